@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace dcl
@@ -73,9 +74,10 @@ class Expansor
 {
 public:
     Expansor(const Lector& lee, const Escritor& graba)
-        : m_lee(lee), m_graba(graba), m_ent(EXP_ENTRADA), m_ven(EXP_VENTANA)
+        : m_lee(lee), m_graba(graba), m_ent(std::make_unique_for_overwrite<uint8_t[]>(EXP_ENTRADA)),
+          m_ven(std::make_unique_for_overwrite<uint8_t[]>(EXP_VENTANA))
     {
-        m_p = m_fin = m_ent.data();
+        m_p = m_fin = m_ent.get();
     }
 
     int ejecuta();
@@ -89,8 +91,8 @@ private:
 
     const Lector& m_lee;
     const Escritor& m_graba;
-    std::vector<uint8_t> m_ent;
-    std::vector<uint8_t> m_ven;
+    std::unique_ptr<uint8_t[]> m_ent;
+    std::unique_ptr<uint8_t[]> m_ven;
     const uint8_t* m_p;   // next input byte
     const uint8_t* m_fin; // end of the bytes read
     bool m_agotado = false;
@@ -109,14 +111,14 @@ bool Expansor::carga()
 {
     if (m_agotado)
         return false;
-    const std::ptrdiff_t n = m_lee(m_ent.data(), m_ent.size());
+    const std::ptrdiff_t n = m_lee(m_ent.get(), EXP_ENTRADA);
     if (n <= 0) {
         m_agotado = true;
         m_cancelado = n < 0;
         return false;
     }
-    m_p = m_ent.data();
-    m_fin = m_p + (static_cast<std::size_t>(n) < m_ent.size() ? n : m_ent.size());
+    m_p = m_ent.get();
+    m_fin = m_p + (static_cast<std::size_t>(n) < EXP_ENTRADA ? n : EXP_ENTRADA);
     return true;
 }
 
@@ -143,7 +145,7 @@ void Expansor::rellena()
 
 bool Expansor::vacia()
 {
-    if (m_o > m_escrito && !m_graba(m_ven.data() + m_escrito, m_o - m_escrito)) {
+    if (m_o > m_escrito && !m_graba(m_ven.get() + m_escrito, m_o - m_escrito)) {
         m_cancelado = true;
         return false;
     }
@@ -201,7 +203,7 @@ template <bool TEXTO, bool SEGURO> int Expansor::simbolo(bool& fin)
     // The window keeps the last 4096 bytes, so a reach beyond it is one before the start.
     if (dist > m_o)
         return ERR_DATOS;
-    uint8_t* d = m_ven.data() + m_o;
+    uint8_t* d = m_ven.get() + m_o;
     const uint8_t* s = d - dist;
     if (dist >= 8) {
         for (unsigned i = 0; i < lon; i += 8)
@@ -234,7 +236,7 @@ template <bool TEXTO> int Expansor::bucle()
         if (m_o >= EXP_HISTORIA + EXP_BLOQUE) {
             if (!vacia())
                 return CANCELADO;
-            std::memmove(m_ven.data(), m_ven.data() + m_o - EXP_HISTORIA, EXP_HISTORIA);
+            std::memmove(m_ven.get(), m_ven.get() + m_o - EXP_HISTORIA, EXP_HISTORIA);
             m_o = m_escrito = EXP_HISTORIA;
         }
     }

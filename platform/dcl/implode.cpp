@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace dcl
@@ -22,9 +23,9 @@ constexpr int32_t IMP_RELLENO = 8; // bytes past the data that word loads may to
 constexpr int32_t IMP_MASCARA = IMP_HISTORIA - 1;
 constexpr int IMP_BITS_HASH3 = 14;
 constexpr int IMP_BITS_HASH2 = 12;
-constexpr int IMP_CADENA = 24;      // candidates tried per position
-constexpr unsigned IMP_PEREZA = 24; // a shorter match looks one byte ahead for a longer one
-constexpr unsigned IMP_BUENA = 96;  // a match this long ends the search
+constexpr int IMP_CADENA = 64;      // candidates tried per position
+constexpr unsigned IMP_PEREZA = 32; // a shorter match looks one byte ahead for a longer one
+constexpr unsigned IMP_BUENA = 128; // a match this long ends the search
 constexpr std::size_t IMP_SALIDA = 1 << 16;
 
 struct Codigo {
@@ -108,10 +109,12 @@ class Compresor
 {
 public:
     Compresor(const Lector& lee, const Escritor& graba, int tipo, int bits_dist)
-        : m_lee(lee), m_graba(graba), m_buf(IMP_CAPACIDAD + IMP_RELLENO),
+        : m_lee(lee), m_graba(graba),
+          m_buf(std::make_unique_for_overwrite<uint8_t[]>(IMP_CAPACIDAD + IMP_RELLENO)),
           m_cab(1 << IMP_BITS_HASH3, -1), m_cab2(1 << IMP_BITS_HASH2, -1), m_prev(IMP_HISTORIA, -1),
-          m_sal(IMP_SALIDA + 8), m_lit(tablas_imp().lit[tipo]), m_texto(tipo == TEXTO),
-          m_bits_dist(bits_dist), m_dicc(64 << bits_dist)
+          m_sal(std::make_unique_for_overwrite<uint8_t[]>(IMP_SALIDA + 8)),
+          m_lit(tablas_imp().lit[tipo]), m_texto(tipo == TEXTO), m_bits_dist(bits_dist),
+          m_dicc(64 << bits_dist)
     {
     }
 
@@ -139,7 +142,7 @@ private:
 
     const Lector& m_lee;
     const Escritor& m_graba;
-    std::vector<uint8_t> m_buf;
+    std::unique_ptr<uint8_t[]> m_buf;
     // Positions of the latest 3-byte and 2-byte strings by hash, and for each position the
     // previous one with the same 3-byte hash: chains run from new to old. -1 for none.
     std::vector<int32_t> m_cab;
@@ -151,7 +154,7 @@ private:
     bool m_fin_ent = false;
     bool m_cancelado = false;
 
-    std::vector<uint8_t> m_sal;
+    std::unique_ptr<uint8_t[]> m_sal;
     std::size_t m_nsal = 0;
     uint64_t m_acc = 0; // bits not yet in m_sal, first bit in bit 0
     unsigned m_nacc = 0;
@@ -167,7 +170,7 @@ bool Compresor::llena()
 {
     while (m_lleno < IMP_CAPACIDAD && !m_fin_ent) {
         const std::size_t hueco = static_cast<std::size_t>(IMP_CAPACIDAD - m_lleno);
-        const std::ptrdiff_t n = m_lee(m_buf.data() + m_lleno, hueco);
+        const std::ptrdiff_t n = m_lee(m_buf.get() + m_lleno, hueco);
         if (n < 0)
             return false;
         if (n == 0)
@@ -175,13 +178,14 @@ bool Compresor::llena()
         else
             m_lleno += static_cast<int32_t>(std::min(static_cast<std::size_t>(n), hueco));
     }
+    std::memset(m_buf.get() + m_lleno, 0, IMP_RELLENO);
     return true;
 }
 
 void Compresor::inserta_hasta(int32_t p)
 {
     for (; m_ins < p; ++m_ins) {
-        const uint8_t* a = m_buf.data() + m_ins;
+        const uint8_t* a = m_buf.get() + m_ins;
         int32_t& c = m_cab[hash3(a)];
         m_prev[m_ins & IMP_MASCARA] = c;
         c = m_ins;
@@ -194,7 +198,7 @@ void Compresor::inserta_hasta(int32_t p)
 Coinc Compresor::busca(int32_t p)
 {
     inserta_hasta(p);
-    const uint8_t* a = m_buf.data() + p;
+    const uint8_t* a = m_buf.get() + p;
     int32_t& cab = m_cab[hash3(a)];
     int32_t& cab2 = m_cab2[hash2(a)];
     int32_t cand = cab;
@@ -214,7 +218,7 @@ Coinc Compresor::busca(int32_t p)
     if (max >= 3) {
         const uint16_t ini = static_cast<uint16_t>(carga32(a));
         for (int n = IMP_CADENA; cand >= lim && n > 0; --n) {
-            const uint8_t* b = m_buf.data() + cand;
+            const uint8_t* b = m_buf.get() + cand;
             if (b[mejor] == a[mejor] && static_cast<uint16_t>(carga32(b)) == ini) {
                 const unsigned l = coincide(b, a, max);
                 if (l > mejor) {
@@ -231,7 +235,7 @@ Coinc Compresor::busca(int32_t p)
     }
     // A 2-byte copy reaches back 256 bytes at most.
     if (cand2 >= 0 && p - cand2 <= 256) {
-        const unsigned l = coincide(m_buf.data() + cand2, a, max);
+        const unsigned l = coincide(m_buf.get() + cand2, a, max);
         if (l >= 2)
             m = {l, static_cast<unsigned>(p - cand2)};
     }
@@ -256,7 +260,7 @@ void Compresor::pon(uint32_t bits, unsigned n)
     m_acc |= static_cast<uint64_t>(bits) << m_nacc;
     m_nacc += n;
     if (m_nacc >= 32) {
-        uint8_t* s = m_sal.data() + m_nsal;
+        uint8_t* s = m_sal.get() + m_nsal;
         s[0] = static_cast<uint8_t>(m_acc);
         s[1] = static_cast<uint8_t>(m_acc >> 8);
         s[2] = static_cast<uint8_t>(m_acc >> 16);
@@ -281,7 +285,7 @@ void Compresor::copia(const Coinc& m)
 
 void Compresor::vacia()
 {
-    if (m_nsal > 0 && !m_cancelado && !m_graba(m_sal.data(), m_nsal))
+    if (m_nsal > 0 && !m_cancelado && !m_graba(m_sal.get(), m_nsal))
         m_cancelado = true;
     m_nsal = 0;
 }
@@ -322,7 +326,7 @@ void Compresor::desliza()
     const int32_t d = (m_pos - IMP_HISTORIA) & ~IMP_MASCARA;
     if (d <= 0)
         return;
-    std::memmove(m_buf.data(), m_buf.data() + d, static_cast<std::size_t>(m_lleno - d));
+    std::memmove(m_buf.get(), m_buf.get() + d, static_cast<std::size_t>(m_lleno - d));
     m_lleno -= d;
     m_pos -= d;
     m_ins -= d;
