@@ -156,7 +156,8 @@ private:
 
     std::unique_ptr<uint8_t[]> m_sal;
     std::size_t m_nsal = 0;
-    uint64_t m_acc = 0; // bits not yet in m_sal, first bit in bit 0
+    bool m_vaciado = false; // some output has gone to the writer
+    uint64_t m_acc = 0;     // bits not yet in m_sal, first bit in bit 0
     unsigned m_nacc = 0;
 
     const TablasImp& m_t = tablas_imp();
@@ -288,6 +289,7 @@ void Compresor::vacia()
     if (m_nsal > 0 && !m_cancelado && !m_graba(m_sal.get(), m_nsal))
         m_cancelado = true;
     m_nsal = 0;
+    m_vaciado = true;
 }
 
 void Compresor::codifica()
@@ -360,6 +362,10 @@ int Compresor::ejecuta()
         m_acc >>= 8;
         m_nacc = m_nacc > 8 ? m_nacc - 8 : 0;
     }
+    // Only empty input gives a 4-byte stream, and decoders modelled on the original library
+    // reject a first read of 4 bytes or fewer; a byte after the end code is ignored by all.
+    if (!m_vaciado && m_nsal <= 4)
+        m_sal[m_nsal++] = 0;
     vacia();
     return m_cancelado ? CANCELADO : CORRECTO;
 }

@@ -27,7 +27,7 @@ Bytes comprime(const Bytes& datos, int tipo, int dicc)
 void comprueba(const Bytes& datos, int tipo, int dicc, bool lento)
 {
     const Bytes f = comprime(datos, tipo, dicc);
-    ASSERT_GE(f.size(), 4u);
+    ASSERT_GE(f.size(), 5u);
     EXPECT_EQ(f[0], tipo);
     EXPECT_EQ(f[1], dicc == 1024 ? 4 : dicc == 2048 ? 5 : 6);
     Bytes sal;
@@ -71,9 +71,9 @@ TEST(Implode, KnownStreams)
     ASSERT_EQ(dcl::implode(aiai, s, dcl::BINARIO), dcl::CORRECTO);
     EXPECT_EQ(Bytes(s.begin(), s.end()), (Bytes{0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}));
 
-    // Empty input: header and end code.
-    EXPECT_EQ(comprime({}, dcl::BINARIO, 1024), (Bytes{0x00, 0x04, 0x01, 0xFF}));
-    EXPECT_EQ(comprime({}, dcl::TEXTO, 4096), (Bytes{0x01, 0x06, 0x01, 0xFF}));
+    // Empty input: header, end code and one byte, as some decoders reject 4-byte streams.
+    EXPECT_EQ(comprime({}, dcl::BINARIO, 1024), (Bytes{0x00, 0x04, 0x01, 0xFF, 0x00}));
+    EXPECT_EQ(comprime({}, dcl::TEXTO, 4096), (Bytes{0x01, 0x06, 0x01, 0xFF, 0x00}));
 
     // Text coding with the published code words of 'a' (5 bits) and space (4 bits).
     dcl_prueba::Bits b;
