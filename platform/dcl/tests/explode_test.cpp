@@ -32,7 +32,7 @@ void pon_fin(Bits& b)
     b.pon(0xFF, 8);
 }
 
-// Reader over a buffer in pieces of at most `trozo` bytes.
+// Reader over a buffer in chunks of at most `trozo` bytes.
 dcl::Lector lector(const Bytes& datos, std::size_t& pos, std::size_t trozo)
 {
     return [&datos, &pos, trozo](uint8_t* buf, std::size_t max) -> std::ptrdiff_t {
@@ -159,7 +159,7 @@ TEST(Explode, StopsAtTheEndCode)
     EXPECT_EQ(res, sal);
 }
 
-TEST(Explode, StreamingInSmallPiecesAndCancelling)
+TEST(Explode, StreamingInSmallChunksAndCancelling)
 {
     const Bytes datos = dcl_prueba::repeticiones(300000, 9);
     Bytes flujo;
