@@ -20,7 +20,7 @@ std::string describe(const Decimal& d)
     return (d.signo ? "-" : "") + s + "/" + std::to_string(d.escala);
 }
 
-Decimal dec(std::string_view texto)
+Decimal dec_t(std::string_view texto)
 {
     Decimal d;
     EXPECT_EQ(decimal_de_texto(texto, d), S_OK) << texto;
@@ -98,7 +98,7 @@ TEST(Decimal, TextUsesTheSeparatorsGiven)
         {"0", "0"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(decimal_a_texto(dec(c.texto)), c.salida) << c.texto;
+        EXPECT_EQ(decimal_a_texto(dec_t(c.texto)), c.salida) << c.texto;
     Decimal malo;
     malo.escala = 29;
     EXPECT_EQ(decimal_a_texto(malo), "");
@@ -107,13 +107,13 @@ TEST(Decimal, TextUsesTheSeparatorsGiven)
 TEST(Decimal, ToDoubleIntegersAndCurrency)
 {
     double v = 0;
-    EXPECT_EQ(decimal_a_doble(dec("1234.56"), v), S_OK);
+    EXPECT_EQ(decimal_a_doble(dec_t("1234.56"), v), S_OK);
     EXPECT_EQ(v, 1234.56); // the nearest double, not 123456 nor its low word
-    EXPECT_EQ(decimal_a_doble(dec("12345678901.23"), v), S_OK);
+    EXPECT_EQ(decimal_a_doble(dec_t("12345678901.23"), v), S_OK);
     EXPECT_EQ(v, 12345678901.23);
-    EXPECT_EQ(decimal_a_doble(dec("79228162514264337593543950335"), v), S_OK);
+    EXPECT_EQ(decimal_a_doble(dec_t("79228162514264337593543950335"), v), S_OK);
     EXPECT_EQ(v, 7.922816251426434e28);
-    EXPECT_EQ(decimal_a_doble(dec("-0.1"), v), S_OK);
+    EXPECT_EQ(decimal_a_doble(dec_t("-0.1"), v), S_OK);
     EXPECT_EQ(v, -0.1);
 
     struct Caso {
@@ -135,14 +135,14 @@ TEST(Decimal, ToDoubleIntegersAndCurrency)
     for (const Caso& c : enteros) {
         SCOPED_TRACE(c.texto);
         int64_t e = -7;
-        EXPECT_EQ(decimal_a_entero(dec(c.texto), e), c.estado);
+        EXPECT_EQ(decimal_a_entero(dec_t(c.texto), e), c.estado);
         EXPECT_EQ(e, c.estado == S_OK ? c.entero : -7);
     }
     uint64_t n = 9;
-    EXPECT_EQ(decimal_a_natural(dec("-0.4"), n), S_OK);
+    EXPECT_EQ(decimal_a_natural(dec_t("-0.4"), n), S_OK);
     EXPECT_EQ(n, 0u);
-    EXPECT_EQ(decimal_a_natural(dec("-1"), n), DISP_E_OVERFLOW);
-    EXPECT_EQ(decimal_a_natural(dec("18446744073709551615"), n), S_OK);
+    EXPECT_EQ(decimal_a_natural(dec_t("-1"), n), DISP_E_OVERFLOW);
+    EXPECT_EQ(decimal_a_natural(dec_t("18446744073709551615"), n), S_OK);
     EXPECT_EQ(n, UINT64_MAX);
 
     const Caso monedas[] = {
@@ -159,7 +159,7 @@ TEST(Decimal, ToDoubleIntegersAndCurrency)
     for (const Caso& c : monedas) {
         SCOPED_TRACE(c.texto);
         int64_t cy = -7;
-        EXPECT_EQ(decimal_a_moneda(dec(c.texto), cy), c.estado);
+        EXPECT_EQ(decimal_a_moneda(dec_t(c.texto), cy), c.estado);
         EXPECT_EQ(cy, c.estado == S_OK ? c.entero : -7);
     }
 
@@ -209,12 +209,12 @@ TEST(Decimal, FromNumbers)
 
 TEST(Decimal, CompareValues)
 {
-    EXPECT_EQ(decimal_compara(dec("1.50"), dec("1.5")), 0);
-    EXPECT_EQ(decimal_compara(dec("-1"), dec("0")), -1);
-    EXPECT_EQ(decimal_compara(dec("-2"), dec("-10")), 1);
-    EXPECT_EQ(decimal_compara(dec("100"), dec("99.99")), 1);
-    EXPECT_EQ(decimal_compara(dec("0.001"), dec("0.01")), -1);
-    EXPECT_EQ(decimal_compara(dec("-0"), dec("0")), 0);
+    EXPECT_EQ(decimal_compara(dec_t("1.50"), dec_t("1.5")), 0);
+    EXPECT_EQ(decimal_compara(dec_t("-1"), dec_t("0")), -1);
+    EXPECT_EQ(decimal_compara(dec_t("-2"), dec_t("-10")), 1);
+    EXPECT_EQ(decimal_compara(dec_t("100"), dec_t("99.99")), 1);
+    EXPECT_EQ(decimal_compara(dec_t("0.001"), dec_t("0.01")), -1);
+    EXPECT_EQ(decimal_compara(dec_t("-0"), dec_t("0")), 0);
 }
 
 TEST(Moneda, Conversions)
