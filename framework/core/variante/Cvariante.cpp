@@ -139,6 +139,12 @@ Cdato Cdato::Cdato_variant(const Variant& variante)
     return d;
 }
 
+int Cdato::pon_bstr(std::u16string_view texto)
+{
+    const std::string t = a_1252_de_utf16(texto);
+    return pon_memoria(t.data(), static_cast<int32_t>(t.size()));
+}
+
 int Cdato::a_variante(Variant& variante) const
 {
     variante.limpia();

@@ -66,6 +66,9 @@ TEST(CdatoVariant, TruthIsOneAndTextsConvert)
     Cdato t = Cdato::Cdato_texto("año");
     ASSERT_EQ(t.a_variante(v), 0);
     EXPECT_EQ(v.bstr(), u"año");
+    ASSERT_EQ(t.pon_bstr(u"ma\u00f1ana \u20ac \u4e2d"), 0);
+    EXPECT_STREQ(t.texto(), "ma\xF1"
+                            "ana \x80 ?");
     Variant vt = Variant::de_logico(true); // VARIANT_TRUE
     ASSERT_EQ(d.de_variante(vt), 0);
     EXPECT_EQ(d.entero(), 1);
