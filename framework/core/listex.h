@@ -4,7 +4,10 @@
 #pragma once
 #include "framework/core/lis.h"
 
+class Cadena;
+
 #include <cstdint>
+#include <string>
 
 /// The order of every list sort and search: first characters as signed bytes (so 0x80 and up
 /// come first), then the collation order (compara_texto mode 0) over n characters (-1: whole
@@ -144,6 +147,8 @@ public:
     /// one after the last included (empty when the text ends with it); separator 0: the
     /// whole text. No trimming.
     int separa(const char* texto, char separador, bool agrega = false);
+    /// The same with the text of a string.
+    int separa(const Cadena& texto, char separador, bool agrega = false);
     /// Frees every entry, then appends copies of the texts of a pointer array.
     int copia_de(const Clis& textos);
     /// Appends copies of the texts of a pointer array.
@@ -168,6 +173,7 @@ public:
 private:
     char* copia_de_texto(const char* texto) const;
     int inserta_copia(int i, const char* texto);
+    int separa_texto(const std::string& texto, char separador, bool agrega);
 
     Clis m_textos{sizeof(char*)};
     bool m_rechaza_vacios;
