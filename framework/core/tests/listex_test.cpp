@@ -52,6 +52,8 @@ Clistex lista(std::initializer_list<const char*> t)
 
 using V = std::vector<std::string>;
 
+} // namespace
+
 // A private folder removed at the end of each file test.
 class ClistexArchivo : public ::testing::Test
 {
@@ -73,8 +75,6 @@ protected:
     }
     std::filesystem::path m_dir;
 };
-
-} // namespace
 
 TEST(Clistex, GoldenOrderOfA1252WordList)
 {
