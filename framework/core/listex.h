@@ -43,7 +43,8 @@ public:
     int busca(const char* texto, int* pos = nullptr, int n = -1) const;
     /// Appends to the int32 array `salida` the positions of the texts that match the pattern
     /// expression; for a single pattern with a literal prefix only that prefix's range of the
-    /// sorted list is tested. 0, or 1 when an append failed.
+    /// sorted list is tested. 0; 1 when an append failed; -1 after recording "Tamaño incorrecto
+    /// o insuficiente" when `salida` is not an int32 array.
     int busca_patron(const char* patron, Clis& salida) const;
 
     /// Appends a copy of the text (null counts as empty). 0, or 1 on failure.
