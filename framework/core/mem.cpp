@@ -1,6 +1,7 @@
 #include "framework/core/mem.h"
 
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/utf8.h"
 
 #include <cassert>
@@ -9,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 char ultimo_error[256];
 std::int32_t silencio_errores;
 
 Archivo* salida_archivo;
+Clis* salida_lista;
 void* salida_ventana;
 Fsalida salida_funcion;
 Csalida_ganchos salida_ganchos;
@@ -361,6 +364,33 @@ int error_imprime_sistema(const char* formato, ...)
     return -1;
 }
 
+int error_graba_lista(const char* nombre, const Clis& lista)
+{
+    const std::string guardado = ultimo_error;
+    std::string dir;
+    if (gancho_dirtemporal && gancho_dirtemporal()) {
+        dir = gancho_dirtemporal();
+    } else {
+        std::error_code ec;
+        const std::filesystem::path t = std::filesystem::temp_directory_path(ec);
+        dir = ec ? std::string("/tmp") : de_utf8(t.string());
+    }
+    const std::string ruta = dir + "/" + (nombre ? nombre : "");
+    const std::size_t bytes =
+        static_cast<std::size_t>(lista.numero()) * static_cast<std::size_t>(lista.tam());
+    std::FILE* f = std::fopen(a_utf8(ruta).c_str(), "wb");
+    bool bien = f != nullptr;
+    if (f) {
+        if (bytes > 0 && std::fwrite(lista.datos(), 1, bytes, f) != bytes)
+            bien = false;
+        if (std::fclose(f) != 0)
+            bien = false;
+    }
+    if (!bien)
+        return error_sistema(guardado.c_str(), 0);
+    return error_mensaje("%s\n(%s: %s)", guardado.c_str(), LEN("Grabado en"), ruta.c_str());
+}
+
 Csilencio::Csilencio() : m_guardado(silencio_errores)
 {
     silencio_errores = 1;
@@ -404,6 +434,8 @@ int salida_texto(const char* texto)
             return -1;
         return salida_ganchos.imprime_archivo(salida_archivo, linea.c_str());
     }
+    if (salida_lista)
+        return salida_lista->escribe(linea.data(), static_cast<int>(linea.size()), -1);
     if (salida_ventana) {
         assert(salida_ganchos.texto_ventana);
         if (!salida_ganchos.texto_ventana)
@@ -412,5 +444,27 @@ int salida_texto(const char* texto)
     }
     if (salida_funcion)
         return salida_funcion(linea.c_str());
+    return 0;
+}
+
+int salida_clis(const Clis& lista)
+{
+    if (salida_archivo) {
+        assert(salida_ganchos.graba_archivo);
+        if (!salida_ganchos.graba_archivo)
+            return -1;
+        return salida_ganchos.graba_archivo(salida_archivo, lista.datos(),
+                                            lista.numero() * lista.tam());
+    }
+    if (salida_lista)
+        return salida_lista->agrega_de(lista);
+    if (salida_ventana) {
+        assert(salida_ganchos.texto_ventana);
+        if (!salida_ganchos.texto_ventana)
+            return -1;
+        return salida_ganchos.texto_ventana(salida_ventana, lista.texto());
+    }
+    if (salida_funcion)
+        return salida_funcion(lista.texto());
     return 0;
 }

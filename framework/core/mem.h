@@ -109,6 +109,10 @@ int error_imprime(const char* formato, ...) __attribute__((format(printf, 1, 2))
 int error_imprime_corto(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 int error_imprime_sistema(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
+/// Parks `lista`'s bytes in the file `nombre` of the temporary folder and records the current
+/// last error followed by "(Grabado en: <path>)". Returns -1.
+int error_graba_lista(const char* nombre, const Clis& lista);
+
 /// Scope that suspends the recording of errors; scopes nest.
 class Csilencio
 {
@@ -129,6 +133,7 @@ private:
 using Fsalida = int (*)(const char* linea);
 
 extern Archivo* salida_archivo; // current output file, or null
+extern Clis* salida_lista;      // one-byte list that collects the lines, or null
 extern void* salida_ventana;    // window whose text shows the line, or null
 extern Fsalida salida_funcion;  // callback, or null
 
@@ -151,3 +156,5 @@ extern const char* (*gancho_dirtemporal)();
 void imprime_salida(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// Sends a text with every line end made CR LF; returns the slot's result (0 when dropped).
 int salida_texto(const char* texto);
+/// Sends a one-byte list's contents as they are, without line-end conversion.
+int salida_clis(const Clis& lista);

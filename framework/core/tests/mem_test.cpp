@@ -1,7 +1,9 @@
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -28,6 +30,7 @@ struct Canal : ::testing::Test {
     {
         g_salida.clear();
         salida_archivo = nullptr;
+        salida_lista = nullptr;
         salida_ventana = nullptr;
         salida_funcion = captura;
         ultimo_error[0] = 0;
@@ -270,4 +273,58 @@ TEST_F(Canal, FirstSlotSetTakesTheLine)
     salida_funcion = nullptr;
     EXPECT_EQ(salida_texto("cuatro"), 0); // dropped
     salida_ganchos = Csalida_ganchos{};
+}
+
+TEST_F(Canal, FileBeforeListBeforeCallback)
+{
+    static std::string archivo;
+    archivo.clear();
+    salida_ganchos.imprime_archivo = [](Archivo*, const char* l) {
+        archivo += l;
+        return 0;
+    };
+    salida_ganchos.graba_archivo = [](Archivo*, const void* d, int n) {
+        archivo.append(static_cast<const char*>(d), n);
+        return 0;
+    };
+    Clis lista(1);
+    int ficticio;
+    salida_archivo = reinterpret_cast<Archivo*>(&ficticio);
+    salida_lista = &lista;
+    imprime_salida("a\n");
+    EXPECT_EQ(archivo, "a\r\n");
+    EXPECT_EQ(lista.numero(), 0);
+    salida_archivo = nullptr;
+    imprime_salida("b\n");
+    imprime_salida("c");
+    EXPECT_STREQ(lista.texto(), "b\r\nc");
+    const Clis crudo = Clis::Clis_texto("x\ny");
+    salida_clis(crudo); // no line-end conversion
+    EXPECT_STREQ(lista.texto(), "b\r\ncx\ny");
+    salida_lista = nullptr;
+    salida_clis(crudo);
+    EXPECT_EQ(g_salida, "x\ny");
+    salida_ganchos = Csalida_ganchos{};
+}
+
+TEST_F(Canal, ParkedEvidencePointsToItsFile)
+{
+    static std::string dir;
+    dir = ::testing::TempDir();
+    if (!dir.empty() && dir.back() == '/')
+        dir.pop_back();
+    gancho_dirtemporal = [] { return dir.c_str(); };
+    error_pon("Script incorrecto");
+    const Clis lista = Clis::Clis_texto("linea 1\r\nlinea 2");
+    EXPECT_EQ(error_graba_lista("evidencia.txt", lista), -1);
+    const std::string ruta = dir + "/evidencia.txt";
+    EXPECT_EQ(std::string(ultimo_error), "Script incorrecto\n(Grabado en: " + ruta + ")");
+    std::FILE* f = std::fopen(ruta.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[64] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::remove(ruta.c_str());
+    EXPECT_EQ(std::string(buf, n), "linea 1\r\nlinea 2");
+    gancho_dirtemporal = nullptr;
 }
