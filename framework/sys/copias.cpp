@@ -321,8 +321,7 @@ int copia_seguridad(const char* archivo, std::string& salida)
             return e;
 
     if (inilee_entero("copSegur", "copComprimida", 0)) {
-        const std::string quz = caminos::absoluto(nueva, "", nullptr);
-        const std::string zip = quz.substr(0, quz.size() - 3) + "quz";
+        const std::string zip = nueva.substr(0, nueva.size() - 3) + "quz";
         if (zip_modificados(zip.c_str(), nueva.c_str(), std::vector<std::string>{}, nullptr, false))
             return -1;
         // The plain backup goes only once the archive reads back whole.
