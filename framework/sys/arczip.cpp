@@ -1,5 +1,9 @@
 #include "framework/sys/arczip.h"
 
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -12,9 +16,6 @@
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/intern/seguro.h"
 #include "framework/sys/intern/zipfac.h"
-
-#include <cstring>
-#include <sys/stat.h>
 
 namespace
 {

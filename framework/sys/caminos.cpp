@@ -1,5 +1,14 @@
 #include "framework/sys/caminos.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Cini.h"
@@ -7,14 +16,6 @@
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/programa.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {

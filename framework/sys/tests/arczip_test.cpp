@@ -1,12 +1,14 @@
+#include "framework/sys/arczip.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
-#include "framework/sys/arczip.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/intern/zipfac.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-#include <cstdio>
-#include <gtest/gtest.h>
 
 namespace
 {

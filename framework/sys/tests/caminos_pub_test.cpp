@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
