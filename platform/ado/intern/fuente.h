@@ -20,6 +20,13 @@ namespace ado::intern
 /// ERR_DESBORDAMIENTO recorded in `err` otherwise.
 int ajusta_valor(const Valor& v, const InfoColumna& col, Valor& salida, Errores& err);
 
+/// The condition comparing the columns `nombres` (quoted) with as many values by `op`
+/// ("=", "<", "<=", ">", ">="), appending the values to `params`: row values
+/// "(a,b)>(?,?)" where the engine has them, else written out: a>? OR (a=? AND b>?).
+std::string compara_clave(const std::vector<std::string>& nombres, std::string_view op,
+                          std::span<const Valor> v, bool valores_de_fila,
+                          std::vector<Valor>& params);
+
 class Fuente
 {
 public:

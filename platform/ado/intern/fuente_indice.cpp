@@ -196,36 +196,10 @@ std::string FuenteIndice::nombre_orden(size_t k) const
 std::string FuenteIndice::comparacion(size_t k, std::string_view op, std::span<const Valor> v,
                                       std::vector<Valor>& params) const
 {
-    std::string s;
-    if (op == "=") {
-        for (size_t i = 0; i < k; ++i) {
-            s += (i ? " AND " : "") + nombre_orden(i) + "=?";
-            params.push_back(v[i]);
-        }
-        return s;
-    }
-    if (k == 1 || m_con->motor->valores_de_fila()) {
-        std::string nombres, marcas;
-        for (size_t i = 0; i < k; ++i) {
-            nombres += (i ? "," : "") + nombre_orden(i);
-            marcas += i ? ",?" : "?";
-            params.push_back(v[i]);
-        }
-        return k == 1 ? nombres + std::string(op) + marcas
-                      : "(" + nombres + ")" + std::string(op) + "(" + marcas + ")";
-    }
-    // (a,b) > (x,y) written out for servers without row values: a>x OR (a=x AND b>y).
-    const std::string estricto(op.substr(0, 1));
-    for (size_t i = 0; i < k; ++i) {
-        s += i ? " OR (" : "(";
-        for (size_t j = 0; j < i; ++j) {
-            s += nombre_orden(j) + "=? AND ";
-            params.push_back(v[j]);
-        }
-        s += nombre_orden(i) + (i + 1 == k ? std::string(op) : estricto) + "?)";
-        params.push_back(v[i]);
-    }
-    return "(" + s + ")";
+    std::vector<std::string> nombres;
+    for (size_t i = 0; i < k; ++i)
+        nombres.push_back(nombre_orden(i));
+    return compara_clave(nombres, op, v.first(k), m_con->motor->valores_de_fila(), params);
 }
 
 int FuenteIndice::abre_flujo(bool adelante, const std::string& condicion, std::vector<Valor> params,
@@ -468,6 +442,43 @@ int FuenteIndice::refresca()
 }
 
 } // namespace
+
+std::string compara_clave(const std::vector<std::string>& nombres, std::string_view op,
+                          std::span<const Valor> v, bool valores_de_fila,
+                          std::vector<Valor>& params)
+{
+    const size_t k = nombres.size();
+    std::string s;
+    if (op == "=") {
+        for (size_t i = 0; i < k; ++i) {
+            s += (i ? " AND " : "") + nombres[i] + "=?";
+            params.push_back(v[i]);
+        }
+        return s;
+    }
+    if (k == 1 || valores_de_fila) {
+        std::string lista, marcas;
+        for (size_t i = 0; i < k; ++i) {
+            lista += (i ? "," : "") + nombres[i];
+            marcas += i ? ",?" : "?";
+            params.push_back(v[i]);
+        }
+        return k == 1 ? lista + std::string(op) + marcas
+                      : "(" + lista + ")" + std::string(op) + "(" + marcas + ")";
+    }
+    // For servers without row values: every column but the last strictly, the last by op.
+    const std::string estricto(op.substr(0, 1));
+    for (size_t i = 0; i < k; ++i) {
+        s += i ? " OR (" : "(";
+        for (size_t j = 0; j < i; ++j) {
+            s += nombres[j] + "=? AND ";
+            params.push_back(v[j]);
+        }
+        s += nombres[i] + (i + 1 == k ? std::string(op) : estricto) + "?)";
+        params.push_back(v[i]);
+    }
+    return "(" + s + ")";
+}
 
 int crea_indice(std::shared_ptr<EstadoConexion> con, std::string_view tabla,
                 std::string_view indice, bool actualizable, std::unique_ptr<Fuente>& f)

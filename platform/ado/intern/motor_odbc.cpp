@@ -248,8 +248,9 @@ public:
     int inicia(bool solo_lectura);
     Errores& errores() { return m_err; }
     int error_st(SQLHSTMT st) { return diagnostico(m_err, SQL_HANDLE_STMT, st); }
-    /// Runs `llamada` on `st`, polling the stop hook when there is one.
-    SQLRETURN vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llamada);
+    /// Runs `llamada` on `st` so that Cancel reaches it; with `gancho`, on a worker while
+    /// this thread polls the stop hook (when there is one).
+    SQLRETURN vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llamada, bool gancho = true);
     void libera(SQLHSTMT st);
 
 private:
@@ -316,7 +317,10 @@ int CursorOdbc::arranca()
 
 int CursorOdbc::busca(bool& hay)
 {
-    const SQLRETURN rc = m_motor.vigila(m_st, [this] { return SQLFetch(m_st); });
+    // Drivers deliver the rows when the statement runs (psqlODBC by default), so fetches
+    // are not worth a worker each; Cancel still reaches them.
+    const SQLRETURN rc = m_motor.vigila(
+        m_st, [this] { return SQLFetch(m_st); }, false);
     if (rc == SQL_NO_DATA) {
         m_fin = true;
         hay = false;
@@ -484,14 +488,14 @@ void MotorOdbc::libera(SQLHSTMT st)
         SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
-SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llamada)
+SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llamada, bool gancho)
 {
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_en_curso = st;
     }
     SQLRETURN rc;
-    if (!m_hook) {
+    if (!m_hook || !gancho) {
         rc = llamada();
     } else {
         // The call runs on a worker while this thread asks the hook; SQLCancel is meant to
