@@ -83,7 +83,8 @@ public:
 
     /// Installs the stop hook, asked about every `intervalo_ms` while a statement runs;
     /// when it answers true the statement stops with ERR_CANCELADO ("Operación
-    /// cancelada"). An empty function removes it. It runs on the calling thread.
+    /// cancelada"). An empty function removes it. It runs on the calling thread and must
+    /// not use this connection (it may pump the user interface's events).
     void PonInterruptor(Interruptor hook, int intervalo_ms = 10);
     /// Stops the running statement; may be called from any thread.
     void Cancel();

@@ -448,6 +448,34 @@ TEST_P(Registros, PrimaryKeyIsFoundByItsConstraintName)
     EXPECT_EQ(ide(rs), 2);
 }
 
+TEST_P(Registros, TablesWithoutIdeAreWrittenByRowidOnSqliteOnly)
+{
+    ejecuta("CREATE TABLE val (cod VARCHAR(10), num INTEGER)");
+    ejecuta("CREATE INDEX val_cod ON val (cod)");
+    ejecuta("INSERT INTO val VALUES ('b', 2)");
+    ejecuta("INSERT INTO val VALUES ('a', 1)");
+    Recordset rs(m_con);
+    ASSERT_EQ(rs.PutIndex("val_cod"), 0);
+    ASSERT_EQ(rs.Open("val", CursorType::OpenKeyset, LockType::LockOptimistic,
+                      CommandType::CmdTableDirect),
+              0);
+    EXPECT_EQ(texto(rs, "cod"), "a");
+    EXPECT_EQ(rs.FieldCount(), 2); // SQLite's rowid stays hidden
+    if (es_pg()) {
+        EXPECT_EQ(rs.Fields("num").PutValue(Valor(5)), ERR_PERMISO);
+        return;
+    }
+    ASSERT_EQ(rs.Fields("num").PutValue(Valor(5)), 0);
+    ASSERT_EQ(rs.Update(), 0);
+    ASSERT_EQ(rs.AddNew(), 0);
+    ASSERT_EQ(rs.Fields("cod").PutValue(Valor::texto("c")), 0);
+    ASSERT_EQ(rs.Update(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(texto(rs, "cod"), "b");
+    EXPECT_EQ(entero("SELECT num FROM val WHERE cod = 'a'"), 5);
+    EXPECT_EQ(entero("SELECT count(*) FROM val"), 3);
+}
+
 TEST_P(Registros, LongValuesGoInChunks)
 {
     concepto(1, "A", 0, 0);
