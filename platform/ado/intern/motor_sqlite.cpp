@@ -1,13 +1,15 @@
 #include "platform/ado/intern/motor_sqlite.h"
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
 #include "framework/core/utf8.h"
 #include "platform/ado/intern/funsqlite.h"
 #include "platform/ado/intern/texto.h"
-
-#include <algorithm>
-#include <chrono>
-#include <sqlite3.h>
-#include <unordered_map>
 
 namespace ado::intern
 {
@@ -20,25 +22,33 @@ constexpr size_t MAX_CACHE = 128; // prepared statements kept per connection
 
 class MotorSqlite;
 
+// A statement kept prepared by the connection, with the columns of its results once they
+// are known without reading a row (every column has a declared type).
+struct EnCache {
+    sqlite3_stmt* st = nullptr;
+    bool en_uso = false;
+    std::shared_ptr<const std::vector<ColumnaRes>> columnas;
+};
+
 // A prepared statement, borrowed from the connection's cache or owned.
 class Sentencia
 {
 public:
     Sentencia() = default;
-    Sentencia(MotorSqlite* m, sqlite3_stmt* s, bool cacheada)
-        : m_motor(m), m_st(s), m_cacheada(cacheada)
+    Sentencia(MotorSqlite* m, sqlite3_stmt* s, EnCache* cache) : m_motor(m), m_st(s), m_cache(cache)
     {
     }
     Sentencia(Sentencia&& o) noexcept { *this = std::move(o); }
     Sentencia& operator=(Sentencia&& o) noexcept;
     ~Sentencia() { suelta(); }
     sqlite3_stmt* get() const { return m_st; }
+    EnCache* cache() const { return m_cache; }
     void suelta();
 
 private:
     MotorSqlite* m_motor = nullptr;
     sqlite3_stmt* m_st = nullptr;
-    bool m_cacheada = false;
+    EnCache* m_cache = nullptr; // null when owned
 };
 
 class MotorSqlite final : public Motor
@@ -74,11 +84,6 @@ public:
 private:
     static int progreso(void* yo);
 
-    struct EnCache {
-        sqlite3_stmt* st = nullptr;
-        bool en_uso = false;
-    };
-
     sqlite3* m_db;
     std::string m_archivo;
     bool m_solo_lectura;
@@ -96,7 +101,7 @@ Sentencia& Sentencia::operator=(Sentencia&& o) noexcept
         suelta();
         m_motor = o.m_motor;
         m_st = o.m_st;
-        m_cacheada = o.m_cacheada;
+        m_cache = o.m_cache;
         o.m_st = nullptr;
     }
     return *this;
@@ -106,7 +111,7 @@ void Sentencia::suelta()
 {
     if (!m_st)
         return;
-    if (m_cacheada)
+    if (m_cache)
         m_motor->devuelve(m_st);
     else
         sqlite3_finalize(m_st);
@@ -166,11 +171,15 @@ void lee_valor(sqlite3_stmt* st, int i, Clase clase, Valor& v)
     }
 }
 
+// The columns of a statement's results; those without a declared type take the type
+// of their value in the current row (`con_fila`).
+std::shared_ptr<const std::vector<ColumnaRes>> describe_columnas(sqlite3_stmt* st, bool con_fila);
+
 class CursorSqlite final : public Cursor
 {
 public:
     CursorSqlite(MotorSqlite& m, Sentencia s) : m_motor(m), m_st(std::move(s)) {}
-    const std::vector<ColumnaRes>& columnas() const override { return m_columnas; }
+    const std::vector<ColumnaRes>& columnas() const override { return *m_columnas; }
     int siguiente(std::vector<Valor>& fila, bool& hay) override;
     /// First step; fills the columns.
     int arranca();
@@ -178,7 +187,7 @@ public:
 private:
     MotorSqlite& m_motor;
     Sentencia m_st;
-    std::vector<ColumnaRes> m_columnas;
+    std::shared_ptr<const std::vector<ColumnaRes>> m_columnas;
     bool m_fila_pendiente = false; // the first row was fetched by arranca
     bool m_fin = false;
 };
@@ -191,25 +200,41 @@ int CursorSqlite::arranca()
         return m_motor.error(rc);
     m_fila_pendiente = rc == SQLITE_ROW;
     m_fin = rc == SQLITE_DONE;
+    EnCache* cache = m_st.cache();
+    if (cache && cache->columnas) {
+        m_columnas = cache->columnas;
+    } else {
+        m_columnas = describe_columnas(st, m_fila_pendiente);
+        bool declaradas = true;
+        for (int i = 0; st && i < sqlite3_column_count(st); ++i)
+            declaradas =
+                declaradas && sqlite3_column_decltype(st, i) && *sqlite3_column_decltype(st, i);
+        if (cache && declaradas)
+            cache->columnas = m_columnas;
+    }
+    if (m_fin)
+        m_st.suelta();
+    return 0;
+}
+
+std::shared_ptr<const std::vector<ColumnaRes>> describe_columnas(sqlite3_stmt* st, bool con_fila)
+{
     const int n = st ? sqlite3_column_count(st) : 0;
-    m_columnas.resize(static_cast<size_t>(n));
+    auto r = std::make_shared<std::vector<ColumnaRes>>(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        ColumnaRes& c = m_columnas[static_cast<size_t>(i)];
+        ColumnaRes& c = (*r)[static_cast<size_t>(i)];
         c.nombre = de_utf8(sqlite3_column_name(st, i) ? sqlite3_column_name(st, i) : "");
         const char* decl = sqlite3_column_decltype(st, i);
         if (decl && *decl)
             tipo_declarado(decl, c.tipo, c.clase, c.tamano);
         else
-            tipo_de_valor(m_fila_pendiente ? sqlite3_column_type(st, i) : SQLITE_NULL, c.tipo,
-                          c.clase);
+            tipo_de_valor(con_fila ? sqlite3_column_type(st, i) : SQLITE_NULL, c.tipo, c.clase);
         if (const char* t = sqlite3_column_table_name(st, i))
             c.tabla_base = de_utf8(t);
         if (const char* o = sqlite3_column_origin_name(st, i))
             c.columna_base = de_utf8(o);
     }
-    if (m_fin)
-        m_st.suelta();
-    return 0;
+    return r;
 }
 
 int CursorSqlite::siguiente(std::vector<Valor>& fila, bool& hay)
@@ -233,9 +258,10 @@ int CursorSqlite::siguiente(std::vector<Valor>& fila, bool& hay)
         }
     }
     m_fila_pendiente = false;
-    fila.resize(m_columnas.size());
-    for (size_t i = 0; i < m_columnas.size(); ++i)
-        lee_valor(st, static_cast<int>(i), m_columnas[i].clase, fila[i]);
+    const std::vector<ColumnaRes>& cols = *m_columnas;
+    fila.resize(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i)
+        lee_valor(st, static_cast<int>(i), cols[i].clase, fila[i]);
     hay = true;
     return 0;
 }
@@ -279,7 +305,7 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
     auto it = m_cache.find(u);
     if (it != m_cache.end() && !it->second.en_uso) {
         it->second.en_uso = true;
-        s = Sentencia(this, it->second.st, true);
+        s = Sentencia(this, it->second.st, &it->second);
         return 0;
     }
     const bool cachear = it == m_cache.end() && m_cache.size() < MAX_CACHE;
@@ -292,10 +318,10 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
     }
     if (cachear && st) {
         m_sql_de[st] = u;
-        m_cache.emplace(std::move(u), EnCache{st, true});
-        s = Sentencia(this, st, true);
+        EnCache& e = m_cache.emplace(std::move(u), EnCache{st, true, nullptr}).first->second;
+        s = Sentencia(this, st, &e);
     } else {
-        s = Sentencia(this, st, false);
+        s = Sentencia(this, st, nullptr);
     }
     return 0;
 }
