@@ -28,6 +28,7 @@ struct EnCache {
     sqlite3_stmt* st = nullptr;
     bool en_uso = false;
     std::shared_ptr<const std::vector<ColumnaRes>> columnas;
+    int preparaciones = 0; // SQLite prepares it again after a schema change
 };
 
 // A prepared statement, borrowed from the connection's cache or owned.
@@ -201,7 +202,8 @@ int CursorSqlite::arranca()
     m_fila_pendiente = rc == SQLITE_ROW;
     m_fin = rc == SQLITE_DONE;
     EnCache* cache = m_st.cache();
-    if (cache && cache->columnas) {
+    const int preparaciones = st ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+    if (cache && cache->columnas && cache->preparaciones == preparaciones) {
         m_columnas = cache->columnas;
     } else {
         m_columnas = describe_columnas(st, m_fila_pendiente);
@@ -209,8 +211,10 @@ int CursorSqlite::arranca()
         for (int i = 0; st && i < sqlite3_column_count(st); ++i)
             declaradas =
                 declaradas && sqlite3_column_decltype(st, i) && *sqlite3_column_decltype(st, i);
-        if (cache && declaradas)
-            cache->columnas = m_columnas;
+        if (cache) {
+            cache->columnas = declaradas ? m_columnas : nullptr;
+            cache->preparaciones = preparaciones;
+        }
     }
     if (m_fin)
         m_st.suelta();
@@ -318,7 +322,7 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
     }
     if (cachear && st) {
         m_sql_de[st] = u;
-        EnCache& e = m_cache.emplace(std::move(u), EnCache{st, true, nullptr}).first->second;
+        EnCache& e = m_cache.emplace(std::move(u), EnCache{st, true, nullptr, 0}).first->second;
         s = Sentencia(this, st, &e);
     } else {
         s = Sentencia(this, st, nullptr);

@@ -1,13 +1,15 @@
-#include "motores.h"
-#include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include "motores.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Recordset.h"
 
 using namespace ado;
 
@@ -244,6 +246,24 @@ TEST_P(Conexion, PropertiesAndTextNeverShowThePassword)
     m_con.Close();
     ASSERT_EQ(m_con.Open(m_texto + ";Pwd=secreto"), 0) << error();
     EXPECT_EQ(m_con.ConnectionString().find("secreto"), std::string::npos);
+}
+
+TEST_P(Conexion, ResultColumnsFollowSchemaChanges)
+{
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Recordset rs(m_con);
+        ASSERT_EQ(rs.Open("SELECT * FROM con"), 0);
+        EXPECT_EQ(rs.FieldCount(), 3 + vuelta);
+        EXPECT_EQ(rs.Fields(2).clase(), Clase::real);
+        if (vuelta == 0) {
+            rs.Close();
+            ejecuta("ALTER TABLE con ADD COLUMN res VARCHAR(30)");
+        } else {
+            EXPECT_EQ(rs.Fields(3).Name(), "res");
+            EXPECT_EQ(rs.Fields(3).DefinedSize(), 30);
+        }
+    }
 }
 
 TEST_P(Conexion, OpenTwiceIsRefused)
