@@ -1,21 +1,22 @@
 // The record-set layer against direct prepared SQLite statements on a concept-like table:
 // inserting rows through AddNew/Update, and reading them back by index seeks. Prints both
 // timings and the ratio layer/direct of each. Run by hand: build/main/bench/platform_ado_bench
-#include "framework/core/utf8.h"
-#include "platform/ado/Catalog.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
-
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
-#include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "framework/core/utf8.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 #include "platform/ado/Catalog.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "framework/core/utf8.h"
 #include "platform/ado/Valor.h"
 #include "platform/ado/intern/errores.h"
 #include "platform/ado/intern/motor_sqlite.h"
 #include "platform/ado/textocon.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace ado
 {

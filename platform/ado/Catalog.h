@@ -1,10 +1,10 @@
 // Creating and compacting database files, in place of ADOX's Catalog.Create and JRO's
 // CompactDatabase. Texts are 1252. No Qt.
 #pragma once
-#include "platform/ado/adotipos.h"
-
 #include <string_view>
 #include <vector>
+
+#include "platform/ado/adotipos.h"
 
 namespace ado
 {

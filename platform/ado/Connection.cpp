@@ -1,5 +1,7 @@
 #include "platform/ado/Connection.h"
 
+#include <sqlite3.h>
+
 #include "platform/ado/Recordset.h"
 #include "platform/ado/intern/estado.h"
 #include "platform/ado/intern/fuente.h"
@@ -7,8 +9,6 @@
 #include "platform/ado/intern/motor_sqlite.h"
 #include "platform/ado/intern/registros.h"
 #include "platform/ado/intern/texto.h"
-
-#include <sqlite3.h>
 
 namespace ado
 {

@@ -2,15 +2,15 @@
 // embedded default) or any ODBC source. Texts are 1252; values reach SQL only as bound
 // parameters. No Qt.
 #pragma once
-#include "platform/ado/Valor.h"
-#include "platform/ado/adotipos.h"
-#include "platform/ado/textocon.h"
-
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ado/Valor.h"
+#include "platform/ado/adotipos.h"
+#include "platform/ado/textocon.h"
 
 namespace ado
 {

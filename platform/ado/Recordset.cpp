@@ -1,12 +1,12 @@
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
+
 #include "platform/ado/Connection.h"
 #include "platform/ado/intern/estado.h"
 #include "platform/ado/intern/fuente.h"
 #include "platform/ado/intern/registros.h"
 #include "platform/ado/intern/texto.h"
-
-#include <algorithm>
 
 namespace ado
 {

@@ -2,13 +2,13 @@
 // stream of a statement's rows, a static updatable set, or a table opened on an index
 // with seeks and moves in index order. Texts are 1252. No Qt.
 #pragma once
-#include "platform/ado/Valor.h"
-#include "platform/ado/adotipos.h"
-
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/ado/Valor.h"
+#include "platform/ado/adotipos.h"
 
 namespace ado
 {

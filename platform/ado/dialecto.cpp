@@ -1,10 +1,10 @@
 #include "platform/ado/dialecto.h"
 
+#include <vector>
+
 #include "platform/ado/intern/errores.h"
 #include "platform/ado/intern/fechas.h"
 #include "platform/ado/intern/texto.h"
-
-#include <vector>
 
 namespace ado
 {

@@ -1,8 +1,8 @@
 #include "platform/ado/textocon.h"
 
-#include "platform/ado/intern/texto.h"
-
 #include <vector>
+
+#include "platform/ado/intern/texto.h"
 
 namespace ado
 {

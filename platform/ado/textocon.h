@@ -2,10 +2,10 @@
 // choosing the engine and its target from the providers that the database layer writes.
 // Texts are 1252. No Qt.
 #pragma once
-#include "platform/ado/adotipos.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/ado/adotipos.h"
 
 namespace ado
 {

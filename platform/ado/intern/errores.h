@@ -1,10 +1,10 @@
 // The error list of a connection and the helpers that fill it. Internal to platform/ado.
 #pragma once
-#include "platform/ado/adotipos.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ado/adotipos.h"
 
 namespace ado::intern
 {

@@ -1,15 +1,15 @@
 // State of a connection shared with the record sets opened on it, so that a record set
 // outliving its Connection object finds it closed instead of dangling. Internal.
 #pragma once
-#include "platform/ado/Connection.h"
-#include "platform/ado/intern/errores.h"
-#include "platform/ado/intern/motor.h"
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/intern/errores.h"
+#include "platform/ado/intern/motor.h"
 
 namespace ado::intern
 {

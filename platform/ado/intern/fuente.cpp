@@ -1,8 +1,8 @@
 #include "platform/ado/intern/fuente.h"
 
-#include "platform/ado/intern/texto.h"
-
 #include <cmath>
+
+#include "platform/ado/intern/texto.h"
 
 namespace ado::intern
 {

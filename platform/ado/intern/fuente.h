@@ -3,14 +3,14 @@
 // order). The base class holds what they share: columns, the pending edit and the writes
 // to the base table. Internal to platform/ado.
 #pragma once
-#include "platform/ado/intern/estado.h"
-#include "platform/ado/intern/motor.h"
-
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/ado/intern/estado.h"
+#include "platform/ado/intern/motor.h"
 
 namespace ado::intern
 {

@@ -6,10 +6,10 @@
 // current row's key. SQLite steps a stream lazily; ODBC streams take batches of rows
 // (OFFSET/FETCH) that grow as the caller keeps moving. Rows whose index columns are NULL
 // are not reached by moves.
+#include <algorithm>
+
 #include "platform/ado/intern/fuente.h"
 #include "platform/ado/intern/texto.h"
-
-#include <algorithm>
 
 namespace ado::intern
 {

@@ -1,12 +1,13 @@
 #include "platform/ado/intern/funsqlite.h"
 
+#include <cmath>
+#include <string>
+
+#include <sqlite3.h>
+
 #include "framework/core/colacion.h"
 #include "framework/core/utf8.h"
 #include "platform/ado/intern/texto.h"
-
-#include <cmath>
-#include <sqlite3.h>
-#include <string>
 
 namespace ado::intern
 {

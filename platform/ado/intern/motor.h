@@ -2,15 +2,15 @@
 // schema. One implementation over SQLite, one over ODBC. Texts crossing this interface
 // are 1252; each engine converts at its own edge. Internal to platform/ado.
 #pragma once
-#include "platform/ado/Valor.h"
-#include "platform/ado/adotipos.h"
-#include "platform/ado/intern/errores.h"
-
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ado/Valor.h"
+#include "platform/ado/adotipos.h"
+#include "platform/ado/intern/errores.h"
 
 namespace ado::intern
 {

@@ -1,16 +1,17 @@
 #include "platform/ado/intern/motor_odbc.h"
 
-#include "framework/core/utf8.h"
-#include "platform/ado/intern/fechas.h"
-#include "platform/ado/intern/texto.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <mutex>
+
 #include <sql.h>
 #include <sqlext.h>
+
+#include "framework/core/utf8.h"
+#include "platform/ado/intern/fechas.h"
+#include "platform/ado/intern/texto.h"
 
 namespace ado::intern
 {

@@ -1,10 +1,10 @@
 // The engine over ODBC (unixODBC and any driver: psqlODBC, FreeTDS, Oracle's).
 // Internal to platform/ado.
 #pragma once
-#include "platform/ado/intern/motor.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/ado/intern/motor.h"
 
 namespace ado::intern
 {

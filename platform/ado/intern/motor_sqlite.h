@@ -1,9 +1,9 @@
 // The engine over SQLite (libsqlite3). Internal to platform/ado.
 #pragma once
-#include "platform/ado/intern/motor.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/ado/intern/motor.h"
 
 struct sqlite3;
 

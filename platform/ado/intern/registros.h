@@ -1,12 +1,12 @@
 // The inside of a Recordset, shared with the Connection that fills schema rowsets.
 // Internal to platform/ado.
 #pragma once
+#include <memory>
+#include <string>
+
 #include "platform/ado/Recordset.h"
 #include "platform/ado/intern/estado.h"
 #include "platform/ado/intern/fuente.h"
-
-#include <memory>
-#include <string>
 
 namespace ado
 {

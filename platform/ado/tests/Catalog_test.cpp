@@ -1,9 +1,11 @@
 #include "platform/ado/Catalog.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 
 #include <filesystem>
+
 #include <gtest/gtest.h>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 using namespace ado;
 

@@ -1,10 +1,12 @@
-#include "motores.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <random>
+
+#include <gtest/gtest.h>
+
+#include "motores.h"
+#include "platform/ado/Connection.h"
 
 using namespace ado;
 

@@ -1,7 +1,8 @@
-#include "motores.h"
 #include "platform/ado/dialecto.h"
 
 #include <gtest/gtest.h>
+
+#include "motores.h"
 
 using namespace ado;
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/intern/fuente.h"
-
-#include <gtest/gtest.h>
 
 using namespace ado;
 

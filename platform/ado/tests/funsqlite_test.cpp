@@ -1,8 +1,9 @@
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 #include "platform/ado/intern/funsqlite.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 using namespace ado;
 

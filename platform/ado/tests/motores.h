@@ -3,11 +3,12 @@
 // CUBREL_PG_DSN (an ODBC connection text) names. Without that variable the PostgreSQL
 // runs skip, unless CUBREL_PG_OBLIGATORIO is set (scripts/test sets both): then they fail.
 #pragma once
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
+#include <string>
 
 #include <gtest/gtest.h>
-#include <string>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 class PruebaMotor : public ::testing::TestWithParam<const char*>
 {
