@@ -129,12 +129,8 @@ int Cbd::crea_archivo(const char* texto)
 {
     try {
         ado::Catalog catalogo;
-        if (const int e = catalogo.Create(texto ? texto : "")) {
-            ado::Error error;
-            error.Number = ado::hresult(e);
-            return informa_error_com(nullptr,
-                                     catalogo.Errors().empty() ? error : catalogo.Errors()[0]);
-        }
+        if (const int e = catalogo.Create(texto ? texto : ""))
+            return informa_fallo(catalogo.Errors(), e, nullptr);
         return 0;
     } catch (...) {
         return error_fatal(FATAL_CREA_ARCHIVO);
@@ -353,7 +349,8 @@ int Cbd::ejecuta(const char* sql, int32_t* cuenta, bool log, bool reescribe,
         return error_mensaje("%s", LEN("No hay base de datos abierta"));
     if (cuenta)
         *cuenta = 0;
-    const char* original = sql ? sql : "";
+    const std::string copia = sql ? sql : ""; // the text may live in the scratch area
+    const char* original = copia.c_str();
     if (log)
         imprime_salida("SQL>\t%s \t...", original);
     std::string texto;
@@ -413,21 +410,15 @@ int Cbd::deshace_transaccion()
 
 int Cbd::informa_error(int estado, const char* extra)
 {
-    if (!m_conexion || estado == 0)
+    if (!m_conexion)
         return 0;
-    const std::vector<ado::Error>& errores = m_conexion->Errors();
-    if (errores.empty())
-        return informa_error_ado(extra, ado::hresult(estado));
-    return informa_error_ado_conexion(errores.back(), extra);
+    return informa_resultado(m_conexion->Errors(), estado, extra);
 }
 
 int Cbd::informa_com(int estado, const char* extra)
 {
-    if (m_conexion && !m_conexion->Errors().empty())
-        return informa_error_com(extra, m_conexion->Errors().front());
-    ado::Error error;
-    error.Number = ado::hresult(estado);
-    return informa_error_com(extra, error);
+    static const std::vector<ado::Error> ninguno;
+    return informa_fallo(m_conexion ? m_conexion->Errors() : ninguno, estado, extra);
 }
 
 // Cbdgen

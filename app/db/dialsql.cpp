@@ -407,8 +407,8 @@ std::string Cdialecto::nombre(std::string_view n) const
     switch (m_d) {
     case DIALECTO_ORACLE:
         return std::string(n);
-    case DIALECTO_POSTGRESQL: // quoted, in the lower case unquoted names fold to
-        return "\"" + minusculas_sql(n) + "\"";
+    case DIALECTO_POSTGRESQL: // Jet's brackets, which the rewriting turns into quoted names,
+        return "[" + minusculas_sql(n) + "]"; // in the lower case unquoted names fold to
     default:
         return "[" + std::string(n) + "]";
     }

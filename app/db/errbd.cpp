@@ -135,6 +135,24 @@ int informa_error_com(const char* extra, const ado::Error& error)
     return registra_informe(std::move(t), extra);
 }
 
+int informa_resultado(const std::vector<ado::Error>& errores, int estado, const char* extra)
+{
+    if (estado == 0)
+        return 0;
+    if (errores.empty())
+        return informa_error_ado(extra, ado::hresult(estado));
+    return informa_error_ado_conexion(errores.back(), extra);
+}
+
+int informa_fallo(const std::vector<ado::Error>& errores, int estado, const char* extra)
+{
+    if (!errores.empty())
+        return informa_error_com(extra, errores.front());
+    ado::Error error;
+    error.Number = ado::hresult(estado);
+    return informa_error_com(extra, error);
+}
+
 int error_fatal(const char* codigo)
 {
     return error_mensaje("%s %s", LEN("Error fatal"), codigo);

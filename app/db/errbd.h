@@ -4,6 +4,7 @@
 // the status of error_mensaje (-1), also while errors are silenced. Texts are 1252. No Qt.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace ado
 {
@@ -59,6 +60,13 @@ int informa_error_ado_conexion(const ado::Error& error, const char* extra);
 /// number, the text of that number, its source and its description, then "\n\n%s" with
 /// `extra` (the SQL text, a table or column name, a key in braces) when not empty.
 int informa_error_com(const char* extra, const ado::Error& error);
+
+/// Report of a failed result `estado` from a connection's error list: its last entry
+/// ("[ADO Error]"), or "[ADO]" when the list is empty. 0 when `estado` is 0.
+int informa_resultado(const std::vector<ado::Error>& errores, int estado, const char* extra);
+/// Report of a failure raised by the data-access layer ("[COM Error]") from the first entry
+/// of the list, or from `estado` alone when the list is empty. Returns -1.
+int informa_fallo(const std::vector<ado::Error>& errores, int estado, const char* extra);
 
 /// "Error fatal" translated and the code ("%s %s").
 int error_fatal(const char* codigo);

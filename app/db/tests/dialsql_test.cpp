@@ -110,9 +110,8 @@ TEST(TextoCreateTable, EachDialect)
          "'',\n[fec] DATETIME DEFAULT 0,\n[tex] TEXT ,CONSTRAINT [con_indide] PRIMARY KEY "
          "([ide]) )"},
         {DIALECTO_POSTGRESQL,
-         "CREATE TABLE \"con\" (\"ide\" INTEGER DEFAULT 0 NOT NULL,\n\"cod\" VARCHAR(20) "
-         "DEFAULT '',\n\"fec\" TIMESTAMP,\n\"tex\" TEXT ,CONSTRAINT \"con_indide\" PRIMARY KEY "
-         "(\"ide\") )"},
+         "CREATE TABLE [con] ([ide] INTEGER DEFAULT 0 NOT NULL,\n[cod] VARCHAR(20) DEFAULT "
+         "'',\n[fec] TIMESTAMP,\n[tex] TEXT ,CONSTRAINT [con_indide] PRIMARY KEY ([ide]) )"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(nombre_dialecto(c.dialecto));
@@ -153,7 +152,7 @@ TEST(TextoAlterTable, AddAndChange)
         {"5", DIALECTO_SQLITE, &cod, true,
          "ALTER TABLE con ADD [cod] VARCHAR(40) DEFAULT '' NOT NULL"},
         {"6", DIALECTO_POSTGRESQL, &cod, false,
-         "ALTER TABLE con ALTER COLUMN \"cod\" TYPE VARCHAR(40)"},
+         "ALTER TABLE con ALTER COLUMN [cod] TYPE VARCHAR(40)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
@@ -187,7 +186,7 @@ TEST(TextoCreateIndex, NamesAndColumns)
         {"4", nullptr, "fasrcc", "fas|com|pos|lin", false, DIALECTO_ORACLE,
          "CREATE INDEX fasrcc_fascomposl ON fasrcc(fas,com,pos,lin)"},
         {"5", nullptr, "rcc", "com|pos", false, DIALECTO_POSTGRESQL,
-         "CREATE INDEX rcc_compos ON rcc(\"com\",\"pos\")"},
+         "CREATE INDEX rcc_compos ON rcc([com],[pos])"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
