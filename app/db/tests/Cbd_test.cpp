@@ -198,6 +198,29 @@ TEST_P(Conexion, RegisteredTablesAndColumns)
     EXPECT_EQ(m_bd.busca_campo("con.nada"), nullptr);
 }
 
+TEST_P(Conexion, CreatesAServerDatabase)
+{
+    if (!es_pg()) {
+        EXPECT_EQ(m_bd.crea_base_sql(texto().c_str(), "otra"), -1); // SQLite has no servers
+        return;
+    }
+    const std::string nombre = "cubrel_nueva_" + std::to_string(getpid());
+    ado::Connection admin;
+    ASSERT_EQ(admin.Open(dsn_pg()), 0);
+    (void)admin.Execute("DROP DATABASE IF EXISTS " + nombre);
+    ASSERT_EQ(m_bd.crea_base_sql(texto().c_str(), nombre.c_str()), 0) << ultimo_error;
+    EXPECT_NE(m_bd.crea_base_sql(texto().c_str(), nombre.c_str()), 0); // it exists now
+    EXPECT_EQ(admin.Execute("DROP DATABASE " + nombre), 0);
+}
+
+TEST(CbdSinServidor, PasswordNeverReachesTheReport)
+{
+    Cbd bd;
+    EXPECT_EQ(bd.abre_conexion("DSN=cubrel_no_existe;UID=ana;PWD=s3creto", nullptr, false), -1);
+    EXPECT_EQ(std::string(ultimo_error).find("s3creto"), std::string::npos) << ultimo_error;
+    EXPECT_EQ(bd.texto_conexion(), nullptr);
+}
+
 TEST(CbdSinServidor, DatabaseNameMustBeAnIdentifier)
 {
     Cbd bd;

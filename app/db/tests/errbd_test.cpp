@@ -63,6 +63,28 @@ TEST(InformesBd, ExactTexts)
     EXPECT_STREQ(ultimo_error, "Error fatal (0007)\n\ndelete from con");
 }
 
+TEST(InformesBd, ResultReportTakesTheLastErrorOfTheList)
+{
+    std::vector<ado::Error> errores;
+    EXPECT_EQ(informa_resultado(errores, 0, nullptr), 0);
+    EXPECT_EQ(informa_resultado(errores, ado::ERR_TRANSACCION, nullptr), -1);
+    EXPECT_STREQ(ultimo_error, "[ADO]\n800a0e82\nErrInvalidTransaction (3714)");
+    for (const char* d : {"uno", "dos", "tres"}) {
+        ado::Error e;
+        e.Number = ado::hresult(ado::ERR_PROVEEDOR);
+        e.Source = "ODBC";
+        e.Description = d;
+        errores.push_back(e);
+    }
+    EXPECT_EQ(informa_resultado(errores, ado::ERR_PROVEEDOR, "x"), -1);
+    EXPECT_STREQ(ultimo_error, "[ADO Error]\n800a0bb8\nODBC\ntres\n\nx");
+    // A raised failure is reported from the first entry, or from its status alone.
+    EXPECT_EQ(informa_fallo(errores, ado::ERR_PROVEEDOR, nullptr), -1);
+    EXPECT_STREQ(ultimo_error, "[COM Error]\n800a0bb8\nErrProviderFailed\nODBC\nuno");
+    EXPECT_EQ(informa_fallo({}, ado::ERR_CERRADO, "{ cod }"), -1);
+    EXPECT_STREQ(ultimo_error, "[COM Error]\n800a0e78\nErrObjectClosed\n\n\n\n{ cod }");
+}
+
 TEST(InformesBd, LongReportIsCutAt255)
 {
     const std::string extra(600, 'x');
