@@ -540,6 +540,40 @@ int Clistex::une(Clis& dest, char separador) const
     return une_textos(dest, separador, numero(), t);
 }
 
+int Clistex::graba_imagen(Clis& buffer) const
+{
+    const int antes = buffer.numero();
+    if (m_desplazamientos.graba_imagen(buffer) != 0 || m_pool.graba_imagen(buffer) != 0) {
+        if (buffer.tam() == 1)
+            buffer.numero(antes);
+        return -1;
+    }
+    return 0;
+}
+
+int Clistex::lee_imagen(const Clis& buffer, int32_t& pos)
+{
+    int32_t p = pos;
+    Clis desplazamientos(4), pool(1);
+    bool bien = desplazamientos.lee_imagen(buffer, p) == 0 && pool.lee_imagen(buffer, p) == 0;
+    // Every offset must point inside the pool, or texto() would read outside it.
+    for (int i = 0; bien && i < desplazamientos.numero(); ++i) {
+        const int32_t d = *desplazamientos.elemento<int32_t>(i);
+        if (d < 0 || d >= pool.numero()) {
+            error_mensaje("%s", LEN("Fuera de límites"));
+            bien = false;
+        }
+    }
+    if (!bien) {
+        libera();
+        return -1;
+    }
+    m_desplazamientos.traspasa(desplazamientos);
+    m_pool.traspasa(pool);
+    pos = p;
+    return 0;
+}
+
 int Clistex::lee_archivo(const char* nombre)
 {
     libera();

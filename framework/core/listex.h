@@ -99,6 +99,14 @@ public:
     /// "\r\n" when it is 0.
     int une(Clis& dest, char separador) const;
 
+    /// Appends the byte image: the image of the offsets array, then that of the pool
+    /// (Clis::graba_imagen). 0, or -1 with the buffer as it was.
+    int graba_imagen(Clis& buffer) const;
+    /// Reads an image at pos and advances pos. When either part fails to read, or an offset
+    /// points outside the pool ("Fuera de límites"), both arrays are freed, pos is left as it
+    /// was and -1 is returned.
+    int lee_imagen(const Clis& buffer, int32_t& pos);
+
     /// Text-file form (1252 bytes, name in 1252): one text per CR LF line; CR LF inside a text
     /// is written as "\/", a lone CR or LF as a blank. Reading trims every line, turns "\/"
     /// into CR LF and the byte 0xF6 into a backslash. Writing goes to a temporary file renamed
