@@ -18,7 +18,7 @@
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
-#include "framework/core/utf8.h"
+#include "framework/core/rutanat.h"
 
 namespace
 {
@@ -137,7 +137,7 @@ int une_textos(Clis& dest, char separador, int numero, const std::vector<const c
 // Reads a whole file as bytes. 0, or -1 after recording the failure.
 int lee_bytes(const char* nombre, std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     FILE* f = ruta.empty() ? nullptr : std::fopen(ruta.c_str(), "rb");
     if (!f)
         return error_sistema(formatea("%s (%s)", LEN("Al abrir archivo"), nombre ? nombre : ""),
@@ -158,7 +158,7 @@ int lee_bytes(const char* nombre, std::string& datos)
 // that a failure never leaves a half-written file. 0, or -1 after recording the failure.
 int graba_bytes(const char* nombre, const std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     if (ruta.empty())
         return error_mensaje("%s (%s)", LEN("Al abrir archivo"), "");
     std::string temporal;

@@ -107,11 +107,12 @@ public:
     /// was and -1 is returned.
     int lee_imagen(const Clis& buffer, int32_t& pos);
 
-    /// Text-file form (1252 bytes, name in 1252): one text per CR LF line; CR LF inside a text
-    /// is written as "\/", a lone CR or LF as a blank. Reading trims every line, turns "\/"
-    /// into CR LF and the byte 0xF6 into a backslash. Writing goes to a temporary file renamed
-    /// over the old one. 0, or -1 after recording the failure (a failed read leaves the list
-    /// empty); reading also answers 1 when an append failed.
+    /// Text-file form (1252 bytes; the name a 1252 path mapped by ruta_nativa of rutanat.h):
+    /// one text per CR LF line; CR LF inside a text is written as "\/", a lone CR or LF as a
+    /// blank. Reading trims every line, turns "\/" into CR LF and the byte 0xF6 into a
+    /// backslash. Writing goes to a temporary file renamed over the old one. 0, or -1 after
+    /// recording the failure (a failed read leaves the list empty); reading also answers 1 when
+    /// an append failed.
     int lee_archivo(const char* nombre);
     int graba_archivo(const char* nombre) const;
 
