@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/lengua.h"
 #include "framework/core/listex.h"
+#include "framework/core/mem.h"
 #include "framework/core/rutanat.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/tests/carpeta_prueba.h"
@@ -168,4 +170,12 @@ TEST(Nativo, CoreFileNamesGoThroughThisLayer)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t / "CSV"))
         ++n;
     EXPECT_EQ(n, 2u); // no temporary file left behind
+
+    // The core's own files (here a language file) follow the same rules.
+    Clengua lengua;
+    lengua.agrega('T', "Hola", "Hello");
+    ASSERT_EQ(lengua.graba((t.ruta() + "\\csv\\Prueba.LEN").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(t / "CSV/Prueba.LEN"));
+    ASSERT_EQ(lengua.lee((t.ruta() + "\\CSV\\prueba.len").c_str()), 0) << ultimo_error;
+    EXPECT_STREQ(lengua.traduce("Hola"), "Hello");
 }
