@@ -177,23 +177,23 @@ public:
     static Clis Clis_listas() { return Clis(sizeof(Clis)); }
     /// Appends a new inner array holding a copy of `lista` (copia_de: a byte length that is no
     /// multiple of 4 fails with "Tamaños incompatibles" and appends nothing).
-    int agrega_lista(const Clis& lista);
+    [[nodiscard]] int agrega_lista(const Clis& lista);
     /// Appends a new inner array that takes over `lista`'s block (traspasa).
-    int agrega_lista_moviendo(Clis& lista);
+    [[nodiscard]] int agrega_lista_moviendo(Clis& lista);
     /// Inserts at pos (< 0: the end) a new inner array with a copy of `lista`, or with its block
     /// when `mueve`. "Fuera de límites" when pos is beyond the count.
-    int inserta_lista(int pos, Clis& lista, bool mueve);
+    [[nodiscard]] int inserta_lista(int pos, Clis& lista, bool mueve);
     /// Frees every inner array and the outer block, then appends copies of the other's inner
     /// arrays in order, stopping at the first failure.
-    int copia_listas(const Clis& otra);
+    [[nodiscard]] int copia_listas(const Clis& otra);
     /// Appends copies of the other's inner arrays, stopping at the first failure.
-    int agrega_listas(const Clis& otra);
+    [[nodiscard]] int agrega_listas(const Clis& otra);
     /// Frees every inner array, then takes over the other's outer block (the other is left
     /// empty).
-    int traspasa_listas(Clis& otra);
+    [[nodiscard]] int traspasa_listas(Clis& otra);
     /// Frees and deletes up to n inner arrays from pos (stopping at the end). "Fuera de
     /// límites" when pos is outside 0..count.
-    int elimina_listas(int pos, int n);
+    [[nodiscard]] int elimina_listas(int pos, int n);
     /// Frees every inner array, then the outer block.
     void libera_listas();
 
@@ -203,19 +203,20 @@ public:
     // element size these fail with "Tamaño incorrecto o insuficiente".
 
     /// Appends {valor, copy of texto}. 0, or -1 (nothing appended).
-    int agrega_entero_texto(std::int32_t valor, const char* texto);
+    [[nodiscard]] int agrega_entero_texto(std::int32_t valor, const char* texto);
     /// Inserts {valor, copy of texto} at pos (< 0: the end). 0, or -1 when the insertion fails.
-    int inserta_entero_texto(int pos, std::int32_t valor, const char* texto);
+    [[nodiscard]] int inserta_entero_texto(int pos, std::int32_t valor, const char* texto);
     /// Frees the text of record pos and deletes the record; -1 ("Fuera de límites") when pos is
     /// outside the array.
-    int elimina_entero_texto(int pos);
+    [[nodiscard]] int elimina_entero_texto(int pos);
     /// Frees every record's text, then the block.
     void libera_entero_texto();
     /// The same for {primero, segundo, text}.
-    int agrega_enteros_texto(std::int32_t primero, std::int32_t segundo, const char* texto);
-    int inserta_enteros_texto(int pos, std::int32_t primero, std::int32_t segundo,
-                              const char* texto);
-    int elimina_enteros_texto(int pos);
+    [[nodiscard]] int agrega_enteros_texto(std::int32_t primero, std::int32_t segundo,
+                                           const char* texto);
+    [[nodiscard]] int inserta_enteros_texto(int pos, std::int32_t primero, std::int32_t segundo,
+                                            const char* texto);
+    [[nodiscard]] int elimina_enteros_texto(int pos);
     void libera_enteros_texto();
 
     // Byte images (lisanid.cpp), appended to a one-byte buffer and read back from it at a
@@ -225,15 +226,15 @@ public:
 
     /// Appends the array's image. 0, or -1 (an array over 2 GB fails with "Tamaño incorrecto o
     /// insuficiente").
-    int graba_imagen(Clis& buffer) const;
+    [[nodiscard]] int graba_imagen(Clis& buffer) const;
     /// Replaces the contents by the image at pos: length / element size elements; pos advances
     /// past the whole length.
-    int lee_imagen(const Clis& buffer, std::int32_t& pos);
+    [[nodiscard]] int lee_imagen(const Clis& buffer, std::int32_t& pos);
     /// Arrays of arrays: u32 number of inner arrays, then the image of each.
-    int graba_imagen_listas(Clis& buffer) const;
+    [[nodiscard]] int graba_imagen_listas(Clis& buffer) const;
     /// Frees the current inner arrays and reads the image; every inner array comes back with
     /// element size 4 (images carry no element size).
-    int lee_imagen_listas(const Clis& buffer, std::int32_t& pos);
+    [[nodiscard]] int lee_imagen_listas(const Clis& buffer, std::int32_t& pos);
 
     // Sorting and searching (lisord.cpp). A key is a kind (CLAVE_* of lisord.h; n > 0 is n raw
     // bytes, 0 the whole element) and its byte offset in the element. Searches and ordered

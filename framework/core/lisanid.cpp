@@ -323,7 +323,8 @@ int Clis::lee_imagen_listas(const Clis& buffer, std::int32_t& pos)
         if (int e = coloca_lista(leidas.l, static_cast<int>(i), l))
             return e;
     }
-    traspasa_listas(leidas.l);
+    if (int e = traspasa_listas(leidas.l))
+        return e;
     pos = p;
     return 0;
 }

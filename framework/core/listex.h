@@ -101,11 +101,11 @@ public:
 
     /// Appends the byte image: the image of the offsets array, then that of the pool
     /// (Clis::graba_imagen). 0, or -1 with the buffer as it was.
-    int graba_imagen(Clis& buffer) const;
+    [[nodiscard]] int graba_imagen(Clis& buffer) const;
     /// Reads an image at pos and advances pos. When either part fails to read, or an offset
     /// points outside the pool ("Fuera de límites"), both arrays are freed, pos is left as it
     /// was and -1 is returned.
-    int lee_imagen(const Clis& buffer, int32_t& pos);
+    [[nodiscard]] int lee_imagen(const Clis& buffer, int32_t& pos);
 
     /// Text-file form (1252 bytes; the name a 1252 path mapped by ruta_nativa of rutanat.h):
     /// one text per CR LF line; CR LF inside a text is written as "\/", a lone CR or LF as a

@@ -12,12 +12,12 @@ class Clistex;
 /// (texts), u32 m (pool bytes), n int32 offsets and the pool, all little-endian. The file
 /// is written beside the target and renamed over it, so a failure leaves the old file
 /// whole. 0, or the first failure (recorded).
-int graba_catalogo(const Clistex& lista, const char* nombre);
+[[nodiscard]] int graba_catalogo(const Clistex& lista, const char* nombre);
 /// Reads a whole catalogue file into the list. A header of another text is refused with
 /// "Dato fuera de límites (CATDIS161294 <> ...)"; counts beyond the file or offsets
 /// outside the pool with "Archivo de tamaño incorrecto o insuficiente". 0, or the
 /// failure with the list as it was.
-int lee_catalogo(Clistex& lista, const char* nombre);
+[[nodiscard]] int lee_catalogo(Clistex& lista, const char* nombre);
 
 /// Reads a catalogue entry by entry without loading it.
 class Ccatalogo
