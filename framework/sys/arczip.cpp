@@ -63,11 +63,13 @@ bool tiene_extension(const std::string& nombre)
 int extrae_todo(const char* archivo, const std::string& carpeta, Clis* lineas, bool informe)
 {
     Carczip z;
+    bool fallo;
     {
         Csilencio s;
-        if (z.abre(archivo))
-            return error_mensaje("%s\r\n%s", LEN("Error al abrir archivo"), archivo);
+        fallo = z.abre(archivo) != 0;
     }
+    if (fallo)
+        return error_mensaje("%s\r\n%s", LEN("Error al abrir archivo"), archivo);
     const int n = z.numero();
     int resultado = 0;
     std::string motivo;
@@ -299,12 +301,14 @@ bool zip_mas_nuevo(const char* archivo, const char* carpeta, const char* nombre)
         return false;
     aviso_titulo("%s", LEN("Chequeando"));
     Carczip z;
+    bool fallo;
     {
         Csilencio s;
-        if (z.abre(archivo)) {
-            error_mensaje("%s\r\n%s", LEN("Error al abrir archivo"), archivo);
-            return false;
-        }
+        fallo = z.abre(archivo) != 0;
+    }
+    if (fallo) {
+        error_mensaje("%s\r\n%s", LEN("Error al abrir archivo"), archivo);
+        return false;
     }
     const std::string buscado = con_barra(carpeta) + caminos::normaliza(nombre);
     for (int i = 0; i < z.numero(); ++i) {
@@ -368,11 +372,13 @@ int zip_modificados(const char* archivo, const char* origen,
             return 0;
         aviso_titulo("%s", LEN("Chequeando modificaciones"));
         Carczip ref;
+        bool fallo_ref;
         {
             Csilencio s;
-            if (ref.abre(referencia))
-                return error_mensaje("%s\r\n%s", LEN("Error al abrir el archivo"), referencia);
+            fallo_ref = ref.abre(referencia) != 0;
         }
+        if (fallo_ref)
+            return error_mensaje("%s\r\n%s", LEN("Error al abrir el archivo"), referencia);
         for (const std::string& n : nombres) {
             if (aviso_texto("%s", n.c_str())) {
                 ref.cierra();
@@ -397,11 +403,13 @@ int zip_modificados(const char* archivo, const char* origen,
     // The archive is built beside its final name and put in place when complete.
     seguro::Temporal t(archivo);
     Carczip z;
+    bool fallo;
     {
         Csilencio s;
-        if (t.estado() || z.crea(t.nombre()))
-            return error_mensaje("%s\r\n%s", LEN("Error al crear archivo"), archivo);
+        fallo = t.estado() || z.crea(t.nombre());
     }
+    if (fallo)
+        return error_mensaje("%s\r\n%s", LEN("Error al crear archivo"), archivo);
     Clis informe(1);
     int resultado = 0;
     std::string motivo;
@@ -439,5 +447,30 @@ int zip_verifica(const char* archivo)
         r = u.verifica();
     if (r)
         return error_mensaje("%s (%s)", zipfac::mensaje(r).c_str(), archivo ? archivo : "");
+    return 0;
+}
+
+int zip_existentes(const char* archivo, const char* carpeta, std::vector<std::string>& lista)
+{
+    aviso_titulo("%s", LEN("Chequeando"));
+    Carczip z;
+    bool fallo;
+    {
+        Csilencio s;
+        fallo = z.abre(archivo) != 0;
+    }
+    if (fallo)
+        return error_mensaje("%s\r\n%s", LEN("Error al abrir archivo"), archivo ? archivo : "");
+    const std::string base = con_barra(carpeta);
+    for (int i = 0; i < z.numero(); ++i) {
+        Citemzip it;
+        if (z.item(i, it))
+            continue;
+        const std::string ruta = base + it.nombre;
+        if (aviso_texto("%s", ruta.c_str()))
+            break;
+        if (nativo::tipo(ruta) == nativo::Tipo::ARCHIVO)
+            lista.push_back(ruta);
+    }
     return 0;
 }

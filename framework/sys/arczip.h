@@ -56,7 +56,6 @@ public:
     [[nodiscard]] int extrae_nombre(const char* nombre, const char* destino);
     /// Appends the names of the items, in index order.
     int lista(std::vector<std::string>& nombres);
-    int lista(Clistex& nombres);
 
 private:
     int sin_zip();
@@ -74,7 +73,7 @@ int zip_extrae(const char* archivo, const char* carpeta, Clis* errores = nullptr
 /// The same with report lines ("*** DIR ..." per item) while the folder is current.
 int zip_extrae_en_carpeta(const char* archivo, const char* carpeta, Clis* informe = nullptr);
 /// Appends the paths of the items that already exist as files in the folder. 0.
-int zip_existentes(const char* archivo, const char* carpeta, Clistex& lista);
+int zip_existentes(const char* archivo, const char* carpeta, std::vector<std::string>& lista);
 /// True when the archive holds the file and the file on disk is newer than the item.
 bool zip_mas_nuevo(const char* archivo, const char* carpeta, const char* nombre);
 /// True when the file's last write (local time, to the second) is later than the item's.
@@ -84,8 +83,6 @@ bool item_mas_antiguo(const Citemzip& item, const char* ruta);
 /// "zip" and it exists). Nothing changed: 0 and no archive. The archive is written whole
 /// or not at all; a file that cannot be added makes the result -1. With `muestra` the
 /// report is handed to the presenta_texto hook.
-int zip_modificados(const char* archivo, const char* origen, const Clistex* excluidos,
-                    const char* referencia, bool muestra);
 int zip_modificados(const char* archivo, const char* origen,
                     const std::vector<std::string>& excluidos, const char* referencia,
                     bool muestra);
@@ -95,5 +92,3 @@ int zip_verifica(const char* archivo);
 /// with a final "/"), skipping the excluded paths.
 int dirlee_relativo(const char* base, const std::vector<std::string>& excluidos,
                     std::vector<std::string>& salida, const char* subcamino = "");
-int dirlee_relativo(const char* base, const Clistex* excluidos, Clistex& salida,
-                    const char* subcamino = "");

@@ -1,12 +1,15 @@
 #include "framework/sys/caminos.h"
 
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/Cini.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/programa.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -181,4 +184,82 @@ const char* camino_macros(const char* a, const char* e)
 const char* camino_util(const char* a, const char* e)
 {
     return camino_carpeta("Util", a, e);
+}
+
+namespace
+{
+
+// A folder of the system's temporary space private to the user: made with mode 0700 and
+// accepted only when it is a real folder owned by the user, so no one else can plant
+// files or links in it.
+std::optional<std::string> temporal_privado()
+{
+    const char* t = std::getenv("TMPDIR");
+    std::string base = t && t[0] == '/' ? t : "/tmp";
+    const std::string carpeta = base + "/cubrel-" + std::to_string(::geteuid());
+    ::mkdir(carpeta.c_str(), 0700);
+    struct stat st;
+    if (::lstat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return std::nullopt;
+    return de_utf8(carpeta);
+}
+
+bool escribible(const std::string& nombre)
+{
+    return ::access(nativo::ruta(nombre).c_str(), W_OK) == 0;
+}
+
+std::string& temporal_guardado()
+{
+    static std::string t;
+    return t;
+}
+
+const char* gancho_temporal()
+{
+    return dirtemporal(nullptr, nullptr);
+}
+
+} // namespace
+
+const char* dirtemporal(const char* archivo, const char* extension)
+{
+    gancho_dirtemporal = gancho_temporal;
+    std::string& guardado = temporal_guardado();
+    if (guardado.empty()) {
+        const std::string usuarios = caminos::absoluto(carpeta_publica(), "usuarios.ini", nullptr);
+        if (nativo::tipo(usuarios) == nativo::Tipo::ARCHIVO) {
+            Cini u;
+            u.abre(usuarios.c_str());
+            const std::string dir = u.lee("dir_temporales", "");
+            if (!dir.empty() && direxiste(dir.c_str()))
+                guardado = caminos::normaliza(dir) + "/" + usuario_windows();
+        }
+        if (guardado.empty()) {
+            const std::string t = caminos::absoluto(carpeta_publica(), "Temporales", nullptr);
+            if (direxiste(t.c_str()))
+                guardado = t + "/" + usuario_windows();
+        }
+        if (guardado.empty()) {
+            const std::string ini = caminos::absoluto(
+                carpeta_privada(), std::string(nombre_programa()) + ".ini", nullptr);
+            if (!nativo::existe(ini) || !escribible(ini)) {
+                // Not kept: the next call works it out again.
+                auto sistema = temporal_privado();
+                if (!sistema)
+                    return nullptr;
+                return temporal(caminos::absoluto(*sistema, vista(archivo), extension));
+            }
+            guardado = caminos::absoluto(carpeta_privada(), "Temporal", nullptr);
+        }
+    }
+    if (!direxiste(guardado.c_str())) {
+        if (dircrea(guardado.c_str(), false)) {
+            guardado.clear();
+            return nullptr;
+        }
+        ::chmod(nativo::ruta(guardado).c_str(), 0700);
+    }
+    return temporal(caminos::absoluto(guardado, vista(archivo), extension));
 }

@@ -131,11 +131,13 @@ int arccopia(const char* origen, const char* destino, int dos_a_windows, int win
             return error_sistema(t.c_str(), 0);
         };
         Archivo de, a;
+        bool sin_origen;
         {
             Csilencio s;
-            if (de.abre_lectura(origen, true))
-                return falla();
+            sin_origen = de.abre_lectura(origen, true) != 0;
         }
+        if (sin_origen)
+            return falla();
         seguro::Temporal t(destino);
         if (t.estado() || a.abre_nuevo(t.nombre(), false) || copia_abiertos(de, a) ||
             a.cierra() != 0)
@@ -299,8 +301,12 @@ int copia_seguridad(const char* archivo, std::string& salida)
     long n = 0;
     if (!previas.empty()) {
         n = std::atol(caminos::numero_de(previas.back()).value_or("0").c_str());
-        Csilencio s;
-        if (hora >= 0 && arcfecha_modificacion(previas.back().c_str()) == hora)
+        int64_t ultima;
+        {
+            Csilencio s;
+            ultima = arcfecha_modificacion(previas.back().c_str());
+        }
+        if (hora >= 0 && ultima == hora)
             return error_pon(LEN("Archivo idéntico al de la última copia de seguridad."));
     }
     const std::string nueva = carpeta + nombre + formatea("_bak_%04ld.qub", n + 1);
@@ -315,9 +321,8 @@ int copia_seguridad(const char* archivo, std::string& salida)
             return e;
 
     if (inilee_entero("copSegur", "copComprimida", 0)) {
-        const std::string quz = caminos::absoluto(nueva, "", nullptr);
-        const std::string zip = quz.substr(0, quz.size() - 3) + "quz";
-        if (zip_modificados(zip.c_str(), nueva.c_str(), nullptr, nullptr, false))
+        const std::string zip = nueva.substr(0, nueva.size() - 3) + "quz";
+        if (zip_modificados(zip.c_str(), nueva.c_str(), std::vector<std::string>{}, nullptr, false))
             return -1;
         // The plain backup goes only once the archive reads back whole.
         if (zip_verifica(zip.c_str()))

@@ -110,11 +110,3 @@ int inigraba_bytes(const char* s, const char* c, const Clis& l)
 {
     return ini_programa().pon_bytes(clave_de(s, c).c_str(), l);
 }
-int inilee_textos_enteros(const char* s, const char* c, Clistex& n, Clis& v)
-{
-    return ini_programa().lee_textos_enteros(clave_de(s, c).c_str(), n, v);
-}
-int inigraba_textos_enteros(const char* s, const char* c, const Clistex& n, const Clis& v)
-{
-    return ini_programa().pon_textos_enteros(clave_de(s, c).c_str(), n, v);
-}
