@@ -1,22 +1,24 @@
 #include "framework/core/listex.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/core/Cadena.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
 #include "framework/core/utf8.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -694,11 +696,24 @@ int Ccopias::inserta_lista(int i, const Clis& textos)
 
 int Ccopias::separa(const char* texto, char separador, bool agrega)
 {
-    const std::string t = texto ? texto : "";
-    if (!agrega)
-        libera();
-    if (!texto)
+    if (!texto) {
+        if (!agrega)
+            libera();
         return 0;
+    }
+    return separa_texto(std::string(texto), separador, agrega);
+}
+
+int Ccopias::separa(const Cadena& texto, char separador, bool agrega)
+{
+    return separa_texto(std::string(texto.texto(), static_cast<size_t>(texto.longitud())),
+                        separador, agrega);
+}
+
+int Ccopias::separa_texto(const std::string& t, char separador, bool agrega)
+{
+    if (!agrega)
+        libera(); // t is a copy: the text may have been one of the entries
     size_t p = 0;
     for (;;) {
         const size_t fin = separador ? t.find(separador, p) : std::string::npos;

@@ -4,7 +4,10 @@
 #pragma once
 #include "framework/core/lis.h"
 
+class Cadena;
+
 #include <cstdint>
+#include <string>
 
 /// The order of every list sort and search: first characters as signed bytes (so 0x80 and up
 /// come first), then the collation order (compara_texto mode 0) over n characters (-1: whole
@@ -40,7 +43,8 @@ public:
     int busca(const char* texto, int* pos = nullptr, int n = -1) const;
     /// Appends to the int32 array `salida` the positions of the texts that match the pattern
     /// expression; for a single pattern with a literal prefix only that prefix's range of the
-    /// sorted list is tested. 0, or 1 when an append failed.
+    /// sorted list is tested. 0; 1 when an append failed; -1 after recording "Tamaño incorrecto
+    /// o insuficiente" when `salida` is not an int32 array.
     int busca_patron(const char* patron, Clis& salida) const;
 
     /// Appends a copy of the text (null counts as empty). 0, or 1 on failure.
@@ -144,6 +148,8 @@ public:
     /// one after the last included (empty when the text ends with it); separator 0: the
     /// whole text. No trimming.
     int separa(const char* texto, char separador, bool agrega = false);
+    /// The same with the text of a string.
+    int separa(const Cadena& texto, char separador, bool agrega = false);
     /// Frees every entry, then appends copies of the texts of a pointer array.
     int copia_de(const Clis& textos);
     /// Appends copies of the texts of a pointer array.
@@ -168,6 +174,7 @@ public:
 private:
     char* copia_de_texto(const char* texto) const;
     int inserta_copia(int i, const char* texto);
+    int separa_texto(const std::string& texto, char separador, bool agrega);
 
     Clis m_textos{sizeof(char*)};
     bool m_rechaza_vacios;

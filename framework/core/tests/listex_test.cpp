@@ -1,16 +1,19 @@
-#include "framework/core/colacion.h"
-#include "framework/core/lisord.h"
 #include "framework/core/listex.h"
-#include "framework/core/mem.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/Cadena.h"
+#include "framework/core/colacion.h"
+#include "framework/core/lisord.h"
+#include "framework/core/mem.h"
 
 namespace
 {
@@ -49,6 +52,8 @@ Clistex lista(std::initializer_list<const char*> t)
 
 using V = std::vector<std::string>;
 
+} // namespace
+
 // A private folder removed at the end of each file test.
 class ClistexArchivo : public ::testing::Test
 {
@@ -70,8 +75,6 @@ protected:
     }
     std::filesystem::path m_dir;
 };
-
-} // namespace
 
 TEST(Clistex, GoldenOrderOfA1252WordList)
 {
@@ -369,6 +372,9 @@ TEST(Ccopias, SplitKeepsEmptyPiecesUnlessRefused)
     EXPECT_EQ(textos(r), (V{"a", "b"}));
     ASSERT_EQ(r.separa("c", ';', true), 0);
     EXPECT_EQ(textos(r), (V{"a", "b", "c"}));
+    const char prestado[] = "x;y;resto";
+    ASSERT_EQ(c.separa(Cadena(prestado, 3, true), ';'), 0); // only the borrowed length
+    EXPECT_EQ(textos(c), (V{"x", "y"}));
 }
 
 TEST(Ccopias, SortedOperationsAndOwnership)
