@@ -24,11 +24,6 @@ constexpr double A_RADIANES = 0.017453292519943295;
 constexpr double A_GRADOS = 57.29577951308232;
 constexpr int SIN_LIMITE = INT_MAX;
 
-int empuja(int estado)
-{
-    return estado ? EXP_FALLO_ARGUMENTO : 0;
-}
-
 /// The integer part towards minus or plus infinity, held within ±2147483647.
 int32_t entero_acotado(double x)
 {

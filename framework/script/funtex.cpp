@@ -22,11 +22,6 @@
 namespace
 {
 
-int empuja(int estado)
-{
-    return estado ? EXP_FALLO_ARGUMENTO : 0;
-}
-
 int empuja_texto(Cexpresion& x, const char* t)
 {
     return empuja(x.apila_texto(t ? t : ""));
