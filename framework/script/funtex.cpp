@@ -11,7 +11,6 @@
 #include "framework/core/fectex.h"
 #include "framework/core/letras.h"
 #include "framework/core/lis.h"
-#include "framework/core/listxt.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/patron.h"
@@ -166,7 +165,7 @@ int fn_sus(Cexpresion& x, int argumentos)
     if ((argumentos == 4 && x.saca_entero(todas)) || x.saca_texto(b) || x.saca_texto(a) ||
         x.saca_texto(t))
         return EXP_FALLO_ARGUMENTO;
-    if (a.numero() && reemplaza_texto(t, a.texto(), b.texto(), todas != 0, 0))
+    if (a.numero() && t.reemplaza_texto(a.texto(), b.texto(), todas != 0, 0))
         return EXP_FALLO_ARGUMENTO;
     return empuja_texto(x, t.texto());
 }
