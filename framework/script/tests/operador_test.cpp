@@ -123,6 +123,8 @@ TEST(Operador, Assignments)
         {"3.9", "x{2}=1.5,2\nx[1]=7\nx[1]", 'd', "7"},
         {"3.10", "x{2}=1,2\nx[1]=7.6\nx[1]", 'i', "8"},
         {"3.11", "x{2}=q,q", '!', "Expresión incorrecta (x{2}=q,q)"},
+        {"3.12", "x{32766,32766,32766}=1,2", '!',
+         "Número de datos <> número de dimensiones (x{32766,32766,32766}=1,2)2<>35177930031096"},
     };
     for (const CasoFormula& c : casos)
         comprueba_formula(c);
