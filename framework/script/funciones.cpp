@@ -153,7 +153,7 @@ int fn_fmod(Cexpresion& x, int)
     if (x.saca_doble(b) || x.saca_doble(a))
         return EXP_FALLO_ARGUMENTO;
     // The divisor comes first.
-    return empuja(x.apila_doble(std::fabs(a) < TOL ? 0 : std::fmod(b, a)));
+    return empuja(x.apila_doble(a == 0 ? 0 : std::fmod(b, a)));
 }
 
 int fn_div(Cexpresion& x, int)

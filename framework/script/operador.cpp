@@ -485,9 +485,10 @@ int Cexpresion::opera_reales(char op, int n0, int n1, const char* texto)
         return apila_doble(a - b, decimales);
     case '/':
         // A divisor the language holds equal to zero gives 0.
-        return apila_doble(std::fabs(b) < TOLERANCIA ? 0 : a / b, decimales);
+        // Only a zero divisor gives 0; a small one divides (1/0,000005 is 200000).
+        return apila_doble(b == 0 ? 0 : a / b, decimales);
     case '%':
-        return apila_doble(std::fabs(b) < TOLERANCIA ? 0 : std::fmod(a, b), decimales);
+        return apila_doble(b == 0 ? 0 : std::fmod(a, b), decimales);
     case '~':
         return apila_entero(igual);
     case '#':
