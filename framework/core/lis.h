@@ -236,6 +236,10 @@ public:
     /// element size 4 (images carry no element size).
     [[nodiscard]] int lee_imagen_listas(const Clis& buffer, std::int32_t& pos);
 
+    /// Standard CRC-32 (zip's) of the first n bytes (n = -1, or more than it holds: all its
+    /// bytes); 0 for an array without block (encripta.cpp).
+    std::uint32_t crc(int n = -1) const;
+
     // Sorting and searching (lisord.cpp). A key is a kind (CLAVE_* of lisord.h; n > 0 is n raw
     // bytes, 0 the whole element) and its byte offset in the element. Searches and ordered
     // insertions follow the process-wide direction of the last keyed sort (orden_descendente).
