@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lisord.h"
@@ -94,6 +95,22 @@ void rango_patron(int numero, F&& texto_en, const char* patron, int& desde, int&
     desde = p > 0 ? p - 1 : 0;
     busca_en(numero, texto_en, (prefijo + "\xFF\xFF").c_str(), -1, &p);
     hasta = std::min(p, numero - 1);
+}
+
+// The text of a value as the lists store it: a text up to its length (a borrowed one need
+// not end in a zero byte), any other value converted as Cdato converts it to a text.
+std::string texto_dato_lista(const Cdato& dato)
+{
+    if (dato.tipo() != DATO_TEXTO) {
+        Cdato t;
+        t.copia(dato);
+        t.convierte(DATO_TEXTO);
+        return t.tipo() == DATO_TEXTO ? texto_dato_lista(t) : std::string();
+    }
+    const char* p = dato.texto();
+    if (!p || dato.longitud() <= 0)
+        return std::string();
+    return std::string(p, strnlen(p, static_cast<size_t>(dato.longitud())));
 }
 
 int formatea_corto(std::string& s, const char* formato, va_list args)
@@ -315,6 +332,16 @@ int Clistex::agrega_indice_formato(const char* formato, ...)
             return LISTEX_FALLO;
     }
     return agrega_indice(s.c_str());
+}
+
+int Clistex::agrega(const Cdato& dato)
+{
+    return agrega(texto_dato_lista(dato).c_str());
+}
+
+int Clistex::agrega_indice(const Cdato& dato)
+{
+    return agrega_indice(texto_dato_lista(dato).c_str());
 }
 
 int Clistex::numero(int n)
@@ -663,6 +690,11 @@ const char* Ccopias::agrega(const char* texto)
         return nullptr;
     }
     return c;
+}
+
+const char* Ccopias::agrega_cadena(const Cdato& dato)
+{
+    return agrega(texto_dato_lista(dato).c_str());
 }
 
 int Ccopias::agrega_formato(const char* formato, ...)

@@ -5,6 +5,7 @@
 #include "framework/core/lis.h"
 
 class Cadena;
+class Cdato;
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,11 @@ public:
     /// LISTEX_FALLO when the append failed.
     int agrega_indice(const char* texto);
     int agrega_indice_formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    /// `agrega` and `agrega_indice` of the text of a value: a text up to its length or first
+    /// zero byte, an empty value the empty text, any other value its text as Cdato::convierte
+    /// makes it ("%d", the shortest real).
+    int agrega(const Cdato& dato);
+    int agrega_indice(const Cdato& dato);
     /// Switches the shared empty text on and sets the count of entries; new entries read as
     /// the empty text. 0, or -1 on failure.
     int numero(int n);
@@ -143,6 +149,9 @@ public:
 
     /// Appends a copy and returns it; null when the text is refused or the heap refuses.
     const char* agrega(const char* texto);
+    /// Appends the text of a value (as Clistex::agrega of a Cdato) and returns the copy; null
+    /// as `agrega`.
+    const char* agrega_cadena(const Cdato& dato);
     /// Appends the formatted text (at most 255 characters). 0, or -1 when it was not stored.
     int agrega_formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
     /// Replaces entry i by a copy (the old one freed); an i at or beyond the count first pads

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
@@ -242,6 +243,46 @@ TEST(Clistex, SharedEmptyText)
     ASSERT_EQ(v.numero(2), 0);
     EXPECT_EQ(textos(v), (V{"", ""}));
     EXPECT_EQ(v.agrega_indice(""), 0);
+}
+
+TEST(Clistex, TypedValuesAppendTheirText)
+{
+    Clis sin_cero(1);
+    ASSERT_EQ(sin_cero.escribe("abcXYZ", 3, -1), 0); // a borrowed text without terminator
+    Cdato fecha;
+    fecha.pon_sin_signo(20240131);
+    Cdato vacio;
+    struct Caso {
+        const char* id;
+        Cdato dato;
+        const char* texto;
+    };
+    Caso casos[] = {
+        {"text", Cdato::Cdato_texto("uno"), "uno"},
+        {"borrowed bytes", Cdato::Cdato_lis(sin_cero), "abc"},
+        {"integer", Cdato::Cdato_entero(-42), "-42"},
+        {"real", Cdato::Cdato_doble(2.5, -1), "2.5"},
+        {"date", std::move(fecha), "20240131"},
+        {"empty", std::move(vacio), ""},
+    };
+    Clistex l;
+    Clistex indices(true);
+    Ccopias c;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.id);
+        ASSERT_EQ(l.agrega(k.dato), 0);
+        EXPECT_STREQ(l.texto(-1), k.texto);
+        const int i = indices.agrega_indice(k.dato);
+        EXPECT_STREQ(indices.texto(i), k.texto);
+        const char* copia = c.agrega_cadena(k.dato);
+        ASSERT_NE(copia, nullptr);
+        EXPECT_STREQ(copia, k.texto);
+    }
+    EXPECT_EQ(indices.agrega_indice(Cdato()), 0); // the shared empty text, nothing added
+    EXPECT_EQ(indices.numero(), 6);
+    Ccopias rechaza(true);
+    EXPECT_EQ(rechaza.agrega_cadena(Cdato()), nullptr);
+    EXPECT_EQ(rechaza.numero(), 0);
 }
 
 TEST(Clistex, SplittingAndJoining)
