@@ -27,7 +27,7 @@ void escribe_archivo_prueba(const fs::path& p, const std::string& texto)
     f << texto;
 }
 
-template <size_t N> std::string lit(const char (&s)[N])
+template <size_t N> std::string crudo(const char (&s)[N])
 {
     return std::string(s, N - 1);
 }
@@ -39,6 +39,9 @@ std::string sz(std::string_view s)
     return r;
 }
 
+} // namespace
+
+// Outside the unnamed namespace: the tests derive from it.
 class RegistroTest : public ::testing::Test
 {
 protected:
@@ -115,8 +118,6 @@ protected:
 
 using Nombres = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(RegistroTest, EveryKindRoundTripsThroughTheFile)
 {
     std::string todos;
@@ -130,10 +131,10 @@ TEST_F(RegistroTest, EveryKindRoundTripsThroughTheFile)
     const Caso casos[] = {
         {"texto", REG_SZ, sz("Año € · \\ \"x\"\r\n")},
         {"expandible", REG_EXPAND_SZ, sz("%HOME%\\cubrel")},
-        {"entero", REG_DWORD, lit("\xFF\xFF\xFF\x7F")},
+        {"entero", REG_DWORD, crudo("\xFF\xFF\xFF\x7F")},
         {"binario", REG_BINARY, todos},
-        {"lista", REG_MULTI_SZ, lit("uno\0dos\0\0")},
-        {"qword", REG_QWORD, lit("\1\2\3\4\5\6\7\x80")},
+        {"lista", REG_MULTI_SZ, crudo("uno\0dos\0\0")},
+        {"qword", REG_QWORD, crudo("\1\2\3\4\5\6\7\x80")},
         {"texto sin fin", REG_SZ, "abc"},
         {"vacío", REG_SZ, ""},
         {"", REG_SZ, sz("defecto")},
