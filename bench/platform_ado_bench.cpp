@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/informe.h"
 #include "framework/core/utf8.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
@@ -299,20 +300,6 @@ BENCHMARK(BM_DirectoInserta)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_CapaBusca)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectoBusca)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the time of each run to print the ratios after the table.
-class Informe : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tiempos;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -323,14 +310,13 @@ int main(int argc, char** argv)
     const char* tamanos[] = {"200000"};
     for (const char* n : tamanos)
         for (const char* que : {"Inserta", "Busca"}) {
-            const auto capa =
-                informe.tiempos.find(std::string("BM_Capa") + que + "/" + n + "/iterations:3");
-            const auto directo =
-                informe.tiempos.find(std::string("BM_Directo") + que + "/" + n + "/iterations:3");
-            if (capa != informe.tiempos.end() && directo != informe.tiempos.end())
+            const std::string sufijo = std::string(que) + "/" + n + "/iterations:3";
+            const double capa = informe.segundos("BM_Capa" + sufijo) * 1e3;
+            const double directo = informe.segundos("BM_Directo" + sufijo) * 1e3;
+            if (capa > 0 && directo > 0)
                 std::printf(
                     "%-8s %s filas: capa %.0f ms, SQLite directo %.0f ms, capa/directo %.2f\n", que,
-                    n, capa->second, directo->second, capa->second / directo->second);
+                    n, capa, directo, capa / directo);
         }
     for (const char* sufijo : {"_capa", "_directo", "_llena200000"})
         archivo_nuevo(sufijo); // removes what the runs left
