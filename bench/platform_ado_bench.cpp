@@ -181,14 +181,16 @@ const std::string& base_llena(size_t n)
     return a;
 }
 
-void BM_CapaInserta(benchmark::State& st)
+// Each iteration inserts the concepts into a new file named with `sufijo`.
+void mide_insercion(benchmark::State& st, const char* sufijo,
+                    int (*inserta)(const std::string&, const std::vector<Concepto>&))
 {
     const auto& v = conceptos(static_cast<size_t>(st.range(0)));
     for (auto _ : st) {
         st.PauseTiming();
-        const std::string a = archivo_nuevo("_capa");
+        const std::string a = archivo_nuevo(sufijo);
         st.ResumeTiming();
-        if (capa_inserta(a, v) != 0) {
+        if (inserta(a, v) != 0) {
             st.SkipWithError("la inserción falla");
             break;
         }
@@ -196,19 +198,14 @@ void BM_CapaInserta(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+void BM_CapaInserta(benchmark::State& st)
+{
+    mide_insercion(st, "_capa", capa_inserta);
+}
+
 void BM_DirectoInserta(benchmark::State& st)
 {
-    const auto& v = conceptos(static_cast<size_t>(st.range(0)));
-    for (auto _ : st) {
-        st.PauseTiming();
-        const std::string a = archivo_nuevo("_directo");
-        st.ResumeTiming();
-        if (directo_inserta(a, v) != 0) {
-            st.SkipWithError("la inserción falla");
-            break;
-        }
-    }
-    st.SetItemsProcessed(st.iterations() * st.range(0));
+    mide_insercion(st, "_directo", directo_inserta);
 }
 
 void BM_CapaBusca(benchmark::State& st)
