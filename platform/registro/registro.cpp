@@ -17,7 +17,39 @@
 #include "framework/core/utf8.h"
 #include "platform/registro/intern/formato.h"
 
+// Types held by Registro::Estado: outside the unnamed namespace, as the members of a class
+// with linkage must be.
+namespace registro_intern
+{
+
+// What tells one version of a file from another.
+struct IdArchivo {
+    bool conocido = false; // false until the file was looked at
+    bool existe = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t tamano = 0;
+    timespec mtime{};
+
+    bool operator==(const IdArchivo& o) const
+    {
+        return conocido == o.conocido && existe == o.existe && dev == o.dev && ino == o.ino &&
+               tamano == o.tamano && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+struct AbiertaReg {
+    std::vector<std::string> partes; // display names, root first
+    std::string plegada;
+    uint32_t acceso = 0;
+};
+
+} // namespace registro_intern
+
+using registro_intern::AbiertaReg;
 using registro_intern::ClaveArc;
+using registro_intern::IdArchivo;
 using registro_intern::ValorArc;
 
 namespace
@@ -131,23 +163,6 @@ int32_t codigo_de_errno(int e, int32_t por_defecto)
         return por_defecto;
     }
 }
-
-// What tells one version of a file from another.
-struct IdArchivo {
-    bool conocido = false; // false until the file was looked at
-    bool existe = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t tamano = 0;
-    timespec mtime{};
-
-    bool operator==(const IdArchivo& o) const
-    {
-        return conocido == o.conocido && existe == o.existe && dev == o.dev && ino == o.ino &&
-               tamano == o.tamano && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
 
 IdArchivo id_de_stat(const struct stat& st)
 {
@@ -296,12 +311,6 @@ bool capa_de_archivo(std::vector<ClaveArc>&& claves, CapaReg& capa)
     capa = std::move(nueva);
     return true;
 }
-
-struct AbiertaReg {
-    std::vector<std::string> partes; // display names, root first
-    std::string plegada;
-    uint32_t acceso = 0;
-};
 
 } // namespace
 
