@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/informe.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/script/Cexpresion.h"
@@ -153,36 +153,17 @@ void BM_Cmasmas(benchmark::State& st)
 BENCHMARK(BM_Cexpresion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cmasmas)->Unit(benchmark::kMillisecond);
 
-// Console output plus the seconds per iteration of every run, for the ratio.
-class Informe : public benchmark::ConsoleReporter
+// The time per formula and the ratio, after the table.
+void imprime_ratio(const Informe& informe)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                m_segundos[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
-    }
-
-    void ratio() const
-    {
-        const auto t = [this](const char* n) {
-            const auto it = m_segundos.find(n);
-            return it == m_segundos.end() ? 0.0 : it->second;
-        };
-        const double e = t("BM_Cexpresion"), c = t("BM_Cmasmas");
-        if (e <= 0 || c <= 0)
-            return;
-        std::printf("\n%d measurement-line formulas: evaluator %.3f us each, hand-written C++ "
-                    "%.4f us each, ratio %.0fx\n",
-                    LINEAS, e * 1e6 / LINEAS, c * 1e6 / LINEAS, e / c);
-        std::printf("(the goal is under 2 us per formula)\n");
-    }
-
-private:
-    std::map<std::string, double> m_segundos;
-};
+    const double e = informe.segundos("BM_Cexpresion"), c = informe.segundos("BM_Cmasmas");
+    if (e <= 0 || c <= 0)
+        return;
+    std::printf("\n%d measurement-line formulas: evaluator %.3f us each, hand-written C++ "
+                "%.4f us each, ratio %.0fx\n",
+                LINEAS, e * 1e6 / LINEAS, c * 1e6 / LINEAS, e / c);
+    std::printf("(the goal is under 2 us per formula)\n");
+}
 
 } // namespace
 
@@ -193,7 +174,7 @@ int main(int argc, char** argv)
         return 1;
     Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
-    informe.ratio();
+    imprime_ratio(informe);
     benchmark::Shutdown();
     return 0;
 }

@@ -21,6 +21,21 @@ bool es_compuesta(unsigned char op)
     return op >= 1 && op <= 4;
 }
 
+// The value of a compound assignment (codes 1 to 4: +=, -=, *=, /=); dividing by zero gives 0.
+template <class T> T calcula_compuesta(unsigned char op, T a, T b)
+{
+    switch (op) {
+    case 1:
+        return a + b;
+    case 2:
+        return a - b;
+    case 3:
+        return a * b;
+    default:
+        return b == 0 ? 0 : a / b;
+    }
+}
+
 bool cabe_en_32(int64_t v)
 {
     return v >= INT32_MIN && v <= INT32_MAX;
@@ -379,21 +394,7 @@ int Cexpresion::opera_enteros(char op, int n0, int n1, const char* texto)
         const int iv = variable_compuesta(n0, texto);
         if (iv < 0)
             return EXP_FALLO;
-        int64_t r = 0;
-        switch (o) {
-        case 1:
-            r = a + b;
-            break;
-        case 2:
-            r = a - b;
-            break;
-        case 3:
-            r = a * b;
-            break;
-        default:
-            r = b == 0 ? 0 : a / b;
-            break;
-        }
+        const int64_t r = calcula_compuesta(o, a, b);
         quita(n1);
         quita(n0);
         Cvalexp& var = *registro_variable(iv);
@@ -445,21 +446,7 @@ int Cexpresion::opera_reales(char op, int n0, int n1, const char* texto)
         const int iv = variable_compuesta(n0, texto);
         if (iv < 0)
             return EXP_FALLO;
-        double r = 0;
-        switch (o) {
-        case 1:
-            r = a + b;
-            break;
-        case 2:
-            r = a - b;
-            break;
-        case 3:
-            r = a * b;
-            break;
-        default:
-            r = b == 0 ? 0 : a / b;
-            break;
-        }
+        const double r = calcula_compuesta(o, a, b);
         quita(n1);
         quita(n0);
         Cvalexp& var = *registro_variable(iv);
