@@ -1,16 +1,18 @@
 // Sorting random Spanish words (1252) with Clistex::ordena, in the program's collation, against
 // std::sort of std::string by plain bytes; prints both times and their ratio.
-#include "framework/core/colacion.h"
-#include "framework/core/listex.h"
-#include "framework/core/utf8.h"
-
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/informe.h"
+#include "framework/core/colacion.h"
+#include "framework/core/listex.h"
+#include "framework/core/utf8.h"
 
 namespace
 {
@@ -100,20 +102,6 @@ void BM_std_sort_string(benchmark::State& st)
 BENCHMARK(BM_Clistex_ordena)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_std_sort_string)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time of each run so that the ratio can be printed at the end.
-class Informe : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tiempos[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tiempos; // ms per iteration
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,15 +110,15 @@ int main(int argc, char** argv)
     Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
     for (const char* n : {"100000", "1000000"}) {
-        const auto a = informe.tiempos.find(std::string("BM_Clistex_ordena/") + n);
-        const auto b = informe.tiempos.find(std::string("BM_std_sort_string/") + n);
-        if (a == informe.tiempos.end() || b == informe.tiempos.end() || b->second <= 0)
+        const double a = informe.segundos(std::string("BM_Clistex_ordena/") + n) * 1e3;
+        const double b = informe.segundos(std::string("BM_std_sort_string/") + n) * 1e3;
+        if (a <= 0 || b <= 0)
             continue;
         char linea[256];
         std::snprintf(linea, sizeof linea,
                       "%s palabras: Clistex::ordena %.1f ms, std::sort %.1f ms, razón %.2f "
                       "(objetivo <= 2.5)\n",
-                      n, a->second, b->second, a->second / b->second);
+                      n, a, b, a / b);
         std::fputs(a_utf8(linea).c_str(), stdout); // the terminal speaks UTF-8
     }
     benchmark::Shutdown();

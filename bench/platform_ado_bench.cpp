@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/informe.h"
 #include "framework/core/utf8.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
@@ -180,14 +181,16 @@ const std::string& base_llena(size_t n)
     return a;
 }
 
-void BM_CapaInserta(benchmark::State& st)
+// Each iteration inserts the concepts into a new file named with `sufijo`.
+void mide_insercion(benchmark::State& st, const char* sufijo,
+                    int (*inserta)(const std::string&, const std::vector<Concepto>&))
 {
     const auto& v = conceptos(static_cast<size_t>(st.range(0)));
     for (auto _ : st) {
         st.PauseTiming();
-        const std::string a = archivo_nuevo("_capa");
+        const std::string a = archivo_nuevo(sufijo);
         st.ResumeTiming();
-        if (capa_inserta(a, v) != 0) {
+        if (inserta(a, v) != 0) {
             st.SkipWithError("la inserción falla");
             break;
         }
@@ -195,19 +198,14 @@ void BM_CapaInserta(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+void BM_CapaInserta(benchmark::State& st)
+{
+    mide_insercion(st, "_capa", capa_inserta);
+}
+
 void BM_DirectoInserta(benchmark::State& st)
 {
-    const auto& v = conceptos(static_cast<size_t>(st.range(0)));
-    for (auto _ : st) {
-        st.PauseTiming();
-        const std::string a = archivo_nuevo("_directo");
-        st.ResumeTiming();
-        if (directo_inserta(a, v) != 0) {
-            st.SkipWithError("la inserción falla");
-            break;
-        }
-    }
-    st.SetItemsProcessed(st.iterations() * st.range(0));
+    mide_insercion(st, "_directo", directo_inserta);
 }
 
 void BM_CapaBusca(benchmark::State& st)
@@ -299,20 +297,6 @@ BENCHMARK(BM_DirectoInserta)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_CapaBusca)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectoBusca)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the time of each run to print the ratios after the table.
-class Informe : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tiempos;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -323,14 +307,13 @@ int main(int argc, char** argv)
     const char* tamanos[] = {"200000"};
     for (const char* n : tamanos)
         for (const char* que : {"Inserta", "Busca"}) {
-            const auto capa =
-                informe.tiempos.find(std::string("BM_Capa") + que + "/" + n + "/iterations:3");
-            const auto directo =
-                informe.tiempos.find(std::string("BM_Directo") + que + "/" + n + "/iterations:3");
-            if (capa != informe.tiempos.end() && directo != informe.tiempos.end())
+            const std::string sufijo = std::string(que) + "/" + n + "/iterations:3";
+            const double capa = informe.segundos("BM_Capa" + sufijo) * 1e3;
+            const double directo = informe.segundos("BM_Directo" + sufijo) * 1e3;
+            if (capa > 0 && directo > 0)
                 std::printf(
                     "%-8s %s filas: capa %.0f ms, SQLite directo %.0f ms, capa/directo %.2f\n", que,
-                    n, capa->second, directo->second, capa->second / directo->second);
+                    n, capa, directo, capa / directo);
         }
     for (const char* sufijo : {"_capa", "_directo", "_llena200000"})
         archivo_nuevo(sufijo); // removes what the runs left

@@ -1,14 +1,15 @@
 // Speed of implode and explode beside zlib's deflate and inflate (level 6) on exchange-file
 // text, with the time ratios printed at the end.
-#include "platform/dcl/dcl.h"
-
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 #include <zlib.h>
+
+#include "bench/informe.h"
+#include "platform/dcl/dcl.h"
 
 namespace
 {
@@ -204,49 +205,31 @@ BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Implode)->Apply(dicc_args)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Explode)->Apply(dicc_args)->Unit(benchmark::kMillisecond);
 
-// Console output plus the seconds per iteration of every run, for the ratios.
-class Informe : public benchmark::ConsoleReporter
+// The throughputs and the time ratios, after the table.
+void imprime_ratios(const Informe& informe)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_segundos[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
-    }
-
-    void ratios() const
-    {
-        const auto t = [this](const std::string& n) {
-            const auto it = m_segundos.find(n);
-            return it == m_segundos.end() ? 0.0 : it->second;
-        };
-        const double mb = static_cast<double>(TAMANO) / (1 << 20);
-        const double def = t("BM_Deflate"), inf = t("BM_Inflate");
-        if (def <= 0 || inf <= 0)
-            return;
-        std::printf("\n%.0f MB of exchange-file text; zlib level 6: deflate %.1f MB/s, "
-                    "inflate %.1f MB/s\n",
-                    mb, mb / def, mb / inf);
-        std::printf("%-22s %12s %12s %14s %14s\n", "coding/dictionary", "implode MB/s",
-                    "explode MB/s", "imp/deflate", "exp/inflate");
-        for (const char* tipo : {"0", "1"})
-            for (const char* dicc : {"1024", "4096"}) {
-                const std::string a = std::string("/tipo:") + tipo + "/dicc:" + dicc;
-                const double imp = t("BM_Implode" + a), exp = t("BM_Explode" + a);
-                if (imp <= 0 || exp <= 0)
-                    continue;
-                std::printf("%-22s %12.1f %12.1f %13.2fx %13.2fx\n",
-                            (std::string(tipo[0] == '0' ? "binary/" : "text/") + dicc).c_str(),
-                            mb / imp, mb / exp, imp / def, exp / inf);
-            }
-        std::printf("(time ratios; the goal is 3x or less)\n");
-    }
-
-private:
-    std::map<std::string, double> m_segundos;
-};
+    const auto t = [&informe](const std::string& n) { return informe.segundos(n); };
+    const double mb = static_cast<double>(TAMANO) / (1 << 20);
+    const double def = t("BM_Deflate"), inf = t("BM_Inflate");
+    if (def <= 0 || inf <= 0)
+        return;
+    std::printf("\n%.0f MB of exchange-file text; zlib level 6: deflate %.1f MB/s, "
+                "inflate %.1f MB/s\n",
+                mb, mb / def, mb / inf);
+    std::printf("%-22s %12s %12s %14s %14s\n", "coding/dictionary", "implode MB/s", "explode MB/s",
+                "imp/deflate", "exp/inflate");
+    for (const char* tipo : {"0", "1"})
+        for (const char* dicc : {"1024", "4096"}) {
+            const std::string a = std::string("/tipo:") + tipo + "/dicc:" + dicc;
+            const double imp = t("BM_Implode" + a), exp = t("BM_Explode" + a);
+            if (imp <= 0 || exp <= 0)
+                continue;
+            std::printf("%-22s %12.1f %12.1f %13.2fx %13.2fx\n",
+                        (std::string(tipo[0] == '0' ? "binary/" : "text/") + dicc).c_str(),
+                        mb / imp, mb / exp, imp / def, exp / inf);
+        }
+    std::printf("(time ratios; the goal is 3x or less)\n");
+}
 
 } // namespace
 
@@ -257,7 +240,7 @@ int main(int argc, char** argv)
         return 1;
     Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
-    informe.ratios();
+    imprime_ratios(informe);
     benchmark::Shutdown();
     return 0;
 }

@@ -56,6 +56,26 @@ int32_t ajusta_entero(uint8_t tipo, int64_t v)
     }
 }
 
+// A number as a script or SQL literal; null for a text or an empty value.
+const char* literal_numero(const Cdato& d)
+{
+    switch (d.tipo()) {
+    case DATO_CORTO:
+    case DATO_ENTERO:
+    case DATO_LOGICO:
+    case DATO_BYTE:
+    case DATO_BYTE_SIN_SIGNO:
+    case DATO_FECHA:
+        return formatea("%d", d.entero());
+    case DATO_REAL4:
+    case DATO_REAL:
+    case DATO_FECHA_HORA:
+        return real_texto(d.real(), -1);
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 bool es_tipo_entero(uint8_t tipo)
@@ -735,86 +755,60 @@ const char* Cdato::texto_formato(bool propios, bool sin_miles, bool ceros) const
 
 const char* Cdato::literal_script() const
 {
-    switch (m_tipo) {
-    case DATO_CORTO:
-    case DATO_ENTERO:
-    case DATO_LOGICO:
-    case DATO_BYTE:
-    case DATO_BYTE_SIN_SIGNO:
-    case DATO_FECHA:
-        return formatea("%d", m_valor.entero);
-    case DATO_REAL4:
-    case DATO_REAL:
-    case DATO_FECHA_HORA:
-        return real_texto(m_valor.real, -1);
-    case DATO_TEXTO: {
-        // Escaped so that no text can end the literal and change the script.
-        std::string s = "\"";
-        for (int32_t i = 0; i < m_longitud; ++i) {
-            const unsigned char c = static_cast<unsigned char>(m_valor.texto[i]);
-            switch (c) {
-            case '\\':
-                s += "\\\\";
-                break;
-            case '"':
-                s += "\\\"";
-                break;
-            case '\r':
-                s += "\\r";
-                break;
-            case '\n':
-                s += "\\n";
-                break;
-            case '\t':
-                s += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char b[8];
-                    std::snprintf(b, sizeof b, "\\x%02x", c);
-                    s += b;
-                } else {
-                    s += static_cast<char>(c);
-                }
-                break;
-            }
-        }
-        s += '"';
-        return ::texto_temporal(s.c_str());
-    }
-    default:
+    if (const char* n = literal_numero(*this))
+        return n;
+    if (m_tipo != DATO_TEXTO)
         return "\"\"";
+    // Escaped so that no text can end the literal and change the script.
+    std::string s = "\"";
+    for (int32_t i = 0; i < m_longitud; ++i) {
+        const unsigned char c = static_cast<unsigned char>(m_valor.texto[i]);
+        switch (c) {
+        case '\\':
+            s += "\\\\";
+            break;
+        case '"':
+            s += "\\\"";
+            break;
+        case '\r':
+            s += "\\r";
+            break;
+        case '\n':
+            s += "\\n";
+            break;
+        case '\t':
+            s += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char b[8];
+                std::snprintf(b, sizeof b, "\\x%02x", c);
+                s += b;
+            } else {
+                s += static_cast<char>(c);
+            }
+            break;
+        }
     }
+    s += '"';
+    return ::texto_temporal(s.c_str());
 }
 
 const char* Cdato::literal_sql(bool) const
 {
-    switch (m_tipo) {
-    case DATO_CORTO:
-    case DATO_ENTERO:
-    case DATO_LOGICO:
-    case DATO_BYTE:
-    case DATO_BYTE_SIN_SIGNO:
-    case DATO_FECHA:
-        return formatea("%d", m_valor.entero);
-    case DATO_REAL4:
-    case DATO_REAL:
-    case DATO_FECHA_HORA:
-        return real_texto(m_valor.real, -1);
-    case DATO_TEXTO: {
-        std::string s = "'";
-        for (int32_t i = 0; i < m_longitud; ++i) {
-            const char c = m_valor.texto[i];
-            if (c == '\0')
-                break;
-            s += c;
-            if (c == '\'')
-                s += '\'';
-        }
-        s += '\'';
-        return ::texto_temporal(s.c_str());
-    }
-    default:
+    if (const char* n = literal_numero(*this))
+        return n;
+    if (m_tipo != DATO_TEXTO)
         return "''";
+    std::string s = "'";
+    for (int32_t i = 0; i < m_longitud; ++i) {
+        const char c = m_valor.texto[i];
+        if (c == '\0')
+            break;
+        s += c;
+        if (c == '\'')
+            s += '\'';
     }
+    s += '\'';
+    return ::texto_temporal(s.c_str());
 }

@@ -11,6 +11,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 
 using intern::es_blanco;
 using intern::es_digito;
@@ -509,7 +510,7 @@ std::int32_t valor_entero_clave(const char* texto, const char* clave, std::int32
     const char* p = busca_texto(texto, patron, 1, -1, 0);
     if (!p)
         return defecto;
-    return lee_numero_opcion(p + std::strlen(patron), nullptr);
+    return texto_a_entero(p + std::strlen(patron));
 }
 
 const char* elige_texto(int n, ...)

@@ -57,7 +57,8 @@ const char* una_linea(const char* texto);
 /// 255 characters, as a temporary text; `defecto` when anything is empty or the key absent.
 const char* valor_texto_clave(const char* texto, const char* clave, const char* terminadores,
                               const char* defecto);
-/// The integer after "<clave>="; `defecto` when absent.
+/// The integer after "<clave>=" (texto_a_entero: thousands separators removed); `defecto`
+/// when absent.
 std::int32_t valor_entero_clave(const char* texto, const char* clave, std::int32_t defecto);
 
 /// The text at position n (from 0) of the null-terminated list that follows; null when n < 0

@@ -1,11 +1,12 @@
 #include "framework/core/encripta.h"
 
+#include <cstring>
+
+#include <zlib.h>
+
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
-
-#include <cstring>
-#include <zlib.h>
 
 namespace
 {
@@ -82,12 +83,11 @@ uint32_t crc32_datos(const void* datos, std::size_t n)
     return static_cast<uint32_t>(crc);
 }
 
-uint32_t crc_lis(const Clis& lista, int n)
+uint32_t Clis::crc(int n) const
 {
-    const int total = lista.numero() * lista.tam();
-    if (n < 0 || n > total)
-        n = total;
-    return lista.datos() ? crc32_datos(lista.datos(), static_cast<std::size_t>(n)) : 0;
+    const int64_t total = static_cast<int64_t>(m_numero) * m_tam;
+    const int64_t cuantos = n < 0 || n > total ? total : n;
+    return m_datos ? crc32_datos(m_datos, static_cast<std::size_t>(cuantos)) : 0;
 }
 
 int codifica_seccion(const Clis& plano, Clis& cuerpo, uint32_t* crc)

@@ -11,10 +11,8 @@ class Clis;
 /// Opening of a protected section (18 characters).
 constexpr const char* ENCRIPTA_INICIO = "/*ENCRIPTA_INICIO_";
 
-/// Standard CRC-32 (zip's) of n bytes, started from 0.
+/// Standard CRC-32 (zip's) of n bytes, started from 0 (an array's: Clis::crc).
 uint32_t crc32_datos(const void* datos, std::size_t n);
-/// CRC-32 of the first n bytes of an array (n = -1: all its bytes).
-uint32_t crc_lis(const Clis& lista, int n = -1);
 
 /// Writes into `cuerpo` (one-byte array, emptied first) the encoded body of `plano`: two
 /// upper-case hex digits a byte, "\n" after every 32nd byte. With `crc`, stores there the

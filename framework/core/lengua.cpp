@@ -271,8 +271,10 @@ int Clengua::lee(const char* camino)
     m_contenido = std::move(datos);
     char* base = m_contenido.data();
     const size_t primera = m_contenido.find('~');
-    const size_t largo_cabecera =
-        primera == std::string::npos ? m_contenido.size() : (primera >= 2 ? primera - 2 : 0);
+    // A table without entries is the header line alone, as graba writes it.
+    const size_t largo_cabecera = primera != std::string::npos    ? (primera >= 2 ? primera - 2 : 0)
+                                  : m_contenido.ends_with("\r\n") ? m_contenido.size() - 2
+                                                                  : m_contenido.size();
     const std::string cabecera = m_contenido.substr(0, largo_cabecera);
     if (compara_texto(cabecera.c_str(), LENGUA_VERSION, 0) != 0 ||
         cabecera.size() != LARGO_VERSION) {

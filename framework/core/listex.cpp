@@ -13,12 +13,13 @@
 #include <unistd.h>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
-#include "framework/core/utf8.h"
+#include "framework/core/rutanat.h"
 
 namespace
 {
@@ -96,6 +97,22 @@ void rango_patron(int numero, F&& texto_en, const char* patron, int& desde, int&
     hasta = std::min(p, numero - 1);
 }
 
+// The text of a value as the lists store it: a text up to its length (a borrowed one need
+// not end in a zero byte), any other value converted as Cdato converts it to a text.
+std::string texto_dato_lista(const Cdato& dato)
+{
+    if (dato.tipo() != DATO_TEXTO) {
+        Cdato t;
+        t.copia(dato);
+        t.convierte(DATO_TEXTO);
+        return t.tipo() == DATO_TEXTO ? texto_dato_lista(t) : std::string();
+    }
+    const char* p = dato.texto();
+    if (!p || dato.longitud() <= 0)
+        return std::string();
+    return std::string(p, strnlen(p, static_cast<size_t>(dato.longitud())));
+}
+
 int formatea_corto(std::string& s, const char* formato, va_list args)
 {
     char buf[MAX_FORMATO_LISTA + 1];
@@ -137,7 +154,7 @@ int une_textos(Clis& dest, char separador, int numero, const std::vector<const c
 // Reads a whole file as bytes. 0, or -1 after recording the failure.
 int lee_bytes(const char* nombre, std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     FILE* f = ruta.empty() ? nullptr : std::fopen(ruta.c_str(), "rb");
     if (!f)
         return error_sistema(formatea("%s (%s)", LEN("Al abrir archivo"), nombre ? nombre : ""),
@@ -158,7 +175,7 @@ int lee_bytes(const char* nombre, std::string& datos)
 // that a failure never leaves a half-written file. 0, or -1 after recording the failure.
 int graba_bytes(const char* nombre, const std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     if (ruta.empty())
         return error_mensaje("%s (%s)", LEN("Al abrir archivo"), "");
     std::string temporal;
@@ -315,6 +332,16 @@ int Clistex::agrega_indice_formato(const char* formato, ...)
             return LISTEX_FALLO;
     }
     return agrega_indice(s.c_str());
+}
+
+int Clistex::agrega(const Cdato& dato)
+{
+    return agrega(texto_dato_lista(dato).c_str());
+}
+
+int Clistex::agrega_indice(const Cdato& dato)
+{
+    return agrega_indice(texto_dato_lista(dato).c_str());
 }
 
 int Clistex::numero(int n)
@@ -540,6 +567,40 @@ int Clistex::une(Clis& dest, char separador) const
     return une_textos(dest, separador, numero(), t);
 }
 
+int Clistex::graba_imagen(Clis& buffer) const
+{
+    const int antes = buffer.numero();
+    if (m_desplazamientos.graba_imagen(buffer) != 0 || m_pool.graba_imagen(buffer) != 0) {
+        if (buffer.tam() == 1)
+            buffer.numero(antes);
+        return -1;
+    }
+    return 0;
+}
+
+int Clistex::lee_imagen(const Clis& buffer, int32_t& pos)
+{
+    int32_t p = pos;
+    Clis desplazamientos(4), pool(1);
+    bool bien = desplazamientos.lee_imagen(buffer, p) == 0 && pool.lee_imagen(buffer, p) == 0;
+    // Every offset must point inside the pool, or texto() would read outside it.
+    for (int i = 0; bien && i < desplazamientos.numero(); ++i) {
+        const int32_t d = *desplazamientos.elemento<int32_t>(i);
+        if (d < 0 || d >= pool.numero()) {
+            error_mensaje("%s", LEN("Fuera de límites"));
+            bien = false;
+        }
+    }
+    if (!bien) {
+        libera();
+        return -1;
+    }
+    m_desplazamientos.traspasa(desplazamientos);
+    m_pool.traspasa(pool);
+    pos = p;
+    return 0;
+}
+
 int Clistex::lee_archivo(const char* nombre)
 {
     libera();
@@ -629,6 +690,11 @@ const char* Ccopias::agrega(const char* texto)
         return nullptr;
     }
     return c;
+}
+
+const char* Ccopias::agrega_cadena(const Cdato& dato)
+{
+    return agrega(texto_dato_lista(dato).c_str());
 }
 
 int Ccopias::agrega_formato(const char* formato, ...)

@@ -5,6 +5,7 @@
 #include "framework/core/lis.h"
 
 class Cadena;
+class Cdato;
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,11 @@ public:
     /// LISTEX_FALLO when the append failed.
     int agrega_indice(const char* texto);
     int agrega_indice_formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    /// `agrega` and `agrega_indice` of the text of a value: a text up to its length or first
+    /// zero byte, an empty value the empty text, any other value its text as Cdato::convierte
+    /// makes it ("%d", the shortest real).
+    int agrega(const Cdato& dato);
+    int agrega_indice(const Cdato& dato);
     /// Switches the shared empty text on and sets the count of entries; new entries read as
     /// the empty text. 0, or -1 on failure.
     int numero(int n);
@@ -99,11 +105,20 @@ public:
     /// "\r\n" when it is 0.
     int une(Clis& dest, char separador) const;
 
-    /// Text-file form (1252 bytes, name in 1252): one text per CR LF line; CR LF inside a text
-    /// is written as "\/", a lone CR or LF as a blank. Reading trims every line, turns "\/"
-    /// into CR LF and the byte 0xF6 into a backslash. Writing goes to a temporary file renamed
-    /// over the old one. 0, or -1 after recording the failure (a failed read leaves the list
-    /// empty); reading also answers 1 when an append failed.
+    /// Appends the byte image: the image of the offsets array, then that of the pool
+    /// (Clis::graba_imagen). 0, or -1 with the buffer as it was.
+    [[nodiscard]] int graba_imagen(Clis& buffer) const;
+    /// Reads an image at pos and advances pos. When either part fails to read, or an offset
+    /// points outside the pool ("Fuera de límites"), both arrays are freed, pos is left as it
+    /// was and -1 is returned.
+    [[nodiscard]] int lee_imagen(const Clis& buffer, int32_t& pos);
+
+    /// Text-file form (1252 bytes; the name a 1252 path mapped by ruta_nativa of rutanat.h):
+    /// one text per CR LF line; CR LF inside a text is written as "\/", a lone CR or LF as a
+    /// blank. Reading trims every line, turns "\/" into CR LF and the byte 0xF6 into a
+    /// backslash. Writing goes to a temporary file renamed over the old one. 0, or -1 after
+    /// recording the failure (a failed read leaves the list empty); reading also answers 1 when
+    /// an append failed.
     int lee_archivo(const char* nombre);
     int graba_archivo(const char* nombre) const;
 
@@ -134,6 +149,9 @@ public:
 
     /// Appends a copy and returns it; null when the text is refused or the heap refuses.
     const char* agrega(const char* texto);
+    /// Appends the text of a value (as Clistex::agrega of a Cdato) and returns the copy; null
+    /// as `agrega`.
+    const char* agrega_cadena(const Cdato& dato);
     /// Appends the formatted text (at most 255 characters). 0, or -1 when it was not stored.
     int agrega_formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
     /// Replaces entry i by a copy (the old one freed); an i at or beyond the count first pads

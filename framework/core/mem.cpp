@@ -101,6 +101,36 @@ void falla_heap(const char* rutina)
     imprime_salida("ERROR: %s\r\n", ultimo_error);
 }
 
+// Formats into `buf`; a null format leaves it empty.
+void formatea_va(char* buf, std::size_t tam, const char* formato, va_list ap)
+{
+    buf[0] = 0;
+    if (formato)
+        std::vsnprintf(buf, tam, formato, ap);
+}
+
+enum class Clase_error { normal, corto, sistema };
+
+// The variadic recorders' common body. Nothing while errors are silenced; a null format records
+// an empty text, or nothing when the error is printed as well. `codigo` is the errno value a
+// system error shows.
+int error_va(Clase_error clase, bool imprime, int codigo, const char* formato, va_list ap)
+{
+    if (silencio_errores != 0)
+        return -1;
+    if (formato || !imprime) {
+        char buf[256];
+        formatea_va(buf, sizeof buf, formato, ap);
+        if (clase == Clase_error::sistema)
+            registra_sistema(buf, codigo);
+        else
+            registra(buf, clase == Clase_error::corto);
+    }
+    if (imprime)
+        imprime_error();
+    return -1;
+}
+
 } // namespace
 
 // --------------------------------------------------------------------------- heap
@@ -225,13 +255,10 @@ char* texto_temporal(const char* texto)
 char* formatea(const char* formato, ...)
 {
     static char buf[TAM_MEMORIA_TEMPORAL];
-    buf[0] = 0;
-    if (formato) {
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-    }
+    va_list ap;
+    va_start(ap, formato);
+    formatea_va(buf, sizeof buf, formato, ap);
+    va_end(ap);
     return texto_temporal(buf);
 }
 
@@ -266,48 +293,29 @@ int error_sistema(const char* texto, int codigo)
 
 int error_mensaje(const char* formato, ...)
 {
-    if (silencio_errores != 0)
-        return -1;
-    char buf[256] = "";
-    if (formato) {
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-    }
-    registra(buf, false);
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::normal, false, 0, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_corto(const char* formato, ...)
 {
-    if (silencio_errores != 0)
-        return -1;
-    char buf[256] = "";
-    if (formato) {
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-    }
-    registra(buf, true);
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::corto, false, 0, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_sistema_formato(const char* formato, ...)
 {
-    const int e = errno;
-    if (silencio_errores != 0)
-        return -1;
-    char buf[256] = "";
-    if (formato) {
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-    }
-    registra_sistema(buf, e);
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::sistema, false, errno, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_fija_corto(const char* texto)
@@ -318,51 +326,29 @@ int error_fija_corto(const char* texto)
 
 int error_imprime(const char* formato, ...)
 {
-    if (silencio_errores != 0)
-        return -1;
-    if (formato) {
-        char buf[256];
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-        registra(buf, false);
-    }
-    imprime_error();
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::normal, true, 0, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_imprime_corto(const char* formato, ...)
 {
-    if (silencio_errores != 0)
-        return -1;
-    if (formato) {
-        char buf[256];
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-        registra(buf, true);
-    }
-    imprime_error();
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::corto, true, 0, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_imprime_sistema(const char* formato, ...)
 {
-    const int e = errno;
-    if (silencio_errores != 0)
-        return -1;
-    if (formato) {
-        char buf[256];
-        va_list ap;
-        va_start(ap, formato);
-        std::vsnprintf(buf, sizeof buf, formato, ap);
-        va_end(ap);
-        registra_sistema(buf, e);
-    }
-    imprime_error();
-    return -1;
+    va_list ap;
+    va_start(ap, formato);
+    const int r = error_va(Clase_error::sistema, true, errno, formato, ap);
+    va_end(ap);
+    return r;
 }
 
 int error_graba_lista(const char* nombre, const Clis& lista)
@@ -411,7 +397,7 @@ void imprime_salida(const char* formato, ...)
     char buf[1024];
     va_list ap;
     va_start(ap, formato);
-    std::vsnprintf(buf, sizeof buf, formato, ap);
+    formatea_va(buf, sizeof buf, formato, ap);
     va_end(ap);
     salida_texto(buf);
 }

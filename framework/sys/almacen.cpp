@@ -60,6 +60,27 @@ bool nombre_valido(const std::string& n)
            n.find_first_of("\\/:!") == std::string::npos;
 }
 
+// Appends a new empty child to `padre` and returns it.
+Nodo* agrega_hijo(Nodo& padre, const std::string& nombre, bool almacen)
+{
+    auto h = std::make_unique<Nodo>();
+    h->nombre = nombre;
+    h->almacen = almacen;
+    padre.hijos.push_back(std::move(h));
+    return padre.hijos.back().get();
+}
+
+// Creates `nombre` for writing in `t`, or opens it when it cannot be created (it exists).
+template <class T> int crea_o_abre_en(T& t, const char* nombre)
+{
+    {
+        Csilencio s;
+        if (t.crea(nombre, STGM_ESCRITURA) == 0)
+            return 0;
+    }
+    return t.abre(nombre, STGM_ESCRITURA);
+}
+
 std::vector<std::string> partes(const std::string& camino)
 {
     std::vector<std::string> r;
@@ -147,11 +168,7 @@ int Calmacen::crea(const char* nombre, uint32_t modo)
                 return falla(compuesto::STG_E_FILEALREADYEXISTS, n);
             p->quita(n);
         }
-        auto h = std::make_unique<Nodo>();
-        h->nombre = n;
-        h->almacen = true;
-        m_nodo = h.get();
-        p->hijos.push_back(std::move(h));
+        m_nodo = agrega_hijo(*p, n, true);
         m_documento = m_padre->m_documento;
         modificado();
     } else {
@@ -176,12 +193,7 @@ int Calmacen::crea(const char* nombre, uint32_t modo)
 
 int Calmacen::crea_o_abre(const char* nombre)
 {
-    {
-        Csilencio s;
-        if (crea(nombre, STGM_ESCRITURA) == 0)
-            return 0;
-    }
-    return abre(nombre, STGM_ESCRITURA);
+    return crea_o_abre_en(*this, nombre);
 }
 
 int Calmacen::cierra()
@@ -216,11 +228,7 @@ Nodo* Calmacen::desciende(const std::string& camino, std::string& ultimo, bool c
                 falla(compuesto::STG_E_INVALIDNAME, p[i]);
                 return nullptr;
             }
-            auto nuevo = std::make_unique<Nodo>();
-            nuevo->nombre = p[i];
-            nuevo->almacen = true;
-            h = nuevo.get();
-            n->hijos.push_back(std::move(nuevo));
+            h = agrega_hijo(*n, p[i], true);
             modificado();
         }
         if (!h || !h->almacen) {
@@ -391,13 +399,11 @@ int Calmacen::graba_flujo(const char* camino, const Clis& lista, bool clave, con
     if (!nombre_valido(ultimo))
         return falla(compuesto::STG_E_INVALIDNAME, ultimo);
     n->quita(ultimo);
-    auto e = std::make_unique<Nodo>();
-    e->nombre = ultimo;
+    Nodo* e = agrega_hijo(*n, ultimo, false);
     if (cabecera)
         e->datos.assign(cabecera, cabecera + largo_cabecera);
     e->datos.insert(e->datos.end(), datos.datos() ? datos.datos() : "",
                     (datos.datos() ? datos.datos() : "") + datos.numero());
-    n->hijos.push_back(std::move(e));
     modificado();
     return 0;
 }
@@ -463,10 +469,7 @@ int Cflujo::crea(const char* nombre, uint32_t modo)
             return falla(compuesto::STG_E_FILEALREADYEXISTS, n);
         p->quita(n);
     }
-    auto e = std::make_unique<Nodo>();
-    e->nombre = n;
-    m_nodo = e.get();
-    p->hijos.push_back(std::move(e));
+    m_nodo = agrega_hijo(*p, n, false);
     m_documento = m_padre->m_documento;
     m_padre->modificado();
     m_nombre = n;
@@ -496,12 +499,7 @@ int Cflujo::abre(const char* nombre, uint32_t modo)
 
 int Cflujo::crea_o_abre(const char* nombre)
 {
-    {
-        Csilencio s;
-        if (crea(nombre, STGM_ESCRITURA) == 0)
-            return 0;
-    }
-    return abre(nombre, STGM_ESCRITURA);
+    return crea_o_abre_en(*this, nombre);
 }
 
 int Cflujo::cierra()

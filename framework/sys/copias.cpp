@@ -73,6 +73,23 @@ int comprueba_division(const char* archivo, int32_t tam)
 
 // Frame of the filters: the file read through `filtro` into a temporary file that
 // replaces it at the end.
+// Opens `archivo` to read and its first part to write, and announces the part. 0; 1 when the
+// user cancels; -1 on error.
+int abre_division(const char* archivo, Archivo& de, Archivo& a)
+{
+    if (a.crea(parte(archivo, 1).c_str(), false) || de.abre_lectura(archivo, true))
+        return -1;
+    return aviso_texto("%d", 1) ? 1 : 0;
+}
+
+// Closes the full part and opens the next one, announcing it. Statuses as abre_division.
+int siguiente_parte(const char* archivo, Archivo& a, int& numero)
+{
+    if (a.cierra() != 0 || a.crea(parte(archivo, ++numero).c_str(), false))
+        return -1;
+    return aviso_texto("%d", numero) ? 1 : 0;
+}
+
 template <class Filtro> int filtra(const char* archivo, int32_t& cuenta, Filtro filtro)
 {
     cuenta = 0;
@@ -419,10 +436,8 @@ int divide_fiebdc(const char* archivo, int32_t tam)
         return e;
     int numero = 1;
     Archivo de, a;
-    if (a.crea(parte(archivo, numero).c_str(), false) || de.abre_lectura(archivo, true))
-        return -1;
-    if (aviso_texto("%d", numero))
-        return 1;
+    if (const int e = abre_division(archivo, de, a))
+        return e;
     Clis campo(1);
     int r = de.lee_campo(campo, "~");
     if (r < 0 || a.graba(campo.datos(), campo.numero()))
@@ -436,10 +451,8 @@ int divide_fiebdc(const char* archivo, int32_t tam)
             return -1;
         const int64_t medida = campo.numero() + 1;
         if (en_parte + medida > tam && en_parte > 0) {
-            if (a.cierra() != 0 || a.crea(parte(archivo, ++numero).c_str(), false))
-                return -1;
-            if (aviso_texto("%d", numero))
-                return 1;
+            if (const int e = siguiente_parte(archivo, a, numero))
+                return e;
             en_parte = 0;
         }
         if (a.graba("~", 1) || a.graba(campo.datos(), campo.numero()))
@@ -457,10 +470,8 @@ int divide_texto(const char* archivo, int32_t tam)
         return e;
     int numero = 1;
     Archivo de, a;
-    if (a.crea(parte(archivo, numero).c_str(), false) || de.abre_lectura(archivo, true))
-        return -1;
-    if (aviso_texto("%d", numero))
-        return 1;
+    if (const int e = abre_division(archivo, de, a))
+        return e;
     int64_t en_parte = 0;
     std::vector<char> linea(4096);
     for (;;) {
@@ -471,10 +482,8 @@ int divide_texto(const char* archivo, int32_t tam)
             break;
         const int64_t medida = static_cast<int64_t>(std::strlen(linea.data())) + 2;
         if (en_parte + medida > tam && en_parte > 0) {
-            if (a.cierra() != 0 || a.crea(parte(archivo, ++numero).c_str(), false))
-                return -1;
-            if (aviso_texto("%d", numero))
-                return 1;
+            if (const int e = siguiente_parte(archivo, a, numero))
+                return e;
             en_parte = 0;
         }
         if (a.imprime_linea("%s", linea.data()))
@@ -493,10 +502,8 @@ int divide_binario(const char* archivo, int32_t tam)
                              archivo);
     int numero = 1;
     Archivo de, a;
-    if (a.crea(parte(archivo, numero).c_str(), false) || de.abre_lectura(archivo, true))
-        return -1;
-    if (aviso_texto("%d", numero))
-        return 1;
+    if (const int e = abre_division(archivo, de, a))
+        return e;
     std::vector<char> b(static_cast<size_t>(std::min<int32_t>(tam, 1 << 20)));
     int64_t en_parte = 0;
     for (;;) {
@@ -514,10 +521,8 @@ int divide_binario(const char* archivo, int32_t tam)
             if (de.lee(&prueba, 1) <= 0)
                 break;
             de.posiciona(-1, SEEK_CUR);
-            if (a.cierra() != 0 || a.crea(parte(archivo, ++numero).c_str(), false))
-                return -1;
-            if (aviso_texto("%d", numero))
-                return 1;
+            if (const int e = siguiente_parte(archivo, a, numero))
+                return e;
             en_parte = 0;
         }
     }

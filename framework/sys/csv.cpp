@@ -7,6 +7,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/sys/Archivo.h"
 
 Cganchos_bandeja ganchos_bandeja;
@@ -45,8 +46,8 @@ int32_t Ccsvfila::entero(int i, const int32_t* nuevo)
 double Ccsvfila::doble(int i, const double* nuevo)
 {
     if (nuevo)
-        texto(i, Cadena::Cadena_real(*nuevo).texto());
-    return std::atof(texto(i));
+        texto(i, real_texto_miles(*nuevo, -1));
+    return texto_a_real(texto(i));
 }
 
 const char* campo_csv(const char* texto)

@@ -22,7 +22,8 @@ public:
     const char* texto(int i, const char* nuevo = nullptr);
     /// atol of field i; with a value, the field is set to its decimal text first.
     int32_t entero(int i, const int32_t* nuevo = nullptr);
-    /// Field i as a real; with a value, the field is set to its shortest text first.
+    /// Field i read as a number text (texto_a_real); with a value, the field is set first to
+    /// its shortest text with the user's separators (real_texto_miles).
     double doble(int i, const double* nuevo = nullptr);
     int numero() const { return m_campos.numero(); }
     Ccadenas& campos() { return m_campos; }

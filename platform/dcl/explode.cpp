@@ -1,4 +1,5 @@
 #include "platform/dcl/dcl.h"
+#include "platform/dcl/intern/memoria.h"
 #include "platform/dcl/intern/tablas.h"
 
 #include <algorithm>
@@ -126,11 +127,7 @@ bool Expansor::carga()
 void Expansor::rellena()
 {
     if (m_fin - m_p >= 8) {
-        uint64_t v;
-        std::memcpy(&v, m_p, 8);
-        if constexpr (std::endian::native == std::endian::big)
-            v = __builtin_bswap64(v);
-        m_bb |= v << m_nb;
+        m_bb |= carga64(m_p) << m_nb;
         m_p += (63 - m_nb) >> 3;
         m_nb |= 56;
         return;
@@ -264,32 +261,6 @@ int Expansor::ejecuta()
     }
 }
 
-template <class Sal> int explode_memoria(const uint8_t* datos, std::size_t n, Sal& sal)
-{
-    try {
-        Sal res;
-        res.reserve(n * 3);
-        std::size_t pos = 0;
-        const int r = explode(
-            [&](uint8_t* buf, std::size_t max) -> std::ptrdiff_t {
-                const std::size_t c = std::min(max, n - pos);
-                if (c > 0)
-                    std::memcpy(buf, datos + pos, c);
-                pos += c;
-                return static_cast<std::ptrdiff_t>(c);
-            },
-            [&](const uint8_t* buf, std::size_t c) {
-                res.insert(res.end(), buf, buf + c);
-                return true;
-            });
-        if (r == CORRECTO)
-            sal.swap(res);
-        return r;
-    } catch (const std::bad_alloc&) {
-        return ERR_MEMORIA;
-    }
-}
-
 } // namespace
 
 int explode(const Lector& lee, const Escritor& graba)
@@ -306,12 +277,15 @@ int explode(const Lector& lee, const Escritor& graba)
 
 int explode(const uint8_t* datos, std::size_t n, std::vector<uint8_t>& sal)
 {
-    return explode_memoria(datos, n, sal);
+    return procesa_memoria(datos, n, sal, n * 3,
+                           [](const Lector& l, const Escritor& g) { return explode(l, g); });
 }
 
 int explode(std::string_view datos, std::string& sal)
 {
-    return explode_memoria(reinterpret_cast<const uint8_t*>(datos.data()), datos.size(), sal);
+    return procesa_memoria(reinterpret_cast<const uint8_t*>(datos.data()), datos.size(), sal,
+                           datos.size() * 3,
+                           [](const Lector& l, const Escritor& g) { return explode(l, g); });
 }
 
 } // namespace dcl

@@ -1,4 +1,5 @@
 #include "platform/dcl/dcl.h"
+#include "platform/dcl/intern/memoria.h"
 #include "platform/dcl/intern/tablas.h"
 
 #include <algorithm>
@@ -65,24 +66,6 @@ const TablasImp& tablas_imp()
 {
     static const TablasImp t;
     return t;
-}
-
-inline uint32_t carga32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    return v;
-}
-
-inline uint64_t carga64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    return v;
 }
 
 // Bytes that `a` and `b` have in common, at most `max`; both may be read `max` bytes on.
@@ -370,34 +353,6 @@ int Compresor::ejecuta()
     return m_cancelado ? CANCELADO : CORRECTO;
 }
 
-template <class Sal>
-int implode_memoria(const uint8_t* datos, std::size_t n, Sal& sal, int tipo, int dicc)
-{
-    try {
-        Sal res;
-        res.reserve(n / 2 + 64);
-        std::size_t pos = 0;
-        const int r = implode(
-            [&](uint8_t* buf, std::size_t max) -> std::ptrdiff_t {
-                const std::size_t c = std::min(max, n - pos);
-                if (c > 0)
-                    std::memcpy(buf, datos + pos, c);
-                pos += c;
-                return static_cast<std::ptrdiff_t>(c);
-            },
-            [&](const uint8_t* buf, std::size_t c) {
-                res.insert(res.end(), buf, buf + c);
-                return true;
-            },
-            tipo, dicc);
-        if (r == CORRECTO)
-            sal.swap(res);
-        return r;
-    } catch (const std::bad_alloc&) {
-        return ERR_MEMORIA;
-    }
-}
-
 } // namespace
 
 int implode(const Lector& lee, const Escritor& graba, int tipo, int dicc)
@@ -419,13 +374,16 @@ int implode(const Lector& lee, const Escritor& graba, int tipo, int dicc)
 
 int implode(const uint8_t* datos, std::size_t n, std::vector<uint8_t>& sal, int tipo, int dicc)
 {
-    return implode_memoria(datos, n, sal, tipo, dicc);
+    return procesa_memoria(datos, n, sal, n / 2 + 64, [&](const Lector& l, const Escritor& g) {
+        return implode(l, g, tipo, dicc);
+    });
 }
 
 int implode(std::string_view datos, std::string& sal, int tipo, int dicc)
 {
-    return implode_memoria(reinterpret_cast<const uint8_t*>(datos.data()), datos.size(), sal, tipo,
-                           dicc);
+    return procesa_memoria(
+        reinterpret_cast<const uint8_t*>(datos.data()), datos.size(), sal, datos.size() / 2 + 64,
+        [&](const Lector& l, const Escritor& g) { return implode(l, g, tipo, dicc); });
 }
 
 } // namespace dcl

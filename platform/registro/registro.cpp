@@ -1,22 +1,55 @@
 #include "platform/registro/registro.h"
 
-#include "framework/core/utf8.h"
-#include "platform/registro/intern/formato.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <vector>
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
+#include "framework/core/utf8.h"
+#include "platform/registro/intern/formato.h"
+
+// Types held by Registro::Estado: outside the unnamed namespace, as the members of a class
+// with linkage must be.
+namespace registro_intern
+{
+
+// What tells one version of a file from another.
+struct IdArchivo {
+    bool conocido = false; // false until the file was looked at
+    bool existe = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t tamano = 0;
+    timespec mtime{};
+
+    bool operator==(const IdArchivo& o) const
+    {
+        return conocido == o.conocido && existe == o.existe && dev == o.dev && ino == o.ino &&
+               tamano == o.tamano && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+struct AbiertaReg {
+    std::vector<std::string> partes; // display names, root first
+    std::string plegada;
+    uint32_t acceso = 0;
+};
+
+} // namespace registro_intern
+
+using registro_intern::AbiertaReg;
 using registro_intern::ClaveArc;
+using registro_intern::IdArchivo;
 using registro_intern::ValorArc;
 
 namespace
@@ -130,23 +163,6 @@ int32_t codigo_de_errno(int e, int32_t por_defecto)
         return por_defecto;
     }
 }
-
-// What tells one version of a file from another.
-struct IdArchivo {
-    bool conocido = false; // false until the file was looked at
-    bool existe = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t tamano = 0;
-    timespec mtime{};
-
-    bool operator==(const IdArchivo& o) const
-    {
-        return conocido == o.conocido && existe == o.existe && dev == o.dev && ino == o.ino &&
-               tamano == o.tamano && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
 
 IdArchivo id_de_stat(const struct stat& st)
 {
@@ -295,12 +311,6 @@ bool capa_de_archivo(std::vector<ClaveArc>&& claves, CapaReg& capa)
     capa = std::move(nueva);
     return true;
 }
-
-struct AbiertaReg {
-    std::vector<std::string> partes; // display names, root first
-    std::string plegada;
-    uint32_t acceso = 0;
-};
 
 } // namespace
 
@@ -546,6 +556,23 @@ struct Registro::Estado {
         return ERROR_SUCCESS;
     }
 
+    // Resolves `h` and goes down the keys of `sub` below it.
+    int32_t resuelve(HKEY h, const std::vector<std::string>& sub, AbiertaReg& a) const
+    {
+        if (const int32_t r = resuelve(h, a); r != ERROR_SUCCESS)
+            return r;
+        extiende(a, sub);
+        return ERROR_SUCCESS;
+    }
+
+    // Resolves `h`, which must have been opened with the rights of `permiso`.
+    int32_t resuelve_con(HKEY h, uint32_t permiso, AbiertaReg& a) const
+    {
+        if (const int32_t r = resuelve(h, a); r != ERROR_SUCCESS)
+            return r;
+        return (a.acceso & permiso) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    }
+
     bool existe(const std::string& plegada) const
     {
         return usuario.count(plegada) || sistema.count(plegada);
@@ -698,10 +725,9 @@ int32_t Registro::abre_clave(HKEY raiz, std::string_view subclave, uint32_t acce
     AbiertaReg a;
     int32_t r = divide_ruta_reg(subclave, sub);
     if (r == ERROR_SUCCESS)
-        r = e.resuelve(raiz, a);
+        r = e.resuelve(raiz, sub, a);
     if (r != ERROR_SUCCESS)
         return r;
-    e.extiende(a, sub);
     if (!e.existe(a.plegada))
         return ERROR_FILE_NOT_FOUND;
     clave = e.nueva_abierta(std::move(a), acceso);
@@ -715,14 +741,12 @@ int32_t Registro::crea_clave(HKEY raiz, std::string_view subclave, uint32_t acce
     std::lock_guard<std::mutex> g(e.mutex);
     e.refresca();
     std::vector<std::string> sub;
-    AbiertaReg a;
+    AbiertaReg destino;
     int32_t r = divide_ruta_reg(subclave, sub);
     if (r == ERROR_SUCCESS)
-        r = e.resuelve(raiz, a);
+        r = e.resuelve(raiz, sub, destino);
     if (r != ERROR_SUCCESS)
         return r;
-    AbiertaReg destino = a;
-    e.extiende(destino, sub);
     uint32_t hecho = REG_OPENED_EXISTING_KEY;
     if (!e.existe(destino.plegada)) {
         r = e.cambia([&](bool& cambiado) {
@@ -765,10 +789,8 @@ int32_t Registro::lee_valor(HKEY clave, std::string_view nombre, uint32_t* tipo,
     std::lock_guard<std::mutex> g(e.mutex);
     e.refresca();
     AbiertaReg a;
-    if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+    if (const int32_t r = e.resuelve_con(clave, KEY_QUERY_VALUE, a); r != ERROR_SUCCESS)
         return r;
-    if (!(a.acceso & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (datos && !tamano)
         return ERROR_INVALID_PARAMETER;
     const ValorArc* v = e.valor(a.plegada, nombre);
@@ -794,10 +816,8 @@ int32_t Registro::lee_valor(HKEY clave, std::string_view nombre, uint32_t& tipo,
     std::lock_guard<std::mutex> g(e.mutex);
     e.refresca();
     AbiertaReg a;
-    if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+    if (const int32_t r = e.resuelve_con(clave, KEY_QUERY_VALUE, a); r != ERROR_SUCCESS)
         return r;
-    if (!(a.acceso & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     const ValorArc* v = e.valor(a.plegada, nombre);
     if (!v)
         return ERROR_FILE_NOT_FOUND;
@@ -818,10 +838,8 @@ int32_t Registro::pon_valor(HKEY clave, std::string_view nombre, uint32_t tipo, 
     std::lock_guard<std::mutex> g(e.mutex);
     return e.cambia([&](bool& cambiado) {
         AbiertaReg a;
-        if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+        if (const int32_t r = e.resuelve_con(clave, KEY_SET_VALUE, a); r != ERROR_SUCCESS)
             return r;
-        if (!(a.acceso & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
         ClaveArc& c = e.asegura_usuario(a.partes);
         ValorArc nuevo;
         nuevo.nombre = std::string(nombre);
@@ -844,10 +862,8 @@ int32_t Registro::borra_valor(HKEY clave, std::string_view nombre)
     std::lock_guard<std::mutex> g(e.mutex);
     return e.cambia([&](bool& cambiado) {
         AbiertaReg a;
-        if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+        if (const int32_t r = e.resuelve_con(clave, KEY_SET_VALUE, a); r != ERROR_SUCCESS)
             return r;
-        if (!(a.acceso & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
         const auto s = e.sistema.find(a.plegada);
         if (s != e.sistema.end() && busca_en(s->second.valores, nombre))
             return ERROR_ACCESS_DENIED;
@@ -871,9 +887,8 @@ int32_t Registro::borra_clave(HKEY clave, std::string_view subclave)
         return r;
     return e.cambia([&](bool& cambiado) {
         AbiertaReg a;
-        if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+        if (const int32_t r = e.resuelve(clave, sub, a); r != ERROR_SUCCESS)
             return r;
-        e.extiende(a, sub);
         if (a.partes.size() == 1)
             return ERROR_ACCESS_DENIED; // a root
         if (!e.existe(a.plegada))
@@ -895,10 +910,9 @@ int32_t Registro::borra_arbol(HKEY clave, std::string_view subclave)
         return r;
     return e.cambia([&](bool& cambiado) {
         AbiertaReg a;
-        if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+        if (const int32_t r = e.resuelve(clave, sub, a); r != ERROR_SUCCESS)
             return r;
         const bool propia = sub.empty();
-        e.extiende(a, sub);
         if (!e.existe(a.plegada))
             return ERROR_FILE_NOT_FOUND;
         if (propia) {
@@ -932,10 +946,8 @@ int32_t Registro::enumera_clave(HKEY clave, uint32_t indice, std::string& nombre
     std::lock_guard<std::mutex> g(e.mutex);
     e.refresca();
     AbiertaReg a;
-    if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+    if (const int32_t r = e.resuelve_con(clave, KEY_ENUMERATE_SUB_KEYS, a); r != ERROR_SUCCESS)
         return r;
-    if (!(a.acceso & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     std::vector<std::string> hijos = e.hijos(a.plegada);
     if (indice >= hijos.size())
         return ERROR_NO_MORE_ITEMS;
@@ -950,10 +962,8 @@ int32_t Registro::enumera_valor(HKEY clave, uint32_t indice, std::string& nombre
     std::lock_guard<std::mutex> g(e.mutex);
     e.refresca();
     AbiertaReg a;
-    if (const int32_t r = e.resuelve(clave, a); r != ERROR_SUCCESS)
+    if (const int32_t r = e.resuelve_con(clave, KEY_QUERY_VALUE, a); r != ERROR_SUCCESS)
         return r;
-    if (!(a.acceso & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     const std::vector<const ValorArc*> vals = e.valores(a.plegada);
     if (indice >= vals.size())
         return ERROR_NO_MORE_ITEMS;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 
 namespace
 {
@@ -208,6 +209,12 @@ TEST(ValorClave, Reads)
     EXPECT_STREQ(valor_texto_clave(t, "nombre", "", "?"), "?");
     EXPECT_EQ(valor_entero_clave(t, "edad", -1), 42);
     EXPECT_EQ(valor_entero_clave(t, "peso", -1), -1);
+    // The value is a number text: the thousands separators go.
+    const char miles = separador_miles;
+    separador_miles = '.';
+    const int32_t total = valor_entero_clave("a=1;total=1.234.567;b=2", "total", -1);
+    separador_miles = miles;
+    EXPECT_EQ(total, 1234567);
     const std::string largo = "k=" + std::string(300, 'v');
     EXPECT_EQ(std::string(valor_texto_clave(largo.c_str(), "k", ";", "")).size(), 255u);
 

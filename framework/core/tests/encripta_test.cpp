@@ -32,8 +32,11 @@ TEST(Encripta, Crc32IsTheZipOne)
     EXPECT_EQ(crc32_datos("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(crc32_datos("", 0), 0u);
     Clis l = Clis::Clis_texto("123456789");
-    EXPECT_EQ(crc_lis(l), 0xCBF43926u);
-    EXPECT_EQ(crc_lis(l, 0), 0u);
+    EXPECT_EQ(l.crc(), 0xCBF43926u);
+    EXPECT_EQ(l.crc(0), 0u);
+    EXPECT_EQ(l.crc(3), crc32_datos("123", 3));
+    EXPECT_EQ(l.crc(100), 0xCBF43926u); // cut to what the array holds
+    EXPECT_EQ(Clis(1).crc(), 0u);
 }
 
 TEST(Encripta, BodyLinesOf64Digits)

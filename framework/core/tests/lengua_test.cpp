@@ -134,7 +134,9 @@ TEST_F(Traductor, ReadingTheFileFormat)
     const Caso casos[] = {
         {"key without translation dropped", "VORNIK20020719\r\n~Abrir\r\n~Open\r\n~Cerrar\r\n", 0,
          1},
-        {"only the header", "VORNIK20020719\r\n", -1, 0},
+        {"only the header", "VORNIK20020719\r\n", 0, 0},
+        {"only the header, no line end", "VORNIK20020719", 0, 0},
+        {"header and a lone CR", "VORNIK20020719\r", -1, 0},
         {"wrong version", "VORNIK20020720\r\n~a\r\n~b\r\n", -1, 0},
         {"header without line end", "VORNIK20020719~a~b", -1, 0},
         {"blank lines between", "VORNIK20020719\r\n~ a \r\n\r\n~\tb\r\n\r\n", 0, 1},
@@ -159,6 +161,24 @@ TEST_F(Traductor, ReadingTheFileFormat)
     EXPECT_STREQ(t.entrada(0).clave, "a");
     EXPECT_STREQ(t.entrada(0).traduccion, "l\xB4"
                                           "eau");
+}
+
+// An empty table used to be written as a bare header that reading then refused.
+TEST_F(Traductor, EmptyTableRoundTrips)
+{
+    Clengua t;
+    ASSERT_EQ(t.graba(camino("v.len").c_str()), 0);
+    EXPECT_EQ(contenido_lengua(m_dir / "v.len"), "VORNIK20020719\r\n");
+    Clengua leida;
+    leida.agrega(0, "a", "b");
+    ASSERT_EQ(leida.lee(camino("v.len").c_str()), 0) << ultimo_error;
+    EXPECT_EQ(leida.numero(), 0);
+    EXPECT_STREQ(leida.nombre(), camino("v.len").c_str());
+
+    t.agrega(0, "sin", ""); // nothing translated: graba_traducidas writes no entry
+    ASSERT_EQ(t.graba_traducidas(camino("w.len").c_str()), 0);
+    ASSERT_EQ(leida.lee(camino("w.len").c_str()), 0) << ultimo_error;
+    EXPECT_EQ(leida.numero(), 0);
 }
 
 TEST_F(Traductor, KeyOrder)

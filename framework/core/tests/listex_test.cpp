@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
@@ -244,6 +245,46 @@ TEST(Clistex, SharedEmptyText)
     EXPECT_EQ(v.agrega_indice(""), 0);
 }
 
+TEST(Clistex, TypedValuesAppendTheirText)
+{
+    Clis sin_cero(1);
+    ASSERT_EQ(sin_cero.escribe("abcXYZ", 3, -1), 0); // a borrowed text without terminator
+    Cdato fecha;
+    fecha.pon_sin_signo(20240131);
+    Cdato vacio;
+    struct Caso {
+        const char* id;
+        Cdato dato;
+        const char* texto;
+    };
+    Caso casos[] = {
+        {"text", Cdato::Cdato_texto("uno"), "uno"},
+        {"borrowed bytes", Cdato::Cdato_lis(sin_cero), "abc"},
+        {"integer", Cdato::Cdato_entero(-42), "-42"},
+        {"real", Cdato::Cdato_doble(2.5, -1), "2.5"},
+        {"date", std::move(fecha), "20240131"},
+        {"empty", std::move(vacio), ""},
+    };
+    Clistex l;
+    Clistex indices(true);
+    Ccopias c;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.id);
+        ASSERT_EQ(l.agrega(k.dato), 0);
+        EXPECT_STREQ(l.texto(-1), k.texto);
+        const int i = indices.agrega_indice(k.dato);
+        EXPECT_STREQ(indices.texto(i), k.texto);
+        const char* copia = c.agrega_cadena(k.dato);
+        ASSERT_NE(copia, nullptr);
+        EXPECT_STREQ(copia, k.texto);
+    }
+    EXPECT_EQ(indices.agrega_indice(Cdato()), 0); // the shared empty text, nothing added
+    EXPECT_EQ(indices.numero(), 6);
+    Ccopias rechaza(true);
+    EXPECT_EQ(rechaza.agrega_cadena(Cdato()), nullptr);
+    EXPECT_EQ(rechaza.numero(), 0);
+}
+
 TEST(Clistex, SplittingAndJoining)
 {
     struct Caso {
@@ -298,6 +339,34 @@ TEST(Clistex, AppendAndCopyLists)
     ASSERT_EQ(c.copia(b), 0);
     EXPECT_FALSE(c.vacio_compartido());
     EXPECT_EQ(textos(c), (V{"tres"}));
+}
+
+TEST(Clistex, ByteImageRoundTripAndBrokenOffsets)
+{
+    Clis buffer(1);
+    buffer.escribe("xx", 2, -2);
+    const Clistex a = lista({"uno", "dos"});
+    ASSERT_EQ(a.graba_imagen(buffer), 0);
+    EXPECT_EQ(std::string(buffer.datos() + 2, 24),
+              std::string("\x08\0\0\0\0\0\0\0\x04\0\0\0\x08\0\0\0uno\0dos\0", 24));
+    int32_t pos = 2;
+    Clistex b = lista({"viejo"});
+    ASSERT_EQ(b.lee_imagen(buffer, pos), 0);
+    EXPECT_EQ(pos, 26);
+    EXPECT_EQ(textos(b), (V{"uno", "dos"}));
+
+    // An offset past the pool would make texto() read outside it.
+    buffer.datos()[2 + 8] = 8;
+    pos = 2;
+    EXPECT_EQ(b.lee_imagen(buffer, pos), -1);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(b.numero(), 0);
+    EXPECT_EQ(b.pool().numero(), 0);
+    // A pool image cut short.
+    buffer.datos()[2 + 8] = 4;
+    buffer.numero(buffer.numero() - 1);
+    EXPECT_EQ(b.lee_imagen(buffer, pos), -1);
+    EXPECT_NE(std::string(ultimo_error).find("Fuera de límites"), std::string::npos);
 }
 
 TEST_F(ClistexArchivo, TextFileRoundTrip)

@@ -18,6 +18,14 @@ void pon_entero_largo(Cdato& d, long double v)
         d.pon_real(static_cast<double>(v), -1);
 }
 
+// The variant a by-reference variant points to, or the variant itself.
+const Variant& desreferencia(const Variant& v)
+{
+    if (v.tipo() == (VT_BYREF | VT_VARIANT) && v.referencia())
+        return *v.referencia();
+    return v;
+}
+
 } // namespace
 
 void Cvariante::pon_tipo(uint16_t vt)
@@ -110,9 +118,7 @@ void Cvariante::pon_texto(std::string_view cp1252)
 
 int32_t fecha_de_variant(const Variant& variante, bool mediodia)
 {
-    const Variant* v = &variante;
-    if (v->tipo() == (VT_BYREF | VT_VARIANT) && v->referencia())
-        v = v->referencia();
+    const Variant* v = &desreferencia(variante);
     if (v->tipo() == VT_DATE)
         return dia_de_fecha_hora(v->fecha(), mediodia);
     if (v->tipo() == VT_NULL || v->tipo() == VT_EMPTY ||
@@ -227,9 +233,7 @@ int Cdato::a_variante_conserva(Cvariante& variante) const
 
 int Cdato::de_variante(const Variant& variante)
 {
-    const Variant* v = &variante;
-    if (v->tipo() == (VT_BYREF | VT_VARIANT) && v->referencia())
-        v = v->referencia();
+    const Variant* v = &desreferencia(variante);
     switch (v->tipo()) {
     case VT_BOOL:
         return pon_logico(v->logico() ? 1 : 0);

@@ -1,9 +1,12 @@
 #include "framework/sys/csv.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/sys/tests/carpeta_prueba.h"
 
 TEST(Csv, QuotingRoundTrip)
@@ -61,6 +64,26 @@ TEST(Csv, NumbersAndModifiedTablesAreWrittenOnClose)
     EXPECT_EQ(t.lee("n.csv"), "0\r\n-12;2.5\r\n");
     EXPECT_STREQ(campo_csv("llano"), "llano");
     EXPECT_STREQ(campo_csv(nullptr), "");
+}
+
+// Reals are written and read as the user's number texts.
+TEST(Csv, RealsUseTheSeparators)
+{
+    const char decimal = separador_decimal;
+    const char miles = separador_miles;
+    separador_decimal = ',';
+    separador_miles = '.';
+    Ccsvfila f;
+    const double d = -1234567.25;
+    const double escrito = f.doble(0, &d);
+    const std::string texto = f.texto(0);
+    f.texto(1, "2.345,75");
+    const double leido = f.doble(1);
+    separador_decimal = decimal;
+    separador_miles = miles;
+    EXPECT_EQ(texto, "-1.234.567,25");
+    EXPECT_DOUBLE_EQ(escrito, d);
+    EXPECT_DOUBLE_EQ(leido, 2345.75);
 }
 
 TEST(Csv, ClipboardWithoutWindowLayerFails)
