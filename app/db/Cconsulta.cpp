@@ -12,6 +12,7 @@
 #include "app/db/ganchos_bd.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cvalores.h"
+#include "framework/core/colacion.h"
 #include "framework/core/fectex.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
