@@ -177,13 +177,10 @@ void Cconexion::lee_de(ado::Connection* conexion, int32_t tipo_)
     }
 }
 
-int32_t tipo_de_conexion(ado::Connection* conexion, int* dialecto)
+int32_t tipo_de_proveedor(const char* proveedor_, const char* dbms_, int* dialecto)
 {
-    if (dialecto)
-        *dialecto = 0;
-    if (!conexion || !conexion->IsOpen())
-        return BD_NINGUNA;
-    const std::string proveedor = propiedad_de(conexion, "Provider Name");
+    const std::string proveedor = proveedor_ ? proveedor_ : "";
+    const std::string dbms = dbms_ ? dbms_ : "";
     int32_t tipo = BD_NINGUNA;
     if (empieza_sin_caso_con(proveedor, "MSJETOLEDB") || empieza_sin_caso_con(proveedor, "SQLITE"))
         tipo = BD_JET;
@@ -195,7 +192,6 @@ int32_t tipo_de_conexion(ado::Connection* conexion, int* dialecto)
         tipo = BD_ODBC;
     int d = dialecto_de_tipo(tipo);
     if (tipo == BD_ODBC) {
-        const std::string dbms = propiedad_de(conexion, "DBMS Name");
         if (empieza_sin_caso_con(dbms, "Microsoft SQL Server"))
             d = tipo = BD_SQLSERVER;
         else if (empieza_sin_caso_con(dbms, "Oracle"))
@@ -206,6 +202,18 @@ int32_t tipo_de_conexion(ado::Connection* conexion, int* dialecto)
     if (dialecto)
         *dialecto = d;
     return tipo;
+}
+
+int32_t tipo_de_conexion(ado::Connection* conexion, int* dialecto)
+{
+    if (dialecto)
+        *dialecto = 0;
+    if (!conexion || !conexion->IsOpen())
+        return BD_NINGUNA;
+    const std::string proveedor = propiedad_de(conexion, "Provider Name");
+    const std::string dbms =
+        empieza_sin_caso_con(proveedor, "MSDASQL") ? propiedad_de(conexion, "DBMS Name") : "";
+    return tipo_de_proveedor(proveedor.c_str(), dbms.c_str(), dialecto);
 }
 
 const char* valor_clave(const char* texto, const char* clave)

@@ -41,12 +41,15 @@ public:
     std::string odbc; // kind 5: the whole ODBC connection text (at most 2047)
 };
 
-/// The kind of an open connection from its provider: "MSJETOLEDB" and "SQLITE" (SQLite
-/// files stand in for Jet project files) give 1, "SQLOLEDB" 2, "ORAOLEDB" 4, "MSDASQL" 5;
-/// an ODBC source whose server is SQL Server or Oracle gives 2 or 4, since those servers
-/// are reached through ODBC here. 0 for a closed connection or another provider. With
-/// `dialecto` (may be null) also the dialect: SQLite for kind 1, PostgreSQL for an ODBC
-/// source served by PostgreSQL, else the kind.
+/// The kind of a database from the beginning of its provider's name (any case):
+/// "MSJETOLEDB" and "SQLITE" give 1 (SQLite files stand in for Jet project files),
+/// "SQLOLEDB" 2, "ORAOLEDB" 4, "MSDASQL" 5; an ODBC source whose server (`dbms`, the
+/// "DBMS Name") is SQL Server or Oracle gives 2 or 4, since those servers are reached
+/// through ODBC here; 0 for another provider. With `dialecto` (may be null) also the
+/// dialect: SQLite for kind 1, PostgreSQL for an ODBC source served by PostgreSQL, else
+/// the kind.
+int32_t tipo_de_proveedor(const char* proveedor, const char* dbms, int* dialecto);
+/// tipo_de_proveedor of an open connection; 0 for a closed one.
 int32_t tipo_de_conexion(ado::Connection* conexion, int* dialecto);
 
 /// The value of `clave` in a connection text ("k=v;"), ignoring case, up to the next ';'

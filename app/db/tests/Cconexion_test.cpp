@@ -110,6 +110,33 @@ TEST(ValorClave, Cases)
     EXPECT_EQ(nombre_odbc(nullptr), nullptr);
 }
 
+TEST(TipoDeProveedor, PrefixOfTheProviderThenTheServer)
+{
+    struct Caso {
+        const char* proveedor;
+        const char* dbms;
+        int32_t tipo;
+        int dialecto;
+    };
+    const Caso casos[] = {
+        {"SQLITE", "SQLite", BD_JET, DIALECTO_SQLITE},
+        {"MSJETOLEDB40.DLL", "", BD_JET, DIALECTO_SQLITE},
+        {"sqloledb.dll", "", BD_SQLSERVER, DIALECTO_SQLSERVER}, // a suffix after the name
+        {"OraOLEDB", "", BD_ORACLE, DIALECTO_ORACLE},
+        {"MSDASQL", "PostgreSQL", BD_ODBC, DIALECTO_POSTGRESQL},
+        {"MSDASQL", "Microsoft SQL Server", BD_SQLSERVER, DIALECTO_SQLSERVER},
+        {"MSDASQL", "Oracle", BD_ORACLE, DIALECTO_ORACLE},
+        {"MSDASQL", "MySQL", BD_ODBC, DIALECTO_ODBC},
+        {"OTRO", "", BD_NINGUNA, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.proveedor) + " " + c.dbms);
+        int d = -1;
+        EXPECT_EQ(tipo_de_proveedor(c.proveedor, c.dbms, &d), c.tipo);
+        EXPECT_EQ(d, c.dialecto);
+    }
+}
+
 TEST(Cconexion, ReadFromAnSqliteConnectionIsAFileWithoutPassword)
 {
     auto c = std::make_shared<ado::Connection>();
