@@ -1734,6 +1734,100 @@ QImage textura_granito()
     return img;
 }
 
+// The strips read from the graphics folder whose icons the user picks by number: concept
+// types and characteristics. Every cell holds a picture, the first one included.
+Tira tira_tipos(int lado)
+{
+    const Dibujo dibujos[] = {DOC,         CARPETA, LIBRO, CUBO,       PERSONA,      ENGRANAJE,
+                              MONEDA,      RELOJ,   TABLA, DIBUJO,     CALENDARIO,   BANDERA,
+                              ESTRELLA,    CANDADO, LLAVE, IMAGEN,     NOTA,         RAYO,
+                              PAPELERA,    INFO,    AVISO, BASE_DATOS, HOJA_CALCULO, PELICULA,
+                              CALCULADORA, GLOBO,   SOBRE, OJO,        LAPIZ,        BARRAS};
+    const QColor colores[] = {AZUL, NARANJA,  ROJO, MARRON,   VERDE,
+                              GRIS, AMARILLO, AZUL, TURQUESA, VIOLETA};
+    Tira t{lado == 32 ? "icotip32" : "icotip16", lado, 30, 1, {}};
+    for (int i = 0; i < 30; ++i)
+        t.celdas.push_back({i, 0, dibujos[i], colores[i % 10]});
+    return t;
+}
+
+Tira tira_caracteristicas()
+{
+    static const char* const LETRAS[] = {"A", "B", "C", "D", "E", "F", "G", "H",
+                                         "I", "J", "K", "L", "M", "N", "O", "P"};
+    const QColor colores[] = {AZUL, ROJO, VERDE, NARANJA, VIOLETA, TURQUESA, MARRON, GRIS};
+    Tira t{"icocar16", 16, 16, 1, {}};
+    for (int i = 0; i < 16; ++i)
+        t.celdas.push_back({i, 0, LETRA, colores[i % 8], LETRAS[i]});
+    return t;
+}
+
+// The fill patterns of drawing styles: one bit per pixel, 16 x 16 cells, black lines on white.
+QImage tira_tramas()
+{
+    const int n = 16;
+    QImage img(16 * n, 16, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int k = 0; k < n; ++k)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                bool negro = false;
+                switch (k) {
+                case 0:
+                    negro = y % 4 == 0;
+                    break; // horizontal
+                case 1:
+                    negro = x % 4 == 0;
+                    break; // vertical
+                case 2:
+                    negro = (x + y) % 4 == 0;
+                    break; // diagonal /
+                case 3:
+                    negro = (x - y + 16) % 4 == 0;
+                    break; // diagonal \.
+                case 4:
+                    negro = x % 4 == 0 || y % 4 == 0;
+                    break; // grid
+                case 5:
+                    negro = (x + y) % 4 == 0 || (x - y + 16) % 4 == 0;
+                    break;
+                case 6:
+                    negro = x % 4 == 0 && y % 4 == 0;
+                    break; // sparse dots
+                case 7:
+                    negro = (x + y) % 2 == 0;
+                    break; // chequer
+                case 8:    // bricks
+                    negro = y % 8 == 0 || (y < 8 ? x % 16 == 0 : x % 16 == 8);
+                    break;
+                case 9:
+                    negro = y % 8 == 0;
+                    break; // wide horizontal
+                case 10:
+                    negro = x % 8 == 0;
+                    break; // wide vertical
+                case 11:
+                    negro = (x + y) % 8 == 0;
+                    break; // wide diagonal
+                case 12:
+                    negro = x % 2 == 0 && y % 2 == 0;
+                    break; // dense dots
+                case 13:
+                    negro = (x / 4 + y / 4) % 2 == 0;
+                    break; // squares
+                case 14:
+                    negro = (y % 8 == 0) || ((x + y) % 8 == 0 && y % 8 < 4);
+                    break;
+                default:
+                    negro = (x * 7 + y * 3) % 11 == 0;
+                    break; // sand
+                }
+                if (negro)
+                    img.setPixel(16 * k + x, y, qRgb(0, 0, 0));
+            }
+    return img;
+}
+
 int graba_graficos(const QString& carpeta)
 {
     QDir raiz(carpeta);
@@ -1748,6 +1842,18 @@ int graba_graficos(const QString& carpeta)
             std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
             return 1;
         }
+    }
+    for (const Tira& t : {tira_tipos(16), tira_tipos(32), tira_caracteristicas()}) {
+        const QString ruta = raiz.filePath(QStringLiteral("%1.bmp").arg(QLatin1String(t.nombre)));
+        if (!graba_bmp(dibuja_tira(t), ruta)) {
+            std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+            return 1;
+        }
+    }
+    const QString tramas = raiz.filePath(QStringLiteral("icotra16.bmp"));
+    if (!graba_bmp(tira_tramas(), tramas, true)) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(tramas));
+        return 1;
     }
     return 0;
 }

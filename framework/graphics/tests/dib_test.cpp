@@ -267,3 +267,29 @@ TEST(Cfondo, ShippedTexturesTileAcrossNeighbouringWindows)
     libera_fondos();
     pon_programa(publica.c_str(), privada.c_str(), nullptr);
 }
+
+TEST(Cdib, ShippedGraphicsFolderFilesLoad)
+{
+    struct Caso {
+        const char* nombre;
+        int ancho, alto, bits;
+    };
+    constexpr Caso CASOS[] = {
+        {"fondo_naranjasuave", 128, 128, 24},
+        {"fondo_granito02", 128, 128, 24},
+        {"icotip16", 480, 16, 24},
+        {"icotip32", 960, 32, 24},
+        {"icocar16", 256, 16, 24},
+        {"icotra16", 256, 16, 1},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = std::string(CARPETA_DATOS "/Graficos/") + c.nombre + ".bmp";
+        Cdib d;
+        ASSERT_EQ(d.lee(ruta.c_str()), 0);
+        EXPECT_EQ(d.ancho(), c.ancho);
+        EXPECT_EQ(d.alto(), c.alto);
+        EXPECT_EQ(d.bits_pixel(), c.bits);
+        EXPECT_EQ(d.imagen().size(), QSize(c.ancho, c.alto));
+    }
+}
