@@ -1,0 +1,470 @@
+#include "framework/core/mem.h"
+
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/utf8.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+char ultimo_error[256];
+std::int32_t silencio_errores;
+
+Archivo* salida_archivo;
+Clis* salida_lista;
+void* salida_ventana;
+Fsalida salida_funcion;
+Csalida_ganchos salida_ganchos;
+const char* (*gancho_dirtemporal)();
+
+namespace
+{
+
+alignas(8) char g_zona[TAM_MEMORIA_TEMPORAL];
+int g_posicion;
+
+// Requests above the scratch area share one growable block.
+char* g_grande;
+std::size_t g_grande_tam;
+int g_grande_edad;
+
+// Bounded copy that always terminates: at most `tam` - 1 characters. Source and destination
+// may overlap (a caller may record the last error's own text).
+void copia_acotada(char* dest, const char* src, std::size_t tam)
+{
+    if (!src)
+        src = "";
+    std::size_t n = std::strlen(src);
+    if (n > tam - 1)
+        n = tam - 1;
+    std::memmove(dest, src, n);
+    dest[n] = 0;
+}
+
+void registra(const char* texto, bool corto)
+{
+    copia_acotada(ultimo_error, texto, corto ? 241 : sizeof ultimo_error);
+}
+
+// The system's text for an errno value, in 1252, without surrounding blanks.
+std::string texto_sistema(int codigo)
+{
+    char buf[256];
+    const char* s = strerror_r(codigo, buf, sizeof buf);
+    std::string t = de_utf8(s ? s : "");
+    std::size_t i = 0;
+    while (i < t.size() && static_cast<unsigned char>(t[i]) >= 1 &&
+           static_cast<unsigned char>(t[i]) <= 32)
+        ++i;
+    std::size_t j = t.size();
+    while (j > i && static_cast<unsigned char>(t[j - 1]) >= 1 &&
+           static_cast<unsigned char>(t[j - 1]) <= 32)
+        --j;
+    t = t.substr(i, j - i);
+    if (t.size() > 255)
+        t.resize(255);
+    return t;
+}
+
+void registra_sistema(const char* texto, int codigo)
+{
+    if (codigo == 0)
+        codigo = errno;
+    const std::string sis = texto_sistema(codigo);
+    if (!texto || !*texto) {
+        registra(sis.c_str(), false);
+        return;
+    }
+    char buf[512];
+    int cabe = 253 - static_cast<int>(sis.size());
+    if (cabe < 0)
+        cabe = 0;
+    std::snprintf(buf, sizeof buf, "%.*s\r\n%s", cabe, texto, sis.c_str());
+    registra(buf, false);
+}
+
+void imprime_error()
+{
+    imprime_salida("%s: %s\r\n", LEN("ERROR"), ultimo_error);
+}
+
+void falla_heap(const char* rutina)
+{
+    error_sistema(rutina, ENOMEM);
+    imprime_salida("ERROR: %s\r\n", ultimo_error);
+}
+
+} // namespace
+
+// --------------------------------------------------------------------------- heap
+
+int amalloc(void** holder, std::size_t n)
+{
+    if (!holder)
+        return 0;
+    *holder = nullptr;
+    if (n == 0)
+        return 0;
+    *holder = std::calloc(1, n);
+    if (!*holder)
+        falla_heap("amalloc");
+    return 0;
+}
+
+int arealloc(void** holder, std::size_t n)
+{
+    if (!holder)
+        return 0;
+    if (n == 0)
+        return alibera(holder);
+    if (!*holder)
+        return amalloc(holder, n);
+    void* nuevo = std::realloc(*holder, n);
+    if (!nuevo) {
+        std::free(*holder);
+        *holder = nullptr;
+        falla_heap("arealloc");
+        return 0;
+    }
+    *holder = nuevo;
+    return 0;
+}
+
+int alibera(void** holder)
+{
+    if (!holder)
+        return 0;
+    std::free(*holder);
+    *holder = nullptr;
+    return 0;
+}
+
+char* duplica_texto(const char* texto, bool conserva_vacio)
+{
+    if (!texto || (!*texto && !conserva_vacio))
+        return nullptr;
+    const std::size_t n = std::strlen(texto) + 1;
+    char* p = nullptr;
+    amalloc(&p, n);
+    if (p)
+        std::memcpy(p, texto, n);
+    return p;
+}
+
+char* asigna_texto(char** holder, const char* texto, bool conserva_vacio)
+{
+    if (!holder)
+        return nullptr;
+    alibera(holder);
+    *holder = duplica_texto(texto, conserva_vacio);
+    return *holder;
+}
+
+// --------------------------------------------------------------------------- scratch
+
+void* memoria_temporal(int n, int modo)
+{
+    if (n < 0)
+        return nullptr;
+    if (g_grande_edad != 0) {
+        const int antes = g_grande_edad++;
+        if (antes > 100) {
+            alibera(&g_grande);
+            g_grande_tam = 0;
+            g_grande_edad = 0;
+        }
+    }
+    if (n > TAM_MEMORIA_TEMPORAL) {
+        g_grande_edad = 1;
+        const std::size_t tam = static_cast<std::size_t>(n);
+        if (tam > g_grande_tam) {
+            arealloc(&g_grande, tam);
+            if (!g_grande) {
+                g_grande_tam = 0;
+                g_grande_edad = 0;
+                error_mensaje("%s", LEN("Desbordamiento de buffer en memoria"));
+                return nullptr;
+            }
+            std::memset(g_grande + g_grande_tam, 0, tam - g_grande_tam);
+            g_grande_tam = tam;
+        }
+        // Callers that ask for zeroed memory get it here too, not stale bytes.
+        if (modo > 0)
+            std::memset(g_grande, 0, tam);
+        return g_grande;
+    }
+    if (modo >= 0 && g_posicion % 8 != 0)
+        g_posicion += 8 - g_posicion % 8;
+    if (g_posicion + n > TAM_MEMORIA_TEMPORAL)
+        g_posicion = 0;
+    char* p = g_zona + g_posicion;
+    if (modo > 0)
+        std::memset(p, 0, static_cast<std::size_t>(n));
+    g_posicion += n;
+    return p;
+}
+
+char* texto_temporal(const char* texto)
+{
+    if (!texto)
+        texto = "";
+    const std::size_t n = std::strlen(texto) + 1;
+    char* p = static_cast<char*>(memoria_temporal(static_cast<int>(n), -1));
+    if (p)
+        std::memcpy(p, texto, n);
+    return p;
+}
+
+char* formatea(const char* formato, ...)
+{
+    static char buf[TAM_MEMORIA_TEMPORAL];
+    buf[0] = 0;
+    if (formato) {
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+    }
+    return texto_temporal(buf);
+}
+
+int memoria_temporal_edad()
+{
+    return g_grande_edad;
+}
+
+// --------------------------------------------------------------------------- last error
+
+int error_pon(const char* texto)
+{
+    if (silencio_errores == 0)
+        registra(texto, false);
+    return -1;
+}
+
+int error_pon_corto(const char* texto)
+{
+    if (silencio_errores == 0)
+        registra(texto, true);
+    return -1;
+}
+
+int error_sistema(const char* texto, int codigo)
+{
+    const int e = codigo ? codigo : errno;
+    if (silencio_errores == 0)
+        registra_sistema(texto, e);
+    return -1;
+}
+
+int error_mensaje(const char* formato, ...)
+{
+    if (silencio_errores != 0)
+        return -1;
+    char buf[256] = "";
+    if (formato) {
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+    }
+    registra(buf, false);
+    return -1;
+}
+
+int error_corto(const char* formato, ...)
+{
+    if (silencio_errores != 0)
+        return -1;
+    char buf[256] = "";
+    if (formato) {
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+    }
+    registra(buf, true);
+    return -1;
+}
+
+int error_sistema_formato(const char* formato, ...)
+{
+    const int e = errno;
+    if (silencio_errores != 0)
+        return -1;
+    char buf[256] = "";
+    if (formato) {
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+    }
+    registra_sistema(buf, e);
+    return -1;
+}
+
+int error_fija_corto(const char* texto)
+{
+    registra(texto, true);
+    return -1;
+}
+
+int error_imprime(const char* formato, ...)
+{
+    if (silencio_errores != 0)
+        return -1;
+    if (formato) {
+        char buf[256];
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+        registra(buf, false);
+    }
+    imprime_error();
+    return -1;
+}
+
+int error_imprime_corto(const char* formato, ...)
+{
+    if (silencio_errores != 0)
+        return -1;
+    if (formato) {
+        char buf[256];
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+        registra(buf, true);
+    }
+    imprime_error();
+    return -1;
+}
+
+int error_imprime_sistema(const char* formato, ...)
+{
+    const int e = errno;
+    if (silencio_errores != 0)
+        return -1;
+    if (formato) {
+        char buf[256];
+        va_list ap;
+        va_start(ap, formato);
+        std::vsnprintf(buf, sizeof buf, formato, ap);
+        va_end(ap);
+        registra_sistema(buf, e);
+    }
+    imprime_error();
+    return -1;
+}
+
+int error_graba_lista(const char* nombre, const Clis& lista)
+{
+    const std::string guardado = ultimo_error;
+    std::string dir;
+    if (gancho_dirtemporal && gancho_dirtemporal()) {
+        dir = gancho_dirtemporal();
+    } else {
+        std::error_code ec;
+        const std::filesystem::path t = std::filesystem::temp_directory_path(ec);
+        dir = ec ? std::string("/tmp") : de_utf8(t.string());
+    }
+    const std::string ruta = dir + "/" + (nombre ? nombre : "");
+    const std::size_t bytes =
+        static_cast<std::size_t>(lista.numero()) * static_cast<std::size_t>(lista.tam());
+    std::FILE* f = std::fopen(a_utf8(ruta).c_str(), "wb");
+    bool bien = f != nullptr;
+    if (f) {
+        if (bytes > 0 && std::fwrite(lista.datos(), 1, bytes, f) != bytes)
+            bien = false;
+        if (std::fclose(f) != 0)
+            bien = false;
+    }
+    if (!bien)
+        return error_sistema(guardado.c_str(), 0);
+    return error_mensaje("%s\n(%s: %s)", guardado.c_str(), LEN("Grabado en"), ruta.c_str());
+}
+
+Csilencio::Csilencio() : m_guardado(silencio_errores)
+{
+    silencio_errores = 1;
+}
+
+Csilencio::~Csilencio()
+{
+    silencio_errores = m_guardado;
+}
+
+// --------------------------------------------------------------------------- output
+
+void imprime_salida(const char* formato, ...)
+{
+    if (!formato)
+        return;
+    char buf[1024];
+    va_list ap;
+    va_start(ap, formato);
+    std::vsnprintf(buf, sizeof buf, formato, ap);
+    va_end(ap);
+    salida_texto(buf);
+}
+
+int salida_texto(const char* texto)
+{
+    // Every line end becomes CR LF, whatever it was; a lone CR disappears.
+    std::string linea;
+    if (texto) {
+        for (const char* p = texto; *p; ++p) {
+            if (*p == '\r')
+                continue;
+            if (*p == '\n')
+                linea += '\r';
+            linea += *p;
+        }
+    }
+    if (salida_archivo) {
+        assert(salida_ganchos.imprime_archivo);
+        if (!salida_ganchos.imprime_archivo)
+            return -1;
+        return salida_ganchos.imprime_archivo(salida_archivo, linea.c_str());
+    }
+    if (salida_lista)
+        return salida_lista->escribe(linea.data(), static_cast<int>(linea.size()), -1);
+    if (salida_ventana) {
+        assert(salida_ganchos.texto_ventana);
+        if (!salida_ganchos.texto_ventana)
+            return -1;
+        return salida_ganchos.texto_ventana(salida_ventana, linea.c_str());
+    }
+    if (salida_funcion)
+        return salida_funcion(linea.c_str());
+    return 0;
+}
+
+int salida_clis(const Clis& lista)
+{
+    if (salida_archivo) {
+        assert(salida_ganchos.graba_archivo);
+        if (!salida_ganchos.graba_archivo)
+            return -1;
+        return salida_ganchos.graba_archivo(salida_archivo, lista.datos(),
+                                            lista.numero() * lista.tam());
+    }
+    if (salida_lista)
+        return salida_lista->agrega_de(lista);
+    if (salida_ventana) {
+        assert(salida_ganchos.texto_ventana);
+        if (!salida_ganchos.texto_ventana)
+            return -1;
+        return salida_ganchos.texto_ventana(salida_ventana, lista.texto());
+    }
+    if (salida_funcion)
+        return salida_funcion(lista.texto());
+    return 0;
+}

@@ -1,0 +1,160 @@
+// Process-wide memory services: heap wrappers, the 16 KB circular scratch area for
+// short-lived texts, the last error and the output channel for log lines. No Qt; the file
+// and window layers reach the output channel through hooks that they install.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+class Archivo;
+class Cadena;
+class Clis;
+
+// ---------------------------------------------------------------------------------------
+// Heap wrappers. Blocks come from the C heap (calloc, realloc, free). They never throw and
+// always return 0: a refusal leaves the holder null, records the last error under the
+// routine's name and prints "ERROR: ..." to the output channel. Callers test the holder.
+
+/// Sets *holder to a new zeroed block of n bytes; n = 0 sets it to null. Null holder: no-op.
+int amalloc(void** holder, std::size_t n);
+/// Resizes *holder's block to n bytes (new bytes not cleared); n = 0 frees it; a null block
+/// is served by amalloc. On refusal the old block is freed and the holder becomes null.
+int arealloc(void** holder, std::size_t n);
+/// Frees *holder's block, if any, and sets the holder to null. Null holder: no-op.
+int alibera(void** holder);
+
+template <class T>
+requires(!std::is_void_v<T>) int amalloc(T** holder, std::size_t n)
+{
+    if (!holder)
+        return 0;
+    void* v = nullptr;
+    const int r = amalloc(&v, n);
+    *holder = static_cast<T*>(v);
+    return r;
+}
+
+template <class T>
+requires(!std::is_void_v<T>) int arealloc(T** holder, std::size_t n)
+{
+    if (!holder)
+        return 0;
+    void* v = const_cast<std::remove_const_t<T>*>(*holder);
+    const int r = arealloc(&v, n);
+    *holder = static_cast<T*>(v);
+    return r;
+}
+
+template <class T>
+requires(!std::is_void_v<T>) int alibera(T** holder)
+{
+    if (!holder)
+        return 0;
+    void* v = const_cast<std::remove_const_t<T>*>(*holder);
+    *holder = nullptr;
+    return alibera(&v);
+}
+
+/// Heap copy of a text (free with alibera). Null for a null text, for an empty text unless
+/// `conserva_vacio`, and when the heap refuses.
+char* duplica_texto(const char* texto, bool conserva_vacio = false);
+/// Frees *holder's text, then stores in it duplica_texto(texto). `texto` must not be the text
+/// the holder owns. Returns the new text or null.
+char* asigna_texto(char** holder, const char* texto, bool conserva_vacio = false);
+
+// ---------------------------------------------------------------------------------------
+// Scratch area. A temporary text stays valid only until later requests have used up the
+// rest of the 16 KB; whoever keeps one copies it. One thread only.
+
+constexpr int TAM_MEMORIA_TEMPORAL = 16384;
+
+/// n bytes of scratch. modo -1: unaligned, not cleared (texts); 0: 8-aligned, not cleared;
+/// > 0: 8-aligned and zeroed. Above 16384 bytes one growable block serves (freed after 100
+/// requests that do not need it). Null, after recording the error, when it cannot be had.
+void* memoria_temporal(int n, int modo);
+/// Copy of a text in the scratch area; a null text gives "".
+char* texto_temporal(const char* texto);
+/// printf-style text of at most 16383 characters in the scratch area.
+char* formatea(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// Age of the large scratch block: 0 when none is kept, else requests since it was handed
+/// out plus one.
+int memoria_temporal_edad();
+
+// ---------------------------------------------------------------------------------------
+// Last error. A failing routine records its message here and returns nonzero (-1), showing
+// nothing; whoever shows the failure reads `ultimo_error`. Each recorder returns -1.
+
+extern char ultimo_error[256];        // zero-terminated, at most 255 characters
+extern std::int32_t silencio_errores; // nonzero while a Csilencio is alive
+
+/// Records the text, cut to 255 characters.
+int error_pon(const char* texto);
+/// Records the text, cut to 240 characters.
+int error_pon_corto(const char* texto);
+/// Records the text joined with the system's text for `codigo` (0: the thread's errno).
+int error_sistema(const char* texto, int codigo);
+/// Records the formatted text (at most 255 characters); a null format records "".
+int error_mensaje(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// Records the formatted text cut to 240 characters.
+int error_corto(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// Records the formatted text joined with the system's text of the thread's errno.
+int error_sistema_formato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// As error_pon_corto, but recorded even while errors are silenced.
+int error_fija_corto(const char* texto);
+
+// Record as the sister above, then print "ERROR: <last error>\r\n" (the word translated) to
+// the output channel. While silenced they do nothing at all. A null format reuses the current
+// last error.
+int error_imprime(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+int error_imprime_corto(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+int error_imprime_sistema(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+/// Parks `lista`'s bytes in the file `nombre` of the temporary folder and records the current
+/// last error followed by "(Grabado en: <path>)". Returns -1.
+int error_graba_lista(const char* nombre, const Clis& lista);
+
+/// Scope that suspends the recording of errors; scopes nest.
+class Csilencio
+{
+public:
+    Csilencio();
+    ~Csilencio();
+    Csilencio(const Csilencio&) = delete;
+    Csilencio& operator=(const Csilencio&) = delete;
+
+private:
+    std::int32_t m_guardado;
+};
+
+// ---------------------------------------------------------------------------------------
+// Output channel. A line goes to the first slot that is set: the file, the list, the window,
+// the callback; with none set it is dropped. Users set and clear the slots directly.
+
+using Fsalida = int (*)(const char* linea);
+
+extern Archivo* salida_archivo; // current output file, or null
+extern Clis* salida_lista;      // one-byte list that collects the lines, or null
+extern void* salida_ventana;    // window whose text shows the line, or null
+extern Fsalida salida_funcion;  // callback, or null
+
+/// What the file and window layers install so that the channel can reach them.
+struct Csalida_ganchos {
+    /// Writes a line to the file ("%s"); returns the file's status.
+    int (*imprime_archivo)(Archivo* archivo, const char* linea) = nullptr;
+    /// Writes n raw bytes to the file; returns the file's status.
+    int (*graba_archivo)(Archivo* archivo, const void* datos, int n) = nullptr;
+    /// Replaces the window's text and repaints it at once; returns its status.
+    int (*texto_ventana)(void* ventana, const char* texto) = nullptr;
+};
+extern Csalida_ganchos salida_ganchos;
+
+/// Temporary folder (1252) where error_graba_lista parks its files; the path layer installs
+/// it. Without it the system's temporary folder is used.
+extern const char* (*gancho_dirtemporal)();
+
+/// Formats at most 1023 characters and sends them with salida_texto. Null format: nothing.
+void imprime_salida(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// Sends a text with every line end made CR LF; returns the slot's result (0 when dropped).
+int salida_texto(const char* texto);
+/// Sends a one-byte list's contents as they are, without line-end conversion.
+int salida_clis(const Clis& lista);

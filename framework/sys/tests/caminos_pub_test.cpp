@@ -1,0 +1,60 @@
+#include "framework/sys/caminos.h"
+#include "framework/sys/programa.h"
+#include "framework/sys/tests/carpeta_prueba.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string s(const char* t)
+{
+    return t ? t : "<null>";
+}
+} // namespace
+
+TEST(CaminosPublicos, TemporariesAndNulls)
+{
+    EXPECT_EQ(s(arccamino("C:\\a\\b.txt", true)), "C:/a");
+    EXPECT_EQ(s(arccamino("b.txt", true)), "<null>");
+    EXPECT_EQ(s(arcnombre("C:\\a\\informe.final.txt", false)), "informe.final");
+    EXPECT_EQ(s(arcextension("C:\\a\\informe.final.txt")), "txt");
+    EXPECT_EQ(s(arcnumero("obra12.bc3")), "12");
+    EXPECT_EQ(s(arcraiz("obra12.bc3")), "obra");
+    EXPECT_EQ(s(arcrelativo("C:\\Datos\\x\\y.txt", "C:\\datos")), "x/y.txt");
+    EXPECT_EQ(s(camino_absoluto("C:\\a\\b", "..\\c\\d.txt", "tmp123")), "C:/a/c/d.tmp123");
+    EXPECT_EQ(s(camino_numerado(nullptr, "C:\\d\\obra007.bc3", nullptr, "+1", nullptr)),
+              "C:/d/obra008.bc3");
+    EXPECT_EQ(s(texto_tras_blanco("&1 Informe\tx")), "x");
+    EXPECT_EQ(s(texto_tras_blanco("uno dos")), "dos");
+}
+
+TEST(CaminosPublicos, MultipleSelection)
+{
+    const char una[] = "C:\\d\\a.txt\0";
+    EXPECT_EQ(s(arc_de_seleccion(una, 0)), "C:\\d\\a.txt");
+    EXPECT_EQ(s(arc_de_seleccion(una, 1)), "<null>");
+    const char varias[] = "C:\\d\0a.txt\0b.txt\0";
+    EXPECT_EQ(s(arc_de_seleccion(varias, 0)), "C:/d/a.txt");
+    EXPECT_EQ(s(arc_de_seleccion(varias, 1)), "C:/d/b.txt");
+    EXPECT_EQ(s(arc_de_seleccion(varias, 2)), "<null>");
+}
+
+TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
+{
+    CarpetaPrueba pub, pri;
+    pub.escribe("CSV/colores.csv", "");
+    pub.escribe("Util/x", "");
+    pri.escribe("Util/y", "");
+    pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
+    EXPECT_EQ(s(camino_carpeta("CSV", "colores", "csv")), pub / "CSV/colores.csv");
+    EXPECT_EQ(s(camino_util("y", nullptr)), pri / "Util/y");
+    EXPECT_EQ(s(camino_macros("m.xjs", nullptr)), pub / "Macros/m.xjs");
+    EXPECT_EQ(s(camino_ventanas("v", "txt")), "<null>"); // no screen
+    gancho_resolucion = [](int& a, int& b) {
+        a = 1920;
+        b = 1080;
+        return true;
+    };
+    EXPECT_EQ(s(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
+    gancho_resolucion = nullptr;
+}
