@@ -1,11 +1,12 @@
 // Appending ints to Clis against std::vector<int>; prints both times and their ratio.
-#include "framework/core/lis.h"
-
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "framework/core/lis.h"
 
 namespace
 {

@@ -1,17 +1,17 @@
 #include "framework/core/busca.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/intern/texto.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 using intern::es_blanco;
 using intern::es_digito;

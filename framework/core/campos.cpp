@@ -1,16 +1,16 @@
 #include "framework/core/campos.h"
 
-#include "framework/core/busca.h"
-#include "framework/core/intern/texto.h"
-#include "framework/core/lengua.h"
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+
+#include "framework/core/busca.h"
+#include "framework/core/intern/texto.h"
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
 
 using intern::es_blanco;
 using intern::es_digito;

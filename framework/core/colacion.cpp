@@ -1,11 +1,13 @@
 #include "framework/core/colacion.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "framework/core/Cadena.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
-
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -154,6 +156,19 @@ int compara_texto(const char* a, const char* b, int modo, int n)
         if (x != y)
             return x < y ? -1 : 1;
     }
+}
+
+int compara_cadena(const Cadena& a, const Cadena& b, int modo)
+{
+    // A borrowed text may run on past its length: then compare a terminated copy.
+    const char* x = a.texto();
+    const char* y = b.texto();
+    std::string cx, cy;
+    if (x[a.longitud()] != 0)
+        x = cx.assign(x, static_cast<std::size_t>(a.longitud())).c_str();
+    if (y[b.longitud()] != 0)
+        y = cy.assign(y, static_cast<std::size_t>(b.longitud())).c_str();
+    return compara_texto(x, y, modo, -1);
 }
 
 char* oem_ansi(char* texto, int n, int modo)

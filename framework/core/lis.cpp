@@ -1,12 +1,13 @@
 #include "framework/core/lis.h"
 
-#include "framework/core/lengua.h"
-#include "framework/core/mem.h"
-
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdlib>
+
+#include "framework/core/Cadena.h"
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
 
 namespace
 {
@@ -350,6 +351,35 @@ int Clis::entrega_texto(char** dest)
         return -1;
     alibera(dest);
     *dest = m_datos;
+    m_datos = nullptr;
+    m_numero = m_capacidad = 0;
+    return 0;
+}
+
+void Clis::toma_cadena(Cadena& cadena)
+{
+    libera();
+    m_tam = 1;
+    if (!cadena.hace_propio() || cadena.longitud() == 0) {
+        cadena.libera();
+        return;
+    }
+    m_datos = cadena.m_texto;
+    m_numero = cadena.m_longitud;
+    m_capacidad = cadena.m_longitud + 1; // an owned text has room for its terminator
+    cadena.m_texto = nullptr;
+    cadena.m_longitud = 0;
+}
+
+int Clis::entrega_cadena(Cadena& cadena)
+{
+    if (m_tam != 1)
+        return tam_incorrecto();
+    if (m_datos && m_capacidad < m_numero + 1 && numero(m_numero) != 0)
+        return -1;
+    cadena.libera();
+    cadena.m_texto = m_datos;
+    cadena.m_longitud = m_datos ? m_numero : 0;
     m_datos = nullptr;
     m_numero = m_capacidad = 0;
     return 0;

@@ -71,8 +71,8 @@ public:
     template <class T> T* elemento(int i) { return static_cast<T*>(elemento(i)); }
     template <class T> const T* elemento(int i) const { return static_cast<const T*>(elemento(i)); }
 
-    /// Writes n elements from src at pos, growing the count as needed; pos -1 appends, -2
-    /// first empties the array. A source inside this array's own block is safe.
+    /// Writes n elements from src (null: zeros) at pos, growing the count as needed; pos -1
+    /// appends, -2 first empties the array. A source inside this array's own block is safe.
     int escribe(const void* src, int n, int pos);
     /// Opens a gap of n elements at pos (< 0: the count) filled from src or with zeros;
     /// n < 0 deletes. "Fuera de límites" when pos > count.

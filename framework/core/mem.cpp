@@ -1,9 +1,5 @@
 #include "framework/core/mem.h"
 
-#include "framework/core/lengua.h"
-#include "framework/core/lis.h"
-#include "framework/core/utf8.h"
-
 #include <cassert>
 #include <cerrno>
 #include <cstdarg>
@@ -12,6 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "framework/core/Cadena.h"
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/utf8.h"
 
 char ultimo_error[256];
 std::int32_t silencio_errores;
@@ -467,4 +468,82 @@ int salida_clis(const Clis& lista)
     if (salida_funcion)
         return salida_funcion(lista.texto());
     return 0;
+}
+
+// --------------------------------------------------------------------------- Cadena forms
+
+namespace
+{
+
+// A string's own characters, terminated: a borrowed text may run on past its length.
+std::string texto_de(const Cadena& c)
+{
+    return std::string(c.texto(), static_cast<std::size_t>(c.longitud()));
+}
+
+} // namespace
+
+char* texto_temporal_cadena(const Cadena& cadena)
+{
+    const int n = cadena.longitud();
+    char* p = static_cast<char*>(memoria_temporal(n + 1, -1));
+    if (p) {
+        std::memmove(p, cadena.texto(), static_cast<std::size_t>(n));
+        p[n] = 0;
+    }
+    return p;
+}
+
+int error_pon(const Cadena& texto)
+{
+    return error_pon(texto_de(texto).c_str());
+}
+
+int error_pon_corto(const Cadena& texto)
+{
+    return error_pon_corto(texto_de(texto).c_str());
+}
+
+int error_sistema(const Cadena& texto, int codigo)
+{
+    const int e = codigo ? codigo : errno;
+    return error_sistema(texto_de(texto).c_str(), e);
+}
+
+int error_fija_corto(const Cadena& texto)
+{
+    return error_fija_corto(texto_de(texto).c_str());
+}
+
+int error_imprime_cadena(const Cadena& texto)
+{
+    if (silencio_errores != 0)
+        return -1;
+    error_pon(texto);
+    imprime_error();
+    return -1;
+}
+
+int error_imprime_corto_cadena(const Cadena& texto)
+{
+    if (silencio_errores != 0)
+        return -1;
+    error_pon_corto(texto);
+    imprime_error();
+    return -1;
+}
+
+int error_imprime_sistema_cadena(const Cadena& texto, int codigo)
+{
+    const int e = codigo ? codigo : errno;
+    if (silencio_errores != 0)
+        return -1;
+    error_sistema(texto, e);
+    imprime_error();
+    return -1;
+}
+
+int salida_texto(const Cadena& texto)
+{
+    return salida_texto(texto_de(texto).c_str());
 }

@@ -74,6 +74,8 @@ constexpr int TAM_MEMORIA_TEMPORAL = 16384;
 void* memoria_temporal(int n, int modo);
 /// Copy of a text in the scratch area; a null text gives "".
 char* texto_temporal(const char* texto);
+/// Copy of a Cadena's text in the scratch area.
+char* texto_temporal_cadena(const Cadena& cadena);
 /// printf-style text of at most 16383 characters in the scratch area.
 char* formatea(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// Age of the large scratch block: 0 when none is kept, else requests since it was handed
@@ -89,10 +91,13 @@ extern std::int32_t silencio_errores; // nonzero while a Csilencio is alive
 
 /// Records the text, cut to 255 characters.
 int error_pon(const char* texto);
+int error_pon(const Cadena& texto);
 /// Records the text, cut to 240 characters.
 int error_pon_corto(const char* texto);
+int error_pon_corto(const Cadena& texto);
 /// Records the text joined with the system's text for `codigo` (0: the thread's errno).
 int error_sistema(const char* texto, int codigo);
+int error_sistema(const Cadena& texto, int codigo);
 /// Records the formatted text (at most 255 characters); a null format records "".
 int error_mensaje(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// Records the formatted text cut to 240 characters.
@@ -101,6 +106,7 @@ int error_corto(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 int error_sistema_formato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// As error_pon_corto, but recorded even while errors are silenced.
 int error_fija_corto(const char* texto);
+int error_fija_corto(const Cadena& texto);
 
 // Record as the sister above, then print "ERROR: <last error>\r\n" (the word translated) to
 // the output channel. While silenced they do nothing at all. A null format reuses the current
@@ -108,6 +114,9 @@ int error_fija_corto(const char* texto);
 int error_imprime(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 int error_imprime_corto(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 int error_imprime_sistema(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+int error_imprime_cadena(const Cadena& texto);
+int error_imprime_corto_cadena(const Cadena& texto);
+int error_imprime_sistema_cadena(const Cadena& texto, int codigo);
 
 /// Parks `lista`'s bytes in the file `nombre` of the temporary folder and records the current
 /// last error followed by "(Grabado en: <path>)". Returns -1.
@@ -156,5 +165,6 @@ extern const char* (*gancho_dirtemporal)();
 void imprime_salida(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// Sends a text with every line end made CR LF; returns the slot's result (0 when dropped).
 int salida_texto(const char* texto);
+int salida_texto(const Cadena& texto);
 /// Sends a one-byte list's contents as they are, without line-end conversion.
 int salida_clis(const Clis& lista);

@@ -1,9 +1,9 @@
 // Helpers shared by the text routines of the core; not part of its interface.
 #pragma once
-#include "framework/core/mem.h"
-
 #include <cstddef>
 #include <cstring>
+
+#include "framework/core/mem.h"
 
 namespace intern
 {

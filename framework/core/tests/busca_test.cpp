@@ -1,10 +1,12 @@
 #include "framework/core/busca.h"
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
 
 namespace
 {

@@ -1,9 +1,11 @@
 #include "framework/core/campos.h"
-#include "framework/core/mem.h"
 
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/mem.h"
 
 namespace
 {

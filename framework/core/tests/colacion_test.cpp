@@ -1,10 +1,12 @@
 #include "framework/core/colacion.h"
-#include "framework/core/lis.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
 
 namespace
 {

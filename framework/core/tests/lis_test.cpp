@@ -1,11 +1,13 @@
 #include "framework/core/lis.h"
-#include "framework/core/mem.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/mem.h"
 
 namespace
 {

@@ -1,12 +1,14 @@
-#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
 
 // Heap refusals are part of the contract: let the sanitizer's allocator answer null.
 extern "C" const char* __asan_default_options()
@@ -25,6 +27,9 @@ int captura(const char* linea)
     return 0;
 }
 
+} // namespace
+
+// The output channel and the last error, cleared around each test.
 struct Canal : ::testing::Test {
     void SetUp() override
     {
@@ -37,8 +42,6 @@ struct Canal : ::testing::Test {
     }
     void TearDown() override { salida_funcion = nullptr; }
 };
-
-} // namespace
 
 TEST(MemoriaTemporal, FullRequestStartsTheAreaAndWraps)
 {
