@@ -1,20 +1,22 @@
 #include "framework/sys/Archivo.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/intern/seguro.h"
-
-#include <cerrno>
-#include <cstdarg>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -786,5 +788,31 @@ int quita_clave(Clis& lista, const char* clave)
         d[i] = static_cast<unsigned char>(d[i] - s.sumando);
         s.sumando = static_cast<uint8_t>(s.sumando + s.paso);
     }
+    return 0;
+}
+
+int Archivo::lee_clistex(Clistex& lista)
+{
+    Clis desplazamientos(4), pool(1);
+    if (lee_lista(desplazamientos) || lee_lista(pool))
+        return 1;
+    // Every offset must point inside the pool.
+    for (int i = 0; i < desplazamientos.numero(); ++i) {
+        const int32_t d = *desplazamientos.elemento<int32_t>(i);
+        if (d < 0 || d >= pool.numero()) {
+            error_mensaje("%s (%s)", LEN("Archivo de tamaño incorrecto o insuficiente"),
+                          m_nombre.c_str());
+            return 1;
+        }
+    }
+    if (lista.desplazamientos().traspasa(desplazamientos) || lista.pool().traspasa(pool))
+        return 1;
+    return 0;
+}
+
+int Archivo::graba_clistex(const Clistex& lista)
+{
+    if (graba_lista(lista.desplazamientos()) || graba_lista(lista.pool()))
+        return 1;
     return 0;
 }

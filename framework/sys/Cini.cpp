@@ -1,8 +1,14 @@
 #include "framework/sys/Cini.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
@@ -11,11 +17,6 @@
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/programa.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -402,4 +403,73 @@ Cini& ini_programa()
 {
     static Cini ini;
     return ini;
+}
+
+int Cini::lee_textos_enteros(const char* clave, Clistex& nombres, Clis& valores) const
+{
+    nombres.libera();
+    int pos;
+    if (!busca_clave(clave, pos))
+        return 0;
+    const char* v = lee(clave, "");
+    Clis nuevos(4);
+    Clistex leidos;
+    bool con_vacio = false;
+    for (const std::string& c : campos(v)) {
+        const size_t coma = c.find(',');
+        int32_t n;
+        if (coma == std::string::npos) {
+            n = static_cast<int32_t>(std::atol(c.c_str()));
+        } else {
+            std::string nombre;
+            for (char ch : c.substr(0, coma))
+                if (static_cast<unsigned char>(ch) > 32)
+                    nombre += ch;
+            if (nombre.empty())
+                con_vacio = true;
+            if (leidos.agrega(nombre.c_str()))
+                return -1;
+            n = static_cast<int32_t>(std::atol(c.c_str() + coma + 1));
+        }
+        if (nuevos.agrega(&n))
+            return -1;
+    }
+    if (valores.copia_de(nuevos))
+        return -1;
+    if (!con_vacio && leidos.numero() >= nuevos.numero())
+        return nombres.copia(leidos);
+    return 0;
+}
+
+int Cini::pon_textos_enteros(const char* clave, const Clistex& nombres, const Clis& valores)
+{
+    bool validos = nombres.numero() == valores.numero();
+    for (int i = 0; validos && i < nombres.numero(); ++i)
+        validos = nombres.texto(i) && *nombres.texto(i);
+    if (!validos)
+        return pon_enteros(clave, valores);
+    std::string v;
+    for (int i = 0; i < valores.numero(); ++i) {
+        int32_t n;
+        valores.lee(&n, 1, i);
+        v += formatea("%s,%d ", nombres.texto(i), n);
+    }
+    return pon(clave, v.c_str());
+}
+
+int Cini::lista_claves(const char* prefijo, Clistex& salida) const
+{
+    salida.libera();
+    const int n = prefijo ? static_cast<int>(std::strlen(prefijo)) : 0;
+    for (const std::string& l : m_lineas) {
+        const std::string linea = l.substr(0, 255);
+        if (compara_texto(linea.c_str(), prefijo ? prefijo : "", 1, n) != 0)
+            continue;
+        const size_t igual = linea.find('=');
+        if (igual == std::string::npos || static_cast<int>(igual) < n)
+            continue;
+        if (salida.agrega(linea.substr(static_cast<size_t>(n), igual - n).c_str()))
+            return -1;
+    }
+    return 0;
 }

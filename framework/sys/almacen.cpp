@@ -1,5 +1,10 @@
 #include "framework/sys/almacen.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -8,11 +13,6 @@
 #include "framework/sys/intern/compuesto.h"
 #include "framework/sys/intern/listado.h"
 #include "framework/sys/intern/nativo.h"
-
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 
 uint32_t resultado_almacen = 0;
 

@@ -1,8 +1,13 @@
 #include "framework/sys/arczip.h"
 
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
@@ -12,9 +17,6 @@
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/intern/seguro.h"
 #include "framework/sys/intern/zipfac.h"
-
-#include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -472,5 +474,25 @@ int zip_existentes(const char* archivo, const char* carpeta, std::vector<std::st
         if (nativo::tipo(ruta) == nativo::Tipo::ARCHIVO)
             lista.push_back(ruta);
     }
+    return 0;
+}
+
+int zip_modificados(const char* archivo, const char* origen, const Clistex* excluidos,
+                    const char* referencia, bool muestra)
+{
+    std::vector<std::string> x;
+    for (int i = 0; excluidos && i < excluidos->numero(); ++i)
+        x.push_back(excluidos->texto(i));
+    return zip_modificados(archivo, origen, x, referencia, muestra);
+}
+
+int Carczip::lista(Clistex& nombres)
+{
+    std::vector<std::string> n;
+    if (int e = lista(n))
+        return e;
+    for (const std::string& t : n)
+        if (int e = nombres.agrega(t.c_str()))
+            return e;
     return 0;
 }

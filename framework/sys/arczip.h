@@ -56,6 +56,7 @@ public:
     [[nodiscard]] int extrae_nombre(const char* nombre, const char* destino);
     /// Appends the names of the items, in index order.
     int lista(std::vector<std::string>& nombres);
+    int lista(Clistex& nombres);
 
 private:
     int sin_zip();
@@ -86,6 +87,9 @@ bool item_mas_antiguo(const Citemzip& item, const char* ruta);
 int zip_modificados(const char* archivo, const char* origen,
                     const std::vector<std::string>& excluidos, const char* referencia,
                     bool muestra);
+/// The same with the excluded paths in a text list (null: none).
+int zip_modificados(const char* archivo, const char* origen, const Clistex* excluidos,
+                    const char* referencia, bool muestra);
 /// Reads every item of an archive through, checking its data. 0, or -1 with the error.
 int zip_verifica(const char* archivo);
 /// Appends the relative names of the files and folders under base + sub-path (folders

@@ -1,20 +1,22 @@
 #include "framework/sys/caminos.h"
 
-#include "framework/core/mem.h"
-#include "framework/core/utf8.h"
-#include "framework/sys/Cini.h"
-#include "framework/sys/carpetas.h"
-#include "framework/sys/intern/caminos.h"
-#include "framework/sys/intern/nativo.h"
-#include "framework/sys/programa.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "framework/core/mem.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/Archivo.h"
+#include "framework/sys/Cini.h"
+#include "framework/sys/carpetas.h"
+#include "framework/sys/intern/caminos.h"
+#include "framework/sys/intern/nativo.h"
+#include "framework/sys/programa.h"
 
 namespace
 {
@@ -262,4 +264,50 @@ const char* dirtemporal(const char* archivo, const char* extension)
         ::chmod(nativo::ruta(guardado).c_str(), 0700);
     }
     return temporal(caminos::absoluto(guardado, vista(archivo), extension));
+}
+
+const char* titulo_archivo(int numero, const char* archivo, bool solo_titulo)
+{
+    const std::string prefijo = numero >= 0 ? formatea("&%d ", numero) : "";
+    const std::string nombre = caminos::nombre_de(archivo ? archivo : "", false).value_or("");
+    std::string titulo;
+    bool hallado = false;
+    Archivo a;
+    bool abierto;
+    {
+        Csilencio s;
+        abierto = a.abre_lectura(archivo, true) == 0;
+    }
+    if (abierto) {
+        char linea[256];
+        for (;;) {
+            int r;
+            {
+                Csilencio s;
+                r = a.lee_linea(linea, sizeof linea);
+            }
+            if (r == 1)
+                break;
+            if (r < 0)
+                continue; // a longer line is skipped
+            const char* p = linea;
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            if (nativo::igual_sin_caso(std::string_view(p).substr(0, 3), "TIT")) {
+                std::string t = p + 3;
+                while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32)
+                    t.erase(0, 1);
+                while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32)
+                    t.pop_back();
+                titulo = t;
+                hallado = true;
+                break;
+            }
+        }
+    }
+    if (hallado && solo_titulo)
+        return temporal(titulo);
+    if (hallado)
+        return temporal(prefijo + titulo + "\t" + nombre);
+    return temporal(prefijo + nombre);
 }

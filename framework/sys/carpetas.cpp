@@ -1,23 +1,28 @@
 #include "framework/sys/carpetas.h"
 
-#include "framework/core/lengua.h"
-#include "framework/core/mem.h"
-#include "framework/core/utf8.h"
-#include "framework/sys/intern/caminos.h"
-#include "framework/sys/intern/nativo.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <vector>
+
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/intern/caminos.h"
+#include "framework/sys/intern/listado.h"
+#include "framework/sys/intern/nativo.h"
 
 namespace
 {
@@ -80,6 +85,23 @@ bool copia_bytes(const std::string& de, const std::string& a)
         ::unlink(a.c_str());
     }
     return bien;
+}
+
+Cbusqueda a_registro(const listado::Entrada& e)
+{
+    Cbusqueda b{};
+    b.atributos = e.carpeta ? ATRIBUTO_CARPETA : ATRIBUTO_ARCHIVO;
+    if (!(e.st.st_mode & S_IWUSR))
+        b.atributos |= ATRIBUTO_SOLO_LECTURA;
+    if (!e.nombre.empty() && e.nombre[0] == '.')
+        b.atributos |= ATRIBUTO_OCULTO;
+    b.creacion = e.st.st_ctime;
+    b.acceso = e.st.st_atime;
+    b.escritura = e.st.st_mtime;
+    b.tamano = static_cast<uint64_t>(e.st.st_size);
+    std::snprintf(b.nombre, sizeof b.nombre, "%s", e.nombre.c_str());
+    std::snprintf(b.nombre_corto, sizeof b.nombre_corto, "%s", e.nombre.c_str());
+    return b;
 }
 
 } // namespace
@@ -329,4 +351,107 @@ Ccambiadir::~Ccambiadir()
 {
     if (m_estado == 0 && !m_anterior.empty())
         (void)::chdir(m_anterior.c_str());
+}
+
+namespace
+{
+
+bool clase_buscada(bool carpeta, int clase)
+{
+    return clase == 2 || (clase == 0 && !carpeta) || (clase == 1 && carpeta);
+}
+
+} // namespace
+
+int arcbusca(const char* nombre, Cbusqueda& registro)
+{
+    const std::string n = nombre ? caminos::normaliza(nombre) : "";
+    const std::string carpeta = caminos::carpeta_de(n, true).value_or(".");
+    const std::string patron = caminos::nombre_de(n, true).value_or("");
+    std::vector<listado::Entrada> entradas;
+    if (!patron.empty() && listado::lee(carpeta, entradas))
+        for (const listado::Entrada& e : entradas)
+            if (listado::coincide(e.nombre, patron)) {
+                registro = a_registro(e);
+                return 0;
+            }
+    errno = ENOENT;
+    const std::string t = formatea("%s (%s)", LEN("Al abrir archivo"), nombre ? nombre : "");
+    return error_sistema(t.c_str(), 0);
+}
+
+int dirlee(const char* ruta, Clistex& salida, int tipo, int clase)
+{
+    const std::string r = ruta ? caminos::normaliza(ruta) : "";
+    if (clase == 3) {
+        Clistex propios;
+        if (int e = dirlee(r.c_str(), propios, tipo, 0))
+            return e;
+        if (salida.agrega_lista(propios))
+            return 1;
+        const std::string carpeta = caminos::carpeta_de(r, true).value_or(".");
+        const std::string patron = caminos::nombre_de(r, true).value_or("*");
+        Clistex subs;
+        dirlee((carpeta + "/*").c_str(), subs, 2, 1);
+        for (int i = 0; i < subs.numero(); ++i)
+            if (int e =
+                    dirlee((std::string(subs.texto(i)) + "/" + patron).c_str(), salida, tipo, 3))
+                return e;
+        return 0;
+    }
+    salida.libera();
+    if (r.find_first_of("*?") == std::string::npos) {
+        const char* t = tipo == 2 ? arclargo(r.c_str()) : arcnombre(r.c_str(), tipo == 1);
+        return t ? salida.agrega(t) : 0;
+    }
+    const std::string carpeta = caminos::carpeta_de(r, true).value_or(".");
+    const std::string patron = caminos::nombre_de(r, true).value_or("*");
+    std::vector<listado::Entrada> entradas;
+    listado::lee(carpeta, entradas);
+    int resultado = 0;
+    for (const listado::Entrada& e : entradas) {
+        if (!clase_buscada(e.carpeta, clase) || !listado::coincide(e.nombre, patron))
+            continue;
+        std::string t = e.nombre;
+        if (tipo == 2)
+            t = carpeta + "/" + e.nombre;
+        else if (tipo == 0 && t.rfind('.') != std::string::npos)
+            t.erase(t.rfind('.'));
+        if ((resultado = salida.agrega(t.c_str())) != 0)
+            return resultado;
+    }
+    salida.ordena();
+    return resultado;
+}
+
+int dirlee_registros(const char* ruta, Clis& registros, int clase)
+{
+    std::string r = ruta ? caminos::normaliza(ruta) : "";
+    if (!r.empty() && r.back() == '/')
+        r += '*';
+    const std::string carpeta = caminos::carpeta_de(r, true).value_or(".");
+    const std::string patron = caminos::nombre_de(r, true).value_or("*");
+    std::vector<listado::Entrada> entradas;
+    listado::lee(carpeta, entradas);
+    for (const listado::Entrada& e : entradas) {
+        if (!listado::coincide(e.nombre, patron))
+            continue;
+        if ((clase == 0 && e.carpeta) || (clase == 1 && !e.carpeta))
+            continue;
+        const Cbusqueda b = a_registro(e);
+        if (int s = registros.agrega(&b))
+            return s;
+    }
+    return 0;
+}
+
+int dirlee_nombres(const char* ruta, Clistex& nombres, int clase)
+{
+    Clis r(sizeof(Cbusqueda));
+    if (int e = dirlee_registros(ruta, r, clase))
+        return e;
+    for (int i = 0; i < r.numero(); ++i)
+        if (int e = nombres.agrega(r.elemento<Cbusqueda>(i)->nombre))
+            return e;
+    return 0;
 }

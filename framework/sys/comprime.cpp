@@ -1,5 +1,7 @@
 #include "framework/sys/comprime.h"
 
+#include <cstring>
+
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -9,8 +11,6 @@
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/intern/seguro.h"
 #include "platform/dcl/dcl.h"
-
-#include <cstring>
 
 int32_t error_envoltorio_pk = 0;
 

@@ -1,8 +1,15 @@
 #include "framework/sys/copias.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/arczip.h"
@@ -14,11 +21,6 @@
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/intern/seguro.h"
 #include "framework/sys/regini.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -558,4 +560,40 @@ int une_archivos(const char* archivo)
     if (a.cierra() != 0)
         return -1;
     return t.coloca();
+}
+
+namespace
+{
+
+int a_clistex(const std::vector<std::string>& v, Clistex& lista)
+{
+    for (const std::string& s : v)
+        if (int e = lista.agrega(s.c_str()))
+            return e;
+    return 0;
+}
+
+} // namespace
+
+int dirlee_copias(const char* plantilla, Clistex& lista)
+{
+    return a_clistex(copias_intern::numeradas(plantilla, false), lista);
+}
+
+int dirlee_copias_todas(const char* plantilla, Clistex& lista)
+{
+    return a_clistex(copias_intern::numeradas(plantilla, true), lista);
+}
+
+int lista_copias_seguridad(const char* archivo, Clistex& lista)
+{
+    std::string carpeta = inilee("copSegur", "directorio", "");
+    if (carpeta.empty())
+        return 0;
+    carpeta = caminos::normaliza(carpeta);
+    if (carpeta.back() != '/')
+        carpeta += '/';
+    const std::string plantilla =
+        carpeta + caminos::nombre_de(archivo ? archivo : "", false).value_or("") + "_bak_0000.qub";
+    return dirlee_copias_todas(plantilla.c_str(), lista);
 }

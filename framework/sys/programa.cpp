@@ -1,12 +1,13 @@
 #include "framework/sys/programa.h"
 
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
+
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/intern/caminos.h"
-
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 bool (*gancho_resolucion)(int& ancho, int& alto) = nullptr;
 

@@ -1,10 +1,10 @@
 #include "framework/sys/regini.h"
 
-#include "framework/core/mem.h"
-#include "framework/sys/Cini.h"
-
 #include <cstring>
 #include <string>
+
+#include "framework/core/mem.h"
+#include "framework/sys/Cini.h"
 
 namespace
 {
@@ -109,4 +109,12 @@ int inilee_bytes(const char* s, const char* c, Clis& l)
 int inigraba_bytes(const char* s, const char* c, const Clis& l)
 {
     return ini_programa().pon_bytes(clave_de(s, c).c_str(), l);
+}
+int inilee_textos_enteros(const char* s, const char* c, Clistex& n, Clis& v)
+{
+    return ini_programa().lee_textos_enteros(clave_de(s, c).c_str(), n, v);
+}
+int inigraba_textos_enteros(const char* s, const char* c, const Clistex& n, const Clis& v)
+{
+    return ini_programa().pon_textos_enteros(clave_de(s, c).c_str(), n, v);
 }

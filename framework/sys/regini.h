@@ -30,3 +30,6 @@ int inilee_cortos(const char* seccion, const char* clave, Clis& lista);
 int inigraba_cortos(const char* seccion, const char* clave, const Clis& lista);
 int inilee_bytes(const char* seccion, const char* clave, Clis& lista);
 int inigraba_bytes(const char* seccion, const char* clave, const Clis& lista);
+int inilee_textos_enteros(const char* seccion, const char* clave, Clistex& nombres, Clis& valores);
+int inigraba_textos_enteros(const char* seccion, const char* clave, const Clistex& nombres,
+                            const Clis& valores);

@@ -1,11 +1,11 @@
 #include "framework/sys/registro_sis.h"
 
+#include <cstring>
+#include <string>
+
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/sys/intern/caminos.h"
-
-#include <cstring>
-#include <string>
 
 namespace
 {

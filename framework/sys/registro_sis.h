@@ -3,9 +3,9 @@
 // backslash names the key's default value). And the file-type association data the
 // program keeps there. Texts are 1252. No Qt.
 #pragma once
-#include "platform/registro/registro.h"
-
 #include <cstdint>
+
+#include "platform/registro/registro.h"
 
 /// Creates or opens a key for all access; the key, or HKEY{0} after recording
 /// "Al abrir registro (path)".

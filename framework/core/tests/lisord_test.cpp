@@ -1,12 +1,14 @@
-#include "framework/core/colacion.h"
-#include "framework/core/lis.h"
 #include "framework/core/lisord.h"
-#include "framework/core/mem.h"
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/colacion.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
 
 namespace
 {
@@ -57,14 +59,15 @@ std::string nombres(const Clis& l)
     return s;
 }
 
+} // namespace
+
+// The sort direction is process-wide: every test starts and ends ascending.
 class OrdenTest : public ::testing::Test
 {
 protected:
     void SetUp() override { pon_orden_descendente(false); }
     void TearDown() override { pon_orden_descendente(false); }
 };
-
-} // namespace
 
 TEST_F(OrdenTest, DescendingSortSteersLaterSearches)
 {

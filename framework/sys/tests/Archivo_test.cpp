@@ -1,9 +1,11 @@
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 #include "framework/sys/Archivo.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 namespace
 {
@@ -274,4 +276,29 @@ TEST(Archivo, CurrentOutputFile)
         EXPECT_EQ(salida_archivo, nullptr);
     }
     EXPECT_EQ(t.lee("log.txt"), "uno\r\ndos\r\n");
+}
+
+TEST(Archivo, TextListsRoundTripAndBadOffsets)
+{
+    CarpetaPrueba t;
+    Clistex l;
+    l.agrega("uno");
+    l.agrega("dos");
+    Archivo a;
+    ASSERT_EQ(a.abre_nuevo((t / "l.bin").c_str()), 0);
+    ASSERT_EQ(a.graba_clistex(l), 0);
+    a.cierra();
+    Clistex r;
+    ASSERT_EQ(a.abre_lectura((t / "l.bin").c_str()), 0);
+    ASSERT_EQ(a.lee_clistex(r), 0);
+    ASSERT_EQ(r.numero(), 2);
+    EXPECT_STREQ(r.texto(1), "dos");
+    a.cierra();
+    std::string b = t.lee("l.bin");
+    b[8] = 0x70; // the second offset now points past the pool
+    t.escribe("l.bin", b);
+    ASSERT_EQ(a.abre_lectura((t / "l.bin").c_str()), 0);
+    Clistex m;
+    EXPECT_EQ(a.lee_clistex(m), 1);
+    EXPECT_EQ(m.numero(), 0);
 }

@@ -1,10 +1,12 @@
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
-#include "framework/sys/programa.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/sys/programa.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 namespace
 {
@@ -145,4 +147,32 @@ TEST(Cini, MissingSettingsFolderFallsBackToDefaultFile)
     Cini otro;
     otro.abre();
     EXPECT_EQ(otro.archivo(), pub / ("inis/prog_" + std::string(usuario_windows()) + ".ini"));
+}
+
+TEST(Cini, NamedIntegersAndKeyLists)
+{
+    Cini ini;
+    ini.pon("a", "a,1 b,2");
+    ini.pon("b", "a,1 2");
+    Clistex nombres;
+    Clis valores(4);
+    ASSERT_EQ(ini.lee_textos_enteros("a", nombres, valores), 0);
+    ASSERT_EQ(nombres.numero(), 2);
+    EXPECT_STREQ(nombres.texto(1), "b");
+    EXPECT_EQ(*valores.elemento<int32_t>(1), 2);
+    ASSERT_EQ(ini.lee_textos_enteros("b", nombres, valores), 0);
+    EXPECT_EQ(nombres.numero(), 0);
+    EXPECT_EQ(valores.numero(), 2);
+    ASSERT_EQ(ini.lee_textos_enteros("a", nombres, valores), 0);
+    ini.pon_textos_enteros("c", nombres, valores);
+    EXPECT_STREQ(ini.lee("c", ""), "a,1 b,2 ");
+
+    ini.pon("vent_uno", "1");
+    ini.pon("VENT_dos", "2");
+    ini.pon("ventana", "3");
+    Clistex claves;
+    ASSERT_EQ(ini.lista_claves("vent_", claves), 0);
+    ASSERT_EQ(claves.numero(), 2);
+    EXPECT_STREQ(claves.texto(0), "dos");
+    EXPECT_STREQ(claves.texto(1), "uno");
 }

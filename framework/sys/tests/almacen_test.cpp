@@ -1,9 +1,10 @@
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 #include "framework/sys/almacen.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 TEST(Almacen, PathsCreateStoragesAndReadBack)
 {

@@ -1,12 +1,15 @@
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 #include "framework/sys/arczip.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/intern/zipfac.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-#include <cstdio>
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -172,4 +175,20 @@ TEST(Zip, OpenFailuresAndVerification)
     b[45] ^= 0x3C;
     t.escribe("p.zip", b);
     EXPECT_EQ(zip_verifica((t / "p.zip").c_str()), -1);
+}
+
+TEST(Zip, TextListForms)
+{
+    CarpetaPrueba t;
+    t.escribe("d/a.txt", "a");
+    t.escribe("d/b.txt", "b");
+    Clistex fuera;
+    fuera.agrega((t / "d/b.txt").c_str());
+    ASSERT_EQ(zip_modificados((t / "p.zip").c_str(), (t / "d").c_str(), &fuera, nullptr, false), 0);
+    Carczip z;
+    ASSERT_EQ(z.abre((t / "p.zip").c_str()), 0);
+    Clistex n;
+    ASSERT_EQ(z.lista(n), 0);
+    ASSERT_EQ(n.numero(), 1);
+    EXPECT_STREQ(n.texto(0), "a.txt");
 }

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -57,4 +57,28 @@ TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
     };
     EXPECT_EQ(s(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
     gancho_resolucion = nullptr;
+}
+
+TEST(CaminosPublicos, ReportTitles)
+{
+    CarpetaPrueba t;
+    t.escribe("inf.xjs", "// x\r\n  tit  Presupuesto general \r\nTIT otro\r\n");
+    t.escribe("sin.xjs", "nada\r\n");
+    EXPECT_EQ(s(titulo_archivo(3, (t / "inf.xjs").c_str(), false)), "&3 Presupuesto general\tinf");
+    EXPECT_EQ(s(titulo_archivo(-1, (t / "inf.xjs").c_str(), true)), "Presupuesto general");
+    EXPECT_EQ(s(titulo_archivo(-1, (t / "sin.xjs").c_str(), false)), "sin");
+    EXPECT_EQ(s(titulo_archivo(1, (t / "falta.xjs").c_str(), false)), "&1 falta");
+}
+
+TEST(CaminosPublicos, TemporaryFolderIsPrivate)
+{
+    CarpetaPrueba pub, pri;
+    pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
+    // No settings file yet: the system's temporary space, in a folder of the user's own.
+    const std::string t = s(dirtemporal("x", "tmp"));
+    ASSERT_NE(t, "<null>");
+    const std::string carpeta = t.substr(0, t.rfind('/'));
+    EXPECT_EQ(t.substr(t.rfind('/')), "/x.tmp");
+    EXPECT_EQ(std::filesystem::status(carpeta).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }

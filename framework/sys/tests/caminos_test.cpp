@@ -1,8 +1,9 @@
 #include "framework/sys/intern/caminos.h"
-#include "framework/sys/intern/nativo.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include "framework/sys/intern/nativo.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 using namespace caminos;
 

@@ -1,9 +1,12 @@
-#include "framework/core/mem.h"
 #include "framework/sys/carpetas.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 namespace
 {
@@ -115,4 +118,36 @@ TEST(Carpetas, ChangeDirScopeAndDiskSpace)
     EXPECT_EQ(espacio_disco(t.ruta().c_str(), total, libre), 0);
     EXPECT_GT(total, 0);
     EXPECT_GE(libre, 0);
+}
+
+TEST(Carpetas, ListingsWithWildcardsAndKinds)
+{
+    CarpetaPrueba t;
+    t.escribe("d/a.txt", "");
+    t.escribe("d/B.Txt", "");
+    t.escribe("d/c.bc3", "");
+    t.escribe("d/sub/x.txt", "");
+    Clistex l;
+    ASSERT_EQ(dirlee(w(t, "d\\*.TXT").c_str(), l, 0, 0), 0);
+    ASSERT_EQ(l.numero(), 2);
+    EXPECT_STREQ(l.texto(0), "B");
+    EXPECT_STREQ(l.texto(1), "a");
+    ASSERT_EQ(dirlee(w(t, "d\\nada.txt").c_str(), l, 1, 0), 0); // no wildcard: the name
+    ASSERT_EQ(l.numero(), 1);
+    EXPECT_STREQ(l.texto(0), "nada.txt");
+    ASSERT_EQ(dirlee((t / "d/*").c_str(), l, 1, 1), 0);
+    ASSERT_EQ(l.numero(), 1);
+    EXPECT_STREQ(l.texto(0), "sub");
+    Clistex todos;
+    ASSERT_EQ(dirlee((t / "d/*.txt").c_str(), todos, 2, 3), 0);
+    EXPECT_EQ(todos.numero(), 3);
+    Clis r(sizeof(Cbusqueda));
+    ASSERT_EQ(dirlee_registros((t / "d/").c_str(), r, 2), 0);
+    ASSERT_EQ(r.numero(), 4);
+    EXPECT_STREQ(r.elemento<Cbusqueda>(3)->nombre, "sub");
+    EXPECT_TRUE(r.elemento<Cbusqueda>(3)->atributos & ATRIBUTO_CARPETA);
+    Cbusqueda b;
+    ASSERT_EQ(arcbusca((t / "d/*.bc3").c_str(), b), 0);
+    EXPECT_STREQ(b.nombre, "c.bc3");
+    EXPECT_EQ(arcbusca((t / "d/*.qub").c_str(), b), -1);
 }

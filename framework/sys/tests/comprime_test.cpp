@@ -1,11 +1,13 @@
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 #include "framework/sys/comprime.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <random>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
+#include "framework/sys/copias.h"
+
+#include <gtest/gtest.h>
+
 #include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
 #include "framework/sys/arczip.h"
 #include "framework/sys/carpetas.h"
-#include "framework/sys/copias.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {

@@ -1,9 +1,11 @@
-#include "framework/core/mem.h"
 #include "framework/sys/registro_sis.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 class RegistroSis : public ::testing::Test
 {

@@ -1,7 +1,8 @@
 #include "framework/sys/intern/zipfac.h"
-#include "framework/sys/tests/carpeta_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include "framework/sys/tests/carpeta_prueba.h"
 
 using namespace zipfac;
 

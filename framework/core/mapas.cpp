@@ -1,0 +1,103 @@
+#include "framework/core/mapas.h"
+
+#include "framework/core/colacion.h"
+#include "framework/core/mem.h"
+
+namespace
+{
+
+// The text order of the library: first characters as signed bytes, then the collation order.
+int compara_texto_mapa(const char* a, const char* b)
+{
+    if (!a || !b)
+        return a == b ? 0 : (a ? 1 : -1);
+    const signed char x = static_cast<signed char>(*a);
+    const signed char y = static_cast<signed char>(*b);
+    if (x != y)
+        return x < y ? -1 : 1;
+    return compara_texto(a, b, 0);
+}
+
+// Binary search: position + 1 when found (position in `pos`), else 0 (insertion place).
+template <class F> int busca_mapa(const Clis& mapa, int& pos, F compara)
+{
+    int bajo = 0;
+    int alto = mapa.numero();
+    const Centero_texto* r = reinterpret_cast<const Centero_texto*>(mapa.datos());
+    while (bajo < alto) {
+        const int medio = bajo + (alto - bajo) / 2;
+        const int c = compara(r[medio]);
+        if (c == 0) {
+            pos = medio;
+            return medio + 1;
+        }
+        if (c < 0)
+            bajo = medio + 1;
+        else
+            alto = medio;
+    }
+    pos = bajo;
+    return 0;
+}
+
+int inserta_mapa(Clis& mapa, int pos, int32_t valor, const char* texto)
+{
+    Centero_texto r{valor, duplica_texto(texto ? texto : "", true)};
+    if (!r.texto)
+        return -1;
+    if (const int e = mapa.inserta(pos, 1, &r); e != 0) {
+        alibera(&r.texto);
+        return e;
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* texto_de_entero(int32_t valor, const Clis& mapa)
+{
+    int pos = 0;
+    if (!busca_mapa(mapa, pos, [valor](const Centero_texto& r) {
+            return r.valor < valor ? -1 : r.valor > valor ? 1 : 0;
+        }))
+        return nullptr;
+    return reinterpret_cast<const Centero_texto*>(mapa.datos())[pos].texto;
+}
+
+int agrega_entero_unico(int32_t valor, Clis& mapa, const char* texto)
+{
+    int pos = 0;
+    if (busca_mapa(mapa, pos, [valor](const Centero_texto& r) {
+            return r.valor < valor ? -1 : r.valor > valor ? 1 : 0;
+        }))
+        return 1;
+    return inserta_mapa(mapa, pos, valor, texto);
+}
+
+int pon_entero_de_texto(const char* texto, int32_t valor, Clis& mapa)
+{
+    int pos = 0;
+    if (busca_mapa(mapa, pos, [texto](const Centero_texto& r) {
+            return compara_texto_mapa(r.texto, texto);
+        })) {
+        reinterpret_cast<Centero_texto*>(mapa.datos())[pos].valor = valor;
+        return 1;
+    }
+    return inserta_mapa(mapa, pos, valor, texto);
+}
+
+void libera_mapa(Clis& mapa)
+{
+    Centero_texto* r = reinterpret_cast<Centero_texto*>(mapa.datos());
+    for (int i = 0; i < mapa.numero(); ++i)
+        alibera(&r[i].texto);
+    mapa.libera();
+}
+
+void Cdoblelis::vacia()
+{
+    libera_mapa(lista1);
+    libera_mapa(lista2);
+    numero1 = 0;
+    numero2 = 0;
+}

@@ -1,0 +1,31 @@
+// Helpers of the formula-language tests: evaluate a text and describe the top value.
+#pragma once
+#include <string>
+
+#include "framework/script/Cexpresion.h"
+
+/// What an evaluation left: its status, the top value's kind (0 none), decimals and text
+/// ("%d", the shortest real with ".", the text), the stack's size and the last error.
+struct Resultado {
+    int estado;
+    char tipo;
+    int decimales;
+    std::string valor;
+    int pila;
+    std::string error;
+};
+
+/// Evaluates `texto` with `calcula` in the context and describes the result.
+Resultado evalua(Cexpresion& x, const char* texto);
+/// The same in a fresh context with the number syntax given.
+Resultado evalua(const char* texto, int formato = EXP_PUNTO_COMA);
+
+/// The regional separators for one test: set on construction, "." "," ";" restored after.
+class Cseparadores
+{
+public:
+    Cseparadores(char decimal, char miles, char lista);
+    ~Cseparadores();
+    Cseparadores(const Cseparadores&) = delete;
+    Cseparadores& operator=(const Cseparadores&) = delete;
+};

@@ -1,0 +1,105 @@
+// Semicolon-separated text tables (`Ccsv`) and the clipboard ("bandeja") service, whose
+// platform side is a hook that the window layer fills. Texts are 1252. No Qt.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/core/Cadena.h"
+
+class Clis;
+
+/// One row: a default text and the fields.
+class Ccsvfila
+{
+public:
+    Ccsvfila() = default;
+    Ccsvfila(const Ccsvfila&) = delete;
+    Ccsvfila& operator=(const Ccsvfila&) = delete;
+
+    /// Field i ("" beyond the row's end); with a text, field i is set first (the row
+    /// grows as needed).
+    const char* texto(int i, const char* nuevo = nullptr);
+    /// atol of field i; with a value, the field is set to its decimal text first.
+    int32_t entero(int i, const int32_t* nuevo = nullptr);
+    /// Field i as a real; with a value, the field is set to its shortest text first.
+    double doble(int i, const double* nuevo = nullptr);
+    int numero() const { return m_campos.numero(); }
+    Ccadenas& campos() { return m_campos; }
+
+private:
+    Cadena m_defecto;
+    Ccadenas m_campos;
+};
+
+class Ccsv
+{
+public:
+    Ccsv();
+    ~Ccsv(); // cierra
+    Ccsv(const Ccsv&) = delete;
+    Ccsv& operator=(const Ccsv&) = delete;
+
+    /// Reads and parses a file; the first field's leading number, when there is one, is
+    /// the number of header rows. On success the table takes the name. 0 or the
+    /// reading's status.
+    int lee(const char* nombre);
+    /// Writes every row (a given name replaces the table's); the write's status.
+    int graba(const char* nombre = nullptr);
+    /// Writes the table when modified, then frees its rows and name. The write's status.
+    int cierra();
+    /// The row at first data row + n (index wrapped); null when there are no rows.
+    Ccsvfila* fila(int n);
+    /// The first data row whose second field equals the text: its position from the
+    /// first data row plus one, or 0.
+    int busca(const char* texto);
+    /// Appends an empty row and marks the table modified.
+    Ccsvfila* nueva_fila();
+
+    int numero() const { return static_cast<int>(m_filas.size()); }
+    int primera() const { return m_primera; }
+    bool modificado() const { return m_modificado; }
+    const char* nombre() const { return m_nombre.texto(); }
+
+private:
+    Cadena m_nombre;
+    std::vector<std::unique_ptr<Ccsvfila>> m_filas;
+    int m_primera = 0;
+    bool m_modificado = false;
+};
+
+/// The text itself when it needs no quotes, else its quoted form (quotes doubled, CR
+/// removed) as a temporary text.
+const char* campo_csv(const char* texto);
+
+/// Clipboard side that the window layer installs. Without it every call fails with
+/// "Al abrir bandeja".
+struct Cganchos_bandeja {
+    int (*abre)(void* propietario) = nullptr; // 0 when opened
+    void (*cierra)() = nullptr;
+    bool (*disponible)(uint32_t formato) = nullptr;
+    int (*lee)(uint32_t formato, Clis& bytes) = nullptr;         // 0 when read
+    int (*graba)(uint32_t formato, const Clis& bytes) = nullptr; // 0 when stored
+};
+extern Cganchos_bandeja ganchos_bandeja;
+
+/// Clipboard scope: closes the clipboard when it opened it.
+class Cbandeja
+{
+public:
+    Cbandeja() = default;
+    ~Cbandeja();
+    Cbandeja(const Cbandeja&) = delete;
+    Cbandeja& operator=(const Cbandeja&) = delete;
+    int abre(void* propietario = nullptr);
+    /// The list emptied and filled with the format's bytes; "No hay información en la
+    /// bandeja" when the format is not there.
+    int lee(Clis& bytes, uint32_t formato);
+    int graba(const Clis& bytes, uint32_t formato);
+
+private:
+    bool m_abierta = false;
+};
+
+int bandeja_lee(Clis& bytes, uint32_t formato);
+int bandeja_graba(const Clis& bytes, uint32_t formato);
