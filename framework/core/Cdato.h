@@ -5,6 +5,7 @@
 // framework_core_variante to use them), above platform/automation.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 class Cadena;
 class Clis;
@@ -90,6 +91,8 @@ public:
     int pon_texto(const char* texto);
     int pon_lis(const Clis& lista);
     int pon_cadena(const Cadena& cadena);
+    /// Owned copy of the 1252 form of a COM string (framework_core_variante).
+    int pon_bstr(std::u16string_view texto);
     /// Borrows n bytes, a C string or a list's bytes.
     int presta(const char* bytes, int32_t n);
     int presta_texto(const char* texto);

@@ -173,6 +173,8 @@ int monta_base_carpetas(const std::vector<std::string>& carpetas, std::string& c
     const std::string base = es::une(carpetas[0], "español.len");
     const std::string registro = es::une(carpetas[0], "español.log");
     Clistas_base l;
+    if (progreso && progreso(LEN("Montando base")))
+        return 1;
     static constexpr const char* EXTENSIONES[] = {".cpp", ".h", ".xjs", ".prg"};
     for (size_t c = 1; c < carpetas.size(); ++c) {
         for (const char* ext : EXTENSIONES) {

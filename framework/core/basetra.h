@@ -7,8 +7,8 @@
 
 class Clis;
 
-/// Progress of the build: receives "n / total : path" before each file; answers true to
-/// stop the build.
+/// Progress of the build: receives the title "Montando base", then "n / total : path" before
+/// each file; answers true to stop the build.
 using Fprogreso_base = bool (*)(const char* texto);
 
 /// The lists of a build. Texts are 1252.

@@ -6,6 +6,11 @@
 #include <cstring>
 
 class Cadena;
+struct Centero_real;
+
+/// Caller comparisons: < 0, 0, > 0 as a sorts before, with or after b.
+using Fcompara = int (*)(const void* a, const void* b);
+using FcomparaCon = int (*)(const void* a, const void* b, void* contexto);
 
 /// Growable array of elements of `tam()` bytes. It grows by the larger of 1024 / tam and a
 /// tenth of the capacity and never shrinks its block. A one-byte array keeps a zero byte
@@ -162,6 +167,163 @@ public:
     int elimina_punteros(int pos, int n);
     /// Appends the other's pointers and nulls its slots (ownership moves).
     int agrega_punteros(Clis& otra);
+
+    // Sorting and searching (lisord.cpp). A key is a kind (CLAVE_* of lisord.h; n > 0 is n raw
+    // bytes, 0 the whole element) and its byte offset in the element. Searches and ordered
+    // insertions follow the process-wide direction of the last keyed sort (orden_descendente).
+
+    /// Sorts by the key at `desplazamiento` (for CLAVE_DESPLAZAMIENTO, the address of the text
+    /// pool), and sets the process-wide direction. Equal keys end in no defined order. Returns 0;
+    /// a kind that is not known is returned unchanged with the order untouched; -1 after
+    /// recording "Tamaño incorrecto o insuficiente" when the key does not fit in the element.
+    int ordena(int clase, std::intptr_t desplazamiento, bool descendente);
+    /// Binary search by (kind, offset) of an array sorted by that key; `clave` points at a record
+    /// laid out like an element (for an int32 key at offset 0, at the integer). Position + 1 when
+    /// found, else 0; *pos (optional) receives the position found or the insertion position.
+    /// Kinds -91, -440 and -441 and unknown kinds answer 0.
+    int busca_ordenada(const void* clave, int clase, std::intptr_t desplazamiento,
+                       int* pos = nullptr) const;
+    /// Nonzero when the int32 `valor` is in the sorted array of int32.
+    int busca_entero(std::int32_t valor) const;
+    /// Inserts the element at its sorted place unless an equal key exists: 0 inserted, 1 already
+    /// present, -1 on failure. *pos receives the position.
+    int inserta_ordenado(const void* elemento, int clase, std::intptr_t desplazamiento,
+                         int* pos = nullptr);
+    /// Deletes the element with an equal key: 0 deleted, 1 absent, -1 on failure; *pos receives
+    /// the position found or the insertion position.
+    int elimina_clave(const void* clave, int clase, std::intptr_t desplazamiento,
+                      int* pos = nullptr);
+
+    /// Sorts ascending by the raw key (`longitud` is the kind), then keeps one element of each run
+    /// of equal raw keys of `longitud` bytes (<= 0 or too long: the element; the offset moved back
+    /// when the key would pass the element's end).
+    int ordena_unicos(int longitud, int desplazamiento);
+    /// Appends n elements, then ordena_unicos.
+    int agrega_unicos(const void* datos, int n, int longitud, int desplazamiento);
+    /// Appends n elements, sorts by the raw key and removes both elements of every pair of equal
+    /// neighbours: adding an element twice takes it out again.
+    int agrega_alternando(const void* datos, int n, int longitud, int desplazamiento);
+    /// Deletes every element whose raw key equals that of any of the n elements at `datos`.
+    int elimina_lista(const void* datos, int n, int longitud, int desplazamiento);
+    /// Appends to the int32 array `salida` the positions of the elements that match: all for "*";
+    /// with longitud -1 those whose text at the offset matches the pattern expression; otherwise
+    /// those whose raw key equals the pattern's bytes. 0; 1 when an append failed; -1 after
+    /// recording "Tamaño incorrecto o insuficiente" when `salida` is not an int32 array.
+    int busca_todos(Clis& salida, const char* patron, int longitud, int desplazamiento) const;
+
+    /// Sorts with a caller comparison (the direction setting is left alone). Returns 0.
+    int ordena_funcion(Fcompara compara);
+    int ordena_con(FcomparaCon compara, void* contexto);
+    /// Binary search with a caller comparison of (element, key); answers as busca_ordenada.
+    int busca_con(const void* clave, FcomparaCon compara, void* contexto, int* pos = nullptr) const;
+    int busca_funcion(const void* clave, Fcompara compara, int* pos = nullptr) const;
+
+    // Sorted sets of fixed records: pairs, triples and quadruples of int32, and Centero_real
+    // (lisord.h). The key argument is a record laid out like an element. Their comparisons
+    // follow the process-wide direction too. An array of another element size fails with
+    // "Tamaño incorrecto o insuficiente".
+    //   ordena_*:  by the set's order.
+    //   elimina_*: 0 deleted, 1 absent, -1 on failure (*pos: the position).
+    //   agrega_*:  1 present, 0 inserted, -1 on failure (*pos: the position).
+    //   alterna_*: modo -1 deletes when present, 1 inserts when absent, 2 both, 0 only finds;
+    //              position + 1 when present or inserted, else 0 (-1 on failure); *pos
+    //              receives the position, or -1 when the array changed.
+
+    int ordena_pares(bool descendente);
+    int elimina_par(const std::int32_t* par, int* pos = nullptr);
+    int agrega_par(const std::int32_t* par, int* pos = nullptr);
+    int alterna_par(const std::int32_t* par, int modo, int* pos = nullptr);
+
+    int ordena_ternas(bool descendente);
+    int elimina_terna(const std::int32_t* terna, int* pos = nullptr);
+    int agrega_terna(const std::int32_t* terna, int* pos = nullptr);
+    int alterna_terna(const std::int32_t* terna, int modo, int* pos = nullptr);
+
+    int ordena_cuaternas(bool descendente);
+    int elimina_cuaterna(const std::int32_t* cuaterna, int* pos = nullptr);
+    int agrega_cuaterna(const std::int32_t* cuaterna, int* pos = nullptr);
+    int alterna_cuaterna(const std::int32_t* cuaterna, int modo, int* pos = nullptr);
+
+    int ordena_entero_real(bool descendente);
+    int elimina_entero_real(const Centero_real& clave, int* pos = nullptr);
+    int agrega_entero_real(const Centero_real& elemento, int* pos = nullptr);
+    int alterna_entero_real(const Centero_real& clave, int modo, int* pos = nullptr);
+
+    /// Swaps the two int32 of every pair.
+    void invierte_pares();
+
+    // Text buffers (listxt.cpp): a one-byte array as a growable 1252 text. Text operations on
+    // an array whose element size is not 1 fail with "Tamaño incorrecto o insuficiente".
+
+    /// The array holds exactly the text (its length divided by the element size elements; null
+    /// counts as empty).
+    int pon_texto(const char* texto);
+    /// The array holds exactly the formatted text (at most 4095 characters, longer output cut);
+    /// a null or empty format leaves it unchanged.
+    int formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    /// Appends the text.
+    int agrega_texto(const char* texto);
+    /// Appends n elements.
+    int agrega_elementos(const void* src, int n);
+    /// Appends the formatted text (at most 4095 characters); a null or empty format appends
+    /// nothing.
+    int agrega_formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    /// Appends the format, formatted only when it contains "%" (at most 4095 characters), then
+    /// "\r\n"; a null or empty format appends only "\r\n".
+    int agrega_linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    /// Appends the text as a new line: the buffer's trailing blanks and control characters go and,
+    /// if anything remains, "\r\n" precedes the text. A null or empty text does nothing.
+    int agrega_renglon(const char* texto);
+    /// Inserts the text's characters at pos.
+    int inserta_texto(int pos, const char* texto);
+    /// Replaces the m characters at pos by the text.
+    int sustituye_texto(int pos, int m, const char* texto);
+    /// Replaces `que` (found with busca_texto in comparison mode `modo`: -1 exact, 0 sort order,
+    /// 1 to 3 a comparison table) by `con` (null: nothing); with `todos` every occurrence, the
+    /// search resuming after each replacement. An empty `que` does nothing.
+    int reemplaza_texto(const char* que, const char* con, bool todos, int modo);
+
+    /// Removes the leading and trailing bytes 1 to 32 in place.
+    int recorta();
+    /// Removes the trailing bytes 1 to 32.
+    int recorta_final();
+    /// Tabs, CRs and 0x1A become blanks; the blanks before each LF and at the end go. So CR LF
+    /// line ends become LF.
+    int normaliza_lineas();
+    /// normaliza_lineas, then every LF becomes CR LF.
+    int lineas_crlf();
+    /// Replaces every tab by blanks up to the next multiple of `ancho` (columns from the last LF).
+    /// Nothing for ancho < 1.
+    int expande_tabuladores(int ancho);
+    /// Rewrites lines of fields separated by `separador` as a table: every field but a line's
+    /// last is trimmed, padded to its column's widest field and followed by the separator; every
+    /// line ends in CR LF.
+    int alinea_columnas(char separador);
+
+    /// The array receives the n bytes with every byte below 32, from 128 to 159, and "#" written
+    /// as "#" and the byte plus 32 (LF is "#*", "#" is "#C"), so any bytes travel in a text line.
+    int codifica_escapes(const void* datos, int n);
+    /// The inverse: when exactly n bytes result they are copied to `dest` (the array is left as it
+    /// was); otherwise "Tamaño incorrecto o insuficiente".
+    int decodifica_escapes(void* dest, int n) const;
+
+    // Number lists (listxt.cpp): int32 or double arrays to and from their texts.
+
+    /// Appends to the one-byte `dest` the int32 elements in decimal, separated by the character.
+    int enteros_a_texto(Clis& dest, char separador) const;
+    /// The same for doubles ("%.15g").
+    int reales_a_texto(Clis& dest, char separador) const;
+    /// The same texts as a new string.
+    Cadena enteros_a_cadena(char separador) const;
+    Cadena reales_a_cadena(char separador) const;
+    /// Unless `agrega`, empties the int32 array; then appends each trimmed field of the text
+    /// (separator 0: any blank, tab, CR or LF) read as an integer (atol).
+    int enteros_de_texto(const char* texto, char separador, bool agrega = false);
+    /// The same into doubles (atof).
+    int reales_de_texto(const char* texto, char separador, bool agrega = false);
+    /// Appends the numbers of a string: the one at its start, then one after each separator.
+    int enteros_de_cadena(const Cadena& cadena, char separador);
+    int reales_de_cadena(const Cadena& cadena, char separador);
 
 private:
     void* elemento_vacio() const;

@@ -1,15 +1,15 @@
 #include "framework/core/lisord.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace
 {
@@ -345,9 +345,9 @@ void pon_orden_descendente(bool descendente)
     g_orden.descendente = descendente;
 }
 
-int ordena(Clis& lista, int clase, std::intptr_t desplazamiento, bool descendente)
+int Clis::ordena(int clase, std::intptr_t desplazamiento, bool descendente)
 {
-    switch (prepara_clave(clase, desplazamiento, lista.tam(), false)) {
+    switch (prepara_clave(clase, desplazamiento, tam(), false)) {
     case Ajuste::clase_desconocida:
         return clase;
     case Ajuste::no_cabe:
@@ -356,22 +356,20 @@ int ordena(Clis& lista, int clase, std::intptr_t desplazamiento, bool descendent
         break;
     }
     g_orden.descendente = descendente;
-    if (lista.numero() > 1)
-        std::qsort(lista.datos(), static_cast<size_t>(lista.numero()),
-                   static_cast<size_t>(lista.tam()), qsort_clave);
+    if (numero() > 1)
+        std::qsort(datos(), static_cast<size_t>(numero()), static_cast<size_t>(tam()), qsort_clave);
     return 0;
 }
 
-int busca_ordenada(const Clis& lista, const void* clave, int clase, std::intptr_t desplazamiento,
-                   int* pos)
+int Clis::busca_ordenada(const void* clave, int clase, std::intptr_t desplazamiento, int* pos) const
 {
-    if (!clave || prepara_clave(clase, desplazamiento, lista.tam(), true) != Ajuste::bien)
+    if (!clave || prepara_clave(clase, desplazamiento, tam(), true) != Ajuste::bien)
         return 0;
     const Fclave f = g_orden.clave;
     const bool desc = g_orden.descendente;
     const auto* k = static_cast<const char*>(clave);
     return busca_binaria(
-        lista,
+        *this,
         [&](const char* e) {
             const int r = f(e, k);
             return desc ? -r : r;
@@ -379,78 +377,77 @@ int busca_ordenada(const Clis& lista, const void* clave, int clase, std::intptr_
         pos);
 }
 
-int busca_entero(const Clis& lista, std::int32_t valor)
+int Clis::busca_entero(std::int32_t valor) const
 {
-    return busca_ordenada(lista, &valor, CLAVE_INT32, 0);
+    return busca_ordenada(&valor, CLAVE_INT32, 0);
 }
 
-int inserta_ordenado(Clis& lista, const void* elemento, int clase, std::intptr_t desplazamiento,
-                     int* pos)
+int Clis::inserta_ordenado(const void* elemento, int clase, std::intptr_t desplazamiento, int* pos)
 {
     int p = 0;
-    const int r = busca_ordenada(lista, elemento, clase, desplazamiento, &p);
+    const int r = busca_ordenada(elemento, clase, desplazamiento, &p);
     if (pos)
         *pos = p;
     if (r)
         return 1;
-    return lista.inserta(p, 1, elemento) == 0 ? 0 : -1;
+    return inserta(p, 1, elemento) == 0 ? 0 : -1;
 }
 
-int elimina_clave(Clis& lista, const void* clave, int clase, std::intptr_t desplazamiento, int* pos)
+int Clis::elimina_clave(const void* clave, int clase, std::intptr_t desplazamiento, int* pos)
 {
     int p = 0;
-    const int r = busca_ordenada(lista, clave, clase, desplazamiento, &p);
+    const int r = busca_ordenada(clave, clase, desplazamiento, &p);
     if (pos)
         *pos = p;
     if (!r)
         return 1;
-    return lista.elimina(p, 1) == 0 ? 0 : -1;
+    return elimina(p, 1) == 0 ? 0 : -1;
 }
 
-int ordena_unicos(Clis& lista, int longitud, int desplazamiento)
+int Clis::ordena_unicos(int longitud, int desplazamiento)
 {
-    const int tam = lista.tam();
+    const int tam = m_tam;
     int l = longitud;
     int d = desplazamiento;
     ajusta_crudo(tam, l, d);
-    const int st = longitud > 0 ? ordena(lista, l, d, false) : ordena(lista, longitud, d, false);
+    const int st = longitud > 0 ? ordena(l, d, false) : ordena(longitud, d, false);
     if (st != 0)
         return st;
     // Keep the last element of each run of equal raw keys, compacting in one pass.
-    char* datos = lista.datos();
-    const int n = lista.numero();
+    char* base = m_datos;
+    const int n = m_numero;
     int escritos = 0;
     for (int i = 0; i < n; ++i) {
-        char* e = datos + static_cast<std::ptrdiff_t>(i) * tam;
+        char* e = base + static_cast<std::ptrdiff_t>(i) * tam;
         if (i + 1 < n && std::memcmp(e + d, e + tam + d, static_cast<size_t>(l)) == 0)
             continue;
         if (escritos != i)
-            std::memmove(datos + static_cast<std::ptrdiff_t>(escritos) * tam, e,
+            std::memmove(base + static_cast<std::ptrdiff_t>(escritos) * tam, e,
                          static_cast<size_t>(tam));
         ++escritos;
     }
-    return lista.numero(escritos);
+    return numero(escritos);
 }
 
-int agrega_unicos(Clis& lista, const void* datos, int n, int longitud, int desplazamiento)
+int Clis::agrega_unicos(const void* datos, int n, int longitud, int desplazamiento)
 {
-    if (const int st = lista.escribe(datos, n, -1); st != 0)
+    if (const int st = escribe(datos, n, -1); st != 0)
         return st;
-    return ordena_unicos(lista, longitud, desplazamiento);
+    return ordena_unicos(longitud, desplazamiento);
 }
 
-int agrega_alternando(Clis& lista, const void* datos, int n, int longitud, int desplazamiento)
+int Clis::agrega_alternando(const void* datos, int n, int longitud, int desplazamiento)
 {
-    if (const int st = lista.escribe(datos, n, -1); st != 0)
+    if (const int st = escribe(datos, n, -1); st != 0)
         return st;
-    const int tam = lista.tam();
+    const int tam = m_tam;
     int l = longitud;
     int d = desplazamiento;
     ajusta_crudo(tam, l, d);
-    if (const int st = ordena(lista, l, d, false); st != 0)
+    if (const int st = ordena(l, d, false); st != 0)
         return st;
-    char* base = lista.datos();
-    const int total = lista.numero();
+    char* base = m_datos;
+    const int total = m_numero;
     int escritos = 0;
     for (int i = 0; i < total;) {
         char* e = base + static_cast<std::ptrdiff_t>(i) * tam;
@@ -464,20 +461,20 @@ int agrega_alternando(Clis& lista, const void* datos, int n, int longitud, int d
         ++escritos;
         ++i;
     }
-    return lista.numero(escritos);
+    return numero(escritos);
 }
 
-int elimina_lista(Clis& lista, const void* datos, int n, int longitud, int desplazamiento)
+int Clis::elimina_lista(const void* datos, int n, int longitud, int desplazamiento)
 {
     if (!datos || n <= 0)
         return 0;
-    const int tam = lista.tam();
+    const int tam = m_tam;
     int l = longitud;
     int d = desplazamiento;
     ajusta_crudo(tam, l, d);
     const auto* quitar = static_cast<const char*>(datos);
-    char* base = lista.datos();
-    const int total = lista.numero();
+    char* base = m_datos;
+    const int total = m_numero;
     int escritos = 0;
     for (int i = 0; i < total; ++i) {
         char* e = base + static_cast<std::ptrdiff_t>(i) * tam;
@@ -492,17 +489,16 @@ int elimina_lista(Clis& lista, const void* datos, int n, int longitud, int despl
                          static_cast<size_t>(tam));
         ++escritos;
     }
-    return lista.numero(escritos);
+    return numero(escritos);
 }
 
-int busca_todos(const Clis& lista, Clis& salida, const char* patron, int longitud,
-                int desplazamiento)
+int Clis::busca_todos(Clis& salida, const char* patron, int longitud, int desplazamiento) const
 {
     if (salida.tam() != 4)
         return no_cabe();
     if (!patron)
         return 0;
-    const int tam = lista.tam();
+    const int tam = m_tam;
     const bool todos = std::strcmp(patron, "*") == 0;
     int l = longitud;
     int d = desplazamiento;
@@ -512,8 +508,8 @@ int busca_todos(const Clis& lista, Clis& salida, const char* patron, int longitu
     } else {
         ajusta_crudo(tam, l, d);
     }
-    for (int32_t i = 0; i < lista.numero(); ++i) {
-        const char* e = lista.datos() + static_cast<std::ptrdiff_t>(i) * tam;
+    for (int32_t i = 0; i < numero(); ++i) {
+        const char* e = datos() + static_cast<std::ptrdiff_t>(i) * tam;
         bool vale = todos;
         if (!vale && longitud == -1) {
             const std::string texto(e + d, strnlen(e + d, static_cast<size_t>(tam - d)));
@@ -527,17 +523,16 @@ int busca_todos(const Clis& lista, Clis& salida, const char* patron, int longitu
     return 0;
 }
 
-int ordena_funcion(Clis& lista, Fcompara compara)
+int Clis::ordena_funcion(Fcompara compara)
 {
-    if (compara && lista.numero() > 1)
-        std::qsort(lista.datos(), static_cast<size_t>(lista.numero()),
-                   static_cast<size_t>(lista.tam()), compara);
+    if (compara && numero() > 1)
+        std::qsort(datos(), static_cast<size_t>(numero()), static_cast<size_t>(tam()), compara);
     return 0;
 }
 
-int ordena_con(Clis& lista, FcomparaCon compara, void* contexto)
+int Clis::ordena_con(FcomparaCon compara, void* contexto)
 {
-    return ordena_memoria(lista.datos(), lista.numero(), lista.tam(), compara, contexto);
+    return ordena_memoria(datos(), numero(), tam(), compara, contexto);
 }
 
 int ordena_memoria(void* datos, int numero, int tam, FcomparaCon compara, void* contexto)
@@ -555,96 +550,96 @@ int ordena_memoria(void* datos, int numero, int tam, FcomparaCon compara, void* 
     return 0;
 }
 
-int busca_con(const Clis& lista, const void* clave, FcomparaCon compara, void* contexto, int* pos)
+int Clis::busca_con(const void* clave, FcomparaCon compara, void* contexto, int* pos) const
 {
     if (!compara)
         return 0;
     return busca_binaria(
-        lista, [&](const char* e) { return compara(e, clave, contexto); }, pos);
+        *this, [&](const char* e) { return compara(e, clave, contexto); }, pos);
 }
 
-int busca_funcion(const Clis& lista, const void* clave, Fcompara compara, int* pos)
+int Clis::busca_funcion(const void* clave, Fcompara compara, int* pos) const
 {
     if (!compara)
         return 0;
     return busca_binaria(
-        lista, [&](const char* e) { return compara(e, clave); }, pos);
+        *this, [&](const char* e) { return compara(e, clave); }, pos);
 }
 
-int ordena_pares(Clis& lista, bool descendente)
+int Clis::ordena_pares(bool descendente)
 {
-    return ordena_registros(lista, 8, compara_enteros<2>, descendente);
+    return ordena_registros(*this, 8, compara_enteros<2>, descendente);
 }
-int elimina_par(Clis& lista, const int32_t* par, int* pos)
+int Clis::elimina_par(const int32_t* par, int* pos)
 {
-    return elimina_registro(lista, 8, par, compara_enteros<2>, pos);
+    return elimina_registro(*this, 8, par, compara_enteros<2>, pos);
 }
-int agrega_par(Clis& lista, const int32_t* par, int* pos)
+int Clis::agrega_par(const int32_t* par, int* pos)
 {
-    return agrega_registro(lista, 8, par, compara_enteros<2>, pos);
+    return agrega_registro(*this, 8, par, compara_enteros<2>, pos);
 }
-int alterna_par(Clis& lista, const int32_t* par, int modo, int* pos)
+int Clis::alterna_par(const int32_t* par, int modo, int* pos)
 {
-    return alterna_registro(lista, 8, par, modo, compara_enteros<2>, pos);
-}
-
-int ordena_ternas(Clis& lista, bool descendente)
-{
-    return ordena_registros(lista, 12, compara_enteros<3>, descendente);
-}
-int elimina_terna(Clis& lista, const int32_t* terna, int* pos)
-{
-    return elimina_registro(lista, 12, terna, compara_enteros<3>, pos);
-}
-int agrega_terna(Clis& lista, const int32_t* terna, int* pos)
-{
-    return agrega_registro(lista, 12, terna, compara_enteros<3>, pos);
-}
-int alterna_terna(Clis& lista, const int32_t* terna, int modo, int* pos)
-{
-    return alterna_registro(lista, 12, terna, modo, compara_enteros<3>, pos);
+    return alterna_registro(*this, 8, par, modo, compara_enteros<2>, pos);
 }
 
-int ordena_cuaternas(Clis& lista, bool descendente)
+int Clis::ordena_ternas(bool descendente)
 {
-    return ordena_registros(lista, 16, compara_enteros<4>, descendente);
+    return ordena_registros(*this, 12, compara_enteros<3>, descendente);
 }
-int elimina_cuaterna(Clis& lista, const int32_t* cuaterna, int* pos)
+int Clis::elimina_terna(const int32_t* terna, int* pos)
 {
-    return elimina_registro(lista, 16, cuaterna, compara_enteros<4>, pos);
+    return elimina_registro(*this, 12, terna, compara_enteros<3>, pos);
 }
-int agrega_cuaterna(Clis& lista, const int32_t* cuaterna, int* pos)
+int Clis::agrega_terna(const int32_t* terna, int* pos)
 {
-    return agrega_registro(lista, 16, cuaterna, compara_enteros<4>, pos);
+    return agrega_registro(*this, 12, terna, compara_enteros<3>, pos);
 }
-int alterna_cuaterna(Clis& lista, const int32_t* cuaterna, int modo, int* pos)
+int Clis::alterna_terna(const int32_t* terna, int modo, int* pos)
 {
-    return alterna_registro(lista, 16, cuaterna, modo, compara_enteros<4>, pos);
-}
-
-int ordena_entero_real(Clis& lista, bool descendente)
-{
-    return ordena_registros(lista, sizeof(Centero_real), compara_entero_real, descendente);
-}
-int elimina_entero_real(Clis& lista, const Centero_real& clave, int* pos)
-{
-    return elimina_registro(lista, sizeof(Centero_real), &clave, compara_entero_real, pos);
-}
-int agrega_entero_real(Clis& lista, const Centero_real& elemento, int* pos)
-{
-    return agrega_registro(lista, sizeof(Centero_real), &elemento, compara_entero_real, pos);
-}
-int alterna_entero_real(Clis& lista, const Centero_real& clave, int modo, int* pos)
-{
-    return alterna_registro(lista, sizeof(Centero_real), &clave, modo, compara_entero_real, pos);
+    return alterna_registro(*this, 12, terna, modo, compara_enteros<3>, pos);
 }
 
-void invierte_pares(Clis& lista)
+int Clis::ordena_cuaternas(bool descendente)
 {
-    if (lista.tam() < 8)
+    return ordena_registros(*this, 16, compara_enteros<4>, descendente);
+}
+int Clis::elimina_cuaterna(const int32_t* cuaterna, int* pos)
+{
+    return elimina_registro(*this, 16, cuaterna, compara_enteros<4>, pos);
+}
+int Clis::agrega_cuaterna(const int32_t* cuaterna, int* pos)
+{
+    return agrega_registro(*this, 16, cuaterna, compara_enteros<4>, pos);
+}
+int Clis::alterna_cuaterna(const int32_t* cuaterna, int modo, int* pos)
+{
+    return alterna_registro(*this, 16, cuaterna, modo, compara_enteros<4>, pos);
+}
+
+int Clis::ordena_entero_real(bool descendente)
+{
+    return ordena_registros(*this, sizeof(Centero_real), compara_entero_real, descendente);
+}
+int Clis::elimina_entero_real(const Centero_real& clave, int* pos)
+{
+    return elimina_registro(*this, sizeof(Centero_real), &clave, compara_entero_real, pos);
+}
+int Clis::agrega_entero_real(const Centero_real& elemento, int* pos)
+{
+    return agrega_registro(*this, sizeof(Centero_real), &elemento, compara_entero_real, pos);
+}
+int Clis::alterna_entero_real(const Centero_real& clave, int modo, int* pos)
+{
+    return alterna_registro(*this, sizeof(Centero_real), &clave, modo, compara_entero_real, pos);
+}
+
+void Clis::invierte_pares()
+{
+    if (tam() < 8)
         return;
-    for (int i = 0; i < lista.numero(); ++i) {
-        auto* e = static_cast<char*>(lista.elemento(i));
+    for (int i = 0; i < numero(); ++i) {
+        auto* e = static_cast<char*>(elemento(i));
         int32_t a;
         int32_t b;
         std::memcpy(&a, e, 4);

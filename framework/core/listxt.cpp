@@ -112,21 +112,21 @@ template <class T> int numeros_a_texto(const Clis& lista, Clis& dest, char separ
 
 } // namespace
 
-int pon_texto(Clis& lista, const char* texto)
+int Clis::pon_texto(const char* texto)
 {
     const std::string t = texto ? texto : ""; // the text may lie in the array itself
-    const int n = static_cast<int>(t.size()) / lista.tam();
+    const int n = static_cast<int>(t.size()) / tam();
     if (n == 0)
-        return lista.numero(0);
-    if (const int st = lista.numero(n); st != 0)
+        return numero(0);
+    if (const int st = numero(n); st != 0)
         return st;
-    std::memcpy(lista.datos(), t.data(), static_cast<size_t>(n) * static_cast<size_t>(lista.tam()));
+    std::memcpy(datos(), t.data(), static_cast<size_t>(n) * static_cast<size_t>(tam()));
     return 0;
 }
 
-int formato(Clis& lista, const char* formato, ...)
+int Clis::formato(const char* formato, ...)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     if (!formato || !*formato)
         return 0;
@@ -134,23 +134,23 @@ int formato(Clis& lista, const char* formato, ...)
     va_start(args, formato);
     const std::string s = formatea_texto(formato, args);
     va_end(args);
-    return pon_bytes(lista, s);
+    return pon_bytes(*this, s);
 }
 
-int agrega_texto(Clis& lista, const char* texto)
+int Clis::agrega_texto(const char* texto)
 {
-    const int n = longitud(texto) / lista.tam();
-    return n > 0 ? lista.escribe(texto, n, -1) : 0;
+    const int n = longitud(texto) / tam();
+    return n > 0 ? escribe(texto, n, -1) : 0;
 }
 
-int agrega_elementos(Clis& lista, const void* src, int n)
+int Clis::agrega_elementos(const void* src, int n)
 {
-    return lista.escribe(src, n, -1);
+    return escribe(src, n, -1);
 }
 
-int agrega_formato(Clis& lista, const char* formato, ...)
+int Clis::agrega_formato(const char* formato, ...)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     if (!formato || !*formato)
         return 0;
@@ -158,12 +158,12 @@ int agrega_formato(Clis& lista, const char* formato, ...)
     va_start(args, formato);
     const std::string s = formatea_texto(formato, args);
     va_end(args);
-    return s.empty() ? 0 : lista.escribe(s.data(), static_cast<int>(s.size()), -1);
+    return s.empty() ? 0 : escribe(s.data(), static_cast<int>(s.size()), -1);
 }
 
-int agrega_linea(Clis& lista, const char* formato, ...)
+int Clis::agrega_linea(const char* formato, ...)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     std::string s;
     if (formato && std::strchr(formato, '%')) {
@@ -175,43 +175,43 @@ int agrega_linea(Clis& lista, const char* formato, ...)
         s = formato; // written as it is, however long
     }
     s += "\r\n";
-    return lista.escribe(s.data(), static_cast<int>(s.size()), -1);
+    return escribe(s.data(), static_cast<int>(s.size()), -1);
 }
 
-int agrega_renglon(Clis& lista, const char* texto)
+int Clis::agrega_renglon(const char* texto)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     if (!texto || !*texto)
         return 0;
     const std::string t = texto;
-    if (lista.numero() > 0) {
-        if (const int st = recorta_final(lista); st != 0)
+    if (numero() > 0) {
+        if (const int st = recorta_final(); st != 0)
             return st;
-        if (lista.numero() > 0)
-            if (const int st = lista.escribe("\r\n", 2, -1); st != 0)
+        if (numero() > 0)
+            if (const int st = escribe("\r\n", 2, -1); st != 0)
                 return st;
     }
-    return lista.escribe(t.data(), static_cast<int>(t.size()), -1);
+    return escribe(t.data(), static_cast<int>(t.size()), -1);
 }
 
-int inserta_texto(Clis& lista, int pos, const char* texto)
+int Clis::inserta_texto(int pos, const char* texto)
 {
     const std::string t = texto ? texto : "";
     if (t.empty())
         return 0;
-    return lista.inserta(pos, static_cast<int>(t.size()) / lista.tam(), t.data());
+    return inserta(pos, static_cast<int>(t.size()) / tam(), t.data());
 }
 
-int sustituye_texto(Clis& lista, int pos, int m, const char* texto)
+int Clis::sustituye_texto(int pos, int m, const char* texto)
 {
     const std::string t = texto ? texto : "";
-    return lista.sustituye(pos, m, t.data(), static_cast<int>(t.size()) / lista.tam());
+    return sustituye(pos, m, t.data(), static_cast<int>(t.size()) / tam());
 }
 
-int reemplaza_texto(Clis& lista, const char* que, const char* con, bool todos, int modo)
+int Clis::reemplaza_texto(const char* que, const char* con, bool todos, int modo)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     if (!que || !*que)
         return 0;
@@ -219,14 +219,14 @@ int reemplaza_texto(Clis& lista, const char* que, const char* con, bool todos, i
     const std::string buscado = que;
     const std::string nuevo = con ? con : "";
     int desde = 0;
-    while (desde <= lista.numero()) {
-        const char* base = lista.texto();
+    while (desde <= numero()) {
+        const char* base = texto();
         const char* p = busca_texto(base + desde, buscado.c_str(), modo, -1, 0);
         if (!p)
             break;
         const int pos = static_cast<int>(p - base);
-        if (const int st = lista.sustituye(pos, static_cast<int>(buscado.size()), nuevo.data(),
-                                           static_cast<int>(nuevo.size()));
+        if (const int st = sustituye(pos, static_cast<int>(buscado.size()), nuevo.data(),
+                                     static_cast<int>(nuevo.size()));
             st != 0)
             return st;
         if (!todos)
@@ -236,14 +236,14 @@ int reemplaza_texto(Clis& lista, const char* que, const char* con, bool todos, i
     return 0;
 }
 
-int recorta(Clis& lista)
+int Clis::recorta()
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
-    const int n = lista.numero();
+    const int n = numero();
     if (n == 0)
         return 0;
-    char* d = lista.datos();
+    char* d = datos();
     int fin = n;
     while (fin > 0 && es_blanco_texto(static_cast<unsigned char>(d[fin - 1])))
         --fin;
@@ -252,26 +252,26 @@ int recorta(Clis& lista)
         ++ini;
     if (ini > 0)
         std::memmove(d, d + ini, static_cast<size_t>(fin - ini));
-    return lista.numero(fin - ini);
+    return numero(fin - ini);
 }
 
-int recorta_final(Clis& lista)
+int Clis::recorta_final()
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
-    const char* d = lista.datos();
-    int fin = lista.numero();
+    const char* d = datos();
+    int fin = numero();
     while (fin > 0 && es_blanco_texto(static_cast<unsigned char>(d[fin - 1])))
         --fin;
-    return lista.numero(fin);
+    return numero(fin);
 }
 
-int normaliza_lineas(Clis& lista)
+int Clis::normaliza_lineas()
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
-    char* d = lista.datos();
-    const int n = lista.numero();
+    char* d = datos();
+    const int n = numero();
     int o = 0;
     for (int i = 0; i < n; ++i) {
         char c = d[i];
@@ -284,33 +284,33 @@ int normaliza_lineas(Clis& lista)
     }
     while (o > 0 && d[o - 1] == ' ')
         --o;
-    return lista.numero(o);
+    return numero(o);
 }
 
-int lineas_crlf(Clis& lista)
+int Clis::lineas_crlf()
 {
-    if (const int st = normaliza_lineas(lista); st != 0)
+    if (const int st = normaliza_lineas(); st != 0)
         return st;
     std::string s;
-    for (int i = 0; i < lista.numero(); ++i) {
-        const char c = lista.datos()[i];
+    for (int i = 0; i < numero(); ++i) {
+        const char c = datos()[i];
         if (c == '\n')
             s += '\r';
         s += c;
     }
-    return pon_bytes(lista, s);
+    return pon_bytes(*this, s);
 }
 
-int expande_tabuladores(Clis& lista, int ancho)
+int Clis::expande_tabuladores(int ancho)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
-    if (ancho < 1 || !std::memchr(lista.texto(), '\t', static_cast<size_t>(lista.numero())))
+    if (ancho < 1 || !std::memchr(texto(), '\t', static_cast<size_t>(numero())))
         return 0;
     std::string s;
     int columna = 0;
-    for (int i = 0; i < lista.numero(); ++i) {
-        const char c = lista.datos()[i];
+    for (int i = 0; i < numero(); ++i) {
+        const char c = datos()[i];
         if (c == '\t') {
             const int k = ancho - columna % ancho;
             s.append(static_cast<size_t>(k), ' ');
@@ -320,16 +320,16 @@ int expande_tabuladores(Clis& lista, int ancho)
             columna = c == '\n' ? 0 : columna + 1;
         }
     }
-    return pon_bytes(lista, s);
+    return pon_bytes(*this, s);
 }
 
-int alinea_columnas(Clis& lista, char separador)
+int Clis::alinea_columnas(char separador)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     // Lines (a final LF ends the last one), each cut into trimmed fields.
     std::vector<std::vector<std::string>> filas;
-    const std::string texto(lista.texto(), static_cast<size_t>(lista.numero()));
+    const std::string texto(this->texto(), static_cast<size_t>(numero()));
     for (size_t p = 0; p < texto.size();) {
         size_t lf = texto.find('\n', p);
         if (lf == std::string::npos)
@@ -365,12 +365,12 @@ int alinea_columnas(Clis& lista, char separador)
         }
         s += "\r\n";
     }
-    return pon_bytes(lista, s);
+    return pon_bytes(*this, s);
 }
 
-int codifica_escapes(Clis& lista, const void* datos, int n)
+int Clis::codifica_escapes(const void* datos, int n)
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     std::string s;
     const auto* b = static_cast<const unsigned char*>(datos);
@@ -382,18 +382,18 @@ int codifica_escapes(Clis& lista, const void* datos, int n)
             s += static_cast<char>(b[i]);
         }
     }
-    return pon_bytes(lista, s);
+    return pon_bytes(*this, s);
 }
 
-int decodifica_escapes(const Clis& lista, void* dest, int n)
+int Clis::decodifica_escapes(void* dest, int n) const
 {
-    if (lista.tam() != 1)
+    if (tam() != 1)
         return tam_no_texto();
     std::string s;
-    const char* d = lista.texto();
-    for (int i = 0; i < lista.numero(); ++i) {
+    const char* d = texto();
+    for (int i = 0; i < numero(); ++i) {
         if (d[i] == '#') {
-            if (++i >= lista.numero())
+            if (++i >= numero())
                 return tam_no_texto(); // a "#" with nothing after it
             s += static_cast<char>(static_cast<unsigned char>(d[i]) - 32);
         } else {
@@ -407,71 +407,71 @@ int decodifica_escapes(const Clis& lista, void* dest, int n)
     return 0;
 }
 
-int enteros_a_texto(const Clis& lista, Clis& dest, char separador)
+int Clis::enteros_a_texto(Clis& dest, char separador) const
 {
-    return numeros_a_texto<int32_t>(lista, dest, separador);
+    return numeros_a_texto<int32_t>(*this, dest, separador);
 }
 
-int reales_a_texto(const Clis& lista, Clis& dest, char separador)
+int Clis::reales_a_texto(Clis& dest, char separador) const
 {
-    return numeros_a_texto<double>(lista, dest, separador);
+    return numeros_a_texto<double>(*this, dest, separador);
 }
 
-Cadena enteros_a_cadena(const Clis& lista, char separador)
+Cadena Clis::enteros_a_cadena(char separador) const
 {
     Clis t(1);
-    if (enteros_a_texto(lista, t, separador) != 0)
+    if (enteros_a_texto(t, separador) != 0)
         return Cadena();
     return Cadena(t.texto(), t.numero());
 }
 
-Cadena reales_a_cadena(const Clis& lista, char separador)
+Cadena Clis::reales_a_cadena(char separador) const
 {
     Clis t(1);
-    if (reales_a_texto(lista, t, separador) != 0)
+    if (reales_a_texto(t, separador) != 0)
         return Cadena();
     return Cadena(t.texto(), t.numero());
 }
 
-int enteros_de_texto(Clis& lista, const char* texto, char separador, bool agrega)
+int Clis::enteros_de_texto(const char* texto, char separador, bool agrega)
 {
-    if (lista.tam() != 4)
+    if (tam() != 4)
         return tam_no_texto();
     if (!agrega)
-        lista.libera();
+        libera();
     int st = 0;
     por_campos(texto, separador, [&](const char* c) {
         const auto v = static_cast<int32_t>(std::atol(c));
         if (st == 0)
-            st = lista.agrega(&v);
+            st = this->agrega(&v);
     });
     return st;
 }
 
-int reales_de_texto(Clis& lista, const char* texto, char separador, bool agrega)
+int Clis::reales_de_texto(const char* texto, char separador, bool agrega)
 {
-    if (lista.tam() != 8)
+    if (tam() != 8)
         return tam_no_texto();
     if (!agrega)
-        lista.libera();
+        libera();
     int st = 0;
     por_campos(texto, separador, [&](const char* c) {
         const double v = std::atof(c);
         if (st == 0)
-            st = lista.agrega(&v);
+            st = this->agrega(&v);
     });
     return st;
 }
 
-int enteros_de_cadena(Clis& lista, const Cadena& cadena, char separador)
+int Clis::enteros_de_cadena(const Cadena& cadena, char separador)
 {
     return numeros_de_cadena<int32_t>(
-        lista, cadena, separador, [](const char* c) { return static_cast<int32_t>(std::atol(c)); });
+        *this, cadena, separador, [](const char* c) { return static_cast<int32_t>(std::atol(c)); });
 }
 
-int reales_de_cadena(Clis& lista, const Cadena& cadena, char separador)
+int Clis::reales_de_cadena(const Cadena& cadena, char separador)
 {
-    return numeros_de_cadena<double>(lista, cadena, separador,
+    return numeros_de_cadena<double>(*this, cadena, separador,
                                      [](const char* c) { return std::atof(c); });
 }
 

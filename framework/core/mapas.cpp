@@ -6,15 +6,10 @@
 namespace
 {
 
-// The text order of the library: first characters as signed bytes, then the collation order.
+// The order of the text-pointer key of keyed sorts (CLAVE_PUNTERO_TEXTO): collation order,
+// so a map sorted by Clis::ordena is searched here alike.
 int compara_texto_mapa(const char* a, const char* b)
 {
-    if (!a || !b)
-        return a == b ? 0 : (a ? 1 : -1);
-    const signed char x = static_cast<signed char>(*a);
-    const signed char y = static_cast<signed char>(*b);
-    if (x != y)
-        return x < y ? -1 : 1;
     return compara_texto(a, b, 0);
 }
 

@@ -40,12 +40,9 @@ void graba_lista(const char* nombre, const Clis& lista)
                                                          static_cast<size_t>(lista.tam())));
 }
 
+// The order of the embedded-text key of keyed sorts (CLAVE_TEXTO): collation order.
 int compara_registro(const char* a, const char* b)
 {
-    const signed char x = static_cast<signed char>(*a);
-    const signed char y = static_cast<signed char>(*b);
-    if (x != y)
-        return x < y ? -1 : 1;
     return compara_texto(a, b, 0);
 }
 

@@ -4,10 +4,10 @@
 // A point list is given as a pointer and a count; a negative count means a closed polygon
 // whose last point joins the first, the absolute value being the number of points.
 #pragma once
-#include "framework/graphics/rec.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "framework/graphics/rec.h"
 
 /// A point of doubles.
 struct Cpund {

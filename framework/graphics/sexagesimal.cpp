@@ -1,10 +1,10 @@
 #include "framework/graphics/sexagesimal.h"
 
-#include "framework/core/mem.h"
-#include "framework/graphics/rec.h"
-
 #include <cmath>
 #include <cstdlib>
+
+#include "framework/core/mem.h"
+#include "framework/graphics/rec.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 namespace
 {
 
-int32_t g_contador = 0;
+int32_t g_objetos_vivos = 0;
 
-struct Objeto {
-    Objeto() { ++g_contador; }
-    ~Objeto() { --g_contador; }
+struct Objeto_contado {
+    Objeto_contado() { ++g_objetos_vivos; }
+    ~Objeto_contado() { --g_objetos_vivos; }
 };
 
 TEST(Ctemporal, RestoresFirstRegisteredFirst)
@@ -48,16 +48,16 @@ TEST(Ambito, PonBit)
 
 TEST(Ambito, LiberaPropioDeletesOnlyOwned)
 {
-    Cpropio<Objeto> ajeno{new Objeto, 0};
-    Objeto* guardado = ajeno.objeto;
+    Cpropio<Objeto_contado> ajeno{new Objeto_contado, 0};
+    Objeto_contado* guardado = ajeno.objeto;
     libera_propio(ajeno);
     EXPECT_EQ(ajeno.objeto, nullptr);
-    EXPECT_EQ(g_contador, 1);
+    EXPECT_EQ(g_objetos_vivos, 1);
     delete guardado;
 
-    Cpropio<Objeto> propio{new Objeto, 1};
+    Cpropio<Objeto_contado> propio{new Objeto_contado, 1};
     libera_propio(propio);
-    EXPECT_EQ(g_contador, 0);
+    EXPECT_EQ(g_objetos_vivos, 0);
     EXPECT_EQ(propio.propio, 0);
 }
 

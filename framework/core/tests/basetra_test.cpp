@@ -17,24 +17,24 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string contenido(const fs::path& p)
+std::string contenido_base(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-std::string normaliza(std::string s)
+std::string normaliza_prueba(std::string s)
 {
     s.push_back('\0');
     const char* r = normaliza_texto(s.data());
     return r ? std::string(r) : std::string("(null)");
 }
 
-int g_llamadas = 0;
+int g_llamadas_base = 0;
 
 bool interrumpe_en_el_segundo(const char*)
 {
-    return ++g_llamadas == 2;
+    return ++g_llamadas_base == 2;
 }
 
 // A copy of the fixture sources and an output folder.
@@ -64,10 +64,10 @@ TEST_F(MontaBase, BuildsTheGoldenBase)
     ASSERT_EQ(monta_base(camino), 0) << ultimo_error;
     const fs::path base = m_dir / "salida" / a_utf8("español.len");
     EXPECT_EQ(camino, de_utf8(base.string()));
-    EXPECT_EQ(contenido(base), contenido(fs::path(DATOS) / "base" / "esperada.len"));
+    EXPECT_EQ(contenido_base(base), contenido_base(fs::path(DATOS) / "base" / "esperada.len"));
 
     // The log names each file and marks texts met before.
-    const std::string log = contenido(m_dir / "salida" / a_utf8("español.log"));
+    const std::string log = contenido_base(m_dir / "salida" / a_utf8("español.log"));
     EXPECT_NE(log.find("******** " + (m_dir / "fuentes" / "dos.h").string() +
                        "\r\n*1* Abre\r\n"
                        "*0* Cierra\r\n*1* Cierra\r\n"),
@@ -86,7 +86,7 @@ TEST_F(MontaBase, BuildsTheGoldenBase)
 TEST_F(MontaBase, StopsWhenAskedAndOnErrors)
 {
     std::string camino = (m_dir / "carpetas.txt").string();
-    g_llamadas = 0;
+    g_llamadas_base = 0;
     EXPECT_EQ(monta_base(camino, interrumpe_en_el_segundo), 1);
     EXPECT_FALSE(fs::exists(m_dir / "salida" / a_utf8("español.len")));
 
@@ -105,10 +105,10 @@ TEST_F(MontaBase, StopsWhenAskedAndOnErrors)
 
 TEST(Basetra, NormalizaTexto)
 {
-    EXPECT_EQ(normaliza("  Hola \\n  mundo  "), "Hola\nmundo");
-    EXPECT_EQ(normaliza("a\r\n\tb"), "a\nb");
-    EXPECT_EQ(normaliza("   "), "");
-    EXPECT_EQ(normaliza(""), "(null)");
+    EXPECT_EQ(normaliza_prueba("  Hola \\n  mundo  "), "Hola\nmundo");
+    EXPECT_EQ(normaliza_prueba("a\r\n\tb"), "a\nb");
+    EXPECT_EQ(normaliza_prueba("   "), "");
+    EXPECT_EQ(normaliza_prueba(""), "(null)");
     EXPECT_EQ(normaliza_texto(nullptr), nullptr);
 }
 

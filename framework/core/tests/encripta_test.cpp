@@ -1,27 +1,30 @@
 #include "framework/core/encripta.h"
-#include "framework/core/lis.h"
-#include "framework/core/mem.h"
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
 
 namespace
 {
 
-const char* const MENSAJE_CRC = "Error de CRC. Programa corrupto. Se ha modificado manualmente";
+const char* const MENSAJE_CRC_PRUEBA =
+    "Error de CRC. Programa corrupto. Se ha modificado manualmente";
 
-std::string texto_de(const Clis& l)
+std::string texto_encripta(const Clis& l)
 {
     return std::string(l.texto(), static_cast<size_t>(l.numero()));
 }
 
-std::string protege(const char* plano)
+std::string protege_prueba(const char* plano)
 {
     Clis p = Clis::Clis_texto(plano);
     Clis s(1);
     EXPECT_EQ(cifra_seccion(p, s), 0);
-    return texto_de(s);
+    return texto_encripta(s);
 }
 
 TEST(Encripta, Crc32IsTheZipOne)
@@ -46,7 +49,7 @@ TEST(Encripta, BodyLinesOf64Digits)
     Clis p33 = Clis::Clis_texto(std::string(33, 'a').c_str());
     ASSERT_EQ(codifica_seccion(p33, cuerpo, nullptr), 0);
     EXPECT_EQ(cuerpo.numero(), 67);
-    const std::string s = protege(std::string(33, 'a').c_str());
+    const std::string s = protege_prueba(std::string(33, 'a').c_str());
     EXPECT_EQ(s.substr(s.size() - 5), "\n" + s.substr(s.size() - 4, 2) + "*/");
 
     Clis vacio(1);
@@ -57,7 +60,7 @@ TEST(Encripta, BodyLinesOf64Digits)
 
 TEST(Encripta, SectionLayout)
 {
-    const std::string s = protege("hola");
+    const std::string s = protege_prueba("hola");
     EXPECT_EQ(s.rfind("/*ENCRIPTA_INICIO_", 0), 0u);
     EXPECT_EQ(s.substr(18, 8), formatea("%08X", crc32_datos("hola", 4)));
     EXPECT_EQ(s[26], '\n');
@@ -69,11 +72,11 @@ TEST(Encripta, RoundTripThroughText)
 {
     const std::string plano =
         "var x = \"año\";\r\nfunction f() { return 1; }\r\n" + std::string(100, 'z') + "\xB7\xFF";
-    const std::string texto =
-        "antes\n" + protege(plano.c_str()) + "\nen medio\n" + protege("segunda") + "\ndespués";
+    const std::string texto = "antes\n" + protege_prueba(plano.c_str()) + "\nen medio\n" +
+                              protege_prueba("segunda") + "\ndespués";
     Clis r(1);
     ASSERT_EQ(descifra_secciones(texto.c_str(), r), 0);
-    EXPECT_EQ(texto_de(r), "antes\n" + plano + "\nen medio\nsegunda\ndespués");
+    EXPECT_EQ(texto_encripta(r), "antes\n" + plano + "\nen medio\nsegunda\ndespués");
 }
 
 TEST(Encripta, TextWithoutSectionsLeavesResultEmpty)
@@ -97,34 +100,34 @@ TEST(Encripta, TamperedSectionsFail)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        std::string s = protege("programa protegido");
+        std::string s = protege_prueba("programa protegido");
         char& d = s[27 + c.posicion];
         d = d == c.nuevo ? '1' : c.nuevo;
         Clis r(1);
         error_pon("");
         EXPECT_EQ(descifra_secciones(s.c_str(), r), -1);
-        EXPECT_STREQ(ultimo_error, MENSAJE_CRC);
+        EXPECT_STREQ(ultimo_error, MENSAJE_CRC_PRUEBA);
     }
-    std::string s = protege("x");
+    std::string s = protege_prueba("x");
     s[18] = s[18] == 'F' ? 'E' : 'F'; // the checksum itself
     Clis r(1);
     EXPECT_EQ(descifra_secciones(s.c_str(), r), -1);
-    EXPECT_STREQ(ultimo_error, MENSAJE_CRC);
+    EXPECT_STREQ(ultimo_error, MENSAJE_CRC_PRUEBA);
 }
 
 TEST(Encripta, FirstSectionStaysReplacedWhenSecondFails)
 {
-    std::string malo = protege("dos");
+    std::string malo = protege_prueba("dos");
     malo[27] = malo[27] == '0' ? '1' : '0';
-    const std::string texto = protege("uno") + "|" + malo;
+    const std::string texto = protege_prueba("uno") + "|" + malo;
     Clis r(1);
     EXPECT_EQ(descifra_secciones(texto.c_str(), r), -1);
-    EXPECT_EQ(texto_de(r), "uno|" + malo);
+    EXPECT_EQ(texto_encripta(r), "uno|" + malo);
 }
 
 TEST(Encripta, OpeningWithoutClosingFails)
 {
-    std::string s = protege("abc");
+    std::string s = protege_prueba("abc");
     s.resize(s.size() - 2);
     Clis r(1);
     error_pon("");

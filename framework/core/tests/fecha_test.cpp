@@ -1,10 +1,12 @@
 #include "framework/core/fecha.h"
-#include "framework/core/mem.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
 #include <gtest/gtest.h>
+
+#include "framework/core/mem.h"
 
 namespace
 {
@@ -12,7 +14,7 @@ namespace
 // 15 March 2026 00:30 in Madrid (CET) is still 14 March in UTC.
 constexpr std::time_t MEDIANOCHE_MADRID = 1773531000;
 
-std::time_t reloj_fijo()
+std::time_t reloj_madrid()
 {
     return MEDIANOCHE_MADRID;
 }
@@ -20,7 +22,7 @@ std::time_t reloj_fijo()
 int32_t g_fecha_elegida = 0;
 int32_t g_fecha_ofrecida = 0;
 
-int32_t selector_prueba(int32_t inicial)
+int32_t selector_fechas_prueba(int32_t inicial)
 {
     g_fecha_ofrecida = inicial;
     return g_fecha_elegida;
@@ -134,7 +136,7 @@ TEST_F(Fechas, StarOpensTheSelectorOrReportsItMissing)
     EXPECT_EQ(lee_fecha("*", 0, true), -1);
     EXPECT_NE(std::strstr(ultimo_error, "selector"), nullptr);
 
-    pon_selector_fecha(selector_prueba);
+    pon_selector_fecha(selector_fechas_prueba);
     g_fecha_elegida = 20260401;
     EXPECT_EQ(lee_fecha("*", 0, true), 20260401);
     EXPECT_EQ(g_fecha_ofrecida, 20260315);
@@ -148,7 +150,7 @@ TEST_F(Fechas, WorkingDateIsTheLocalDate)
     const std::string antes = tz ? tz : "";
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     tzset();
-    pon_reloj(reloj_fijo);
+    pon_reloj(reloj_madrid);
     EXPECT_EQ(fecha_hoy(), 20260315);
     EXPECT_NEAR(ahora(), dia_numero_fecha_hora(20260315, 3000), 1e-9);
     int32_t hora = 0;

@@ -1,16 +1,17 @@
-#include "framework/core/fecha.h"
 #include "framework/core/fectex.h"
 
 #include <gtest/gtest.h>
 
+#include "framework/core/fecha.h"
+
 namespace
 {
 
-uint32_t g_tic = 0;
+uint32_t g_tic_prueba = 0;
 
-uint32_t tic_prueba()
+uint32_t tic_cronometro()
 {
-    return g_tic;
+    return g_tic_prueba;
 }
 
 TEST(FechaTexto, Patterns)
@@ -127,14 +128,14 @@ TEST(FechaTexto, Names)
 
 TEST(Ccronometro, Texto)
 {
-    Ccronometro::pon_tic(tic_prueba);
-    g_tic = 4294967000u; // the tick count wraps
+    Ccronometro::pon_tic(tic_cronometro);
+    g_tic_prueba = 4294967000u; // the tick count wraps
     Ccronometro c;
-    g_tic += 3725000;
+    g_tic_prueba += 3725000;
     EXPECT_STREQ(c.texto(), "1:02:05");
     EXPECT_STREQ(c.texto(true), "01:02:05");
     c.inicia();
-    g_tic += 65042;
+    g_tic_prueba += 65042;
     EXPECT_STREQ(c.texto(), "01:05");
     EXPECT_STREQ(c.texto(false, true), "01:05.042");
     Ccronometro::pon_tic(nullptr);

@@ -18,20 +18,21 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string g_lenguaje;
+std::string g_lenguaje_prueba;
 
-const char* lee_prueba(const char* seccion, const char* clave)
+const char* lee_ajuste_lengua(const char* seccion, const char* clave)
 {
-    return std::string(seccion) == "estado" && std::string(clave) == "lenguaje" ? g_lenguaje.c_str()
-                                                                                : "";
+    return std::string(seccion) == "estado" && std::string(clave) == "lenguaje"
+               ? g_lenguaje_prueba.c_str()
+               : "";
 }
 
-void escribe(const fs::path& p, const std::string& datos)
+void escribe_lengua(const fs::path& p, const std::string& datos)
 {
     std::ofstream(p, std::ios::binary) << datos;
 }
 
-std::string contenido(const fs::path& p)
+std::string contenido_lengua(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -49,12 +50,12 @@ protected:
                  "_" + std::to_string(getpid()));
         fs::create_directories(m_dir);
         // In key order, as lookups need: "¿" (a negative byte) first.
-        escribe(m_dir / "ingles.len", "VORNIK20020719\r\n"
-                                      "~¿Desea continuar?\r\n~Continue?\r\n"
-                                      "~Abre\r\n~Open\r\n"
-                                      "~Graba\r\n~Save\r\n");
-        g_lenguaje = "ingles";
-        entorno_nucleo.lee_ajuste = lee_prueba;
+        escribe_lengua(m_dir / "ingles.len", "VORNIK20020719\r\n"
+                                             "~¿Desea continuar?\r\n~Continue?\r\n"
+                                             "~Abre\r\n~Open\r\n"
+                                             "~Graba\r\n~Save\r\n");
+        g_lenguaje_prueba = "ingles";
+        entorno_nucleo.lee_ajuste = lee_ajuste_lengua;
         entorno_nucleo.carpeta_util = m_dir.string();
         inicia_lengua();
     }
@@ -97,7 +98,7 @@ TEST_F(Traductor, SpanishOrNoSettingLoadsNothing)
 {
     for (const char* eleccion : {"Español", "ESPANOL", "c:\\lenguas\\español.len", ""}) {
         SCOPED_TRACE(eleccion);
-        g_lenguaje = eleccion;
+        g_lenguaje_prueba = eleccion;
         cambia_lengua();
         EXPECT_STREQ(traduce("Abre"), "Abre");
         EXPECT_STREQ(lengua_activa().nombre(), "undefined");
@@ -106,7 +107,7 @@ TEST_F(Traductor, SpanishOrNoSettingLoadsNothing)
 
 TEST_F(Traductor, MissingFileLeavesSpanishAndRecordsTheError)
 {
-    g_lenguaje = "frances";
+    g_lenguaje_prueba = "frances";
     cambia_lengua();
     error_pon("");
     EXPECT_STREQ(traduce("Abre"), "Abre");
@@ -142,7 +143,7 @@ TEST_F(Traductor, ReadingTheFileFormat)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        escribe(m_dir / "x.len", c.datos);
+        escribe_lengua(m_dir / "x.len", c.datos);
         Clengua t;
         error_pon("");
         EXPECT_EQ(t.lee(camino("x.len").c_str()), c.estado);
@@ -152,7 +153,7 @@ TEST_F(Traductor, ReadingTheFileFormat)
             EXPECT_STREQ(t.nombre(), "");
         }
     }
-    escribe(m_dir / "x.len", "VORNIK20020719\r\n~ a \r\n~ l'eau \r\n");
+    escribe_lengua(m_dir / "x.len", "VORNIK20020719\r\n~ a \r\n~ l'eau \r\n");
     Clengua t;
     ASSERT_EQ(t.lee(camino("x.len").c_str()), 0);
     EXPECT_STREQ(t.entrada(0).clave, "a");
@@ -192,14 +193,15 @@ TEST_F(Traductor, WritingReplacesTheSeparator)
     Clengua t;
     const int n = t.agrega(0, "a~b", "x~y");
     ASSERT_EQ(t.graba(camino("s.len").c_str()), 0);
-    EXPECT_EQ(contenido(m_dir / "s.len"), "VORNIK20020719\r\n~a-b\r\n~x-y\r\n");
+    EXPECT_EQ(contenido_lengua(m_dir / "s.len"), "VORNIK20020719\r\n~a-b\r\n~x-y\r\n");
     EXPECT_STREQ(t.entrada(n).clave, "a-b");
     EXPECT_STREQ(t.nombre(), camino("s.len").c_str());
 
     t.agrega(0, "c", "");
     t.agrega(0, "B", "bee");
     ASSERT_EQ(t.graba_traducidas(camino("t.len").c_str()), 0);
-    EXPECT_EQ(contenido(m_dir / "t.len"), "VORNIK20020719\r\n~B\r\n~bee\r\n~a-b\r\n~x-y\r\n");
+    EXPECT_EQ(contenido_lengua(m_dir / "t.len"),
+              "VORNIK20020719\r\n~B\r\n~bee\r\n~a-b\r\n~x-y\r\n");
 
     error_pon("");
     EXPECT_EQ(t.graba((m_dir / "no" / "existe.len").string().c_str()), -1);
@@ -216,15 +218,15 @@ TEST_F(Traductor, NormalisedKeys)
 
 TEST_F(Traductor, UpdateAgainstTheBase)
 {
-    escribe(m_dir / a_utf8("español.len"), "VORNIK20020719\r\n"
-                                           "~fichero\r\n~C\r\n"
-                                           "~Abrir\r\n~\r\n"
-                                           "~¿Desea continuar?\r\n~\r\n"
-                                           "~Cerrar\r\n~\r\n");
-    escribe(m_dir / "viejo.len", "VORNIK20020719\r\n"
-                                 "~Abrir\r\n~Open\r\n"
-                                 "~desea continuar\r\n~Continue?\r\n"
-                                 "~Borrar todo\r\n~Delete all\r\n");
+    escribe_lengua(m_dir / a_utf8("español.len"), "VORNIK20020719\r\n"
+                                                  "~fichero\r\n~C\r\n"
+                                                  "~Abrir\r\n~\r\n"
+                                                  "~¿Desea continuar?\r\n~\r\n"
+                                                  "~Cerrar\r\n~\r\n");
+    escribe_lengua(m_dir / "viejo.len", "VORNIK20020719\r\n"
+                                        "~Abrir\r\n~Open\r\n"
+                                        "~desea continuar\r\n~Continue?\r\n"
+                                        "~Borrar todo\r\n~Delete all\r\n");
     Clengua vieja;
     ASSERT_EQ(vieja.lee(camino("viejo.len").c_str()), 0);
     Clis salida(1);
@@ -249,7 +251,8 @@ TEST_F(Traductor, UpdateAgainstTheBase)
     EXPECT_STREQ(nueva.entrada(5).normal, "BORRARTODO");
 
     // Another file's translations fill the empty entries, by normalised key.
-    escribe(m_dir / "otro.len", "VORNIK20020719\r\n~CERRAR\r\n~Close\r\n~Abrir\r\n~Ouvrir\r\n");
+    escribe_lengua(m_dir / "otro.len",
+                   "VORNIK20020719\r\n~CERRAR\r\n~Close\r\n~Abrir\r\n~Ouvrir\r\n");
     ASSERT_EQ(nueva.importa(camino("otro.len").c_str(), false), 0);
     EXPECT_STREQ(nueva.entrada(3).traduccion, "Close");
     EXPECT_STREQ(nueva.entrada(1).traduccion, "Open");
@@ -267,7 +270,7 @@ TEST_F(Traductor, UpdateAgainstTheBase)
 
 TEST_F(Traductor, UpdateWithoutBaseFails)
 {
-    escribe(m_dir / "viejo.len", "VORNIK20020719\r\n~a\r\n~b\r\n");
+    escribe_lengua(m_dir / "viejo.len", "VORNIK20020719\r\n~a\r\n~b\r\n");
     Clengua vieja;
     ASSERT_EQ(vieja.lee(camino("viejo.len").c_str()), 0);
     Clengua nueva;
@@ -284,8 +287,8 @@ TEST_F(Traductor, OldBinaryFiles)
                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
     };
     const std::string cabecera = std::string("VORNIK20001126") + std::string(18, '\0');
-    escribe(m_dir / "viejo.len",
-            cabecera + u32(2) + u32(0) + u32(11) + u32(static_cast<uint32_t>(pool.size())) + pool);
+    escribe_lengua(m_dir / "viejo.len", cabecera + u32(2) + u32(0) + u32(11) +
+                                            u32(static_cast<uint32_t>(pool.size())) + pool);
     Clis l(1);
     ASSERT_EQ(convierte_lengua_antigua(camino("viejo.len").c_str(), l), 0);
     EXPECT_STREQ(l.texto(), "VORNIK20020719\r\n~Abre\r\n~Open\r\n\r\n~a-b\r\n~c-d\r\n\r\n");
@@ -295,9 +298,9 @@ TEST_F(Traductor, OldBinaryFiles)
     EXPECT_STREQ(t.traduce("Abre"), "Open");
 
     // Offsets outside the pool are refused, not followed.
-    escribe(m_dir / "roto.len", cabecera + u32(1) + u32(500) + u32(3) + "ab");
+    escribe_lengua(m_dir / "roto.len", cabecera + u32(1) + u32(500) + u32(3) + "ab");
     EXPECT_EQ(convierte_lengua_antigua(camino("roto.len").c_str(), l), -1);
-    escribe(m_dir / "roto.len", cabecera + u32(0x40000000) + u32(0));
+    escribe_lengua(m_dir / "roto.len", cabecera + u32(0x40000000) + u32(0));
     EXPECT_EQ(t.lee(camino("roto.len").c_str()), -1);
     EXPECT_EQ(t.numero(), 0);
 }

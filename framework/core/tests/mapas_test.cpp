@@ -26,12 +26,12 @@ TEST(Mapas, ByText)
 {
     Clis m = nuevo_mapa();
     EXPECT_EQ(pon_entero_de_texto("b", 2, m), 0);
-    EXPECT_EQ(pon_entero_de_texto("Árbol", 9, m), 0); // first bytes as signed: first
+    EXPECT_EQ(pon_entero_de_texto("Árbol", 9, m), 0); // collation order: between a and b
     EXPECT_EQ(pon_entero_de_texto("a", 1, m), 0);
     EXPECT_EQ(pon_entero_de_texto("b", 20, m), 1);
     ASSERT_EQ(m.numero(), 3);
-    EXPECT_STREQ(m.elemento<Centero_texto>(0)->texto, "Árbol");
-    EXPECT_STREQ(m.elemento<Centero_texto>(1)->texto, "a");
+    EXPECT_STREQ(m.elemento<Centero_texto>(0)->texto, "a");
+    EXPECT_STREQ(m.elemento<Centero_texto>(1)->texto, "Árbol");
     EXPECT_EQ(m.elemento<Centero_texto>(2)->valor, 20);
     libera_mapa(m);
 }

@@ -14,13 +14,13 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string contenido(const fs::path& p)
+std::string contenido_medlis(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-std::string registro(const char* texto)
+std::string registro_medcat(const char* texto)
 {
     std::string r(TAM_MEDCAT, '\0');
     r.replace(0, std::strlen(texto), texto);
@@ -52,13 +52,13 @@ protected:
 TEST_F(Medlis, CatalogueSortedWithoutEmptyTexts)
 {
     std::ofstream(m_dir / "medcat.dat", std::ios::binary)
-        << registro("b") + registro("") + registro("a");
+        << registro_medcat("b") + registro_medcat("") + registro_medcat("a");
     {
         Cmedcat c;
         EXPECT_EQ(c.registros.numero(), 3);
         c.modificado = 1;
     }
-    EXPECT_EQ(contenido(m_dir / "medcat.dat"), registro("a") + registro("b"));
+    EXPECT_EQ(contenido_medlis(m_dir / "medcat.dat"), registro_medcat("a") + registro_medcat("b"));
 }
 
 TEST_F(Medlis, UnchangedListsAreNotWritten)
@@ -75,7 +75,7 @@ TEST_F(Medlis, UnchangedListsAreNotWritten)
         ASSERT_EQ(c.registros.agrega(r.data()), 0);
         c.modificado = 1;
     }
-    EXPECT_EQ(contenido(m_dir / "medcab.dat"), std::string(TAM_MEDCAB, 'h'));
+    EXPECT_EQ(contenido_medlis(m_dir / "medcab.dat"), std::string(TAM_MEDCAB, 'h'));
     Cmedcab otra;
     ASSERT_EQ(otra.lee(), 0);
     EXPECT_EQ(otra.registros.numero(), 1);

@@ -16,24 +16,24 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> g_ajustes;
-int g_grabados = 0;
+std::map<std::string, std::string> g_ajustes_origenes;
+int g_grabados_origenes = 0;
 
-const char* lee_prueba(const char* seccion, const char* clave)
+const char* lee_ajuste_origenes(const char* seccion, const char* clave)
 {
-    const auto it = g_ajustes.find(std::string(seccion) + "_" + clave);
-    return it == g_ajustes.end() ? "" : it->second.c_str();
+    const auto it = g_ajustes_origenes.find(std::string(seccion) + "_" + clave);
+    return it == g_ajustes_origenes.end() ? "" : it->second.c_str();
 }
 
-int pon_prueba(const char* seccion, const char* clave, const char* valor)
+int pon_ajuste_origenes(const char* seccion, const char* clave, const char* valor)
 {
-    g_ajustes[std::string(seccion) + "_" + clave] = valor;
+    g_ajustes_origenes[std::string(seccion) + "_" + clave] = valor;
     return 0;
 }
 
-int graba_prueba()
+int graba_ajustes_origenes()
 {
-    ++g_grabados;
+    ++g_grabados_origenes;
     return 0;
 }
 
@@ -49,11 +49,11 @@ protected:
                  "_" + std::to_string(getpid()));
         fs::create_directories(m_dir / "obras");
         std::ofstream(m_dir / "obras" / "obra.xls") << "x";
-        g_ajustes.clear();
-        g_grabados = 0;
-        entorno_nucleo.lee_ajuste = lee_prueba;
-        entorno_nucleo.pon_ajuste = pon_prueba;
-        entorno_nucleo.graba_ajustes = graba_prueba;
+        g_ajustes_origenes.clear();
+        g_grabados_origenes = 0;
+        entorno_nucleo.lee_ajuste = lee_ajuste_origenes;
+        entorno_nucleo.pon_ajuste = pon_ajuste_origenes;
+        entorno_nucleo.graba_ajustes = graba_ajustes_origenes;
         entorno_nucleo.carpeta_datos = m_dir.string();
     }
     void TearDown() override
@@ -102,10 +102,10 @@ TEST_F(Origenes, SettingsRoundTrip)
     ASSERT_EQ(t.pon(("Obra|" + obra() + "|tres|cuatro").c_str()), 0);
     t.cierra();
     EXPECT_EQ(t.numero(), 0);
-    EXPECT_EQ(g_ajustes["origenData_data0"], "Obra|obras/obra.xls|tres|cuatro");
-    EXPECT_EQ(g_grabados, 1);
+    EXPECT_EQ(g_ajustes_origenes["origenData_data0"], "Obra|obras/obra.xls|tres|cuatro");
+    EXPECT_EQ(g_grabados_origenes, 1);
 
-    g_ajustes["origenData_data1"] = "Ida|ya/no/esta.xls||";
+    g_ajustes_origenes["origenData_data1"] = "Ida|ya/no/esta.xls||";
     Ctextos u;
     EXPECT_EQ(u.lee(0), 0);
     EXPECT_EQ(u.lee(1), 0); // a file that is gone is left out quietly

@@ -11,21 +11,21 @@
 namespace
 {
 
-std::string texto_de(const Clis& l)
+std::string texto_rtf_lista(const Clis& l)
 {
     return std::string(l.texto(), static_cast<size_t>(l.numero()));
 }
 
-std::string plano(const char* rtf)
+std::string plano_rtf(const char* rtf)
 {
     Clis l = Clis::Clis_texto(rtf);
     const char* t = texto_rtf(l);
     EXPECT_EQ(t, l.texto());
-    return texto_de(l);
+    return texto_rtf_lista(l);
 }
 
 // A text as rich-edit controls and word processors write it.
-const char* const FIXTURE =
+const char* const RTF_FIXTURE =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3082"
     "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fprq1\\fcharset0 Courier "
     "New;}{\\f2\\froman\\fcharset0{\\*\\panose 02020603050405020304}Times New Roman;}}\r\n"
@@ -40,9 +40,9 @@ const char* const FIXTURE =
 
 TEST(Rtf, PartExamples)
 {
-    EXPECT_EQ(plano("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Hola\\par mundo\\tab x}"),
+    EXPECT_EQ(plano_rtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Hola\\par mundo\\tab x}"),
               "Hola\r\nmundo\tx");
-    EXPECT_EQ(plano("{\\rtf1 a\\\\b\\'e9}"), "a\\b\xE9");
+    EXPECT_EQ(plano_rtf("{\\rtf1 a\\\\b\\'e9}"), "a\\b\xE9");
     Clis vacia(1);
     EXPECT_EQ(texto_rtf(vacia), nullptr);
     Clis llana = Clis::Clis_texto("no es {rtf}");
@@ -51,10 +51,10 @@ TEST(Rtf, PartExamples)
 
 TEST(Rtf, PlainTextKeepsTextOfFormattingGroups)
 {
-    EXPECT_EQ(plano(FIXTURE), "T\xEDtulo negrita y cursiva fin\r\n"
-                              "rojo\tc\xF3"
-                              "digo\r\nl\xEDnea\r\n"
-                              "tachado 2 enlace");
+    EXPECT_EQ(plano_rtf(RTF_FIXTURE), "T\xEDtulo negrita y cursiva fin\r\n"
+                                      "rojo\tc\xF3"
+                                      "digo\r\nl\xEDnea\r\n"
+                                      "tachado 2 enlace");
 }
 
 TEST(Rtf, Escapes)
@@ -86,14 +86,14 @@ TEST(Rtf, Escapes)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(plano(c.rtf), c.texto);
+        EXPECT_EQ(plano_rtf(c.rtf), c.texto);
     }
 }
 
 TEST(Rtf, ReadsTablesAndFormatting)
 {
     Crtf_documento doc;
-    ASSERT_EQ(lee_rtf(FIXTURE, -1, doc), 0);
+    ASSERT_EQ(lee_rtf(RTF_FIXTURE, -1, doc), 0);
     ASSERT_EQ(doc.fuentes.size(), 3u);
     EXPECT_EQ(doc.fuentes[1].nombre, "Courier New");
     EXPECT_EQ(doc.fuentes[1].familia, 0x30);
@@ -132,7 +132,7 @@ TEST(Rtf, ReadsTablesAndFormatting)
 TEST(Rtf, RoundTripKeepsTextAndFormatting)
 {
     Crtf_documento doc;
-    ASSERT_EQ(lee_rtf(FIXTURE, -1, doc), 0);
+    ASSERT_EQ(lee_rtf(RTF_FIXTURE, -1, doc), 0);
     const std::string rtf = escribe_rtf(doc);
     Crtf_documento otra;
     ASSERT_EQ(lee_rtf(rtf.c_str(), static_cast<int>(rtf.size()), otra), 0);
@@ -192,7 +192,7 @@ TEST(Html, Replacements)
 
     Clis l = Clis::Clis_texto("{\\rtf1 a\\par <b>}");
     lis_html(l);
-    EXPECT_EQ(texto_de(l), "a<br>&lt;b&gt;");
+    EXPECT_EQ(texto_rtf_lista(l), "a<br>&lt;b&gt;");
 }
 
 TEST(CodigoRtf, WordsAndNumbers)
@@ -213,7 +213,7 @@ TEST(CodigoRtf, ColoursSql)
 {
     Clis l = Clis::Clis_texto("select * from con where ide=1");
     ASSERT_EQ(codigo_rtf(l, CODIGO_SQL), 0);
-    const std::string rtf = texto_de(l);
+    const std::string rtf = texto_rtf_lista(l);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3082\\deftab720{\\fonttbl{\\f0"
                         "\\fmodern\\fcharset0 Courier New;}}{\\colortbl ;\\red255\\green0\\blue0;",
                         0),
@@ -223,11 +223,11 @@ TEST(CodigoRtf, ColoursSql)
                  "1\\cf0 }"),
         std::string::npos);
     // The colours are ours to read back: the plain text is the code again.
-    EXPECT_EQ(plano(rtf.c_str()), "select * from con where ide=1");
+    EXPECT_EQ(plano_rtf(rtf.c_str()), "select * from con where ide=1");
 
     Clis js = Clis::Clis_texto("select * from con where ide=1");
     ASSERT_EQ(codigo_rtf(js, CODIGO_SCRIPT), 0);
-    EXPECT_EQ(texto_de(js).find("\\cf3"), std::string::npos);
+    EXPECT_EQ(texto_rtf_lista(js).find("\\cf3"), std::string::npos);
 }
 
 TEST(CodigoRtf, StringsAndComments)
@@ -235,13 +235,14 @@ TEST(CodigoRtf, StringsAndComments)
     const char* codigo = "var s = \"a \\\" if\"; // if x\nif (a) /* var */ b = 'c';";
     Clis l = Clis::Clis_texto(codigo);
     ASSERT_EQ(codigo_rtf(l, CODIGO_SCRIPT), 0);
-    const std::string rtf = texto_de(l);
+    const std::string rtf = texto_rtf_lista(l);
     EXPECT_NE(
         rtf.find("\\cf3 var\\cf0  s = \\cf1 \"a \\\\\" if\"\\cf0 ; \\cf2 // if x\\cf0 \n\\par "
                  "\\cf3 if\\cf0  (a) \\cf2 /* var */\\cf0  b = \\cf1 'c'\\cf0 ;}"),
         std::string::npos)
         << rtf;
-    EXPECT_EQ(plano(rtf.c_str()), "var s = \"a \\\" if\"; // if x\r\nif (a) /* var */ b = 'c';");
+    EXPECT_EQ(plano_rtf(rtf.c_str()),
+              "var s = \"a \\\" if\"; // if x\r\nif (a) /* var */ b = 'c';");
 }
 
 TEST(CodigoRtf, NothingWithTheCodeEditorOrAnEmptyText)
@@ -252,7 +253,7 @@ TEST(CodigoRtf, NothingWithTheCodeEditorOrAnEmptyText)
     pon_hay_scilexer(true);
     Clis l = Clis::Clis_texto("select 1");
     EXPECT_EQ(codigo_rtf(l, CODIGO_SQL), 0);
-    EXPECT_EQ(texto_de(l), "select 1");
+    EXPECT_EQ(texto_rtf_lista(l), "select 1");
     pon_hay_scilexer(false);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/graphics/geoplano.h"
 
 #include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace

@@ -1,7 +1,8 @@
 #include "framework/graphics/sexagesimal.h"
 
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace
 {
