@@ -171,7 +171,7 @@ int fn_sus(Cexpresion& x, int argumentos)
     if ((argumentos == 4 && x.saca_entero(todas)) || x.saca_texto(b) || x.saca_texto(a) ||
         x.saca_texto(t))
         return EXP_FALLO_ARGUMENTO;
-    if (a.numero() && reemplaza_texto(t, a.texto(), b.texto(), todas != 0, 0))
+    if (a.numero() && t.reemplaza_texto(a.texto(), b.texto(), todas != 0, 0))
         return EXP_FALLO_ARGUMENTO;
     return empuja_texto(x, t.texto());
 }
