@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "framework/core/colacion.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/colores.h"
+#include "framework/graphics/fuentes.h"
 #include "framework/sys/regini.h"
 
 namespace
@@ -33,43 +36,11 @@ constexpr std::uint32_t rgb(int r, int g, int b)
     return static_cast<std::uint32_t>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }
 
-struct Ccolor_sistema {
-    const char* nombre;
-    std::uint32_t color;
-};
-
-// The classic Windows defaults of the system colours the settings name.
-constexpr Ccolor_sistema COLORES_SISTEMA[] = {
-    {"COLOR_INFOBK", rgb(255, 255, 225)},    {"COLOR_INFOTEXT", rgb(0, 0, 0)},
-    {"COLOR_BTNFACE", rgb(240, 240, 240)},   {"COLOR_3DFACE", rgb(240, 240, 240)},
-    {"COLOR_BTNSHADOW", rgb(160, 160, 160)}, {"COLOR_BTNHIGHLIGHT", rgb(255, 255, 255)},
-    {"COLOR_WINDOW", rgb(255, 255, 255)},    {"COLOR_WINDOWTEXT", rgb(0, 0, 0)},
-    {"COLOR_HIGHLIGHT", rgb(0, 120, 215)},   {"COLOR_HIGHLIGHTTEXT", rgb(255, 255, 255)},
-    {"COLOR_GRAYTEXT", rgb(109, 109, 109)},  {"COLOR_BTNTEXT", rgb(0, 0, 0)},
-};
-
 Cletra_marco g_letras[LETRAS_MARCO];
 bool g_letras_listas = false;
 std::uint32_t g_colores[8];
 bool g_colores_listos = false;
 Cestado_marco g_estado;
-
-// Installed families standing in for the Windows faces the fonts name: DejaVu for Verdana
-// and Tahoma (near Verdana's metrics), Liberation for the metric-compatible faces.
-QString familia_de(const std::string& cara)
-{
-    const char* c = cara.c_str();
-    if (compara_texto(c, "Verdana", 1) == 0 || compara_texto(c, "Tahoma", 1) == 0 ||
-        compara_texto(c, "MS Sans Serif", 1) == 0)
-        return "DejaVu Sans";
-    if (compara_texto(c, "Courier", 1) == 0 || compara_texto(c, "Courier New", 1) == 0)
-        return "Liberation Mono";
-    if (compara_texto(c, "Arial", 1) == 0)
-        return "Liberation Sans";
-    if (compara_texto(c, "Times New Roman", 1) == 0)
-        return "Liberation Serif";
-    return QString::fromStdString(a_utf8(cara));
-}
 
 void mide(Cletra_marco& l)
 {
@@ -95,10 +66,13 @@ void crea_letra(Cletra_marco& l, const char* texto)
     }
     const int alto = std::atoi(campos[0].c_str());
     const int peso = std::atoi(campos[4].c_str());
-    QFont f(familia_de(campos[13].empty() ? "Verdana" : campos[13]));
-    f.setPixelSize(alto < 0 ? -alto : (alto > 0 ? alto : 11));
+    const bool cursiva = std::atoi(campos[5].c_str()) != 0;
+    const QString familia = familia_fuente(campos[13].empty() ? "Verdana" : campos[13].c_str(),
+                                           std::atoi(campos[12].c_str()));
+    QFont f(familia);
+    f.setPixelSize(std::max(1, em_de_altura(familia, peso, cursiva, alto, 11)));
     f.setWeight(peso >= 600 ? QFont::Bold : QFont::Normal);
-    f.setItalic(std::atoi(campos[5].c_str()) != 0);
+    f.setItalic(cursiva);
     f.setUnderline(std::atoi(campos[6].c_str()) != 0);
     f.setStrikeOut(std::atoi(campos[7].c_str()) != 0);
     f.setStyleStrategy(QFont::PreferAntialias);
@@ -195,23 +169,7 @@ std::uint32_t color_de_texto(const char* texto, char separador)
 {
     if (!texto || !*texto)
         return 0;
-    if (std::strncmp(texto, "COLOR_", 6) == 0) {
-        for (const Ccolor_sistema& c : COLORES_SISTEMA)
-            if (std::strcmp(c.nombre, texto) == 0)
-                return c.color;
-        return rgb(240, 240, 240);
-    }
-    if (!std::strchr(texto, separador))
-        return static_cast<std::uint32_t>(std::strtoul(texto, nullptr, 10));
-    int v[3] = {0, 0, 0};
-    const char* p = texto;
-    for (int i = 0; i < 3 && p; ++i) {
-        v[i] = std::atoi(p);
-        p = std::strchr(p, separador);
-        if (p)
-            ++p;
-    }
-    return rgb(v[0], v[1], v[2]);
+    return lee_color(texto, separador);
 }
 
 QColor qcolor(std::uint32_t color)

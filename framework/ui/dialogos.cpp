@@ -17,6 +17,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/Cini.h"
 #include "framework/sys/programa.h"
+#include "framework/ui/Cedita.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/colocacion.h"
@@ -48,6 +49,9 @@ public:
             return 0;
         }
         if (m.id >= 1000 && m.id <= 1003) {
+            // The input line's last edit counts whichever button ends the dialog.
+            if (auto* e = dynamic_cast<Cedita*>(busca_id(300)))
+                e->confirma(false);
             if (m_resultado)
                 *m_resultado = m.id - 1000;
             return 0;

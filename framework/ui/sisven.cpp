@@ -65,7 +65,9 @@ struct Cnodo {
 
 // A message being dispatched; from_qt when it translates the Qt event now being delivered.
 struct Cdespacho {
-    Cnodo* nodo = nullptr;
+    Cnodo* nodo = nullptr; // valid while the window exists
+    Hventana h = nullptr;
+    QPointer<QWidget> widget;
     std::uint32_t mensaje = 0;
     bool de_qt = false;
     bool por_defecto = false; // the procedure passed it to the default handling
@@ -137,9 +139,7 @@ public:
 bool en_despacho(const QWidget* w)
 {
     for (const Cdespacho* d : g_despachos) {
-        if (!d->nodo)
-            continue;
-        const QWidget* x = d->nodo->widget;
+        const QWidget* x = d->widget.data();
         for (; x; x = x->parentWidget())
             if (x == w)
                 return true;
@@ -162,6 +162,8 @@ std::intptr_t llama(Cnodo* n, Cdespacho& d, std::uint32_t m, std::uintptr_t w, s
 {
     const Hventana h = n->h;
     Fprocedimiento p = n->procedimiento;
+    d.h = h;
+    d.widget = n->widget;
     g_despachos.push_back(&d);
     std::intptr_t r = 0;
     if (p)
@@ -881,7 +883,7 @@ std::intptr_t procedimiento_defecto(Hventana h, std::uint32_t mensaje, std::uint
 {
     if (!g_despachos.empty()) {
         Cdespacho* d = g_despachos.back();
-        if (d->de_qt && d->nodo && d->nodo->h == h && d->mensaje == mensaje && !d->por_defecto) {
+        if (d->de_qt && d->h == h && d->mensaje == mensaje && !d->por_defecto) {
             d->por_defecto = true;
             d->wparam_defecto = wparam;
             return 0;
@@ -1269,7 +1271,18 @@ Crect_sis rect_ventana(Hventana h)
     Crect_sis r;
     if (!n || !n->widget)
         return r;
-    const QRect g = (n->estilo & WS_CHILD) ? n->widget->geometry() : n->widget->frameGeometry();
+    if (n->estilo & WS_CHILD) {
+        const QRect g = n->widget->geometry();
+        return Crect_sis{g.x(), g.y(), g.width(), g.height()};
+    }
+    if (!n->widget->isVisible()) {
+        // The frame a shown window would have, as marco_ventana supposes it.
+        const QRect g = n->widget->geometry();
+        const Crect_sis m = marco_ventana(h);
+        return Crect_sis{g.x() - m.x, g.y() - m.y, g.width() + m.x + m.ancho,
+                         g.height() + m.y + m.alto};
+    }
+    const QRect g = n->widget->frameGeometry();
     return Crect_sis{g.x(), g.y(), g.width(), g.height()};
 }
 
@@ -1672,7 +1685,7 @@ QPainter* pintor_ventana(Hventana h)
     if (n->pintor)
         return n->pintor;
     for (auto it = g_despachos.rbegin(); it != g_despachos.rend(); ++it)
-        if ((*it)->nodo == n && (*it)->pintura) {
+        if ((*it)->h == h && (*it)->pintura) {
             n->pintor = new QPainter(n->vista ? n->vista : n->widget.data());
             return n->pintor;
         }

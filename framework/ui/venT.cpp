@@ -212,9 +212,20 @@ void venT::aplica_config(const char* texto, int margen)
     std::size_t inicio = 0;
     venT* actual = this;
     while (inicio <= todo.size()) {
-        std::size_t fin = todo.find('\n', inicio);
-        if (fin == std::string::npos)
-            fin = todo.size();
+        // A line ends at a line feed outside quotes: a quoted caption may hold line feeds.
+        std::size_t fin = inicio;
+        char comilla = 0;
+        for (; fin < todo.size(); ++fin) {
+            const char c = todo[fin];
+            if (comilla) {
+                if (c == comilla)
+                    comilla = 0;
+            } else if (c == '\'' || c == '"') {
+                comilla = c;
+            } else if (c == '\n') {
+                break;
+            }
+        }
         std::string linea = todo.substr(inicio, fin - inicio);
         inicio = fin + 1;
         char* p = linea.data();

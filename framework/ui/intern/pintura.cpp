@@ -5,15 +5,43 @@
 #include <QPainter>
 #include <QStyle>
 
-bool dibuja_icono_ref(QPainter&, const char* ref, const QRect&, int)
+#include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/hdc.h"
+#include "framework/graphics/icono.h"
+
+bool dibuja_icono_ref(QPainter& p, const char* ref, const QRect& r, int modo)
 {
-    // Icon strips are drawn by the graphics layer's icon references when it is linked.
-    return ref == nullptr;
+    if (!ref || !*ref)
+        return false;
+    Cmetricas m;
+    m.ancho = p.device() ? p.device()->width() : r.right();
+    m.alto = p.device() ? p.device()->height() : r.bottom();
+    std::unique_ptr<Chdc> hdc = Chdc::de_pintor(&p, m);
+    if (!hdc)
+        return false;
+    Cdibdc dc(hdc.get());
+    int ancho = r.width(), alto = r.height();
+    if (mide_icono(ref, &ancho, &alto, nullptr) != 0 || ancho <= 0 || alto <= 0) {
+        ancho = r.width();
+        alto = r.height();
+    }
+    const int x = r.x() + (r.width() - ancho) / 2;
+    const int y = r.y() + (r.height() - alto) / 2;
+    // Graphics layer kinds: 0 normal, 1 disabled, 2 grey.
+    const int tipo = modo == 2 ? 1 : (modo == 1 ? 2 : 0);
+    const bool hecho = dc.icono(ref, x, y, ancho, alto, 0, 0, nullptr, tipo) == 0;
+    dc.libera();
+    return hecho;
 }
 
-bool mide_icono_ref(const char*, int&, int&)
+bool mide_icono_ref(const char* ref, int& ancho, int& alto)
 {
-    return false;
+    int a = 0, b = 0;
+    if (!ref || !*ref || mide_icono(ref, &a, &b, nullptr) != 0 || a <= 0 || b <= 0)
+        return false;
+    ancho = a;
+    alto = b;
+    return true;
 }
 
 void dibuja_icono_sistema(QPainter& p, int icono, const QRect& r)
@@ -44,5 +72,5 @@ std::uint32_t contraste(std::uint32_t color)
     const int r = static_cast<int>(color & 255) * 30 / 100;
     const int g = static_cast<int>((color >> 8) & 255) * 59 / 100;
     const int b = static_cast<int>((color >> 16) & 255) * 11 / 100;
-    return r + g + b < 128 ? 0xFFFFFFu & 0xFFFFFF : 0;
+    return r + g + b < 128 ? 0xFFFFFFu : 0u;
 }
