@@ -13,6 +13,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/utf8.h"
 #include "framework/ui/colocacion.h"
 #include "framework/ui/marco.h"
@@ -494,12 +495,12 @@ const char* texto_seleccion(const Clis& seleccion, std::int32_t total)
         return nullptr;
     std::string r;
     if (n > 4) {
-        r = formatea("(%d) %d ", n, *seleccion.elemento<std::int32_t>(-1) + 1);
+        r = formatea("(%d) %s ", n, entero_texto_miles(*seleccion.elemento<std::int32_t>(-1) + 1));
     } else {
         for (int i = 0; i < n; ++i)
-            r += formatea("%d ", *seleccion.elemento<std::int32_t>(i) + 1);
+            r += formatea("%s ", entero_texto_miles(*seleccion.elemento<std::int32_t>(i) + 1));
     }
     if (total)
-        r += formatea("%s%d", n ? "/ " : "", total);
+        r += formatea("%s%s", n ? "/ " : "", entero_texto_miles(total));
     return texto_temporal(r.c_str());
 }

@@ -1,5 +1,9 @@
 #include "framework/ui/colocacion.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +14,11 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/intern/pintura.h"
 #include "framework/ui/ven.h"
 #include "framework/ui/venT.h"
 
@@ -294,14 +300,36 @@ void Cventana::pon_transparencia(int porcentaje)
 void Cventana::pon_nota(const char* nota)
 {
     std::snprintf(m_nota, sizeof m_nota, "%s", nota ? nota : "");
-    if (!m_hwnd)
+    QWidget* w = widget_ventana(m_hwnd);
+    if (!w)
         return;
-    // Qt draws no caption area: the note follows the title.
-    const std::string titulo = texto_ventana(m_hwnd);
-    if (QWidget* w = widget_ventana(m_hwnd)) {
-        (void)w;
+    // Qt leaves the title bar to the window manager: the note follows the title in it.
+    std::string titulo = texto_ventana(m_hwnd);
+    if (m_nota[0])
+        titulo = titulo + "    " + m_nota;
+    w->setWindowTitle(QString::fromStdString(a_utf8(titulo)));
+}
+
+void Cventana::pon_icono(const char* grande, const char* pequeno)
+{
+    QWidget* w = widget_ventana(m_hwnd);
+    if (!w)
+        return;
+    QIcon icono;
+    for (const char* ref : {grande, pequeno}) {
+        if (!ref || !*ref)
+            continue;
+        int ancho = 0, alto = 0;
+        if (!mide_icono_ref(ref, ancho, alto))
+            continue;
+        QPixmap p(ancho, alto);
+        p.fill(Qt::transparent);
+        QPainter pintor(&p);
+        dibuja_icono_ref(pintor, ref, QRect(0, 0, ancho, alto), 0);
+        pintor.end();
+        icono.addPixmap(p);
     }
-    pon_texto_ventana_sis(m_hwnd, titulo.c_str());
+    w->setWindowIcon(icono);
 }
 
 const std::vector<Cventana*>& ventanas_mostradas()

@@ -269,6 +269,8 @@ public:
     void actualiza_paginas();
     /// Sets the caption note shown after the title.
     void pon_nota(const char* nota);
+    /// Sets the window's icons from icon references (large, small).
+    void pon_icono(const char* grande, const char* pequeno);
     /// Whether the window remembers its place.
     bool recuerda_lugar() const;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "apoyo.h"
+#include "framework/core/lis.h"
+#include "framework/sys/Archivo.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/sisven.h"
@@ -65,4 +67,65 @@ TEST(Imagen, ProgressWindow)
     reloj_proceso_ms = ms;
     hora_proceso = hora;
     EXPECT_EQ(r, "");
+}
+
+namespace
+{
+
+// The layout dump of a window: one line per control with its cell, requests and margins.
+std::string volcado(Hventana h)
+{
+    Clis l(1);
+    if (auto* v = dynamic_cast<Cventana*>(control_de(h)); v && v->m_contenido)
+        v->m_contenido->vuelca(l);
+    return l.texto();
+}
+
+std::string compara_volcado(const std::string& volcado, const char* nombre)
+{
+    const std::string referencia = std::string(DATOS_PRUEBA) + "/" + nombre;
+    Clis esperado(1);
+    if (arclee_nombre(referencia.c_str(), esperado) != 0 || volcado != esperado.texto()) {
+        Clis salida = Clis::Clis_texto(volcado.c_str());
+        const std::string camino = std::string(SALIDA_PRUEBA) + "/" + nombre;
+        arcgraba_nombre(camino.c_str(), salida);
+        return "el volcado difiere (nuevo en " + camino + ")";
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Imagen, LayoutDumpsOfTheStandardDialogs)
+{
+    std::string r1 = "sin diálogo", r2 = "sin diálogo";
+    {
+        Cpersona p([&](Hventana h) {
+            r1 = compara_volcado(volcado(h), "informa.vuelca");
+            publica_mensaje(h, WM_CLOSE, 0, 0);
+        });
+        informa(nullptr, "Importación", "Se han leído 1.234 conceptos.\nNo hubo errores.");
+    }
+    EXPECT_EQ(r1, "");
+    {
+        Cpersona p([&](Hventana h) {
+            r2 = compara_volcado(volcado(h), "pregunta.vuelca");
+            publica_mensaje(h, WM_CLOSE, 0, 0);
+        });
+        pregunta(nullptr, "Borrar", "¿Borra el concepto?", nullptr, nullptr, nullptr, nullptr,
+                 "cubrel/borra.htm");
+    }
+    EXPECT_EQ(r2, "");
+    std::uint32_t (*ms)() = reloj_proceso_ms;
+    std::int32_t (*hora)() = hora_proceso;
+    reloj_proceso_ms = [] { return 0u; };
+    hora_proceso = [] { return 93000; };
+    std::string r3;
+    {
+        Cproceso p("Importación FIEBDC-3", "Leyendo obra.bc3");
+        r3 = compara_volcado(volcado(ventana_proceso()), "proceso.vuelca");
+    }
+    reloj_proceso_ms = ms;
+    hora_proceso = hora;
+    EXPECT_EQ(r3, "");
 }
