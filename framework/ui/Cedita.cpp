@@ -178,7 +178,7 @@ void Cedita::mide()
         m_alto_contenido = h;
     else if (m_alto_contenido < -1 || m_alto_contenido > 1)
         m_alto_contenido += m_alto_contenido < 0 ? -(barra_h + 1) : barra_h + 1;
-    m_foco = 1;
+    m_foco = 2; // a Tab stop of its own, not one of a group
 }
 
 void Cedita::agrega_historial(const char* texto)

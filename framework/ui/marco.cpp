@@ -2,8 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -215,6 +218,18 @@ void instala_entorno(bool biblioteca)
 
 } // namespace
 
+bool elige_plataforma_grafica()
+{
+    auto hay = [](const char* v) {
+        const char* e = std::getenv(v);
+        return e && *e;
+    };
+    if (hay("QT_QPA_PLATFORM") || hay("DISPLAY") || hay("WAYLAND_DISPLAY"))
+        return false;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+}
+
 int inicia_marco(int argc, char** argv, const char* version, bool biblioteca)
 {
     const std::string programa = argc > 0 && argv && argv[0] ? de_utf8(argv[0]) : "cubrel";
@@ -249,6 +264,10 @@ int inicia_marco_dll(const char* camino_modulo, const char* version, bool biblio
 
 int registra_clases()
 {
+    // The windows' icon: the program's ".ico" file of the data folder when there is one.
+    const std::string icono = std::string(carpeta_datos()) + "/" + nombre_clase_marco() + ".ico";
+    if (qApp && QFile::exists(QString::fromStdString(a_utf8(icono))))
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(a_utf8(icono))));
     int r = registra_clase(nombre_clase_marco(), ventana_wndproc, 0);
     r |= registra_controles();
     return r;

@@ -13,6 +13,11 @@ extern Hventana ventana_modal;
 /// Called when the main loop has nothing left to do, or null.
 extern void (*gancho_ocioso)();
 
+/// Before the QApplication is made: without a display (no DISPLAY nor WAYLAND_DISPLAY) and no
+/// platform chosen, Qt's offscreen platform is chosen, so that windows exist, paint and
+/// answer through the answer point (respuestas.h) instead of failing. Whether it chose it.
+bool elige_plataforma_grafica();
+
 /// Start-up: program file and command line (`argv[0]` and the items after it, UTF-8), the
 /// version text (null: the program's own) and library mode. Keys "pub=", "dir=", "len=";
 /// another item not beginning with '/' is the document argument. 0.

@@ -251,3 +251,71 @@ TEST(venT, SavedContentsRoundTripWithBarsMadeColons)
     EXPECT_EQ(v->lee_marca_id(11), 1);
     delete v;
 }
+
+TEST(venT, CtrlTabWrapsThePagesBothWays)
+{
+    Ventana_prueba* v = new Ventana_prueba;
+    const char* lineas = "1  900:TN\n"
+                         "900  910:TV,'Uno' 920:TV,'Dos' 930:TV,'Tres'\n"
+                         "910  911:E\n920  921:E\n930  931:E\n";
+    inigraba_entero("venTN", "prueba_ctrltab.1.900", 3);
+    ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_ctrltab", lineas, 4), 0);
+    v->muestra();
+    bombea_prueba(20);
+    auto* n = dynamic_cast<venT*>(v->busca_id(900));
+    ASSERT_EQ(n->pagina_actual(), 930);
+    pon_foco(v->hwnd_hijo(931));
+    bombea_prueba(10);
+    pulsa_tecla(v->m_hwnd, VK_TAB, MK_CONTROL);
+    bombea_prueba(20);
+    EXPECT_EQ(n->pagina_actual(), 910);
+    pon_foco(v->hwnd_hijo(911));
+    bombea_prueba(10);
+    pulsa_tecla(v->m_hwnd, VK_TAB, MK_CONTROL | MK_SHIFT);
+    bombea_prueba(20);
+    EXPECT_EQ(n->pagina_actual(), 930);
+    delete v;
+}
+
+TEST(venT, EnterMovesToTheNextField)
+{
+    Ventana_prueba* v = new Ventana_prueba;
+    ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_enter", "1  10:E 11:E 12:E", 4), 0);
+    v->muestra();
+    bombea_prueba(20);
+    pon_foco(v->hwnd_hijo(10));
+    bombea_prueba(10);
+    pulsa_tecla(v->m_hwnd, VK_RETURN);
+    bombea_prueba(20);
+    EXPECT_EQ(foco_actual(), v->hwnd_hijo(11));
+    delete v;
+}
+
+TEST(venT, AHiddenChildGivesItsRoomToTheOthers)
+{
+    Ventana_prueba* v = new Ventana_prueba;
+    ASSERT_EQ(v->crea_ventana(nullptr, "Om0", "prueba_oculta", "1,THm0,,300  10:E,,-1 11:E,,-1", 0),
+              0);
+    v->muestra();
+    bombea_prueba(10);
+    EXPECT_EQ(v->busca_id(11)->m_ancho, 150 - 2); // the cell less the field's frame
+    v->oculta_hijo(10, 1);
+    EXPECT_EQ(v->busca_id(11)->m_ancho, 300 - 2);
+    EXPECT_EQ(rect_ventana(v->hwnd_hijo(10)).ancho, 0);
+    delete v;
+}
+
+TEST(venT, ATabbedContainerWithoutTabRowGivesThePagesTheWholeHeight)
+{
+    Ventana_prueba* v = new Ventana_prueba;
+    ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_sin_pestanas",
+                              "1  900:TNt-1,,,200\n900  910:TV 920:TV\n", 4),
+              0);
+    v->muestra();
+    bombea_prueba(10);
+    auto* n = dynamic_cast<venT*>(v->busca_id(900));
+    Ccontrol* p = v->busca_id(910);
+    EXPECT_EQ(p->m_y, n->m_sup);
+    EXPECT_EQ(p->m_alto, n->m_alto - n->m_sup - n->m_inf);
+    delete v;
+}
