@@ -487,6 +487,11 @@ Cadena Cadena::extrae(int i, int j) const
     return r;
 }
 
+Cadena Cadena::incrementa(bool antes_extension) const
+{
+    return Cadena(incrementa_numero(texto(), antes_extension));
+}
+
 Cadena& Cadena::parte_no_numerica(Cadena& resultado, bool puntuacion) const
 {
     const char* t = texto();

@@ -86,6 +86,10 @@ public:
     Cadena& subcadena(Cadena& resultado, int i, int j) const;
     /// A new owned string with the characters from i up to j.
     Cadena extrae(int i, int j = -1) const;
+    /// A new string with the trailing number (its last six digits at most) one higher, written
+    /// with at least as many digits ("A09" "A10", "A" "A1"); with `antes_extension` the number
+    /// before the last "." ("plano.dwg" "plano1.dwg"). This string is left unchanged.
+    Cadena incrementa(bool antes_extension) const;
     /// The characters before the first digit (with `puntuacion`, also before the first of
     /// ".,:;-_+*'´").
     Cadena& parte_no_numerica(Cadena& resultado, bool puntuacion) const;

@@ -168,6 +168,74 @@ public:
     /// Appends the other's pointers and nulls its slots (ownership moves).
     int agrega_punteros(Clis& otra);
 
+    // Arrays of arrays (lisanid.cpp): an array of element size sizeof(Clis) whose elements are
+    // Clis arrays. The outer array owns the inner arrays' blocks: free it with libera_listas
+    // (its destructor frees only the outer block). A new inner array has element size 4. On an
+    // array of another element size these fail with "Tamaño incorrecto o insuficiente".
+
+    /// An empty array of arrays.
+    static Clis Clis_listas() { return Clis(sizeof(Clis)); }
+    /// Appends a new inner array holding a copy of `lista` (copia_de: a byte length that is no
+    /// multiple of 4 fails with "Tamaños incompatibles" and appends nothing).
+    [[nodiscard]] int agrega_lista(const Clis& lista);
+    /// Appends a new inner array that takes over `lista`'s block (traspasa).
+    [[nodiscard]] int agrega_lista_moviendo(Clis& lista);
+    /// Inserts at pos (< 0: the end) a new inner array with a copy of `lista`, or with its block
+    /// when `mueve`. "Fuera de límites" when pos is beyond the count.
+    [[nodiscard]] int inserta_lista(int pos, Clis& lista, bool mueve);
+    /// Frees every inner array and the outer block, then appends copies of the other's inner
+    /// arrays in order, stopping at the first failure.
+    [[nodiscard]] int copia_listas(const Clis& otra);
+    /// Appends copies of the other's inner arrays, stopping at the first failure.
+    [[nodiscard]] int agrega_listas(const Clis& otra);
+    /// Frees every inner array, then takes over the other's outer block (the other is left
+    /// empty).
+    [[nodiscard]] int traspasa_listas(Clis& otra);
+    /// Frees and deletes up to n inner arrays from pos (stopping at the end). "Fuera de
+    /// límites" when pos is outside 0..count.
+    [[nodiscard]] int elimina_listas(int pos, int n);
+    /// Frees every inner array, then the outer block.
+    void libera_listas();
+
+    // Records that own a text (lisanid.cpp): Centero_texto and Centeros_texto of lisanid.h, the
+    // text a heap copy (duplica_texto, so an empty text is stored as null). The array owns the
+    // texts: free it with libera_entero_texto / libera_enteros_texto. On an array of another
+    // element size these fail with "Tamaño incorrecto o insuficiente".
+
+    /// Appends {valor, copy of texto}. 0, or -1 (nothing appended).
+    [[nodiscard]] int agrega_entero_texto(std::int32_t valor, const char* texto);
+    /// Inserts {valor, copy of texto} at pos (< 0: the end). 0, or -1 when the insertion fails.
+    [[nodiscard]] int inserta_entero_texto(int pos, std::int32_t valor, const char* texto);
+    /// Frees the text of record pos and deletes the record; -1 ("Fuera de límites") when pos is
+    /// outside the array.
+    [[nodiscard]] int elimina_entero_texto(int pos);
+    /// Frees every record's text, then the block.
+    void libera_entero_texto();
+    /// The same for {primero, segundo, text}.
+    [[nodiscard]] int agrega_enteros_texto(std::int32_t primero, std::int32_t segundo,
+                                           const char* texto);
+    [[nodiscard]] int inserta_enteros_texto(int pos, std::int32_t primero, std::int32_t segundo,
+                                            const char* texto);
+    [[nodiscard]] int elimina_enteros_texto(int pos);
+    void libera_enteros_texto();
+
+    // Byte images (lisanid.cpp), appended to a one-byte buffer and read back from it at a
+    // position that the reader advances. Little-endian: u32 byte length, then the elements.
+    // A length or a block that runs past the buffer fails with "Fuera de límites"; a failed
+    // read leaves the array and the position as they were.
+
+    /// Appends the array's image. 0, or -1 (an array over 2 GB fails with "Tamaño incorrecto o
+    /// insuficiente").
+    [[nodiscard]] int graba_imagen(Clis& buffer) const;
+    /// Replaces the contents by the image at pos: length / element size elements; pos advances
+    /// past the whole length.
+    [[nodiscard]] int lee_imagen(const Clis& buffer, std::int32_t& pos);
+    /// Arrays of arrays: u32 number of inner arrays, then the image of each.
+    [[nodiscard]] int graba_imagen_listas(Clis& buffer) const;
+    /// Frees the current inner arrays and reads the image; every inner array comes back with
+    /// element size 4 (images carry no element size).
+    [[nodiscard]] int lee_imagen_listas(const Clis& buffer, std::int32_t& pos);
+
     // Sorting and searching (lisord.cpp). A key is a kind (CLAVE_* of lisord.h; n > 0 is n raw
     // bytes, 0 the whole element) and its byte offset in the element. Searches and ordered
     // insertions follow the process-wide direction of the last keyed sort (orden_descendente).

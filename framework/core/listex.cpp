@@ -18,7 +18,7 @@
 #include "framework/core/lisord.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
-#include "framework/core/utf8.h"
+#include "framework/core/rutanat.h"
 
 namespace
 {
@@ -137,7 +137,7 @@ int une_textos(Clis& dest, char separador, int numero, const std::vector<const c
 // Reads a whole file as bytes. 0, or -1 after recording the failure.
 int lee_bytes(const char* nombre, std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     FILE* f = ruta.empty() ? nullptr : std::fopen(ruta.c_str(), "rb");
     if (!f)
         return error_sistema(formatea("%s (%s)", LEN("Al abrir archivo"), nombre ? nombre : ""),
@@ -158,7 +158,7 @@ int lee_bytes(const char* nombre, std::string& datos)
 // that a failure never leaves a half-written file. 0, or -1 after recording the failure.
 int graba_bytes(const char* nombre, const std::string& datos)
 {
-    const std::string ruta = a_utf8(nombre ? nombre : "");
+    const std::string ruta = ruta_nativa(nombre ? nombre : "");
     if (ruta.empty())
         return error_mensaje("%s (%s)", LEN("Al abrir archivo"), "");
     std::string temporal;
@@ -538,6 +538,40 @@ int Clistex::une(Clis& dest, char separador) const
     for (int i = 0; i < numero(); ++i)
         t.push_back(texto(i));
     return une_textos(dest, separador, numero(), t);
+}
+
+int Clistex::graba_imagen(Clis& buffer) const
+{
+    const int antes = buffer.numero();
+    if (m_desplazamientos.graba_imagen(buffer) != 0 || m_pool.graba_imagen(buffer) != 0) {
+        if (buffer.tam() == 1)
+            buffer.numero(antes);
+        return -1;
+    }
+    return 0;
+}
+
+int Clistex::lee_imagen(const Clis& buffer, int32_t& pos)
+{
+    int32_t p = pos;
+    Clis desplazamientos(4), pool(1);
+    bool bien = desplazamientos.lee_imagen(buffer, p) == 0 && pool.lee_imagen(buffer, p) == 0;
+    // Every offset must point inside the pool, or texto() would read outside it.
+    for (int i = 0; bien && i < desplazamientos.numero(); ++i) {
+        const int32_t d = *desplazamientos.elemento<int32_t>(i);
+        if (d < 0 || d >= pool.numero()) {
+            error_mensaje("%s", LEN("Fuera de límites"));
+            bien = false;
+        }
+    }
+    if (!bien) {
+        libera();
+        return -1;
+    }
+    m_desplazamientos.traspasa(desplazamientos);
+    m_pool.traspasa(pool);
+    pos = p;
+    return 0;
 }
 
 int Clistex::lee_archivo(const char* nombre)

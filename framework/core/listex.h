@@ -99,11 +99,20 @@ public:
     /// "\r\n" when it is 0.
     int une(Clis& dest, char separador) const;
 
-    /// Text-file form (1252 bytes, name in 1252): one text per CR LF line; CR LF inside a text
-    /// is written as "\/", a lone CR or LF as a blank. Reading trims every line, turns "\/"
-    /// into CR LF and the byte 0xF6 into a backslash. Writing goes to a temporary file renamed
-    /// over the old one. 0, or -1 after recording the failure (a failed read leaves the list
-    /// empty); reading also answers 1 when an append failed.
+    /// Appends the byte image: the image of the offsets array, then that of the pool
+    /// (Clis::graba_imagen). 0, or -1 with the buffer as it was.
+    [[nodiscard]] int graba_imagen(Clis& buffer) const;
+    /// Reads an image at pos and advances pos. When either part fails to read, or an offset
+    /// points outside the pool ("Fuera de límites"), both arrays are freed, pos is left as it
+    /// was and -1 is returned.
+    [[nodiscard]] int lee_imagen(const Clis& buffer, int32_t& pos);
+
+    /// Text-file form (1252 bytes; the name a 1252 path mapped by ruta_nativa of rutanat.h):
+    /// one text per CR LF line; CR LF inside a text is written as "\/", a lone CR or LF as a
+    /// blank. Reading trims every line, turns "\/" into CR LF and the byte 0xF6 into a
+    /// backslash. Writing goes to a temporary file renamed over the old one. 0, or -1 after
+    /// recording the failure (a failed read leaves the list empty); reading also answers 1 when
+    /// an append failed.
     int lee_archivo(const char* nombre);
     int graba_archivo(const char* nombre) const;
 

@@ -35,6 +35,8 @@ template <class F> int busca_mapa(const Clis& mapa, int& pos, F compara)
     return 0;
 }
 
+// As Clis::inserta_entero_texto, but an empty text is kept as "" rather than null, so that
+// texto_de_entero never answers a present value as absent.
 int inserta_mapa(Clis& mapa, int pos, int32_t valor, const char* texto)
 {
     Centero_texto r{valor, duplica_texto(texto ? texto : "", true)};
@@ -83,10 +85,7 @@ int pon_entero_de_texto(const char* texto, int32_t valor, Clis& mapa)
 
 void libera_mapa(Clis& mapa)
 {
-    Centero_texto* r = reinterpret_cast<Centero_texto*>(mapa.datos());
-    for (int i = 0; i < mapa.numero(); ++i)
-        alibera(&r[i].texto);
-    mapa.libera();
+    mapa.libera_entero_texto();
 }
 
 void Cdoblelis::vacia()

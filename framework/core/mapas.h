@@ -3,15 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/core/lis.h"
+#include "framework/core/lisanid.h"
 
-/// A record of the maps: the text is a heap copy the map owns (freed by `libera_mapa`).
-struct Centero_texto {
-    int32_t valor;
-    char* texto;
-};
-
-/// An empty map (its records are `Centero_texto`).
+/// An empty map (its records are `Centero_texto` of lisanid.h, whose texts the map owns).
 inline Clis nuevo_mapa()
 {
     return Clis(sizeof(Centero_texto));

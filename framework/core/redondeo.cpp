@@ -116,8 +116,11 @@ double redondea_modo(double x, int n, bool arriba)
     const bool mitades = n <= -2;
     const int k = mitades ? -n - 1 : n;
     const double p = potencia_diez(k);
+    const double m = std::fabs(x) * p;
+    if (!std::isfinite(m))
+        return x; // too large to scale: no decimals left to round
     double entera = 0;
-    const double f = std::modf(std::fabs(x) * p, &entera);
+    const double f = std::modf(m, &entera);
     double r = entera;
     if (mitades) {
         // Thresholds a hair below 3/4 and 1/4 absorb binary representation errors.
@@ -157,6 +160,8 @@ double redondea_mitad(double x, int n)
         return x;
     const double p = potencia_diez(n >= 0 ? n : -n);
     const double y = n >= 0 ? std::fabs(x) * p : std::fabs(x) / p;
+    if (!std::isfinite(y))
+        return x; // too large to scale: no decimals left to round
     double entera = 0;
     const double f = std::modf(y, &entera);
     double r = f >= 0.5 ? entera + 1 : entera;

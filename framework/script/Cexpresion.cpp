@@ -17,9 +17,9 @@ namespace
 
 constexpr double CASI_CERO = 0.00001;
 
-int32_t elementos_de(const Cvalexp& v)
+int64_t elementos_de(const Cvalexp& v)
 {
-    int32_t n = 1;
+    int64_t n = 1;
     for (int k = 0; k < EXP_DIMENSIONES && v.dimensiones[k]; ++k)
         n *= v.dimensiones[k];
     return n;
@@ -60,8 +60,8 @@ void libera_valor(Cvalexp& v)
     case 'S':
         if (v.valor.bloque) {
             char** textos = static_cast<char**>(v.valor.bloque);
-            const int32_t n = elementos_de(v);
-            for (int32_t i = 0; i < n; ++i)
+            const int64_t n = elementos_de(v);
+            for (int64_t i = 0; i < n; ++i)
                 alibera(&textos[i]);
         }
         alibera(&v.valor.bloque);

@@ -289,7 +289,7 @@ int Cexpresion::analiza_elemento(char* texto, char* grupo, char* cierre)
         if (indices[k] < 0 || indices[k] >= var->dimensiones[k])
             return error_mensaje("%s (%s)", LEN("Dimensiones fuera de límites"), texto);
     }
-    int32_t lugar = 0;
+    int64_t lugar = 0; // a declared array may be larger than 32 bits count
     for (int k = 0; k < n; ++k)
         lugar = lugar * var->dimensiones[k] + indices[k];
     Cvalexp r{};

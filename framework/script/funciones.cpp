@@ -24,11 +24,6 @@ constexpr double A_RADIANES = 0.017453292519943295;
 constexpr double A_GRADOS = 57.29577951308232;
 constexpr int SIN_LIMITE = INT_MAX;
 
-int empuja(int estado)
-{
-    return estado ? EXP_FALLO_ARGUMENTO : 0;
-}
-
 /// The integer part towards minus or plus infinity, held within ±2147483647.
 int32_t entero_acotado(double x)
 {
@@ -158,7 +153,7 @@ int fn_fmod(Cexpresion& x, int)
     if (x.saca_doble(b) || x.saca_doble(a))
         return EXP_FALLO_ARGUMENTO;
     // The divisor comes first.
-    return empuja(x.apila_doble(std::fabs(a) < TOL ? 0 : std::fmod(b, a)));
+    return empuja(x.apila_doble(a == 0 ? 0 : std::fmod(b, a)));
 }
 
 int fn_div(Cexpresion& x, int)

@@ -11,7 +11,6 @@
 #include "framework/core/fectex.h"
 #include "framework/core/letras.h"
 #include "framework/core/lis.h"
-#include "framework/core/listxt.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/patron.h"
@@ -21,11 +20,6 @@
 
 namespace
 {
-
-int empuja(int estado)
-{
-    return estado ? EXP_FALLO_ARGUMENTO : 0;
-}
 
 int empuja_texto(Cexpresion& x, const char* t)
 {
@@ -196,6 +190,8 @@ int fn_linea(Cexpresion& x, int)
             ++p;
         return p;
     };
+    if (n < 0)
+        return empuja_texto(x, "");
     const char* p = t.texto();
     for (int32_t k = 0; k < n; ++k) {
         p = fin_de_linea(p);
@@ -203,8 +199,6 @@ int fn_linea(Cexpresion& x, int)
             return empuja_texto(x, "");
         p += (p[0] == '\r' && p[1] == '\n') || p[0] == '\\' ? 2 : 1;
     }
-    if (n < 0 || (!*p && n > 0))
-        return empuja_texto(x, "");
     return empuja_texto(x, std::string(p, fin_de_linea(p)).c_str());
 }
 

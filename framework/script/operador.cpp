@@ -216,10 +216,10 @@ int Cexpresion::asigna_elemento(char* texto, int n0, int ivar)
 int Cexpresion::asigna_matriz(char* texto, int n1, int ivar)
 {
     Cvalexp& var = *registro_variable(ivar);
-    int32_t total = 1;
+    int64_t total = 1; // five sizes of 32766 do not fit 32 bits
     for (int k = 0; k < numero_dimensiones(var); ++k)
         total *= var.dimensiones[k];
-    const int32_t n = numero_pila() - n1;
+    const int64_t n = numero_pila() - n1;
     if (n != total)
         return error_mensaje("%s (%s)%ld<>%ld", LEN("Número de datos <> número de dimensiones"),
                              texto, static_cast<long>(n), static_cast<long>(total));
@@ -258,7 +258,7 @@ int Cexpresion::asigna_matriz(char* texto, int n1, int ivar)
     var.tipo = tipo;
     var.decimales = tipo == 'D' ? decimales : -1;
     // Taken from the top: the last value fills the last element.
-    for (int32_t i = total - 1; i >= 0; --i) {
+    for (int64_t i = total - 1; i >= 0; --i) {
         const int tope = numero_pila() - 1;
         if (tipo == 'D') {
             double x = 0;
@@ -485,9 +485,10 @@ int Cexpresion::opera_reales(char op, int n0, int n1, const char* texto)
         return apila_doble(a - b, decimales);
     case '/':
         // A divisor the language holds equal to zero gives 0.
-        return apila_doble(std::fabs(b) < TOLERANCIA ? 0 : a / b, decimales);
+        // Only a zero divisor gives 0; a small one divides (1/0,000005 is 200000).
+        return apila_doble(b == 0 ? 0 : a / b, decimales);
     case '%':
-        return apila_doble(std::fabs(b) < TOLERANCIA ? 0 : std::fmod(a, b), decimales);
+        return apila_doble(b == 0 ? 0 : std::fmod(a, b), decimales);
     case '~':
         return apila_entero(igual);
     case '#':

@@ -1,116 +1,116 @@
 #include "framework/sys/catalogo.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/sys/intern/seguro.h"
 
 namespace
 {
 
 constexpr const char* MARCA_CATALOGO = "CATDIS161294";
 constexpr int CABECERA_CATALOGO = 64;
+constexpr int64_t DATOS_CATALOGO = CABECERA_CATALOGO + 8; // header, n and m
 
-int fuera_de_limites()
-{
-    return error_mensaje("%s", LEN("Fuera de límites"));
-}
-
-void agrega_u32(std::vector<char>& b, uint32_t v)
+void pon_u32_cat(unsigned char* b, uint32_t v)
 {
     for (int k = 0; k < 4; ++k)
-        b.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+        b[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
 }
 
-uint32_t u32_de(const char* p)
+uint32_t u32_cat(const void* p)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto* u = static_cast<const unsigned char*>(p);
     return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24);
+}
+
+int tam_catalogo(const char* nombre)
+{
+    return error_mensaje("%s (%s)", LEN("Archivo de tamaño incorrecto o insuficiente"),
+                         nombre ? nombre : "");
+}
+
+// Reads and checks the header of an open catalogue, then n and m, which must fit the
+// file. 0, or the failure (recorded); the file is left open.
+int lee_cabecera_catalogo(Archivo& a, const char* nombre, uint32_t& n, uint32_t& m)
+{
+    char cabecera[CABECERA_CATALOGO + 1] = {};
+    if (a.lee_exacto(cabecera, CABECERA_CATALOGO))
+        return -1;
+    if (cabecera[0] != MARCA_CATALOGO[0] || compara_texto(cabecera, MARCA_CATALOGO, 0) != 0)
+        return error_mensaje("%s (%s <> %s)", LEN("Dato fuera de límites"), MARCA_CATALOGO,
+                             cabecera);
+    unsigned char nm[8];
+    if (a.lee_exacto(nm, 8))
+        return -1;
+    n = u32_cat(nm);
+    m = u32_cat(nm + 4);
+    if (n > INT32_MAX / 4 || m > INT32_MAX ||
+        DATOS_CATALOGO + 4LL * n + static_cast<int64_t>(m) > a.longitud())
+        return tam_catalogo(nombre);
+    return 0;
 }
 
 } // namespace
 
-int graba_imagen(const Clis& lista, Clis& buffer)
+int graba_catalogo(const Clistex& lista, const char* nombre)
 {
-    const uint32_t bytes =
-        static_cast<uint32_t>(lista.numero()) * static_cast<uint32_t>(lista.tam());
-    std::vector<char> b;
-    agrega_u32(b, bytes);
-    if (buffer.escribe(b.data(), 4, -1))
+    const Clis& pool = lista.pool();
+    const int n = lista.numero();
+    std::vector<unsigned char> cabecera(DATOS_CATALOGO + 4LL * n, 0);
+    std::memcpy(cabecera.data(), MARCA_CATALOGO, std::strlen(MARCA_CATALOGO) + 1);
+    pon_u32_cat(&cabecera[CABECERA_CATALOGO], static_cast<uint32_t>(n));
+    pon_u32_cat(&cabecera[CABECERA_CATALOGO + 4], static_cast<uint32_t>(pool.numero()));
+    for (int i = 0; i < n; ++i)
+        pon_u32_cat(&cabecera[DATOS_CATALOGO + 4 * i],
+                    static_cast<uint32_t>(*lista.desplazamientos().elemento<int32_t>(i)));
+
+    seguro::Temporal t(nombre);
+    if (t.estado())
         return -1;
-    return bytes ? buffer.escribe(lista.datos(), static_cast<int>(bytes), -1) : 0;
+    Archivo a;
+    if (a.abre_nuevo(t.nombre(), false))
+        return -1;
+    int e = a.graba(cabecera.data(), static_cast<int64_t>(cabecera.size()));
+    if (e == 0)
+        e = a.graba(pool.datos(), pool.numero());
+    const int c = a.cierra();
+    if (e != 0)
+        return e;
+    if (c != 0)
+        return c;
+    return t.coloca();
 }
 
-int lee_imagen(Clis& lista, const Clis& buffer, int32_t& pos)
+int lee_catalogo(Clistex& lista, const char* nombre)
 {
-    const int64_t total = buffer.numero();
-    if (pos < 0 || pos + 4 > total)
-        return fuera_de_limites();
-    const uint32_t bytes = u32_de(buffer.datos() + pos);
-    if (static_cast<int64_t>(pos) + 4 + bytes > total)
-        return fuera_de_limites();
-    Clis nueva(lista.tam());
-    if (nueva.numero(static_cast<int>(bytes / lista.tam())))
+    Archivo a;
+    if (a.abre_lectura(nombre, true))
         return -1;
-    if (nueva.numero() > 0)
-        std::memcpy(nueva.datos(), buffer.datos() + pos + 4,
-                    static_cast<size_t>(nueva.numero()) * lista.tam());
-    lista.traspasa(nueva);
-    pos += 4 + static_cast<int32_t>(bytes);
-    return 0;
-}
-
-int graba_imagen_listas(const std::vector<Clis>& listas, Clis& buffer)
-{
-    std::vector<char> b;
-    agrega_u32(b, static_cast<uint32_t>(listas.size()));
-    if (buffer.escribe(b.data(), 4, -1))
+    uint32_t n = 0, m = 0;
+    if (int e = lee_cabecera_catalogo(a, nombre, n, m))
+        return e;
+    Clis desplazamientos(4), pool(1);
+    if (desplazamientos.numero(static_cast<int>(n)) || pool.numero(static_cast<int>(m)))
         return -1;
-    for (const Clis& l : listas)
-        if (int e = graba_imagen(l, buffer))
-            return e;
-    return 0;
-}
-
-int lee_imagen_listas(std::vector<Clis>& listas, const Clis& buffer, int32_t& pos)
-{
-    if (pos < 0 || pos + 4 > buffer.numero())
-        return fuera_de_limites();
-    const uint32_t n = u32_de(buffer.datos() + pos);
-    // Each image takes at least its 4-byte length: a count beyond that is corrupt.
-    if (n > static_cast<uint32_t>(buffer.numero() - pos - 4) / 4)
-        return fuera_de_limites();
-    int32_t p = pos + 4;
-    std::vector<Clis> leidas;
+    if (a.lee_exacto(desplazamientos.datos(), 4LL * n) || a.lee_exacto(pool.datos(), m))
+        return -1;
     for (uint32_t i = 0; i < n; ++i) {
-        leidas.emplace_back(4);
-        if (int e = lee_imagen(leidas.back(), buffer, p))
-            return e;
+        int32_t* d = desplazamientos.elemento<int32_t>(static_cast<int>(i));
+        *d = static_cast<int32_t>(u32_cat(d));
+        // texto() reads at pool + offset: an offset outside the pool is a broken file.
+        if (*d < 0 || static_cast<uint32_t>(*d) >= m)
+            return tam_catalogo(nombre);
     }
-    listas = std::move(leidas);
-    pos = p;
+    lista.desplazamientos().traspasa(desplazamientos);
+    lista.pool().traspasa(pool);
     return 0;
-}
-
-int graba_catalogo(const char* nombre, const std::vector<const char*>& textos)
-{
-    std::vector<char> b(CABECERA_CATALOGO, 0);
-    std::memcpy(b.data(), MARCA_CATALOGO, std::strlen(MARCA_CATALOGO) + 1);
-    std::vector<char> pool;
-    std::vector<uint32_t> desplazamientos;
-    for (const char* t : textos) {
-        desplazamientos.push_back(static_cast<uint32_t>(pool.size()));
-        const char* s = t ? t : "";
-        pool.insert(pool.end(), s, s + std::strlen(s) + 1);
-    }
-    agrega_u32(b, static_cast<uint32_t>(textos.size()));
-    agrega_u32(b, static_cast<uint32_t>(pool.size()));
-    for (uint32_t d : desplazamientos)
-        agrega_u32(b, d);
-    b.insert(b.end(), pool.begin(), pool.end());
-    return arcgraba_bytes(nombre, b.data(), static_cast<int64_t>(b.size()));
 }
 
 int Ccatalogo::abre(const char* nombre)
@@ -118,25 +118,10 @@ int Ccatalogo::abre(const char* nombre)
     cierra();
     if (m_archivo.abre_lectura(nombre, true))
         return -1;
-    char cabecera[CABECERA_CATALOGO + 1] = {};
-    if (m_archivo.lee_exacto(cabecera, CABECERA_CATALOGO))
-        return -1;
-    if (cabecera[0] != MARCA_CATALOGO[0] || compara_texto(cabecera, MARCA_CATALOGO, 0) != 0) {
-        const int e =
-            error_mensaje("%s (%s <> %s)", LEN("Dato fuera de límites"), MARCA_CATALOGO, cabecera);
+    uint32_t n = 0, m = 0;
+    if (int e = lee_cabecera_catalogo(m_archivo, nombre, n, m)) {
         cierra();
         return e;
-    }
-    char nm[8];
-    if (m_archivo.lee_exacto(nm, 8)) {
-        cierra();
-        return -1;
-    }
-    const uint32_t n = u32_de(nm), m = u32_de(nm + 4);
-    // The counts must fit the file.
-    if (static_cast<int64_t>(72) + 4LL * n + m > m_archivo.longitud() || n > 0x7FFFFFFF) {
-        cierra();
-        return error_mensaje("%s (%s)", LEN("Archivo de tamaño incorrecto o insuficiente"), nombre);
     }
     m_numero = static_cast<int>(n);
     m_pool = m;
@@ -147,13 +132,13 @@ int Ccatalogo::lee(int i, Clis& texto)
 {
     if (!m_archivo.abierto() || i < 0 || i >= m_numero)
         return -1;
-    char d[4];
-    if (m_archivo.posiciona(72 + 4LL * i, SEEK_SET) || m_archivo.lee_exacto(d, 4))
+    unsigned char d[4];
+    if (m_archivo.posiciona(DATOS_CATALOGO + 4LL * i, SEEK_SET) || m_archivo.lee_exacto(d, 4))
         return -1;
-    const uint32_t desp = u32_de(d);
+    const uint32_t desp = u32_cat(d);
     if (desp >= m_pool)
         return error_mensaje("%s", LEN("Fuera de límites"));
-    if (m_archivo.posiciona(72 + 4LL * m_numero + desp, SEEK_SET))
+    if (m_archivo.posiciona(DATOS_CATALOGO + 4LL * m_numero + desp, SEEK_SET))
         return -1;
     return m_archivo.lee_campo(texto, nullptr) < 0 ? -1 : 0;
 }

@@ -1,27 +1,23 @@
-// Byte images of arrays (u32 byte length + data, little-endian) and of arrays of arrays,
-// appended to a byte buffer and read back with every length checked against the buffer;
-// and the text catalogue file "CATDIS161294", readable entry by entry. No Qt.
+// The text catalogue file: a Clistex saved whole in one binary file ("CATDIS161294"
+// header) and readable entry by entry without loading it. No Qt.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "framework/sys/Archivo.h"
 
 class Clis;
+class Clistex;
 
-/// Appends the array's image to a one-byte buffer. 0 or the buffer's status.
-int graba_imagen(const Clis& lista, Clis& buffer);
-/// Reads an image at `pos` into the array (emptied first) and advances `pos`. A length
-/// or block that runs past the buffer fails with "Fuera de límites", `pos` unchanged.
-int lee_imagen(Clis& lista, const Clis& buffer, int32_t& pos);
-/// u32 number of arrays, then each array's image.
-int graba_imagen_listas(const std::vector<Clis>& listas, Clis& buffer);
-/// Every array comes back with element size 4 (images carry no element size).
-int lee_imagen_listas(std::vector<Clis>& listas, const Clis& buffer, int32_t& pos);
-
-/// Texts written as a catalogue file: 64-byte header "CATDIS161294", u32 n, u32 pool
-/// size, n int32 offsets, the pool of zero-terminated texts. 0 or the first failure.
-int graba_catalogo(const char* nombre, const std::vector<const char*>& textos);
+/// Writes the list as a catalogue file: a 64-byte header holding "CATDIS161294", u32 n
+/// (texts), u32 m (pool bytes), n int32 offsets and the pool, all little-endian. The file
+/// is written beside the target and renamed over it, so a failure leaves the old file
+/// whole. 0, or the first failure (recorded).
+[[nodiscard]] int graba_catalogo(const Clistex& lista, const char* nombre);
+/// Reads a whole catalogue file into the list. A header of another text is refused with
+/// "Dato fuera de límites (CATDIS161294 <> ...)"; counts beyond the file or offsets
+/// outside the pool with "Archivo de tamaño incorrecto o insuficiente". 0, or the
+/// failure with the list as it was.
+[[nodiscard]] int lee_catalogo(Clistex& lista, const char* nombre);
 
 /// Reads a catalogue entry by entry without loading it.
 class Ccatalogo

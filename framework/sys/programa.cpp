@@ -8,6 +8,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/intern/caminos.h"
+#include "framework/sys/intern/nativo.h"
 
 bool (*gancho_resolucion)(int& ancho, int& alto) = nullptr;
 
@@ -60,6 +61,7 @@ std::string carpeta_del_programa()
 
 void pon_programa(const char* publica, const char* privada, const char* nombre)
 {
+    nativo::instala();
     Estado& e = estado();
     if (publica && *publica)
         e.publica = caminos::normaliza(publica);

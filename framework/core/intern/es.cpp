@@ -13,6 +13,7 @@
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/rutanat.h"
 #include "framework/core/utf8.h"
 
 namespace es
@@ -21,13 +22,11 @@ namespace es
 namespace
 {
 
+// Through the core's file-name hook, so that with the path layer linked in these files are
+// found as every other file is.
 std::string a_sistema(const char* camino)
 {
-    std::string s = a_utf8(camino ? camino : "");
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
-    return s;
+    return ruta_nativa(camino ? camino : "");
 }
 
 int error_archivo(const char* mensaje, const char* camino)

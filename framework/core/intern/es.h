@@ -1,6 +1,6 @@
 // Whole-file reading and writing with plain std I/O for the core's own files (language
-// files, pick lists) until the file layer serves them. Paths are 1252 texts with either
-// separator. Failures are recorded as the last error.
+// files, pick lists) until the file layer serves them. Paths are 1252 texts mapped by
+// ruta_nativa (rutanat.h). Failures are recorded as the last error.
 #pragma once
 #include <string>
 #include <string_view>

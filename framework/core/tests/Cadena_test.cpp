@@ -176,6 +176,34 @@ TEST(Cadena, Numbers)
     EXPECT_EQ(str(c), "x=7;1.25x=");
 }
 
+TEST(Cadena, IncrementsTheTrailingNumber)
+{
+    struct Caso {
+        const char* texto;
+        bool antes_extension;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"A09", false, "A10"},
+        {"A99", false, "A100"},
+        {"A", false, "A1"},
+        {"", false, "0"},
+        {" plano7 ", false, "plano8"},
+        {"plano.dwg", true, "plano1.dwg"},
+        {"plano9.dwg", true, "plano10.dwg"},
+        {"plano9.dwg", false, "plano9.dwg1"},
+        {"x999999999", false, "x9991000000"}, // only the last six digits count
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const Cadena nombre(c.texto);
+        const Cadena r = nombre.incrementa(c.antes_extension);
+        EXPECT_EQ(str(r), c.resultado);
+        EXPECT_EQ(str(nombre), c.texto);
+        EXPECT_FALSE(r.es_temporal());
+    }
+}
+
 TEST(Cadena, Concatenation)
 {
     const Cadena a("ab"), b("cd");

@@ -300,6 +300,34 @@ TEST(Clistex, AppendAndCopyLists)
     EXPECT_EQ(textos(c), (V{"tres"}));
 }
 
+TEST(Clistex, ByteImageRoundTripAndBrokenOffsets)
+{
+    Clis buffer(1);
+    buffer.escribe("xx", 2, -2);
+    const Clistex a = lista({"uno", "dos"});
+    ASSERT_EQ(a.graba_imagen(buffer), 0);
+    EXPECT_EQ(std::string(buffer.datos() + 2, 24),
+              std::string("\x08\0\0\0\0\0\0\0\x04\0\0\0\x08\0\0\0uno\0dos\0", 24));
+    int32_t pos = 2;
+    Clistex b = lista({"viejo"});
+    ASSERT_EQ(b.lee_imagen(buffer, pos), 0);
+    EXPECT_EQ(pos, 26);
+    EXPECT_EQ(textos(b), (V{"uno", "dos"}));
+
+    // An offset past the pool would make texto() read outside it.
+    buffer.datos()[2 + 8] = 8;
+    pos = 2;
+    EXPECT_EQ(b.lee_imagen(buffer, pos), -1);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(b.numero(), 0);
+    EXPECT_EQ(b.pool().numero(), 0);
+    // A pool image cut short.
+    buffer.datos()[2 + 8] = 4;
+    buffer.numero(buffer.numero() - 1);
+    EXPECT_EQ(b.lee_imagen(buffer, pos), -1);
+    EXPECT_NE(std::string(ultimo_error).find("Fuera de límites"), std::string::npos);
+}
+
 TEST_F(ClistexArchivo, TextFileRoundTrip)
 {
     const std::string ruta = this->ruta("prog.ini");

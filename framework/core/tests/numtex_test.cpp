@@ -37,6 +37,7 @@ TEST(RealTexto, Cases)
         EXPECT_STREQ(real_texto(c.x, c.n), c.r);
     }
     EXPECT_STREQ(real_texto_corto(1e15), "1000000000000000"); // past 14 digits: no decimals
+    EXPECT_EQ(std::string(real_texto_corto(1e300)).substr(0, 10), "1000000000"); // not "inf"
 }
 
 namespace

@@ -1,10 +1,11 @@
 #include "framework/core/redondeo.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -49,6 +50,15 @@ TEST(Redondea, MinusOneReturnsTheVeryValue)
 {
     EXPECT_EQ(redondea(0.1 + 0.2, -1), 0.1 + 0.2);
     EXPECT_EQ(redondea_mitad(0.1 + 0.2, -1), 0.1 + 0.2);
+}
+
+TEST(Redondea, ValuesTooLargeToScaleStayAsTheyAre)
+{
+    // Scaling 1e300 by 10^20 overflows; a double that large has no decimals to round.
+    EXPECT_EQ(redondea(1e300, 20), 1e300);
+    EXPECT_EQ(redondea(-1e300, -30), -1e300);
+    EXPECT_EQ(redondea_modo(1e300, 10, true), 1e300);
+    EXPECT_EQ(redondea_mitad(-1e300, 20), -1e300);
 }
 
 TEST(Redondea, SignificantDigitsAndExactHalf)

@@ -17,6 +17,16 @@
 namespace
 {
 
+// A pattern becomes a plain fill in the colour of its ink.
+QColor color_de_patron(const QImage& p)
+{
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (qAlpha(p.pixel(x, y)) > 0)
+                return QColor(p.pixel(x, y));
+    return QColor(Qt::black);
+}
+
 class Cescritor_wmf : public Cpintor
 {
 public:
@@ -74,8 +84,7 @@ void Cescritor_wmf::camino(const QPainterPath& p, const Cpluma& pluma, const Cre
     auto cp = color(pluma.color);
     pen.insert(pen.end(), cp.begin(), cp.end());
     registro(0x02FA, pen);
-    QColor cr = relleno.tipo == 2 && !relleno.patron.isNull() ? QColor(relleno.patron.pixel(0, 0))
-                                                              : relleno.color;
+    QColor cr = relleno.tipo == 2 ? color_de_patron(relleno.patron) : relleno.color;
     std::vector<uint16_t> brocha = {static_cast<uint16_t>(relleno.tipo == 0 ? BS_NULL : BS_SOLID)};
     auto cb = color(cr);
     brocha.insert(brocha.end(), cb.begin(), cb.end());

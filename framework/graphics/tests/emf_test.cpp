@@ -383,6 +383,27 @@ TEST(Cwmf, RecordingBecomesAMetafileOtherReadersPlay)
     EXPECT_FALSE(caja_tinta(imagen_de(dc).copy(10, 35, 40, 16)).isEmpty());
 }
 
+TEST(Cwmf, HatchedFillsKeepTheirColour)
+{
+    // Regression: a hatch was written as a black fill (its first pixel is transparent).
+    Cwmf wmf;
+    HDC g = wmf.graba_inicio(nullptr);
+    LOGPEN nula;
+    nula.lopnStyle = PS_NULL;
+    g->SelectPen(nula);
+    g->SelectBrush(Cbrocha_dc{{BS_HATCHED, RGB(200, 0, 0), HS_CROSS}, {}});
+    g->Rectangle(0, 0, 40, 40);
+    wmf.cierra();
+    Clis b(1);
+    wmf.bytes(b);
+    Cemf leido;
+    ASSERT_EQ(leido.lee_wmf(b), 0);
+    Cdibdc dc;
+    lienzo_blanco(dc, 40, 40);
+    leido.dibuja(dc.hdc, Crec(0, 0, 40, 40));
+    EXPECT_EQ(pixel(dc, 20, 20), RGB(200, 0, 0));
+}
+
 TEST(Cemf, ClipboardRoundTrip)
 {
     Cemf emf;

@@ -8,6 +8,12 @@ class Cexpresion;
 
 using Ffuncion = int (*)(Cexpresion& x, int argumentos);
 
+/// A function's status after pushing its result: a failed push is EXP_FALLO_ARGUMENTO (1).
+inline int empuja(int estado)
+{
+    return estado ? 1 : 0;
+}
+
 struct Cfuncion {
     const char* nombre; // lower case, 1252
     int minimo;         // argument counts accepted

@@ -7,35 +7,9 @@
 #include "framework/script/Cexpresion.h"
 #include "framework/script/tests/apoyo.h"
 
-namespace
-{
-
-struct Caso {
-    const char* id;
-    const char* texto;
-    char tipo;         // of the top value; 0 none; '!' for a failure
-    const char* valor; // the value, or for a failure the whole message
-};
-
-void comprueba(Cexpresion& x, const Caso& c)
-{
-    SCOPED_TRACE(std::string(c.id) + ": " + c.texto);
-    const Resultado r = evalua(x, c.texto);
-    if (c.tipo == '!') {
-        EXPECT_NE(r.estado, 0);
-        EXPECT_EQ(r.error, c.valor);
-        return;
-    }
-    ASSERT_EQ(r.estado, 0) << r.error;
-    EXPECT_EQ(r.tipo, c.tipo);
-    EXPECT_EQ(r.valor, c.valor);
-}
-
-} // namespace
-
 TEST(Analiza, GroupingAndPrimaries)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "2+3*4", 'i', "14"},
         {"1.2", "(2+3)*4", 'i', "20"},
         {"1.3", "10-4-3", 'i', "3"},
@@ -88,10 +62,10 @@ TEST(Analiza, GroupingAndPrimaries)
         {"7.5", "y=2\no=3\ny+o", 'i', "5"},
         {"7.6", "a=1\nb=0\na\ty\tb", 'i', "0"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoFormula& c : casos) {
         Cexpresion x;
         x.formato_numeros = EXP_PUNTO_COMA;
-        comprueba(x, c);
+        comprueba_formula(x, c);
     }
 }
 
@@ -163,7 +137,7 @@ TEST(Analiza, ArraysAreDeclaredAndIndexed)
     EXPECT_EQ(v->dimensiones[1], 3);
     EXPECT_EQ(v->dimensiones[2], 0);
 
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1", "x{0}", '!', "Dimensiones fuera de límites (x{0})"},
         {"2", "x{32767}", '!', "Dimensiones fuera de límites (x{32767})"},
         {"3", "x{1,1,1,1,1,1}", '!', "Número de dimensiones incorrectas (x{1,1,1,1,1,1})"},
@@ -183,14 +157,14 @@ TEST(Analiza, ArraysAreDeclaredAndIndexed)
         {"16", "x{2}=1,2\nx", 0, ""},
         {"17", "x{2}=1,2\nx\nx=5", 'i', "5"},
     };
-    for (const Caso& c : casos)
-        comprueba(x, c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(x, c);
 
     Cexpresion b;
     b.formato_numeros = EXP_PUNTO_COMA;
     b.indices_base1 = 1;
-    comprueba(b, {"base 1", "x{2,2}=1,2,3,4\nx[1,1]+x[2,2]", 'i', "5"});
-    comprueba(b, {"base 1 cero", "x[0,1]", '!', "Dimensiones fuera de límites (x[0,1])"});
+    comprueba_formula(b, {"base 1", "x{2,2}=1,2,3,4\nx[1,1]+x[2,2]", 'i', "5"});
+    comprueba_formula(b, {"base 1 cero", "x[0,1]", '!', "Dimensiones fuera de límites (x[0,1])"});
 }
 
 TEST(Analiza, StrictModeTightensTheLanguage)
@@ -198,7 +172,7 @@ TEST(Analiza, StrictModeTightensTheLanguage)
     Cexpresion x;
     x.formato_numeros = EXP_PUNTO_COMA;
     x.estricto = 1;
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1", "IF(1,2,3)", '!', "Función desconocida o parámetros incorrectos (if) 3"},
         {"2", "if(1,2,3)", 'i', "2"},
         {"3", "abcdefghijklmn=1", '!',
@@ -208,8 +182,8 @@ TEST(Analiza, StrictModeTightensTheLanguage)
         {"6", "1,,2", '!', "MODO ESTRICTO: Dato nulo (,2)"},
         {"7", "x=(1,2)", '!', "MODO ESTRICTO: Parámetros incorrectos (x=(1,2))"},
     };
-    for (const Caso& c : casos)
-        comprueba(x, c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(x, c);
 }
 
 TEST(Analiza, DeepNestingFailsInsteadOfExhaustingTheStack)

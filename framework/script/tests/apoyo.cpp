@@ -1,5 +1,7 @@
 #include "framework/script/tests/apoyo.h"
 
+#include <gtest/gtest.h>
+
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 
@@ -50,4 +52,27 @@ Cseparadores::~Cseparadores()
     separador_decimal = '.';
     separador_miles = ',';
     separador_lista = ';';
+}
+
+void comprueba_formula(Cexpresion& x, const CasoFormula& c)
+{
+    SCOPED_TRACE(std::string(c.id) + ": " + c.texto);
+    const Resultado r = evalua(x, c.texto.c_str());
+    if (c.tipo == '!') {
+        EXPECT_NE(r.estado, 0);
+        EXPECT_EQ(r.error, c.valor);
+        return;
+    }
+    ASSERT_EQ(r.estado, 0) << r.error;
+    EXPECT_EQ(r.tipo, c.tipo);
+    EXPECT_EQ(r.valor, c.valor);
+    EXPECT_EQ(r.decimales, c.decimales);
+}
+
+void comprueba_formula(const CasoFormula& c, int formato, bool estricto)
+{
+    Cexpresion x;
+    x.formato_numeros = static_cast<uint8_t>(formato);
+    x.estricto = estricto;
+    comprueba_formula(x, c);
 }

@@ -15,6 +15,21 @@ struct Resultado {
     std::string error;
 };
 
+/// One row of a table of formulas: the expected top value, or '!' as kind and the whole
+/// message of the failure as value.
+struct CasoFormula {
+    const char* id;
+    std::string texto;
+    char tipo;
+    std::string valor;
+    int decimales = -1;
+};
+
+/// Evaluates a row in the context and checks it with gtest's EXPECTs.
+void comprueba_formula(Cexpresion& x, const CasoFormula& c);
+/// The same in a fresh context with the number syntax and strict mode given.
+void comprueba_formula(const CasoFormula& c, int formato = EXP_PUNTO_COMA, bool estricto = false);
+
 /// Evaluates `texto` with `calcula` in the context and describes the result.
 Resultado evalua(Cexpresion& x, const char* texto);
 /// The same in a fresh context with the number syntax given.

@@ -11,39 +11,6 @@
 namespace
 {
 
-struct Caso {
-    const char* id;
-    const char* texto;
-    char tipo;         // of the top value; '!' for a failure
-    const char* valor; // the value, or the whole message of a failure
-    int decimales = -1;
-};
-
-void comprueba(Cexpresion& x, const Caso& c)
-{
-    SCOPED_TRACE(std::string(c.id) + ": " + c.texto);
-    const Resultado r = evalua(x, c.texto);
-    if (c.tipo == '!') {
-        EXPECT_NE(r.estado, 0);
-        EXPECT_EQ(r.error, c.valor);
-        return;
-    }
-    ASSERT_EQ(r.estado, 0) << r.error;
-    EXPECT_EQ(r.tipo, c.tipo);
-    EXPECT_EQ(r.valor, c.valor);
-    EXPECT_EQ(r.decimales, c.decimales);
-}
-
-void comprueba_todos(const Caso* casos, std::size_t n, bool estricto = false)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        Cexpresion x;
-        x.formato_numeros = EXP_PUNTO_COMA;
-        x.estricto = estricto;
-        comprueba(x, casos[i]);
-    }
-}
-
 /// Knows "doble" of one argument and "falla", and records what it saw.
 class Cpropias : public Cexpresion
 {
@@ -72,7 +39,7 @@ public:
 
 TEST(Funciones, Numbers)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "abs(-3)", 'i', "3"},
         {"1.2", "abs(-2.5)", 'd', "2.5"},
         {"1.3", "abs(round(-2.5,1))", 'd', "2.5", 1},
@@ -110,12 +77,13 @@ TEST(Funciones, Numbers)
         {"7.4", "max(1,5,3)", 'd', "5"},
         {"7.5", "min(4,-1,3)", 'd', "-1"},
     };
-    comprueba_todos(casos, std::size(casos));
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Funciones, Lists)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "min0(0,4,2)", 'd', "2"},
         {"1.2", "min0(0,0,0)", 'd', "0"},
         {"1.3", "med0(0,4,2)", 'd', "3"},
@@ -133,7 +101,8 @@ TEST(Funciones, Lists)
         {"3.2", "on(2,7,\"b\",\"c\")", 's', "c"},
         {"3.3", "on(3,7,8,9)+1", '!', "1º Operando incorrecto (on(3,7,8,9) + 1)"},
     };
-    comprueba_todos(casos, std::size(casos));
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 
     Cexpresion x;
     x.formato_numeros = EXP_PUNTO_COMA;
@@ -143,7 +112,7 @@ TEST(Funciones, Lists)
 
 TEST(Funciones, Control)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "!abs(0)", 'i', "1"},
         {"1.2", "!abs(-2)", 'i', "0"},
         {"1.3", "!!(0)", 'i', "0"}, // the function ! negated
@@ -160,12 +129,13 @@ TEST(Funciones, Control)
         {"4.2", "sqrt(q)", '!', "Tipo de dato incorrecto (q) (sqrt(..))"},
         {"4.3", "SQRT(4)", 'd', "2"},
     };
-    comprueba_todos(casos, std::size(casos));
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Funciones, StrictSetIsSmall)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1", "abs(-3)", 'i', "3"},
         {"2", "SQRT(4)", 'd', "2"},
         {"3", "int(2.7)", 'i', "2"},
@@ -178,24 +148,25 @@ TEST(Funciones, StrictSetIsSmall)
         {"10", "abs(\"x\")", '!', "MODO ESTRICTO: Tipo de dato incorrecto () (abs(..))"},
         {"11", "ftoa(1.5,1)", '!', "Función desconocida o parámetros incorrectos (ftoa) 2"},
     };
-    comprueba_todos(casos, std::size(casos), true);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c, EXP_PUNTO_COMA, true);
 }
 
 TEST(Funciones, TheOwnersHookGetsUnknownFunctions)
 {
     Cpropias x;
     x.formato_numeros = EXP_PUNTO_COMA;
-    comprueba(x, {"1", "doble(2.5)+1", 'd', "6"});
+    comprueba_formula(x, {"1", "doble(2.5)+1", 'd', "6"});
     EXPECT_EQ(x.visto, "doble");
     EXPECT_EQ(x.vistos, 1);
     EXPECT_EQ(x.conserva_durante, 1);
     EXPECT_EQ(x.conserva_pila, 0);
-    comprueba(x, {"2", "DOBLE(1)", 'd', "2"}); // lowered first
-    comprueba(x, {"3", "falla()", '!', "fallo propio"});
+    comprueba_formula(x, {"2", "DOBLE(1)", 'd', "2"}); // lowered first
+    comprueba_formula(x, {"3", "falla()", '!', "fallo propio"});
     EXPECT_EQ(x.vistos, 0);
-    comprueba(x,
-              {"4", "doble(1,2)", '!', "Función desconocida o parámetros incorrectos (doble) 2"});
+    comprueba_formula(
+        x, {"4", "doble(1,2)", '!', "Función desconocida o parámetros incorrectos (doble) 2"});
     x.visto.clear();
-    comprueba(x, {"5", "sqrt(4)", 'd', "2"}); // a built-in never reaches the hook
+    comprueba_formula(x, {"5", "sqrt(4)", 'd', "2"}); // a built-in never reaches the hook
     EXPECT_EQ(x.visto, "");
 }

@@ -15,32 +15,13 @@
 namespace
 {
 
-struct Caso {
-    const char* id;
-    std::string texto;
-    char tipo;         // of the top value; '!' for a failure
-    std::string valor; // the value, or the whole message of a failure
-};
-
-void comprueba(const Caso& c, int formato = EXP_PUNTO_COMA)
-{
-    SCOPED_TRACE(std::string(c.id) + ": " + c.texto);
-    const Resultado r = evalua(c.texto.c_str(), formato);
-    if (c.tipo == '!') {
-        EXPECT_NE(r.estado, 0);
-        EXPECT_EQ(r.error, c.valor);
-        return;
-    }
-    ASSERT_EQ(r.estado, 0) << r.error;
-    EXPECT_EQ(r.tipo, c.tipo);
-    EXPECT_EQ(r.valor, c.valor);
-}
-
 // 2024-03-15 14:30:05 UTC.
 std::time_t reloj_fijo()
 {
     return 1710513005;
 }
+
+} // namespace
 
 class Funtex : public ::testing::Test
 {
@@ -53,11 +34,9 @@ protected:
     void TearDown() override { pon_reloj(nullptr); }
 };
 
-} // namespace
-
 TEST_F(Funtex, Conversions)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "atof(\"1.5e2\")", 'd', "150"},
         {"1.2", "atof(\"\")", 'd', "0"},
         {"1.3", "e2d(\"2.5x\")", 'd', "2.5"},
@@ -78,18 +57,18 @@ TEST_F(Funtex, Conversions)
         {"2.10", "chr(10)", 's', ""},
         {"2.11", "chr(241)", 's', "\xF1"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
     // atof follows the number syntax; a2d always reads the regional form.
     Cseparadores s(',', '.', ';');
-    comprueba({"3.1", "atof(\"1.234,5\")", 'd', "1234.5"}, EXP_REGIONAL);
-    comprueba({"3.2", "atof(\"1.5\")", 'd', "1.5"}, EXP_PUNTO_COMA);
-    comprueba({"3.3", "a2d(\"1.234,5\")", 'd', "1234.5"}, EXP_PUNTO_COMA);
+    comprueba_formula({"3.1", "atof(\"1.234,5\")", 'd', "1234.5"}, EXP_REGIONAL);
+    comprueba_formula({"3.2", "atof(\"1.5\")", 'd', "1.5"}, EXP_PUNTO_COMA);
+    comprueba_formula({"3.3", "a2d(\"1.234,5\")", 'd', "1234.5"}, EXP_PUNTO_COMA);
 }
 
 TEST_F(Funtex, Texts)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "len(\"\")", 'i', "0"},
         {"1.2", "len(123)", 'i', "3"},
         {"1.3", "len(2.50)", 'i', "3"}, // formatted as 2.5
@@ -121,8 +100,8 @@ TEST_F(Funtex, Texts)
         {"7.3", "reg(\"presupuesto\",\"x* o *to\")", 'i', "1"},
         {"7.4", "reg(\"presupuesto\",\"x* y *to\")", 'i', "0"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST_F(Funtex, DatesAndTimes)
@@ -131,7 +110,7 @@ TEST_F(Funtex, DatesAndTimes)
     const std::tm local = hora_local(&t);
     const int32_t hhmmss = local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
     const double dia = dia_numero_fecha(20240315) + 0.5;
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "fecactual()", 'i', "20240315"},
         {"1.2", "horactual()", 'i', std::to_string(hhmmss)},
         {"1.3", "hora()", 's', hora_texto(hhmmss, nullptr)},
@@ -160,13 +139,13 @@ TEST_F(Funtex, DatesAndTimes)
         {"4.8", "date2cad(" + std::string(real_texto(dia, -1)) + ",\"d/m/a\")", 's',
          fecha_hora_formato(dia, "d/m/a")},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST_F(Funtex, AmountsInWords)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         // Without a flag the feminine forms are used; 1 asks for the masculine ones.
         {"1.1", "l2let(21)", 's', "VEINTIUNA"},
         {"1.2", "l2let(21,1)", 's', "VEINTIUN"},
@@ -175,6 +154,6 @@ TEST_F(Funtex, AmountsInWords)
         {"1.5", "d2let(round(21,2))", 's', letras_real(21, 2, false)},
         {"1.6", "letra(2.5)", 's', letras_real(2.5, -1, false)},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }

@@ -7,44 +7,17 @@
 #include "framework/script/Cexpresion.h"
 #include "framework/script/tests/apoyo.h"
 
-namespace
-{
-
-struct Caso {
-    const char* id;
-    const char* texto;
-    char tipo;         // of the top value; '!' for a failure
-    const char* valor; // the value, or the whole message of a failure
-    int decimales = -1;
-};
-
-void comprueba(const Caso& c)
-{
-    SCOPED_TRACE(std::string(c.id) + ": " + c.texto);
-    const Resultado r = evalua(c.texto);
-    if (c.tipo == '!') {
-        EXPECT_NE(r.estado, 0);
-        EXPECT_EQ(r.error, c.valor);
-        return;
-    }
-    ASSERT_EQ(r.estado, 0) << r.error;
-    EXPECT_EQ(r.tipo, c.tipo);
-    EXPECT_EQ(r.valor, c.valor);
-    EXPECT_EQ(r.decimales, c.decimales);
-}
-
-} // namespace
-
 TEST(Operador, Arithmetic)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "7/2", 'd', "3.5"},
         {"1.2", "7%2", 'i', "1"},
         {"1.3", "-7%2", 'i', "-1"},
         {"1.4", "7.5%2", 'd', "1.5"},
         {"1.5", "5/0", 'd', "0"},
         {"1.6", "5%0", 'i', "0"},
-        {"1.7", "5.0/0.000001", 'd', "0"}, // a divisor equal to 0 within the tolerance
+        {"1.7", "1/0.000005", 'd', "200000"}, // a small divisor divides; only 0 gives 0
+        {"1.7b", "fmod(0.000004,0.00001)", 'd', "0.000002"},
         {"1.8", "5.0%0", 'd', "0"},
         {"1.9", "2^10", 'd', "1024"},
         {"1.10", "2.5*2", 'd', "5"},
@@ -60,13 +33,13 @@ TEST(Operador, Arithmetic)
         {"2.6", "n=999999999*3\nn", 'd', "2999999997"},
         {"2.7", "n=99999\nn*=99999\nn", 'd', "9999800001"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Operador, ComparisonsAndLogic)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "0.1+0.2==0.3", 'i', "1"},
         {"1.2", "1.000005>1", 'i', "0"},
         {"1.3", "1.00002>1", 'i', "1"},
@@ -94,13 +67,13 @@ TEST(Operador, ComparisonsAndLogic)
         {"3.4", "1&&\"\"", 'i', "0"},
         {"3.5", "1&error(\"si\")", '!', "si"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Operador, TextsAndNumbers)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1", "\"abc\"+12", 's', "abc12"},
         {"2", "12+\"abc\"", 's', "12abc"},
         {"3", "\"abc\"+2.5", 's', "abc3"},
@@ -116,13 +89,13 @@ TEST(Operador, TextsAndNumbers)
         {"13", "1+", '!', "2º Operando incorrecto (1 + )"},
         {"14", "*1", '!', "1º Operando incorrecto ( * 1)"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Operador, Assignments)
 {
-    const Caso casos[] = {
+    const CasoFormula casos[] = {
         {"1.1", "x=5", 'i', "5"},
         {"1.2", "a=b=5\na+b", 'i', "10"},
         {"1.3", "x=2.5", 'd', "2.5"},
@@ -151,9 +124,11 @@ TEST(Operador, Assignments)
         {"3.9", "x{2}=1.5,2\nx[1]=7\nx[1]", 'd', "7"},
         {"3.10", "x{2}=1,2\nx[1]=7.6\nx[1]", 'i', "8"},
         {"3.11", "x{2}=q,q", '!', "Expresión incorrecta (x{2}=q,q)"},
+        {"3.12", "x{32766,32766,32766}=1,2", '!',
+         "Número de datos <> número de dimensiones (x{32766,32766,32766}=1,2)2<>35177930031096"},
     };
-    for (const Caso& c : casos)
-        comprueba(c);
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
 }
 
 TEST(Operador, AssignmentLeavesTheNamedValue)

@@ -1,10 +1,12 @@
 #include "framework/sys/intern/nativo.h"
 
-#include "framework/core/utf8.h"
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <vector>
+
+#include "framework/core/rutanat.h"
+#include "framework/core/utf8.h"
 
 namespace
 {
@@ -37,6 +39,9 @@ bool existe_utf8(const std::string& r)
     struct stat st;
     return !r.empty() && ::stat(r.c_str(), &st) == 0;
 }
+
+// Core's hook is constant-initialised, so this runs safely in any initialisation order.
+const bool g_ruta_instalada = (nativo::instala(), true);
 
 } // namespace
 
@@ -130,6 +135,11 @@ Tipo tipo(std::string_view r)
 bool existe(std::string_view r)
 {
     return tipo(r) != Tipo::NADA;
+}
+
+void instala()
+{
+    pon_ruta_nativa(&ruta);
 }
 
 } // namespace nativo

@@ -23,4 +23,10 @@ bool existe(std::string_view ruta1252);
 /// Byte-wise equality ignoring case over the 1252 letters.
 bool igual_sin_caso(std::string_view a, std::string_view b);
 
+/// Makes core's file-name hook (rutanat.h) use `ruta`, so that the files core opens by name
+/// are found as Archivo finds them. Done at static initialisation of this file, which every
+/// file service of this layer links in; start-up (pon_programa) calls it again so that it
+/// holds in any program that starts up, whatever else it links. Idempotent.
+void instala();
+
 } // namespace nativo

@@ -6,7 +6,7 @@
 
 namespace
 {
-std::string s(const char* t)
+std::string texto_o_nulo(const char* t)
 {
     return t ? t : "<null>";
 }
@@ -14,29 +14,29 @@ std::string s(const char* t)
 
 TEST(CaminosPublicos, TemporariesAndNulls)
 {
-    EXPECT_EQ(s(arccamino("C:\\a\\b.txt", true)), "C:/a");
-    EXPECT_EQ(s(arccamino("b.txt", true)), "<null>");
-    EXPECT_EQ(s(arcnombre("C:\\a\\informe.final.txt", false)), "informe.final");
-    EXPECT_EQ(s(arcextension("C:\\a\\informe.final.txt")), "txt");
-    EXPECT_EQ(s(arcnumero("obra12.bc3")), "12");
-    EXPECT_EQ(s(arcraiz("obra12.bc3")), "obra");
-    EXPECT_EQ(s(arcrelativo("C:\\Datos\\x\\y.txt", "C:\\datos")), "x/y.txt");
-    EXPECT_EQ(s(camino_absoluto("C:\\a\\b", "..\\c\\d.txt", "tmp123")), "C:/a/c/d.tmp123");
-    EXPECT_EQ(s(camino_numerado(nullptr, "C:\\d\\obra007.bc3", nullptr, "+1", nullptr)),
+    EXPECT_EQ(texto_o_nulo(arccamino("C:\\a\\b.txt", true)), "C:/a");
+    EXPECT_EQ(texto_o_nulo(arccamino("b.txt", true)), "<null>");
+    EXPECT_EQ(texto_o_nulo(arcnombre("C:\\a\\informe.final.txt", false)), "informe.final");
+    EXPECT_EQ(texto_o_nulo(arcextension("C:\\a\\informe.final.txt")), "txt");
+    EXPECT_EQ(texto_o_nulo(arcnumero("obra12.bc3")), "12");
+    EXPECT_EQ(texto_o_nulo(arcraiz("obra12.bc3")), "obra");
+    EXPECT_EQ(texto_o_nulo(arcrelativo("C:\\Datos\\x\\y.txt", "C:\\datos")), "x/y.txt");
+    EXPECT_EQ(texto_o_nulo(camino_absoluto("C:\\a\\b", "..\\c\\d.txt", "tmp123")), "C:/a/c/d.tmp123");
+    EXPECT_EQ(texto_o_nulo(camino_numerado(nullptr, "C:\\d\\obra007.bc3", nullptr, "+1", nullptr)),
               "C:/d/obra008.bc3");
-    EXPECT_EQ(s(texto_tras_blanco("&1 Informe\tx")), "x");
-    EXPECT_EQ(s(texto_tras_blanco("uno dos")), "dos");
+    EXPECT_EQ(texto_o_nulo(texto_tras_blanco("&1 Informe\tx")), "x");
+    EXPECT_EQ(texto_o_nulo(texto_tras_blanco("uno dos")), "dos");
 }
 
 TEST(CaminosPublicos, MultipleSelection)
 {
     const char una[] = "C:\\d\\a.txt\0";
-    EXPECT_EQ(s(arc_de_seleccion(una, 0)), "C:\\d\\a.txt");
-    EXPECT_EQ(s(arc_de_seleccion(una, 1)), "<null>");
+    EXPECT_EQ(texto_o_nulo(arc_de_seleccion(una, 0)), "C:\\d\\a.txt");
+    EXPECT_EQ(texto_o_nulo(arc_de_seleccion(una, 1)), "<null>");
     const char varias[] = "C:\\d\0a.txt\0b.txt\0";
-    EXPECT_EQ(s(arc_de_seleccion(varias, 0)), "C:/d/a.txt");
-    EXPECT_EQ(s(arc_de_seleccion(varias, 1)), "C:/d/b.txt");
-    EXPECT_EQ(s(arc_de_seleccion(varias, 2)), "<null>");
+    EXPECT_EQ(texto_o_nulo(arc_de_seleccion(varias, 0)), "C:/d/a.txt");
+    EXPECT_EQ(texto_o_nulo(arc_de_seleccion(varias, 1)), "C:/d/b.txt");
+    EXPECT_EQ(texto_o_nulo(arc_de_seleccion(varias, 2)), "<null>");
 }
 
 TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
@@ -46,16 +46,16 @@ TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
     pub.escribe("Util/x", "");
     pri.escribe("Util/y", "");
     pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
-    EXPECT_EQ(s(camino_carpeta("CSV", "colores", "csv")), pub / "CSV/colores.csv");
-    EXPECT_EQ(s(camino_util("y", nullptr)), pri / "Util/y");
-    EXPECT_EQ(s(camino_macros("m.xjs", nullptr)), pub / "Macros/m.xjs");
-    EXPECT_EQ(s(camino_ventanas("v", "txt")), "<null>"); // no screen
+    EXPECT_EQ(texto_o_nulo(camino_carpeta("CSV", "colores", "csv")), pub / "CSV/colores.csv");
+    EXPECT_EQ(texto_o_nulo(camino_util("y", nullptr)), pri / "Util/y");
+    EXPECT_EQ(texto_o_nulo(camino_macros("m.xjs", nullptr)), pub / "Macros/m.xjs");
+    EXPECT_EQ(texto_o_nulo(camino_ventanas("v", "txt")), "<null>"); // no screen
     gancho_resolucion = [](int& a, int& b) {
         a = 1920;
         b = 1080;
         return true;
     };
-    EXPECT_EQ(s(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
+    EXPECT_EQ(texto_o_nulo(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
     gancho_resolucion = nullptr;
 }
 
@@ -64,10 +64,10 @@ TEST(CaminosPublicos, ReportTitles)
     CarpetaPrueba t;
     t.escribe("inf.xjs", "// x\r\n  tit  Presupuesto general \r\nTIT otro\r\n");
     t.escribe("sin.xjs", "nada\r\n");
-    EXPECT_EQ(s(titulo_archivo(3, (t / "inf.xjs").c_str(), false)), "&3 Presupuesto general\tinf");
-    EXPECT_EQ(s(titulo_archivo(-1, (t / "inf.xjs").c_str(), true)), "Presupuesto general");
-    EXPECT_EQ(s(titulo_archivo(-1, (t / "sin.xjs").c_str(), false)), "sin");
-    EXPECT_EQ(s(titulo_archivo(1, (t / "falta.xjs").c_str(), false)), "&1 falta");
+    EXPECT_EQ(texto_o_nulo(titulo_archivo(3, (t / "inf.xjs").c_str(), false)), "&3 Presupuesto general\tinf");
+    EXPECT_EQ(texto_o_nulo(titulo_archivo(-1, (t / "inf.xjs").c_str(), true)), "Presupuesto general");
+    EXPECT_EQ(texto_o_nulo(titulo_archivo(-1, (t / "sin.xjs").c_str(), false)), "sin");
+    EXPECT_EQ(texto_o_nulo(titulo_archivo(1, (t / "falta.xjs").c_str(), false)), "&1 falta");
 }
 
 TEST(CaminosPublicos, TemporaryFolderIsPrivate)
@@ -75,7 +75,7 @@ TEST(CaminosPublicos, TemporaryFolderIsPrivate)
     CarpetaPrueba pub, pri;
     pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
     // No settings file yet: the system's temporary space, in a folder of the user's own.
-    const std::string t = s(dirtemporal("x", "tmp"));
+    const std::string t = texto_o_nulo(dirtemporal("x", "tmp"));
     ASSERT_NE(t, "<null>");
     const std::string carpeta = t.substr(0, t.rfind('/'));
     EXPECT_EQ(t.substr(t.rfind('/')), "/x.tmp");

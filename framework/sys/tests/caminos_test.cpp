@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/lengua.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/core/rutanat.h"
 #include "framework/sys/intern/nativo.h"
 #include "framework/sys/tests/carpeta_prueba.h"
 
@@ -144,4 +148,34 @@ TEST(Nativo, SecondLookupIgnoresCase)
     EXPECT_EQ(nativo::tipo(t.ruta() + "/csv"), nativo::Tipo::CARPETA);
     EXPECT_EQ(nativo::tipo(t.ruta() + "/csv/colores.CSV"), nativo::Tipo::ARCHIVO);
     EXPECT_EQ(nativo::tipo(t.ruta() + "/nada"), nativo::Tipo::NADA);
+}
+
+TEST(Nativo, CoreFileNamesGoThroughThisLayer)
+{
+    CarpetaPrueba t;
+    t.escribe("CSV/Colores.csv", "rojo\r\nverde\r\n");
+    // Installed at static initialisation: no start-up has run in this test.
+    EXPECT_EQ(ruta_nativa(t.ruta() + "\\csv\\COLORES.CSV"), t / "CSV/Colores.csv");
+
+    Clistex l;
+    ASSERT_EQ(l.lee_archivo((t.ruta() + "\\csv\\colores.CSV").c_str()), 0);
+    ASSERT_EQ(l.numero(), 2);
+    EXPECT_STREQ(l.texto(1), "verde");
+    ASSERT_EQ(l.agrega("azul"), 0);
+    ASSERT_EQ(l.graba_archivo((t.ruta() + "\\Csv\\COLORES.csv").c_str()), 0);
+    EXPECT_EQ(t.lee("CSV/Colores.csv"), "rojo\r\nverde\r\nazul\r\n"); // the same file
+    ASSERT_EQ(l.graba_archivo((t.ruta() + "\\csv\\nuevo.txt").c_str()), 0);
+    EXPECT_EQ(t.lee("CSV/nuevo.txt"), t.lee("CSV/Colores.csv"));
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t / "CSV"))
+        ++n;
+    EXPECT_EQ(n, 2u); // no temporary file left behind
+
+    // The core's own files (here a language file) follow the same rules.
+    Clengua lengua;
+    lengua.agrega('T', "Hola", "Hello");
+    ASSERT_EQ(lengua.graba((t.ruta() + "\\csv\\Prueba.LEN").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(t / "CSV/Prueba.LEN"));
+    ASSERT_EQ(lengua.lee((t.ruta() + "\\CSV\\prueba.len").c_str()), 0) << ultimo_error;
+    EXPECT_STREQ(lengua.traduce("Hola"), "Hello");
 }

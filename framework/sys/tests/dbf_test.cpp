@@ -16,17 +16,17 @@
 namespace
 {
 
-uint32_t u16(const std::string& b, std::size_t i)
+uint32_t lee16_dbf(const std::string& b, std::size_t i)
 {
     return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8;
 }
 
-uint32_t u32(const std::string& b, std::size_t i)
+uint32_t lee32_dbf(const std::string& b, std::size_t i)
 {
-    return u16(b, i) | u16(b, i + 2) << 16;
+    return lee16_dbf(b, i) | lee16_dbf(b, i + 2) << 16;
 }
 
-std::string texto_de(const char* archivo, int* estado = nullptr)
+std::string texto_dbf(const char* archivo, int* estado = nullptr)
 {
     Clis t(1);
     const int e = dbf_a_texto(archivo, t);
@@ -36,7 +36,7 @@ std::string texto_de(const char* archivo, int* estado = nullptr)
 }
 
 /// Output of a command, or "" when it cannot run.
-std::string ejecuta(const std::string& orden)
+std::string ejecuta_dbf(const std::string& orden)
 {
     std::string r;
     if (FILE* f = ::popen(orden.c_str(), "r")) {
@@ -49,10 +49,12 @@ std::string ejecuta(const std::string& orden)
     return r;
 }
 
-bool hay_programa(const char* nombre)
+bool hay_programa_dbf(const char* nombre)
 {
-    return !ejecuta(std::string("command -v ") + nombre + " 2>/dev/null").empty();
+    return !ejecuta_dbf(std::string("command -v ") + nombre + " 2>/dev/null").empty();
 }
+
+} // namespace
 
 class Dbf : public ::testing::Test
 {
@@ -60,8 +62,6 @@ protected:
     void SetUp() override { fecha_trabajo(20240315); }
     CarpetaPrueba carpeta;
 };
-
-} // namespace
 
 TEST_F(Dbf, OneTextFieldGivesTheDocumentedLayout)
 {
@@ -71,12 +71,12 @@ TEST_F(Dbf, OneTextFieldGivesTheDocumentedLayout)
     ASSERT_EQ(b.size(), 65u + 11u + 1u);
     EXPECT_EQ(static_cast<unsigned char>(b[0]), 3);
     EXPECT_EQ(b.substr(1, 3), std::string("\x7c\x03\x0f", 3)); // 2024-03-15
-    EXPECT_EQ(u32(b, 4), 1u);
-    EXPECT_EQ(u16(b, 8), 65u);
-    EXPECT_EQ(u16(b, 10), 11u);
+    EXPECT_EQ(lee32_dbf(b, 4), 1u);
+    EXPECT_EQ(lee16_dbf(b, 8), 65u);
+    EXPECT_EQ(lee16_dbf(b, 10), 11u);
     EXPECT_EQ(b.substr(32, 11), std::string("NOMBRE\0\0\0\0\0", 11));
     EXPECT_EQ(b[43], 'C');
-    EXPECT_EQ(u16(b, 48), 10u);
+    EXPECT_EQ(lee16_dbf(b, 48), 10u);
     EXPECT_EQ(b[64], '\x0d');
     EXPECT_EQ(b.substr(65, 11), " abcd      ");
     EXPECT_EQ(b.back(), '\x1a');
@@ -128,25 +128,25 @@ TEST_F(Dbf, RoundTripWithA600CharacterMemo)
     const std::string b = carpeta.lee("m.dbf");
     EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x8B);
     EXPECT_EQ(b.substr(1, 3), std::string("\x7c\x01\x01", 3)); // the text's own date
-    EXPECT_EQ(u16(b, 8), 32u * 3 + 33);                        // header length 129
-    EXPECT_EQ(u16(b, 10), 1u + 10 + 5 + 10);                   // record length 26
-    EXPECT_EQ(u16(b, 32 + 64 + 16), 10u);                      // memo fields are 10 long
+    EXPECT_EQ(lee16_dbf(b, 8), 32u * 3 + 33);                  // header length 129
+    EXPECT_EQ(lee16_dbf(b, 10), 1u + 10 + 5 + 10);             // record length 26
+    EXPECT_EQ(lee16_dbf(b, 32 + 64 + 16), 10u);                // memo fields are 10 long
     EXPECT_EQ(b.substr(129 + 16, 10), "0000000001");
     EXPECT_EQ(b.substr(129 + 26 + 16, 10), "0000000003"); // 600 bytes took two blocks
     EXPECT_EQ(b.substr(129 + 52 + 16, 10), "0000000000"); // no memo
 
     const std::string m = carpeta.lee("m.dbt");
     ASSERT_EQ(m.size(), 4u * 512);
-    EXPECT_EQ(u32(m, 0), 4u); // next free block
-    EXPECT_EQ(u16(m, 20), 512u);
+    EXPECT_EQ(lee32_dbf(m, 0), 4u); // next free block
+    EXPECT_EQ(lee16_dbf(m, 20), 512u);
     EXPECT_EQ(m.substr(512, 4), std::string("\xff\xff\x08\x00", 4));
-    EXPECT_EQ(u32(m, 516), 608u);
+    EXPECT_EQ(lee32_dbf(m, 516), 608u);
     EXPECT_EQ(m.substr(520, 600), largo);
     EXPECT_EQ(m[1120], '\0');
     EXPECT_EQ(m.substr(3 * 512 + 8, 12), std::string("dos\r\nlineas\0", 12));
 
     int estado = -1;
-    const std::string leido = texto_de(ruta.c_str(), &estado);
+    const std::string leido = texto_dbf(ruta.c_str(), &estado);
     ASSERT_EQ(estado, 0);
     EXPECT_EQ(leido, "DBF|139|20240101|129|26|3|3|512|\r\n"
                      "C00|C|10|0|CODIGO|\r\n"
@@ -170,7 +170,7 @@ TEST_F(Dbf, ReadsADbaseIIITableWithItsMemoFile)
     for (int i = 0; i < 60; ++i)
         abc += "abcdefghij";
     int estado = -1;
-    const std::string t = texto_de(DATOS "/memo3.dbf", &estado);
+    const std::string t = texto_dbf(DATOS "/memo3.dbf", &estado);
     ASSERT_EQ(estado, 0) << ultimo_error;
     EXPECT_EQ(t, "DBF|131|20240315|161|34|4|4|512|\r\n"
                  "C00|C|6|0|CODIGO|\r\n"
@@ -216,23 +216,24 @@ TEST_F(Dbf, ReadsATableWrittenByShapelib)
 
 TEST_F(Dbf, ShapelibToolsReadWhatWeWriteAndWriteWhatWeRead)
 {
-    if (!hay_programa("dbfdump") || !hay_programa("dbfcreate") || !hay_programa("dbfadd"))
+    if (!hay_programa_dbf("dbfdump") || !hay_programa_dbf("dbfcreate") ||
+        !hay_programa_dbf("dbfadd"))
         GTEST_SKIP() << "shapelib's dbfcreate, dbfadd and dbfdump are not installed";
     const std::string nuestra = carpeta / "nuestra.dbf";
     ASSERT_EQ(texto_a_dbf("C00|C|8|0|CODIGO|\nC01|N|10|3|MEDIDA|\n"
                           "R0000|E01|1.250|\nR0001|X-2|-40.5|\n",
                           nuestra.c_str()),
               0);
-    EXPECT_EQ(ejecuta("dbfdump " + nuestra), "CODIGO       MEDIDA \n"
-                                             "E01           1.250 \n"
-                                             "X-2         -40.500 \n");
+    EXPECT_EQ(ejecuta_dbf("dbfdump " + nuestra), "CODIGO       MEDIDA \n"
+                                                 "E01           1.250 \n"
+                                                 "X-2         -40.500 \n");
 
     const std::string suya = carpeta / "suya.dbf";
-    ejecuta("dbfcreate " + suya + " -s TEXTO 20 -n VALOR 12 4");
-    ejecuta("dbfadd " + suya + " 'uno dos' 3.1416");
-    ejecuta("dbfadd " + suya + " '' -2");
+    ejecuta_dbf("dbfcreate " + suya + " -s TEXTO 20 -n VALOR 12 4");
+    ejecuta_dbf("dbfadd " + suya + " 'uno dos' 3.1416");
+    ejecuta_dbf("dbfadd " + suya + " '' -2");
     int estado = -1;
-    EXPECT_EQ(texto_de(suya.c_str(), &estado).substr(std::string("DBF|3|").size() + 8),
+    EXPECT_EQ(texto_dbf(suya.c_str(), &estado).substr(std::string("DBF|3|").size() + 8),
               "|97|33|2|2|0|\r\n"
               "C00|C|20|0|TEXTO|\r\n"
               "C01|N|12|4|VALOR|\r\n"
@@ -247,7 +248,7 @@ TEST_F(Dbf, FieldsWithoutRecordsStillMakeATable)
     ASSERT_EQ(texto_a_dbf("C00|C|4|0|A|\n", ruta.c_str()), 0);
     const std::string b = carpeta.lee("vacia.dbf");
     ASSERT_EQ(b.size(), 65u + 1u);
-    EXPECT_EQ(u32(b, 4), 0u);
+    EXPECT_EQ(lee32_dbf(b, 4), 0u);
     ASSERT_EQ(texto_a_dbf("nada que grabar\n", (carpeta / "nada.dbf").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(carpeta / "nada.dbf"));
 }

@@ -1,0 +1,199 @@
+// Speed of the formula language on measurement lines ("2*(3,5+1,25)*0,4" and formulas over
+// the line's dimensions a, b, c and d, supplied by a name hook as the measurement lines do),
+// beside a hand-written C++ evaluation of the same numbers, with the ratio printed at the end.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "framework/core/mem.h"
+#include "framework/core/numtex.h"
+#include "framework/script/Cexpresion.h"
+
+namespace
+{
+
+constexpr int LINEAS = 1000000;
+constexpr uint32_t SEMILLA = 7;
+
+/// One measurement line: its dimensions, its formula and what the formula stands for.
+struct Linea {
+    double dim[4]; // a, b, c, d
+    int plantilla;
+    double k[4]; // the constants written in the formula
+    std::string formula;
+};
+
+constexpr const char* PLANTILLAS[] = {
+    "%s*(%s+%s)*%s", // numbers only
+    "a*b*c",         "2*(a+b)*c", "(a-%s)*b", "a*b/2", "%s*a+%s*b", "a*(b+c)*d", "%s*a*(b+%s)",
+};
+constexpr int NUMERO_PLANTILLAS = sizeof PLANTILLAS / sizeof PLANTILLAS[0];
+
+/// What the hand-written C++ computes for a line.
+double directo(const Linea& l)
+{
+    const double a = l.dim[0], b = l.dim[1], c = l.dim[2], d = l.dim[3];
+    const double* k = l.k;
+    switch (l.plantilla) {
+    case 0:
+        return k[0] * (k[1] + k[2]) * k[3];
+    case 1:
+        return a * b * c;
+    case 2:
+        return 2 * (a + b) * c;
+    case 3:
+        return (a - k[0]) * b;
+    case 4:
+        return a * b / 2;
+    case 5:
+        return k[0] * a + k[1] * b;
+    case 6:
+        return a * (b + c) * d;
+    default:
+        return k[0] * a * (b + k[1]);
+    }
+}
+
+std::vector<Linea> genera(int n, uint32_t semilla)
+{
+    std::mt19937 gen(semilla);
+    auto numero = [&gen](std::string& texto) {
+        const unsigned entero = gen() % 20, centesimas = gen() % 100;
+        char b[16];
+        std::snprintf(b, sizeof b, "%u,%02u", entero, centesimas); // regional: "," decimals
+        texto = b;
+        return entero + centesimas / 100.0;
+    };
+    std::vector<Linea> lineas(static_cast<std::size_t>(n));
+    for (Linea& l : lineas) {
+        std::string t[4];
+        for (double& v : l.dim)
+            v = (1 + gen() % 2000) / 100.0;
+        l.plantilla = static_cast<int>(gen() % NUMERO_PLANTILLAS);
+        for (int i = 0; i < 4; ++i)
+            l.k[i] = numero(t[i]);
+        char f[64];
+        std::snprintf(f, sizeof f, PLANTILLAS[l.plantilla], t[0].c_str(), t[1].c_str(),
+                      t[2].c_str(), t[3].c_str());
+        l.formula = f;
+    }
+    return lineas;
+}
+
+const std::vector<Linea>& lineas()
+{
+    static const std::vector<Linea> l = genera(LINEAS, SEMILLA);
+    return l;
+}
+
+/// The measurement lines' context: a, b, c and d are the current line's dimensions.
+class Cmedicion : public Cexpresion
+{
+public:
+    int variable_externa(const char* nombre) override
+    {
+        if (nombre[0] >= 'a' && nombre[0] <= 'd' && nombre[1] == 0)
+            return apila_doble(linea->dim[nombre[0] - 'a']);
+        return EXP_NO_ES_MIO;
+    }
+    const Linea* linea = nullptr;
+};
+
+bool iguales(const std::vector<double>& r)
+{
+    const std::vector<Linea>& l = lineas();
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (std::fabs(r[i] - directo(l[i])) > 1e-9 * (1 + std::fabs(r[i])))
+            return false;
+    return true;
+}
+
+void BM_Cexpresion(benchmark::State& st)
+{
+    separador_decimal = ',';
+    separador_miles = '.';
+    separador_lista = ';';
+    const std::vector<Linea>& l = lineas();
+    std::vector<double> r(l.size());
+    Cmedicion x;
+    for (auto _ : st) {
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            x.linea = &l[i];
+            if (x.evalua_doble(l[i].formula.c_str(), r[i])) {
+                st.SkipWithError(ultimo_error);
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(r.data());
+    }
+    if (!iguales(r))
+        st.SkipWithError("the evaluator and the C++ disagree");
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * l.size()));
+}
+
+void BM_Cmasmas(benchmark::State& st)
+{
+    const std::vector<Linea>& l = lineas();
+    std::vector<double> r(l.size());
+    for (auto _ : st) {
+        for (std::size_t i = 0; i < l.size(); ++i)
+            r[i] = directo(l[i]);
+        benchmark::DoNotOptimize(r.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * l.size()));
+}
+
+BENCHMARK(BM_Cexpresion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cmasmas)->Unit(benchmark::kMillisecond);
+
+// Console output plus the seconds per iteration of every run, for the ratio.
+class Informe : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+                m_segundos[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+    }
+
+    void ratio() const
+    {
+        const auto t = [this](const char* n) {
+            const auto it = m_segundos.find(n);
+            return it == m_segundos.end() ? 0.0 : it->second;
+        };
+        const double e = t("BM_Cexpresion"), c = t("BM_Cmasmas");
+        if (e <= 0 || c <= 0)
+            return;
+        std::printf("\n%d measurement-line formulas: evaluator %.3f us each, hand-written C++ "
+                    "%.4f us each, ratio %.0fx\n",
+                    LINEAS, e * 1e6 / LINEAS, c * 1e6 / LINEAS, e / c);
+        std::printf("(the goal is under 2 us per formula)\n");
+    }
+
+private:
+    std::map<std::string, double> m_segundos;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    informe.ratio();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,399 @@
+#include "platform/ado/Connection.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "motores.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Recordset.h"
+
+using namespace ado;
+
+namespace
+{
+
+// A query that runs for minutes unless stopped.
+constexpr const char* CONSULTA_LARGA =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+    "SELECT count(*) FROM c";
+
+class Conexion : public PruebaMotor
+{
+protected:
+    void SetUp() override
+    {
+        PruebaMotor::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            ejecuta("CREATE TABLE con (ide INTEGER PRIMARY KEY, cod VARCHAR(40), pre " +
+                    tipo(Clase::real) + ")");
+    }
+};
+MOTORES(Conexion);
+
+TEST_P(Conexion, ExecuteBindsValuesAndCountsChangedRows)
+{
+    // A value with quotes and SQL in it stays a value.
+    const Valor filas[][3] = {
+        {Valor(1), Valor::texto("O'Brien"), Valor(1.5)},
+        {Valor(2), Valor::texto("x'); DROP TABLE con; --"), Valor(2.5)},
+        {Valor(3), Valor::texto("Año·€"), Valor()},
+    };
+    for (const auto& f : filas)
+        ASSERT_EQ(m_con.Execute("INSERT INTO con (ide, cod, pre) VALUES (?, ?, ?)", f), 0)
+            << error();
+    int64_t n = -1;
+    ASSERT_EQ(m_con.Execute("UPDATE con SET pre = 9 WHERE ide >= ?", std::vector{Valor(2)}, &n), 0);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(m_con.Execute("CREATE INDEX con_cod ON con (cod)", {}, &n), 0);
+    EXPECT_EQ(n, 0);
+    Recordset rs(m_con);
+    ASSERT_EQ(rs.Open("SELECT cod FROM con WHERE ide = ?", CursorType::OpenForwardOnly,
+                      LockType::LockReadOnly, CommandType::CmdText, std::vector{Valor(3)}),
+              0);
+    Valor v;
+    ASSERT_EQ(rs.Fields(0).Value(v), 0);
+    EXPECT_EQ(v.bytes(), "Año·€"); // 1252 in and out, UTF-8 in the engine
+    EXPECT_EQ(entero("SELECT count(*) FROM con"), 3);
+}
+
+TEST_P(Conexion, FailuresAreStatusesWithTheirError)
+{
+    struct Caso {
+        const char* id;
+        const char* sql;
+        std::vector<Valor> params;
+        int estado;
+    };
+    const Caso casos[] = {
+        {"dos sentencias", "DELETE FROM con; DROP TABLE con", {}, ERR_ARGUMENTO},
+        {"faltan parámetros", "SELECT * FROM con WHERE ide = ?", {}, ERR_ARGUMENTO},
+        {"sobran parámetros", "SELECT * FROM con", {Valor(1)}, ERR_ARGUMENTO},
+        {"sintaxis", "SELEC * FROM con", {}, ERR_PROVEEDOR},
+        {"tabla", "SELECT * FROM nada", {}, ERR_PROVEEDOR},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(m_con.Execute(c.sql, c.params), c.estado);
+        ASSERT_FALSE(m_con.Errors().empty());
+        EXPECT_EQ(m_con.Errors()[0].Number, hresult(c.estado));
+        EXPECT_FALSE(m_con.Errors()[0].Description.empty());
+    }
+    // A trailing ';' is one statement; the table is still there.
+    EXPECT_EQ(m_con.Execute("DELETE FROM con;"), 0);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), 0);
+    EXPECT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), ERR_INTEGRIDAD);
+}
+
+TEST_P(Conexion, ClosedConnectionFailsInsteadOfDoingNothing)
+{
+    m_con.Close();
+    EXPECT_FALSE(m_con.IsOpen());
+    int64_t n = 7;
+    EXPECT_EQ(m_con.Execute("DELETE FROM con", {}, &n), ERR_CERRADO);
+    EXPECT_EQ(n, 7); // untouched on failure
+    EXPECT_EQ(m_con.BeginTrans(), ERR_CERRADO);
+    std::string p;
+    EXPECT_EQ(m_con.Property("DBMS Name", p), ERR_CERRADO);
+    Recordset rs(m_con);
+    EXPECT_EQ(rs.Open("SELECT 1"), ERR_CERRADO);
+    EXPECT_EQ(m_con.Close(), 0); // closing twice is harmless
+}
+
+TEST_P(Conexion, RolledBackTransactionLeavesNothing)
+{
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(
+            m_con.Execute("INSERT INTO con (ide, cod) VALUES (?, 'x')", std::vector{Valor(i)}), 0);
+    EXPECT_EQ(entero("SELECT count(*) FROM con"), 3); // seen inside the transaction
+    ASSERT_EQ(m_con.RollbackTrans(), 0);
+    EXPECT_EQ(entero("SELECT count(*) FROM con"), 0);
+    EXPECT_EQ(m_con.NivelTransaccion(), 0);
+
+    EXPECT_EQ(m_con.CommitTrans(), ERR_TRANSACCION);
+    EXPECT_EQ(m_con.RollbackTrans(), ERR_TRANSACCION);
+}
+
+TEST_P(Conexion, NestedTransactionRollsBackItsOwnLevel)
+{
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), 0);
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    EXPECT_EQ(m_con.NivelTransaccion(), 2);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (2)"), 0);
+    ASSERT_EQ(m_con.RollbackTrans(), 0) << error();
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (3)"), 0);
+    ASSERT_EQ(m_con.CommitTrans(), 0);
+    ASSERT_EQ(m_con.CommitTrans(), 0);
+    EXPECT_EQ(entero("SELECT sum(ide) FROM con"), 4);
+}
+
+TEST_P(Conexion, FailedStatementInsideTransactionKeepsTheRest)
+{
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), 0);
+    EXPECT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), ERR_INTEGRIDAD);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (2)"), 0) << error();
+    ASSERT_EQ(m_con.CommitTrans(), 0);
+    EXPECT_EQ(entero("SELECT count(*) FROM con"), 2);
+}
+
+TEST_P(Conexion, CloseRollsBackAnOpenTransaction)
+{
+    if (!es_pg())
+        GTEST_SKIP() << "una base en memoria no se reabre; ver SqliteArchivo";
+    ASSERT_EQ(m_con.BeginTrans(), 0);
+    ASSERT_EQ(m_con.Execute("INSERT INTO con (ide) VALUES (1)"), 0);
+    reabre();
+    EXPECT_EQ(entero("SELECT count(*) FROM con"), 0);
+}
+
+TEST_P(Conexion, HookStopsALongQuery)
+{
+    int preguntas = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    m_con.PonInterruptor(
+        [&] {
+            ++preguntas;
+            return std::chrono::steady_clock::now() - inicio > std::chrono::milliseconds(150);
+        },
+        10);
+    Recordset rs(m_con);
+    EXPECT_EQ(rs.Open(CONSULTA_LARGA), ERR_CANCELADO);
+    ASSERT_FALSE(m_con.Errors().empty());
+    EXPECT_EQ(m_con.Errors()[0].Description, "Operación cancelada");
+    EXPECT_GT(preguntas, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+    EXPECT_FALSE(rs.IsOpen());
+    // The connection goes on working; a hook that says no changes nothing.
+    m_con.PonInterruptor([] { return false; });
+    EXPECT_EQ(entero("SELECT 7"), 7);
+}
+
+TEST_P(Conexion, CancelFromAnotherThreadStopsTheStatement)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    std::thread otro([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m_con.Cancel();
+    });
+    const int e = m_con.Execute(CONSULTA_LARGA);
+    otro.join();
+    EXPECT_EQ(e, ERR_CANCELADO);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST_P(Conexion, SchemaRowsetsHaveAdoColumns)
+{
+    ejecuta("CREATE TABLE rcc (ide INTEGER NOT NULL, com INTEGER, pos INTEGER, tex " +
+            tipo(Clase::memo) + ")");
+    ejecuta("CREATE UNIQUE INDEX rcc_compos ON rcc (com, pos)");
+    Recordset rs(m_con);
+    // Tables: "|%s|%s|TABLE" with the name in capitals, as the schema check asks.
+    const Valor tablas[] = {Valor(), Valor(), Valor::texto("RCC"), Valor::texto("TABLE")};
+    ASSERT_EQ(m_con.OpenSchema(Schema::SchemaTables, tablas, rs), 0) << error();
+    ASSERT_EQ(rs.RecordCount(), 1);
+    Valor v;
+    ASSERT_EQ(rs.Fields(2).Value(v), 0);
+    EXPECT_EQ(v.bytes(), "rcc");
+
+    const Valor columnas[] = {Valor(), Valor(), Valor::texto("rcc")};
+    ASSERT_EQ(m_con.OpenSchema(Schema::SchemaColumns, columnas, rs), 0) << error();
+    ASSERT_EQ(rs.RecordCount(), 4);
+    std::vector<std::string> nombres;
+    while (!rs.Eof()) {
+        ASSERT_EQ(rs.Fields(3).Value(v), 0);
+        nombres.push_back(v.bytes());
+        ASSERT_EQ(rs.Fields(11).Value(v), 0);
+        const Clase clase = clase_de_tipo(static_cast<DataType>(v.entero()));
+        if (nombres.back() == "tex") {
+            EXPECT_EQ(clase, Clase::memo);
+        } else if (nombres.back() == "ide") {
+            EXPECT_EQ(clase, Clase::entero);
+        }
+        ASSERT_EQ(rs.MoveNext(), 0);
+    }
+    EXPECT_EQ(nombres, (std::vector<std::string>{"ide", "com", "pos", "tex"}));
+
+    const Valor indices[] = {Valor(), Valor(), Valor(), Valor(), Valor::texto("RCC")};
+    ASSERT_EQ(m_con.OpenSchema(Schema::SchemaIndexes, indices, rs), 0) << error();
+    ASSERT_EQ(rs.RecordCount(), 2);
+    ASSERT_EQ(rs.Fields(5).Value(v), 0);
+    EXPECT_EQ(v.bytes(), "rcc_compos");
+    ASSERT_EQ(rs.Fields(7).Value(v), 0);
+    EXPECT_NE(v.entero(), 0); // unique
+    ASSERT_EQ(rs.MoveLast(), 0);
+    ASSERT_EQ(rs.Fields(17).Value(v), 0);
+    EXPECT_EQ(v.bytes(), "pos");
+}
+
+TEST_P(Conexion, PropertiesAndTextNeverShowThePassword)
+{
+    std::string v;
+    ASSERT_EQ(m_con.Property("DBMS Name", v), 0);
+    EXPECT_EQ(v, es_pg() ? "PostgreSQL" : "SQLite");
+    ASSERT_EQ(m_con.Property("Provider Name", v), 0);
+    EXPECT_EQ(v, es_pg() ? "MSDASQL" : "SQLITE");
+    EXPECT_EQ(m_con.Property("Password", v), ERR_NO_ENCONTRADO);
+    EXPECT_EQ(m_con.motor(), es_pg() ? Motor::odbc : Motor::sqlite);
+    EXPECT_EQ(m_con.ConnectionString(), m_texto);
+
+    m_con.Close();
+    ASSERT_EQ(m_con.Open(m_texto + ";Pwd=secreto"), 0) << error();
+    EXPECT_EQ(m_con.ConnectionString().find("secreto"), std::string::npos);
+}
+
+TEST_P(Conexion, ResultColumnsFollowSchemaChanges)
+{
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Recordset rs(m_con);
+        ASSERT_EQ(rs.Open("SELECT * FROM con"), 0);
+        EXPECT_EQ(rs.FieldCount(), 3 + vuelta);
+        EXPECT_EQ(rs.Fields(2).clase(), Clase::real);
+        if (vuelta == 0) {
+            rs.Close();
+            ejecuta("ALTER TABLE con ADD COLUMN res VARCHAR(30)");
+        } else {
+            EXPECT_EQ(rs.Fields(3).Name(), "res");
+            EXPECT_EQ(rs.Fields(3).DefinedSize(), 30);
+        }
+    }
+}
+
+TEST_P(Conexion, OpenTwiceIsRefused)
+{
+    EXPECT_EQ(m_con.Open(m_texto), ERR_ABIERTO);
+    EXPECT_TRUE(m_con.IsOpen());
+}
+
+TEST(ConexionTexto, BadTextsFailToOpen)
+{
+    struct Caso {
+        const char* id;
+        const char* texto;
+        int estado;
+    };
+    const Caso casos[] = {
+        {"vacío", "", ERR_TEXTO_CONEXION},
+        {"proveedor", "Provider=Desconocido.1;Data Source=x", ERR_TEXTO_CONEXION},
+        {"sin archivo", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nada/no/existe.qub",
+         ERR_CONEXION},
+        {"dsn", "DSN=no_existe_este_dsn_cubrel", ERR_CONEXION},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        Connection con;
+        EXPECT_EQ(con.Open(c.texto), c.estado);
+        EXPECT_FALSE(con.IsOpen());
+        EXPECT_FALSE(con.Errors().empty());
+    }
+}
+
+class SqliteArchivo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("cubrel_ado_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        m_texto = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (m_dir / "obra.qub").string() +
+                  ";User Id=admin;Password=;";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+    std::string m_texto;
+};
+
+TEST_F(SqliteArchivo, OpensInWalModeWithForeignKeys)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    Connection con;
+    ASSERT_EQ(con.Open(m_texto), 0);
+    std::string modo;
+    ASSERT_EQ(con.Property("Journal Mode", modo), 0);
+    EXPECT_EQ(modo, "wal");
+    ASSERT_EQ(con.Execute("CREATE TABLE pad (ide INTEGER PRIMARY KEY)"), 0);
+    ASSERT_EQ(
+        con.Execute("CREATE TABLE hij (ide INTEGER PRIMARY KEY, pad INTEGER REFERENCES pad(ide))"),
+        0);
+    EXPECT_EQ(con.Execute("INSERT INTO hij VALUES (1, 99)"), ERR_INTEGRIDAD);
+}
+
+TEST_F(SqliteArchivo, CloseRollsBackAnOpenTransaction)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0);
+        ASSERT_EQ(con.Execute("CREATE TABLE con (ide INTEGER)"), 0);
+        ASSERT_EQ(con.BeginTrans(), 0);
+        ASSERT_EQ(con.Execute("INSERT INTO con VALUES (1)"), 0);
+    } // destroyed with the transaction open
+    Connection con;
+    ASSERT_EQ(con.Open(m_texto), 0);
+    Recordset rs(con);
+    ASSERT_EQ(rs.Open("SELECT count(*) FROM con"), 0);
+    Valor v;
+    ASSERT_EQ(rs.Fields(0).Value(v), 0);
+    EXPECT_EQ(v.entero(), 0);
+}
+
+TEST_F(SqliteArchivo, BusyDatabaseWaitsThenFails)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    Connection a, b;
+    OpcionesConexion op;
+    op.espera_ocupada_ms = 100;
+    ASSERT_EQ(a.Open(m_texto, op), 0);
+    ASSERT_EQ(b.Open(m_texto, op), 0);
+    ASSERT_EQ(a.Execute("CREATE TABLE con (ide INTEGER)"), 0);
+    ASSERT_EQ(a.BeginTrans(), 0);
+    ASSERT_EQ(a.Execute("INSERT INTO con VALUES (1)"), 0);
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(b.Execute("INSERT INTO con VALUES (2)"), ERR_BLOQUEADO);
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(90));
+    ASSERT_EQ(a.CommitTrans(), 0);
+    EXPECT_EQ(b.Execute("INSERT INTO con VALUES (2)"), 0);
+}
+
+TEST_F(SqliteArchivo, OtherFilesAreNotDatabases)
+{
+    std::ofstream(m_dir / "obra.qub")
+        << "Standard Jet DB, o cualquier otra cosa que no es SQLite.........";
+    Connection con;
+    EXPECT_EQ(con.Open(m_texto), ERR_PROVEEDOR);
+    ASSERT_FALSE(con.Errors().empty());
+    // The text the connection layer looks for to tell an old project file.
+    EXPECT_EQ(con.Errors()[0].Description, "No se reconoce el formato de base de datos");
+}
+
+TEST_F(SqliteArchivo, ReadOnlyConnectionRefusesWrites)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0);
+        ASSERT_EQ(con.Execute("CREATE TABLE con (ide INTEGER)"), 0);
+    }
+    Connection con;
+    OpcionesConexion op;
+    op.solo_lectura = true;
+    ASSERT_EQ(con.Open(m_texto, op), 0);
+    EXPECT_EQ(con.Execute("INSERT INTO con VALUES (1)"), ERR_PERMISO);
+}
+
+} // namespace
