@@ -81,6 +81,7 @@ std::unordered_map<const QWidget*, Cnodo*> g_widgets;
 std::uintptr_t g_siguiente_handle = 1;
 std::vector<Cdespacho*> g_despachos;
 std::vector<QPointer<QWidget>> g_por_borrar;
+std::vector<Fdestruccion> g_observadores_destruccion;
 Cobservador g_observador;
 Qt::KeyboardModifiers g_modificadores;
 Qt::MouseButtons g_botones;
@@ -834,6 +835,8 @@ int destruye_ventana(Hventana h)
             v.erase(std::remove(v.begin(), v.end(), x), v.end());
         }
         g_nodos.erase(reinterpret_cast<std::uintptr_t>(x));
+        for (Fdestruccion f : g_observadores_destruccion)
+            f(x);
     }
     for (QPointer<QWidget>& w : raices)
         retira_widget(w.data());
@@ -1751,4 +1754,10 @@ void purga_ventanas()
     }
     for (QPointer<QWidget>& w : quedan)
         g_por_borrar.push_back(w);
+}
+
+void agrega_observador_destruccion(Fdestruccion funcion)
+{
+    if (funcion)
+        g_observadores_destruccion.push_back(funcion);
 }

@@ -214,3 +214,7 @@ void procesa_pinturas();
 
 /// Deletes the widgets of destroyed windows that could not go at once.
 void purga_ventanas();
+
+/// Told of every window that goes, after its WM_NCDESTROY.
+using Fdestruccion = void (*)(Hventana h);
+void agrega_observador_destruccion(Fdestruccion funcion);
