@@ -80,7 +80,7 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<Cnodo>> g_nodos;
 std::unordered_map<const QWidget*, Cnodo*> g_widgets;
 std::uintptr_t g_siguiente_handle = 1;
 std::vector<Cdespacho*> g_despachos;
-std::vector<QPointer<QWidget>> g_por_borrar;
+std::vector<QPointer<QObject>> g_entregas; // Qt events being delivered now
 std::vector<Fdestruccion> g_observadores_destruccion;
 Cobservador g_observador;
 Qt::KeyboardModifiers g_modificadores;
@@ -136,27 +136,39 @@ public:
     std::intptr_t lparam;
 };
 
-// The widget (or a widget inside it) is receiving an event now.
-bool en_despacho(const QWidget* w)
+bool dentro_de(const QObject* x, const QWidget* w)
 {
-    for (const Cdespacho* d : g_despachos) {
-        const QWidget* x = d->widget.data();
-        for (; x; x = x->parentWidget())
-            if (x == w)
-                return true;
-    }
+    for (; x; x = x->parent())
+        if (x == w)
+            return true;
     return false;
 }
 
+// The widget (or a widget inside it) is receiving an event or a message now: deleting it
+// would pull it from under Qt or a procedure.
+bool en_despacho(const QWidget* w)
+{
+    for (const Cdespacho* d : g_despachos)
+        if (dentro_de(d->widget.data(), w))
+            return true;
+    for (const QPointer<QObject>& o : g_entregas)
+        if (dentro_de(o.data(), w))
+            return true;
+    return false;
+}
+
+// A destroyed window's widget goes at once when no event or message is being delivered;
+// otherwise Qt deletes it once the deliveries under way are over (deleteLater), since the
+// widget or its native window may still be in use further up.
 void retira_widget(QWidget* w)
 {
     if (!w)
         return;
     w->hide();
-    if (en_despacho(w))
-        g_por_borrar.emplace_back(w);
-    else
+    if (g_entregas.empty() && !en_despacho(w))
         delete w;
+    else
+        w->deleteLater();
 }
 
 std::intptr_t llama(Cnodo* n, Cdespacho& d, std::uint32_t m, std::uintptr_t w, std::intptr_t l)
@@ -172,8 +184,6 @@ std::intptr_t llama(Cnodo* n, Cdespacho& d, std::uint32_t m, std::uintptr_t w, s
     else
         r = procedimiento_defecto(h, m, w, l);
     g_despachos.pop_back();
-    if (g_despachos.empty())
-        purga_ventanas();
     return r;
 }
 
@@ -301,9 +311,16 @@ void conecta_barra(QScrollBar* b, Hventana destino, Hventana propia)
 class Cfiltro : public QObject
 {
 public:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        g_entregas.emplace_back(o);
+        const bool r = filtra(o, e);
+        g_entregas.pop_back();
+        return r;
+    }
 
 private:
+    bool filtra(QObject* o, QEvent* e);
     bool tecla(Cnodo* n, QKeyEvent* k, bool pulsa);
     bool raton(Cnodo* n, QObject* o, QMouseEvent* m);
 };
@@ -442,7 +459,7 @@ bool Cfiltro::raton(Cnodo* n, QObject* o, QMouseEvent* me)
     return entrega(o, me);
 }
 
-bool Cfiltro::eventFilter(QObject* o, QEvent* e)
+bool Cfiltro::filtra(QObject* o, QEvent* e)
 {
     const QEvent::Type t = e->type();
     switch (t) {
@@ -1726,8 +1743,7 @@ void procesa_eventos(bool espera, int ms)
     } else {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    if (g_despachos.empty())
-        purga_ventanas();
+    purga_ventanas();
 }
 
 void procesa_pinturas()
@@ -1741,19 +1757,8 @@ void procesa_pinturas()
 
 void purga_ventanas()
 {
-    std::vector<QPointer<QWidget>> quedan;
-    auto lista = std::move(g_por_borrar);
-    g_por_borrar.clear();
-    for (QPointer<QWidget>& w : lista) {
-        if (!w)
-            continue;
-        if (en_despacho(w.data()))
-            quedan.push_back(w);
-        else
-            delete w.data();
-    }
-    for (QPointer<QWidget>& w : quedan)
-        g_por_borrar.push_back(w);
+    if (qApp && g_entregas.empty() && g_despachos.empty())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void agrega_observador_destruccion(Fdestruccion funcion)

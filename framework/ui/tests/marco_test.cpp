@@ -1,7 +1,10 @@
 #include "framework/ui/marco.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QTimer>
+#include <QWidget>
 #include <cstring>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
@@ -154,4 +158,34 @@ TEST(Marco, ShortPathsCutLongFoldersAtABlank)
     EXPECT_STREQ(camino_corto("/home/Mis documentos de obra/obra.qub"),
                  "\\home\\Mis documentos...\\obra.qub");
     EXPECT_STREQ(camino_corto("c:\\a\\b.qub"), "c:\\a\\b.qub");
+}
+
+TEST(Marco, TheWindowManagersCloseRunsTheCloseOfTheSystemMenu)
+{
+    inigraba("cierre_x", "contenido", "");
+    auto* v = new Ventana_modal;
+    ASSERT_EQ(v->crea_ventana(nullptr, "Og1", "cierre_x", "1  10:E", 4), 0);
+    v->muestra();
+    const Hventana h = v->m_hwnd;
+    v->pon_texto_id(10, "guardado");
+    QCloseEvent e;
+    QCoreApplication::sendEvent(widget_ventana(h), &e);
+    EXPECT_FALSE(es_ventana(h)); // the object went and destroyed its window
+    EXPECT_STREQ(inilee("cierre_x", "contenido", ""), "10:E:guardado|");
+}
+
+TEST(Marco, OpacityCommandsKeepTheirPercent)
+{
+    inigraba("ven", "opaca_trans", "");
+    auto* v = new Ventana_modal;
+    ASSERT_EQ(v->crea_ventana(nullptr, "O", "opaca", "1  S,'x'", 4), 0);
+    v->muestra();
+    envia_mensaje(v->m_hwnd, WM_SYSCOMMAND, SC_OPACIDAD + 2, 0);
+    EXPECT_EQ(v->m_transparencia, 40);
+    EXPECT_NEAR(widget_ventana(v->m_hwnd)->windowOpacity(), 102 / 255.0, 0.01);
+    envia_mensaje(v->m_hwnd, WM_SYSCOMMAND, SC_OPACIDAD + 5, 0);
+    EXPECT_EQ(v->m_transparencia, 0);
+    EXPECT_NEAR(widget_ventana(v->m_hwnd)->windowOpacity(), 1.0, 0.01);
+    delete v;
+    EXPECT_EQ(inilee_entero("ven", "opaca_trans", -1), 0);
 }
