@@ -542,3 +542,9 @@ int registra_Cedita()
     gancho_confirma_edicion = confirma_foco;
     return 0;
 }
+
+std::intptr_t Ccontrol::edicion_marca(std::int32_t id)
+{
+    auto* e = static_cast<Cedita*>(interfaz_id(id, "E"));
+    return e ? e->confirma(true) : 0;
+}

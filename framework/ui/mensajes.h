@@ -227,13 +227,7 @@ struct Cmensaje {
     {
         *this = Cmensaje(h, m, w, l);
     }
-    /// A notification record: wParam = code x 65536 + control id.
+    /// A notification record: wParam = code x 65536 + control id (also in `id`).
     static Cmensaje comando(Hventana h, std::uint32_t m, int codigo, std::int32_t id,
-                            std::intptr_t l)
-    {
-        return Cmensaje(h, m,
-                        (static_cast<std::uintptr_t>(codigo & 0xFFFF) << 16) |
-                            static_cast<std::uintptr_t>(id & 0xFFFF),
-                        l, id);
-    }
+                            std::intptr_t l);
 };

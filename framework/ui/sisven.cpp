@@ -1766,3 +1766,11 @@ void agrega_observador_destruccion(Fdestruccion funcion)
     if (funcion)
         g_observadores_destruccion.push_back(funcion);
 }
+
+Cmensaje Cmensaje::comando(Hventana h, std::uint32_t m, int codigo, std::int32_t id,
+                           std::intptr_t l)
+{
+    const std::uintptr_t w = (static_cast<std::uintptr_t>(codigo & 0xFFFF) << 16) |
+                             static_cast<std::uintptr_t>(id & 0xFFFF);
+    return Cmensaje(h, m, w, l, id);
+}

@@ -127,6 +127,8 @@ public:
     int contenedor_pon(std::int32_t id, std::int32_t pagina);
     std::int32_t contenedor_valor(std::int32_t id);
     int contenedor_llama(std::int32_t id, const char* texto, int marca);
+    /// "E" interface of a text field: commits it (forced); 0 without such a field.
+    std::intptr_t edicion_marca(std::int32_t id);
 
     /// The error dialog owned by this control's window; -1.
     int dialogo_error(const char* formato, ...) __attribute__((format(printf, 2, 3)));

@@ -260,3 +260,15 @@ TEST(Dialogos, TextDialogEditsTheList)
     }
     EXPECT_STREQ(texto.texto(), "nuevo");
 }
+
+TEST(DialogosDeathTest, TheFatalDialogEndsTheProgramWithMinusOne)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            Cguion g;
+            agrega_respuesta(0);
+            dialogo_fatal(nullptr, "%s", "Base de datos dañada");
+        },
+        testing::ExitedWithCode(255), "FATAL");
+}
