@@ -31,7 +31,7 @@ constexpr const char* COLORES_DEFECTO[8] = {
     "COLOR_INFOBK", "255:255:255", "128:128:128", "COLOR_INFOBK",
 };
 
-constexpr std::uint32_t rgb(int r, int g, int b)
+constexpr std::uint32_t rgb_aspecto(int r, int g, int b)
 {
     return static_cast<std::uint32_t>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }

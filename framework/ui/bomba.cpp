@@ -262,7 +262,7 @@ int mide_texto_lineas(const QFont& letra, const char* texto, int& ancho, int& al
 namespace
 {
 
-void limites_pantalla(bool con_referencia, int& ancho, int& alto)
+void limites_pantalla_bomba(bool con_referencia, int& ancho, int& alto)
 {
     const Crect_sis v = rect_virtual();
     const Crect_sis t = rect_trabajo();
@@ -288,7 +288,7 @@ int centra_ventana(Hventana h, Hventana referencia)
     if (!es_ventana(h))
         return 0;
     int ancho_p = 0, alto_p = 0;
-    limites_pantalla(referencia != nullptr, ancho_p, alto_p);
+    limites_pantalla_bomba(referencia != nullptr, ancho_p, alto_p);
     Crect_sis ref{0, 0, ancho_p, alto_p};
     if (referencia && es_ventana(referencia)) {
         ref = rect_ventana(referencia);

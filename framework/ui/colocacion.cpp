@@ -33,7 +33,7 @@ struct Carrastre_ventana {
 };
 Carrastre_ventana g_arrastre;
 
-void limites_pantalla(int& ancho, int& alto)
+void limites_pantalla_ventana(int& ancho, int& alto)
 {
     const Crect_sis v = rect_virtual();
     const Crect_sis t = rect_trabajo();
@@ -177,7 +177,7 @@ void Cventana::mueve(int x, int y, int ancho, int alto, bool repinta, bool desde
             alto += m.y + m.alto;
         }
         int lim_a = 0, lim_h = 0;
-        limites_pantalla(lim_a, lim_h);
+        limites_pantalla_ventana(lim_a, lim_h);
         x = std::max(x, 0);
         y = std::max(y, 0);
         ancho = std::min(ancho, lim_a);
@@ -452,7 +452,7 @@ void arrastra_ventana(Hventana ventana, const Cmensaje& m)
     g_arrastre.y = y;
     const Crect_sis r = rect_ventana(ventana);
     int lim_a = 0, lim_h = 0;
-    limites_pantalla(lim_a, lim_h);
+    limites_pantalla_ventana(lim_a, lim_h);
     int nx = r.x + dx, ny = r.y + dy;
     nx = std::min(nx, lim_a - r.ancho);
     ny = std::min(ny, lim_h - r.alto);

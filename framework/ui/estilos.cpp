@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr std::uint32_t rgb(int r, int g, int b)
+constexpr std::uint32_t rgb_estilo(int r, int g, int b)
 {
     return static_cast<std::uint32_t>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }
@@ -207,7 +207,7 @@ constexpr Crotulo ROTULOS[CLAVES_ESTILO] = {
 };
 
 // A scheme from which every key of a built-in style is taken.
-struct Cpaleta {
+struct Cesquema_color {
     std::uint32_t fondo, borde, letra, letra_activa, letra_apagada, letra_sombra, letra_casilla;
     std::uint32_t boton[4], boton_activo[4], boton_apagado[4];
     std::uint32_t cabecera[4], cabecera_activa[4], seleccion[4];
@@ -216,39 +216,41 @@ struct Cpaleta {
     std::uint32_t colores[8], letras[6];
 };
 
-constexpr std::uint32_t AZUL_GRUPO = rgb(10, 40, 138);
-constexpr std::uint32_t COLORES_CLARO[8] = {
-    rgb(128, 0, 128),   rgb(255, 0, 0),     rgb(0, 128, 0),     rgb(0, 0, 255),
-    rgb(255, 255, 225), rgb(255, 255, 255), rgb(128, 128, 128), rgb(255, 255, 225)};
-constexpr std::uint32_t LETRAS_CLARO[6] = {rgb(0, 0, 128), 0, 0, 0, 0, 0};
+constexpr std::uint32_t AZUL_GRUPO = rgb_estilo(10, 40, 138);
+constexpr std::uint32_t COLORES_CLARO[8] = {rgb_estilo(128, 0, 128),   rgb_estilo(255, 0, 0),
+                                            rgb_estilo(0, 128, 0),     rgb_estilo(0, 0, 255),
+                                            rgb_estilo(255, 255, 225), rgb_estilo(255, 255, 255),
+                                            rgb_estilo(128, 128, 128), rgb_estilo(255, 255, 225)};
+constexpr std::uint32_t LETRAS_CLARO[6] = {rgb_estilo(0, 0, 128), 0, 0, 0, 0, 0};
 
-constexpr Cpaleta paleta_clara(std::uint32_t fondo, std::uint32_t borde, std::uint32_t a1,
-                               std::uint32_t a2, std::uint32_t b1, std::uint32_t b2,
-                               std::uint32_t s1, std::uint32_t s2)
+constexpr Cesquema_color esquema_claro(std::uint32_t fondo, std::uint32_t borde, std::uint32_t a1,
+                                       std::uint32_t a2, std::uint32_t b1, std::uint32_t b2,
+                                       std::uint32_t s1, std::uint32_t s2)
 {
-    return Cpaleta{
+    return Cesquema_color{
         fondo,
         borde,
         0,
-        rgb(0, 0, 0),
-        rgb(160, 160, 160),
-        rgb(255, 255, 255),
-        rgb(0, 0, 128),
+        rgb_estilo(0, 0, 0),
+        rgb_estilo(160, 160, 160),
+        rgb_estilo(255, 255, 255),
+        rgb_estilo(0, 0, 128),
         {a1, a2, b1, b2},
         {s1, s2, s1, a2},
-        {rgb(244, 244, 244), rgb(236, 236, 236), rgb(230, 230, 230), rgb(224, 224, 224)},
+        {rgb_estilo(244, 244, 244), rgb_estilo(236, 236, 236), rgb_estilo(230, 230, 230),
+         rgb_estilo(224, 224, 224)},
         {a1, a2, b1, b2},
         {s1, s2, s1, a2},
         {s1, s2, s2, s1},
-        rgb(255, 255, 255),
-        rgb(246, 246, 246),
+        rgb_estilo(255, 255, 255),
+        rgb_estilo(246, 246, 246),
         {fondo, fondo, fondo, fondo},
         borde,
         a2,
         borde,
         {s1, s2, s2, s1},
-        {borde, rgb(255, 255, 255)},
-        {a2, rgb(255, 255, 255)},
+        {borde, rgb_estilo(255, 255, 255)},
+        {a2, rgb_estilo(255, 255, 255)},
         {COLORES_CLARO[0], COLORES_CLARO[1], COLORES_CLARO[2], COLORES_CLARO[3], COLORES_CLARO[4],
          COLORES_CLARO[5], COLORES_CLARO[6], COLORES_CLARO[7]},
         {LETRAS_CLARO[0], LETRAS_CLARO[1], LETRAS_CLARO[2], LETRAS_CLARO[3], LETRAS_CLARO[4],
@@ -256,60 +258,76 @@ constexpr Cpaleta paleta_clara(std::uint32_t fondo, std::uint32_t borde, std::ui
     };
 }
 
-constexpr Cpaleta PALETAS[8] = {
+constexpr Cesquema_color ESQUEMAS[8] = {
     // 1: warm beige
-    paleta_clara(rgb(241, 239, 226), rgb(192, 192, 224), rgb(255, 255, 255), rgb(236, 233, 216),
-                 rgb(226, 222, 205), rgb(214, 208, 188), rgb(255, 240, 200), rgb(248, 200, 120)),
+    esquema_claro(rgb_estilo(241, 239, 226), rgb_estilo(192, 192, 224), rgb_estilo(255, 255, 255),
+                  rgb_estilo(236, 233, 216), rgb_estilo(226, 222, 205), rgb_estilo(214, 208, 188),
+                  rgb_estilo(255, 240, 200), rgb_estilo(248, 200, 120)),
     // 2: dark
-    Cpaleta{
-        rgb(66, 66, 74),
-        rgb(240, 255, 255),
-        rgb(255, 255, 255),
-        rgb(255, 255, 200),
-        rgb(140, 140, 150),
-        rgb(40, 40, 48),
-        rgb(255, 255, 200),
-        {rgb(96, 96, 108), rgb(80, 80, 92), rgb(70, 70, 82), rgb(58, 58, 68)},
-        {rgb(120, 120, 140), rgb(100, 100, 120), rgb(90, 90, 110), rgb(76, 76, 96)},
-        {rgb(80, 80, 88), rgb(74, 74, 82), rgb(70, 70, 78), rgb(66, 66, 74)},
-        {rgb(96, 96, 108), rgb(80, 80, 92), rgb(70, 70, 82), rgb(58, 58, 68)},
-        {rgb(120, 120, 140), rgb(100, 100, 120), rgb(90, 90, 110), rgb(76, 76, 96)},
-        {rgb(70, 90, 150), rgb(50, 70, 130), rgb(50, 70, 130), rgb(70, 90, 150)},
-        rgb(50, 50, 58),
-        rgb(58, 58, 66),
-        {rgb(66, 66, 74), rgb(66, 66, 74), rgb(66, 66, 74), rgb(66, 66, 74)},
-        rgb(240, 255, 255),
-        rgb(80, 80, 92),
-        rgb(240, 255, 255),
-        {rgb(70, 90, 150), rgb(50, 70, 130), rgb(50, 70, 130), rgb(70, 90, 150)},
-        {rgb(240, 255, 255), rgb(40, 40, 48)},
-        {rgb(80, 80, 92), rgb(66, 66, 74)},
-        {rgb(255, 128, 255), rgb(255, 96, 96), rgb(96, 255, 96), rgb(128, 160, 255),
-         rgb(90, 90, 100), rgb(66, 66, 74), rgb(160, 160, 160), rgb(90, 90, 100)},
-        {rgb(200, 220, 255), rgb(255, 255, 255), rgb(255, 255, 255), rgb(255, 255, 255),
-         rgb(255, 255, 255), rgb(255, 255, 255)},
+    Cesquema_color{
+        rgb_estilo(66, 66, 74),
+        rgb_estilo(240, 255, 255),
+        rgb_estilo(255, 255, 255),
+        rgb_estilo(255, 255, 200),
+        rgb_estilo(140, 140, 150),
+        rgb_estilo(40, 40, 48),
+        rgb_estilo(255, 255, 200),
+        {rgb_estilo(96, 96, 108), rgb_estilo(80, 80, 92), rgb_estilo(70, 70, 82),
+         rgb_estilo(58, 58, 68)},
+        {rgb_estilo(120, 120, 140), rgb_estilo(100, 100, 120), rgb_estilo(90, 90, 110),
+         rgb_estilo(76, 76, 96)},
+        {rgb_estilo(80, 80, 88), rgb_estilo(74, 74, 82), rgb_estilo(70, 70, 78),
+         rgb_estilo(66, 66, 74)},
+        {rgb_estilo(96, 96, 108), rgb_estilo(80, 80, 92), rgb_estilo(70, 70, 82),
+         rgb_estilo(58, 58, 68)},
+        {rgb_estilo(120, 120, 140), rgb_estilo(100, 100, 120), rgb_estilo(90, 90, 110),
+         rgb_estilo(76, 76, 96)},
+        {rgb_estilo(70, 90, 150), rgb_estilo(50, 70, 130), rgb_estilo(50, 70, 130),
+         rgb_estilo(70, 90, 150)},
+        rgb_estilo(50, 50, 58),
+        rgb_estilo(58, 58, 66),
+        {rgb_estilo(66, 66, 74), rgb_estilo(66, 66, 74), rgb_estilo(66, 66, 74),
+         rgb_estilo(66, 66, 74)},
+        rgb_estilo(240, 255, 255),
+        rgb_estilo(80, 80, 92),
+        rgb_estilo(240, 255, 255),
+        {rgb_estilo(70, 90, 150), rgb_estilo(50, 70, 130), rgb_estilo(50, 70, 130),
+         rgb_estilo(70, 90, 150)},
+        {rgb_estilo(240, 255, 255), rgb_estilo(40, 40, 48)},
+        {rgb_estilo(80, 80, 92), rgb_estilo(66, 66, 74)},
+        {rgb_estilo(255, 128, 255), rgb_estilo(255, 96, 96), rgb_estilo(96, 255, 96),
+         rgb_estilo(128, 160, 255), rgb_estilo(90, 90, 100), rgb_estilo(66, 66, 74),
+         rgb_estilo(160, 160, 160), rgb_estilo(90, 90, 100)},
+        {rgb_estilo(200, 220, 255), rgb_estilo(255, 255, 255), rgb_estilo(255, 255, 255),
+         rgb_estilo(255, 255, 255), rgb_estilo(255, 255, 255), rgb_estilo(255, 255, 255)},
     },
     // 3: blue
-    paleta_clara(rgb(230, 236, 245), rgb(160, 180, 210), rgb(250, 252, 255), rgb(226, 234, 246),
-                 rgb(214, 225, 242), rgb(198, 212, 236), rgb(255, 236, 180), rgb(250, 200, 110)),
+    esquema_claro(rgb_estilo(230, 236, 245), rgb_estilo(160, 180, 210), rgb_estilo(250, 252, 255),
+                  rgb_estilo(226, 234, 246), rgb_estilo(214, 225, 242), rgb_estilo(198, 212, 236),
+                  rgb_estilo(255, 236, 180), rgb_estilo(250, 200, 110)),
     // 4: green
-    paleta_clara(rgb(232, 242, 232), rgb(160, 200, 160), rgb(250, 255, 250), rgb(228, 242, 228),
-                 rgb(214, 234, 214), rgb(196, 222, 196), rgb(255, 240, 190), rgb(240, 200, 120)),
+    esquema_claro(rgb_estilo(232, 242, 232), rgb_estilo(160, 200, 160), rgb_estilo(250, 255, 250),
+                  rgb_estilo(228, 242, 228), rgb_estilo(214, 234, 214), rgb_estilo(196, 222, 196),
+                  rgb_estilo(255, 240, 190), rgb_estilo(240, 200, 120)),
     // 5: grey-green
-    paleta_clara(rgb(225, 235, 235), rgb(192, 192, 224), rgb(250, 255, 255), rgb(228, 238, 238),
-                 rgb(214, 228, 228), rgb(198, 216, 216), rgb(255, 240, 200), rgb(248, 200, 120)),
+    esquema_claro(rgb_estilo(225, 235, 235), rgb_estilo(192, 192, 224), rgb_estilo(250, 255, 255),
+                  rgb_estilo(228, 238, 238), rgb_estilo(214, 228, 228), rgb_estilo(198, 216, 216),
+                  rgb_estilo(255, 240, 200), rgb_estilo(248, 200, 120)),
     // 6: silver
-    paleta_clara(rgb(236, 236, 236), rgb(176, 176, 176), rgb(255, 255, 255), rgb(236, 236, 236),
-                 rgb(226, 226, 226), rgb(210, 210, 210), rgb(255, 240, 200), rgb(248, 200, 120)),
+    esquema_claro(rgb_estilo(236, 236, 236), rgb_estilo(176, 176, 176), rgb_estilo(255, 255, 255),
+                  rgb_estilo(236, 236, 236), rgb_estilo(226, 226, 226), rgb_estilo(210, 210, 210),
+                  rgb_estilo(255, 240, 200), rgb_estilo(248, 200, 120)),
     // 7: sand
-    paleta_clara(rgb(250, 240, 230), rgb(210, 190, 170), rgb(255, 252, 248), rgb(246, 236, 224),
-                 rgb(238, 224, 208), rgb(226, 208, 188), rgb(255, 236, 190), rgb(244, 196, 120)),
+    esquema_claro(rgb_estilo(250, 240, 230), rgb_estilo(210, 190, 170), rgb_estilo(255, 252, 248),
+                  rgb_estilo(246, 236, 224), rgb_estilo(238, 224, 208), rgb_estilo(226, 208, 188),
+                  rgb_estilo(255, 236, 190), rgb_estilo(244, 196, 120)),
     // 8: white
-    paleta_clara(rgb(255, 255, 255), rgb(192, 192, 224), rgb(255, 255, 255), rgb(240, 242, 248),
-                 rgb(230, 233, 242), rgb(216, 220, 234), rgb(255, 240, 200), rgb(248, 200, 120)),
+    esquema_claro(rgb_estilo(255, 255, 255), rgb_estilo(192, 192, 224), rgb_estilo(255, 255, 255),
+                  rgb_estilo(240, 242, 248), rgb_estilo(230, 233, 242), rgb_estilo(216, 220, 234),
+                  rgb_estilo(255, 240, 200), rgb_estilo(248, 200, 120)),
 };
 
-std::uint32_t valor_paleta(const Cpaleta& p, int fila)
+std::uint32_t valor_esquema(const Cesquema_color& p, int fila)
 {
     if (fila >= 7 && fila <= 10)
         return p.boton[fila - 7];
@@ -402,7 +420,7 @@ std::uint32_t tabla(std::int32_t estilo, int fila)
 {
     if (estilo < 1 || estilo > 8 || fila < 0 || fila >= CLAVES_ESTILO)
         return 0;
-    return valor_paleta(PALETAS[estilo - 1], fila);
+    return valor_esquema(ESQUEMAS[estilo - 1], fila);
 }
 
 std::uint32_t lee_usuario(std::int32_t numero, int fila, std::uint32_t defecto)
@@ -442,7 +460,7 @@ void carga_estilo_visual(std::int32_t numero)
     }
     for (int i = 0; i < CLAVES_ESTILO; ++i)
         g_estilo.colores[i] = 0;
-    g_estilo.colores[0] = rgb(192, 192, 192);
+    g_estilo.colores[0] = rgb_estilo(192, 192, 192);
     g_estilo.colores[1] = 0;
     constexpr const char* CLASICOS[8] = {"128:0:128",   "255:0:0",      "0:128:0",
                                          "0:0:128",     "COLOR_INFOBK", "255:255:255",
@@ -557,5 +575,5 @@ std::uint32_t color_fondo_control(std::int32_t, std::int32_t atributo)
     asegura();
     if (tema_activo())
         return g_estilo.colores[0];
-    return rgb(240, 240, 240);
+    return rgb_estilo(240, 240, 240);
 }

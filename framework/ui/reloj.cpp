@@ -11,12 +11,12 @@
 namespace
 {
 
-Creloj* g_reloj = nullptr;
+Creloj* g_reloj_activo = nullptr;
 
 void al_tic(Hventana, std::uint32_t, std::uintptr_t, std::uint32_t)
 {
-    if (g_reloj)
-        g_reloj->avanza();
+    if (g_reloj_activo)
+        g_reloj_activo->avanza();
 }
 
 Hventana control_reloj(Hventana ventana, std::int32_t id)
@@ -33,14 +33,14 @@ Hventana control_reloj(Hventana ventana, std::int32_t id)
 Creloj::Creloj(Hventana ventana, std::int32_t id, int modo)
     : m_ventana(ventana), m_id(id), m_modo(modo)
 {
-    g_reloj = this;
+    g_reloj_activo = this;
 }
 
 Creloj::~Creloj()
 {
     termina();
-    if (g_reloj == this)
-        g_reloj = nullptr;
+    if (g_reloj_activo == this)
+        g_reloj_activo = nullptr;
 }
 
 void Creloj::inicia()
@@ -91,5 +91,5 @@ int Creloj::mensaje(const Cmensaje& m)
 
 Creloj* reloj_activo()
 {
-    return g_reloj;
+    return g_reloj_activo;
 }

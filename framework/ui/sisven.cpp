@@ -87,7 +87,7 @@ Qt::KeyboardModifiers g_modificadores;
 Qt::MouseButtons g_botones;
 bool g_cursor_forzado = false;
 QEvent::Type g_tipo_mensaje = QEvent::None;
-QElapsedTimer g_reloj;
+QElapsedTimer g_reloj_sis;
 
 std::string clave_clase(const char* nombre)
 {
@@ -339,7 +339,7 @@ bool prepara_filtro()
     g_filtro->setParent(qApp);
     g_receptor = new QObject(qApp);
     qApp->installEventFilter(g_filtro);
-    g_reloj.start();
+    g_reloj_sis.start();
     return true;
 }
 
@@ -1582,9 +1582,9 @@ void posicion_raton(int& x, int& y)
 
 std::uint32_t milisegundos()
 {
-    if (!g_reloj.isValid())
-        g_reloj.start();
-    return static_cast<std::uint32_t>(g_reloj.elapsed());
+    if (!g_reloj_sis.isValid())
+        g_reloj_sis.start();
+    return static_cast<std::uint32_t>(g_reloj_sis.elapsed());
 }
 
 void pon_cursor(Ccursor cursor)

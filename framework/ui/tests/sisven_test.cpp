@@ -12,14 +12,15 @@
 
 #include "apoyo.h"
 
-namespace
-{
-
 struct Cregistro_mensajes {
     std::vector<std::uint32_t> mensajes;
     std::vector<std::uintptr_t> wparams;
     bool consume = true;
 };
+
+namespace
+{
+
 Cregistro_mensajes* g_registro = nullptr;
 
 std::intptr_t proc_prueba(Hventana h, std::uint32_t m, std::uintptr_t w, std::intptr_t l)
@@ -43,6 +44,8 @@ int cuenta(const Cregistro_mensajes& r, std::uint32_t m)
     return n;
 }
 
+} // namespace
+
 class Sisven : public testing::Test
 {
 protected:
@@ -54,8 +57,6 @@ protected:
     void TearDown() override { g_registro = nullptr; }
     Cregistro_mensajes m_registro;
 };
-
-} // namespace
 
 TEST_F(Sisven, SendCallsTheProcedureAndDefaultHandlingKeepsTheText)
 {
