@@ -272,3 +272,14 @@ TEST(DialogosDeathTest, TheFatalDialogEndsTheProgramWithMinusOne)
         },
         testing::ExitedWithCode(255), "FATAL");
 }
+
+TEST(Dialogos, ADialogWhoseWindowCannotBeMadeAnswersMinusFour)
+{
+    // Without the top-level class no window can be made; the answer must not read as "yes".
+    Cpersona p([](Hventana) {});
+    elimina_clase(nombre_clase_marco());
+    const int r = pregunta(nullptr, "T", "¿Sí?");
+    registra_clases();
+    EXPECT_EQ(r, MODAL_DESAPARECE);
+    EXPECT_TRUE(ventanas_mostradas().empty());
+}
