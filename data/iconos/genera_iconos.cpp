@@ -2,9 +2,13 @@
 // (magenta is transparent), on the strip names and cell grids the icon references use.
 // Run at build time: genera_iconos <folder>; writes <folder>/iconos/*.png and
 // <folder>/cursores/*.png. Drawn without antialiasing so that magenta stays exact.
+// genera_iconos --graficos <folder> writes instead the BMP files of the graphics data folder:
+// the window background textures and the strips the program reads from that folder.
 
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +16,9 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -1605,16 +1611,265 @@ QImage dibuja_puntero(const std::string& nombre)
     return img;
 }
 
+// Graphics data folder.
+
+// A BMP file with a 40-byte header, bottom-up: 24 bits per pixel, or 1 bit (black 0, white
+// 1) for `monocromo`, rows padded to 4 bytes.
+bool graba_bmp(const QImage& img, const QString& ruta, bool monocromo = false)
+{
+    const int w = img.width(), h = img.height();
+    const int bits = monocromo ? 1 : 24;
+    const int fila = ((bits * w + 31) / 32) * 4;
+    const int colores = monocromo ? 2 : 0;
+    const int inicio = 54 + colores * 4;
+    QByteArray b(inicio + fila * h, '\0');
+    auto pon16 = [&](int o, int v) {
+        b[o] = static_cast<char>(v & 0xFF);
+        b[o + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto pon32 = [&](int o, int64_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[o + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    pon32(2, b.size());
+    pon32(10, inicio);
+    pon32(14, 40);
+    pon32(18, w);
+    pon32(22, h);
+    pon16(26, 1);
+    pon16(28, bits);
+    pon32(34, fila * h);
+    pon32(46, colores);
+    pon32(50, colores);
+    if (monocromo)
+        pon32(58, 0x00FFFFFF); // entry 1 white; entry 0 stays black
+    for (int y = 0; y < h; ++y) {
+        const int o = inicio + (h - 1 - y) * fila;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (monocromo) {
+                if (qGray(c) >= 128)
+                    b[o + x / 8] = static_cast<char>(b[o + x / 8] | (0x80 >> (x % 8)));
+            } else {
+                b[o + 3 * x] = static_cast<char>(qBlue(c));
+                b[o + 3 * x + 1] = static_cast<char>(qGreen(c));
+                b[o + 3 * x + 2] = static_cast<char>(qRed(c));
+            }
+        }
+    }
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+
+// Value noise that repeats every `periodo` pixels, so the texture tiles without seams.
+class Cruido
+{
+public:
+    Cruido(int periodo, uint32_t semilla) : m_periodo(periodo), m_semilla(semilla) {}
+    double en(double x, double y, int celda) const
+    {
+        const int n = m_periodo / celda;
+        const int x0 = static_cast<int>(std::floor(x / celda)),
+                  y0 = static_cast<int>(std::floor(y / celda));
+        const double fx = suave(x / celda - x0), fy = suave(y / celda - y0);
+        auto v = [&](int i, int j) { return azar(((i % n) + n) % n, ((j % n) + n) % n, celda); };
+        const double a = v(x0, y0) + (v(x0 + 1, y0) - v(x0, y0)) * fx;
+        const double b = v(x0, y0 + 1) + (v(x0 + 1, y0 + 1) - v(x0, y0 + 1)) * fx;
+        return a + (b - a) * fy;
+    }
+
+private:
+    static double suave(double t) { return t * t * (3 - 2 * t); }
+    double azar(int i, int j, int celda) const
+    {
+        uint32_t h = m_semilla ^ (static_cast<uint32_t>(i) * 73856093u) ^
+                     (static_cast<uint32_t>(j) * 19349663u) ^
+                     (static_cast<uint32_t>(celda) * 83492791u);
+        h ^= h >> 13;
+        h *= 0x5BD1E995u;
+        h ^= h >> 15;
+        return (h & 0xFFFF) / 65535.0;
+    }
+    int m_periodo;
+    uint32_t m_semilla;
+};
+
+// Soft orange: a warm, low-contrast cloud.
+QImage textura_naranja()
+{
+    const int lado = 128;
+    QImage img(lado, lado, QImage::Format_RGB32);
+    Cruido r(lado, 1234);
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x) {
+            const double v = 0.5 * r.en(x, y, 32) + 0.3 * r.en(x, y, 16) + 0.2 * r.en(x, y, 4);
+            const int d = static_cast<int>((v - 0.5) * 36);
+            img.setPixel(x, y,
+                         qRgb(std::clamp(250 + d / 3, 0, 255), std::clamp(205 + d, 0, 255),
+                              std::clamp(150 + d, 0, 255)));
+        }
+    return img;
+}
+
+// Grey granite: fine grains of light and dark stone over a mid grey.
+QImage textura_granito()
+{
+    const int lado = 128;
+    QImage img(lado, lado, QImage::Format_RGB32);
+    Cruido r(lado, 987);
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x) {
+            const double base = 0.6 * r.en(x, y, 16) + 0.4 * r.en(x, y, 2);
+            int g = 196 + static_cast<int>((base - 0.5) * 40);
+            const double grano = r.en(x, y, 1);
+            if (grano > 0.93)
+                g -= 70;
+            else if (grano < 0.05)
+                g += 30;
+            g = std::clamp(g, 0, 255);
+            img.setPixel(x, y, qRgb(g, g, std::clamp(g + 4, 0, 255)));
+        }
+    return img;
+}
+
+// The strips read from the graphics folder whose icons the user picks by number: concept
+// types and characteristics. Every cell holds a picture, the first one included.
+Tira tira_tipos(int lado)
+{
+    const Dibujo dibujos[] = {DOC,         CARPETA, LIBRO, CUBO,       PERSONA,      ENGRANAJE,
+                              MONEDA,      RELOJ,   TABLA, DIBUJO,     CALENDARIO,   BANDERA,
+                              ESTRELLA,    CANDADO, LLAVE, IMAGEN,     NOTA,         RAYO,
+                              PAPELERA,    INFO,    AVISO, BASE_DATOS, HOJA_CALCULO, PELICULA,
+                              CALCULADORA, GLOBO,   SOBRE, OJO,        LAPIZ,        BARRAS};
+    const QColor colores[] = {AZUL, NARANJA,  ROJO, MARRON,   VERDE,
+                              GRIS, AMARILLO, AZUL, TURQUESA, VIOLETA};
+    Tira t{lado == 32 ? "icotip32" : "icotip16", lado, 30, 1, {}};
+    for (int i = 0; i < 30; ++i)
+        t.celdas.push_back({i, 0, dibujos[i], colores[i % 10]});
+    return t;
+}
+
+Tira tira_caracteristicas()
+{
+    static const char* const LETRAS[] = {"A", "B", "C", "D", "E", "F", "G", "H",
+                                         "I", "J", "K", "L", "M", "N", "O", "P"};
+    const QColor colores[] = {AZUL, ROJO, VERDE, NARANJA, VIOLETA, TURQUESA, MARRON, GRIS};
+    Tira t{"icocar16", 16, 16, 1, {}};
+    for (int i = 0; i < 16; ++i)
+        t.celdas.push_back({i, 0, LETRA, colores[i % 8], LETRAS[i]});
+    return t;
+}
+
+// The fill patterns of drawing styles: one bit per pixel, 16 x 16 cells, black lines on white.
+QImage tira_tramas()
+{
+    const int n = 16;
+    QImage img(16 * n, 16, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int k = 0; k < n; ++k)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                bool negro = false;
+                switch (k) {
+                case 0:
+                    negro = y % 4 == 0;
+                    break; // horizontal
+                case 1:
+                    negro = x % 4 == 0;
+                    break; // vertical
+                case 2:
+                    negro = (x + y) % 4 == 0;
+                    break; // diagonal /
+                case 3:
+                    negro = (x - y + 16) % 4 == 0;
+                    break; // diagonal \.
+                case 4:
+                    negro = x % 4 == 0 || y % 4 == 0;
+                    break; // grid
+                case 5:
+                    negro = (x + y) % 4 == 0 || (x - y + 16) % 4 == 0;
+                    break;
+                case 6:
+                    negro = x % 4 == 0 && y % 4 == 0;
+                    break; // sparse dots
+                case 7:
+                    negro = (x + y) % 2 == 0;
+                    break; // chequer
+                case 8:    // bricks
+                    negro = y % 8 == 0 || (y < 8 ? x % 16 == 0 : x % 16 == 8);
+                    break;
+                case 9:
+                    negro = y % 8 == 0;
+                    break; // wide horizontal
+                case 10:
+                    negro = x % 8 == 0;
+                    break; // wide vertical
+                case 11:
+                    negro = (x + y) % 8 == 0;
+                    break; // wide diagonal
+                case 12:
+                    negro = x % 2 == 0 && y % 2 == 0;
+                    break; // dense dots
+                case 13:
+                    negro = (x / 4 + y / 4) % 2 == 0;
+                    break; // squares
+                case 14:
+                    negro = (y % 8 == 0) || ((x + y) % 8 == 0 && y % 8 < 4);
+                    break;
+                default:
+                    negro = (x * 7 + y * 3) % 11 == 0;
+                    break; // sand
+                }
+                if (negro)
+                    img.setPixel(16 * k + x, y, qRgb(0, 0, 0));
+            }
+    return img;
+}
+
+int graba_graficos(const QString& carpeta)
+{
+    QDir raiz(carpeta);
+    raiz.mkpath(QStringLiteral("."));
+    const std::pair<const char*, QImage> texturas[] = {
+        {"fondo_naranjasuave.bmp", textura_naranja()},
+        {"fondo_granito02.bmp", textura_granito()},
+    };
+    for (const auto& t : texturas) {
+        const QString ruta = raiz.filePath(QLatin1String(t.first));
+        if (!graba_bmp(t.second, ruta)) {
+            std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+            return 1;
+        }
+    }
+    for (const Tira& t : {tira_tipos(16), tira_tipos(32), tira_caracteristicas()}) {
+        const QString ruta = raiz.filePath(QStringLiteral("%1.bmp").arg(QLatin1String(t.nombre)));
+        if (!graba_bmp(dibuja_tira(t), ruta)) {
+            std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+            return 1;
+        }
+    }
+    const QString tramas = raiz.filePath(QStringLiteral("icotra16.bmp"));
+    if (!graba_bmp(tira_tramas(), tramas, true)) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(tramas));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: genera_iconos <carpeta>\n");
+    if (argc < 2 || (std::string(argv[1]) == "--graficos" && argc < 3)) {
+        std::fprintf(stderr, "uso: genera_iconos <carpeta> | --graficos <carpeta>\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (std::string(argv[1]) == "--graficos")
+        return graba_graficos(QString::fromLocal8Bit(argv[2]));
     QDir raiz(QString::fromLocal8Bit(argv[1]));
     raiz.mkpath(QStringLiteral("iconos"));
     raiz.mkpath(QStringLiteral("cursores"));

@@ -420,7 +420,7 @@ int32_t Cdato::entero() const
     if (es_tipo_real(m_tipo))
         return redondea_entero(m_valor.real);
     if (m_tipo == DATO_TEXTO)
-        return texto_a_entero(m_valor.texto);
+        return texto_a_entero(texto_terminado());
     return 0;
 }
 
@@ -431,8 +431,16 @@ double Cdato::real() const
     if (es_tipo_real(m_tipo))
         return m_valor.real;
     if (m_tipo == DATO_TEXTO)
-        return m_valor.texto ? texto_a_real_expresion(m_valor.texto) : 0;
+        return m_valor.texto ? texto_a_real_expresion(texto_terminado()) : 0;
     return 0;
+}
+
+const char* Cdato::texto_terminado() const
+{
+    // An owned block always ends in a zero; a borrowed text may be a slice of a larger one.
+    if (!m_prestado || !m_valor.texto)
+        return m_valor.texto;
+    return texto_temporal();
 }
 
 const char* Cdato::texto_temporal() const

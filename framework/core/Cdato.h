@@ -196,6 +196,8 @@ public:
 
 private:
     int error_tipo(const char* destino) const;
+    /// The text of a text value as a C string of exactly `longitud` bytes.
+    const char* texto_terminado() const;
     void cambia_valor(uint8_t tipo);
 
     uint8_t m_tipo = DATO_VACIO;

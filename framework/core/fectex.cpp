@@ -1,14 +1,16 @@
 #include "framework/core/fectex.h"
 
-#include "framework/core/fecha.h"
-#include "framework/core/lengua.h"
-#include "framework/core/mem.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "framework/core/entorno.h"
+#include "framework/core/fecha.h"
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
 
 namespace
 {
@@ -95,6 +97,13 @@ const char* patron_fecha()
 const char* patron_hora()
 {
     return g_patron_hora.empty() ? "h:mm" : g_patron_hora.c_str();
+}
+
+void inicia_fechas()
+{
+    pon_modo_fecha(static_cast<int32_t>(std::atol(lee_ajuste("estado", "fec2"))));
+    pon_patron_fecha(lee_ajuste("estado", "fechas"));
+    pon_patron_hora(lee_ajuste("estado", "horas"));
 }
 
 const char* nombre_dia(int32_t n)

@@ -10,6 +10,10 @@ void pon_patron_fecha(const char* patron);
 void pon_patron_hora(const char* patron);
 const char* patron_fecha();
 const char* patron_hora();
+/// Reads the settings "fec2" (completion mode, `pon_modo_fecha`), "fechas" and "horas" of
+/// "estado" through the installed store (entorno.h); absent ones give mode 0 and the default
+/// patterns. Called by the start-up and again when the options change them.
+void inicia_fechas();
 
 /// Translated weekday name of 0-6 (0 Monday); another value is a date whose weekday is used.
 const char* nombre_dia(int32_t n);

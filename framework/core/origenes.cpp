@@ -106,9 +106,10 @@ int Ctextos::graba(int posicion)
                                  texto3(posicion), texto4(posicion));
     if (valor.size() > MAXIMO_AJUSTE)
         valor.resize(MAXIMO_AJUSTE);
-    (void)pon_ajuste("origenData", formatea("data%d", posicion), valor.c_str());
-    (void)graba_ajustes();
-    return 0;
+    // A setting that did not reach the file is reported, not taken for saved.
+    if (const int r = pon_ajuste("origenData", formatea("data%d", posicion), valor.c_str()); r != 0)
+        return r;
+    return graba_ajustes();
 }
 
 int Ctextos::busca(const char* camino) const
@@ -152,6 +153,6 @@ int Ctextos::libera()
 void Ctextos::cierra()
 {
     for (int i = 0; i < numero(); ++i)
-        graba(i);
+        (void)graba(i); // the last error tells of a failure; the rest are still written
     libera();
 }

@@ -17,8 +17,9 @@ public:
     /// same. -1 after recording the error when the path is empty or no file is there, or when
     /// the path differs from the one at the position.
     [[nodiscard]] int pon(const char* linea, int posicion = -1);
-    /// Writes the origin of a position to the settings and saves the settings file.
-    int graba(int posicion);
+    /// Writes the origin of a position to the settings and saves the settings file. 0, or
+    /// the store's nonzero status (its error recorded) when either step fails.
+    [[nodiscard]] int graba(int posicion);
     /// Position of the first origin with that path (made relative to the data folder), or -1.
     int busca(const char* camino) const;
     int numero() const { return static_cast<int>(m_caminos.size()); }

@@ -18,27 +18,10 @@ namespace
 constexpr double TOL_GRAF = 0.00001;
 constexpr double PI_GRAF = 3.14159265358979323846;
 
-// A number as the user reads it: thousands with ".", decimals with ",".
+// A number as the user reads it, with the separators of the settings.
 std::string numero_miles(double x, int decimales)
 {
-    std::string t = real_texto(x, decimales);
-    std::string signo;
-    if (!t.empty() && t[0] == '-') {
-        signo = "-";
-        t.erase(0, 1);
-    }
-    size_t punto = t.find('.');
-    std::string entera = t.substr(0, punto);
-    std::string fraccion = punto == std::string::npos ? "" : t.substr(punto + 1);
-    std::string r;
-    for (size_t i = 0; i < entera.size(); ++i) {
-        if (i > 0 && (entera.size() - i) % 3 == 0)
-            r += '.';
-        r += entera[i];
-    }
-    if (!fraccion.empty())
-        r += "," + fraccion;
-    return signo + r;
+    return real_texto_miles(x, decimales);
 }
 
 // Decimals shown for a step: the fewest k >= 1 that make step x 10^k have an integer part.

@@ -21,8 +21,6 @@
 namespace
 {
 
-constexpr int CLAVE_MAXIMA = 254;
-
 // The text order of the text lists: first characters as signed bytes, then the
 // collation order over n characters.
 int compara_lineas(const char* a, const char* b, int n)
@@ -222,9 +220,10 @@ int Cini::graba_si_modificado()
 
 int Cini::busca_clave(const char* clave, int& pos) const
 {
-    char buscado[CLAVE_MAXIMA + 2];
-    std::snprintf(buscado, sizeof buscado, "%s=", clave ? clave : "");
-    const int n = static_cast<int>(std::strlen(buscado));
+    // The whole key and its "=": a key cut short would match other keys sharing its start.
+    const std::string b = std::string(clave ? clave : "") + "=";
+    const char* buscado = b.c_str();
+    const int n = static_cast<int>(b.size());
     int inferior = -1, superior = numero();
     for (;;) {
         const int medio = (inferior + superior) / 2;

@@ -6,6 +6,7 @@
 
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/sys/Archivo.h"
@@ -64,6 +65,24 @@ const char* campo_csv(const char* texto)
     }
     r += '"';
     return texto_temporal(r.c_str());
+}
+
+int graba_linea_csv(const char* nombre, const Clistex& campos)
+{
+    std::string linea;
+    for (int i = 0; i < campos.numero(); ++i) {
+        if (i)
+            linea += ';';
+        linea += campo_csv(campos.texto(i));
+    }
+    linea += "\r\n";
+    Archivo a;
+    if (int e = a.abre_agrega(nombre))
+        return e;
+    // Written whole: a formatted line would be cut at 4095 characters.
+    if (int e = a.graba(linea.data(), static_cast<int64_t>(linea.size())))
+        return e;
+    return a.cierra() != 0 ? -1 : 0;
 }
 
 Ccsv::Ccsv() = default;

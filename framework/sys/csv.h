@@ -8,6 +8,7 @@
 #include "framework/core/Cadena.h"
 
 class Clis;
+class Clistex;
 
 /// One row: a default text and the fields.
 class Ccsvfila
@@ -72,6 +73,9 @@ private:
 /// The text itself when it needs no quotes, else its quoted form (quotes doubled, CR
 /// removed) as a temporary text.
 const char* campo_csv(const char* texto);
+/// Appends one row to a file (created when missing): the fields quoted as needed, joined
+/// by ";" and ended by CR LF. 0, or the status of the failing open or write.
+[[nodiscard]] int graba_linea_csv(const char* nombre, const Clistex& campos);
 
 /// Clipboard side that the window layer installs. Without it every call fails with
 /// "Al abrir bandeja".

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/Cadena.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
 
@@ -24,6 +25,13 @@ const char* inilee(const char* s, const char* c, const char* defecto)
 int inigraba(const char* s, const char* c, const char* texto)
 {
     return ini_programa().pon(clave_de(s, c).c_str(), texto);
+}
+
+int inigraba_cadena(const char* s, const char* c, const Cadena& texto)
+{
+    // A borrowed string need not end in a zero byte: take exactly its characters.
+    const std::string t(texto.texto(), static_cast<size_t>(texto.longitud()));
+    return inigraba(s, c, t.c_str());
 }
 
 int inilee_buffer(const char* s, const char* c, char* buffer, int tam)

@@ -11,6 +11,8 @@ class Clistex;
 /// A temporary text; the default when absent or empty.
 const char* inilee(const char* seccion, const char* clave, const char* defecto);
 int inigraba(const char* seccion, const char* clave, const char* texto);
+/// inigraba of the string's characters; an empty string stores the empty text.
+int inigraba_cadena(const char* seccion, const char* clave, const Cadena& texto);
 /// The text copied into the buffer, cut to its size; "" when absent. 0.
 int inilee_buffer(const char* seccion, const char* clave, char* buffer, int tam);
 int32_t inilee_entero(const char* seccion, const char* clave, int32_t defecto);

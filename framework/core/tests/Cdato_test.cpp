@@ -337,6 +337,19 @@ TEST(Cdato, ReadingTextsAndTypeErrors)
     EXPECT_TRUE(Cdato::Cdato_doble(0.000001, -1).es_cero());
 }
 
+TEST(Cdato, BorrowedSliceReadsOnlyItsOwnBytes)
+{
+    // A field borrowed from a larger buffer is not followed by a zero byte.
+    const char registro[] = "12345;9.75";
+    Cdato d;
+    d.presta(registro, 2);
+    EXPECT_EQ(d.entero(), 12);
+    EXPECT_DOUBLE_EQ(d.real(), 12.0);
+    d.presta(registro + 6, 3);
+    EXPECT_DOUBLE_EQ(d.real(), 9.7);
+    EXPECT_EQ(d.entero(), 9);
+}
+
 TEST(Cdato, LiteralsAlwaysEscape)
 {
     EXPECT_STREQ(Cdato::Cdato_texto("O'Brien").literal_sql(true), "'O''Brien'");

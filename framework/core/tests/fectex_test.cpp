@@ -1,7 +1,10 @@
 #include "framework/core/fectex.h"
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
+#include "framework/core/entorno.h"
 #include "framework/core/fecha.h"
 
 namespace
@@ -12,6 +15,34 @@ uint32_t g_tic_prueba = 0;
 uint32_t tic_cronometro()
 {
     return g_tic_prueba;
+}
+
+// The settings of section "estado" a user would have chosen.
+const char* lee_ajuste_fechas(const char* seccion, const char* clave)
+{
+    if (std::string_view(seccion) != "estado")
+        return "";
+    const std::string_view k = clave;
+    return k == "fec2" ? "1" : k == "fechas" ? "dd-mm-aa" : k == "horas" ? "hh:mm:ss" : "";
+}
+
+TEST(FechaTexto, SettingsGiveTheModeAndDefaultPatterns)
+{
+    entorno_nucleo.lee_ajuste = lee_ajuste_fechas;
+    inicia_fechas();
+    fecha_trabajo(20260315);
+    EXPECT_EQ(lee_fecha("5"), 20260305); // fec2=1 completes from the working date
+    EXPECT_EQ(lee_fecha("5/4"), 20260405);
+    EXPECT_STREQ(fecha_texto(20260312), "12-03-26");
+    EXPECT_STREQ(hora_texto(93005), "09:30:05");
+
+    // Without a store: mode 0 and the built-in patterns.
+    entorno_nucleo = Centorno_nucleo{};
+    inicia_fechas();
+    EXPECT_EQ(modo_fecha(), 0);
+    EXPECT_EQ(lee_fecha("5"), 20050000);
+    EXPECT_STREQ(fecha_texto(20260312), "12/03/2026");
+    EXPECT_STREQ(hora_texto(93005), "9:30");
 }
 
 TEST(FechaTexto, Patterns)

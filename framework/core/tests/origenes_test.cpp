@@ -115,4 +115,20 @@ TEST_F(Origenes, SettingsRoundTrip)
     EXPECT_STREQ(u.texto4(0), "cuatro");
 }
 
+int graba_ajustes_falla_origenes()
+{
+    return error_mensaje("%s", "Disco lleno");
+}
+
+TEST_F(Origenes, FailedSettingsSaveIsReported)
+{
+    Ctextos t;
+    ASSERT_EQ(t.pon(("Obra|" + obra() + "||").c_str()), 0);
+    entorno_nucleo.graba_ajustes = graba_ajustes_falla_origenes;
+    EXPECT_NE(t.graba(0), 0);
+    EXPECT_STREQ(ultimo_error, "Disco lleno");
+    entorno_nucleo.pon_ajuste = nullptr; // no store at all
+    EXPECT_NE(t.graba(0), 0);
+}
+
 } // namespace

@@ -10,9 +10,24 @@
 #include "framework/core/mem.h"
 #include "framework/graphics/tests/prueba.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/programa.h"
 
 namespace
 {
+
+// A window placed on the screen, for tiles that follow the screen position.
+class Cventana_fondo : public Cventana_dib
+{
+public:
+    explicit Cventana_fondo(Cpun pantalla) : m_pantalla(pantalla) {}
+    QPaintDevice* superficie() override { return nullptr; }
+    Crec cliente() const override { return Crec(0, 0, 40, 40); }
+    Cpun a_pantalla(Cpun p) const override { return {p.x + m_pantalla.x, p.y + m_pantalla.y}; }
+    void invalida() override {}
+
+private:
+    Cpun m_pantalla;
+};
 
 void pon16(std::vector<uint8_t>& b, size_t o, uint32_t v)
 {
@@ -215,4 +230,66 @@ TEST(Cfondo, MissingTextureFallsBackToTheButtonFace)
     pinta_fondo(true, dc, Crec(0, 0, 10, 10), RGB(1, 2, 3));
     EXPECT_EQ(pixel(dc, 9, 9), RGB(1, 2, 3));
     libera_fondos();
+}
+
+TEST(Cfondo, ShippedTexturesTileAcrossNeighbouringWindows)
+{
+    const std::string publica = carpeta_publica(), privada = carpeta_privada();
+    QTemporaryDir vacia; // no private graphics folder in the way
+    pon_programa(CARPETA_DATOS, vacia.path().toLocal8Bit().constData(), nullptr);
+    libera_fondos();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Cfondo& f = fondo_ventanas(i);
+        f.carga();
+        ASSERT_NE(f.textura(), 0u) << "fondo_naranjasuave.bmp / fondo_granito02.bmp";
+        EXPECT_GT(f.ancho(), 0);
+        EXPECT_GT(f.alto(), 0);
+    }
+    // Two windows side by side, 40 pixels wide, at screen x 1000 and 1040: the right one
+    // continues the left one.
+    Cventana_fondo izq({1000, 500}), der({1040, 500});
+    Cdibdc a, b;
+    lienzo_blanco(a, 40, 40);
+    lienzo_blanco(b, 40, 40);
+    a.hwnd = &izq;
+    b.hwnd = &der;
+    pinta_fondo(false, a, Crec(0, 0, 40, 40), 0);
+    pinta_fondo(false, b, Crec(0, 0, 40, 40), 0);
+    const QImage& t = *imagen_mapa(fondo_ventanas(0).textura());
+    const int w = fondo_ventanas(0).ancho(), h = fondo_ventanas(0).alto();
+    for (int y = 0; y < 40; y += 13)
+        for (int x = 0; x < 40; x += 7) {
+            EXPECT_EQ(imagen_de(a).pixel(x, y), t.pixel((1000 + x) % w, (500 + y) % h));
+            EXPECT_EQ(imagen_de(b).pixel(x, y), t.pixel((1040 + x) % w, (500 + y) % h));
+        }
+    a.hwnd = b.hwnd = nullptr;
+    libera_fondos();
+    pon_programa(publica.c_str(), privada.c_str(), nullptr);
+}
+
+TEST(Cdib, ShippedGraphicsFolderFilesLoad)
+{
+    struct Caso {
+        const char* nombre;
+        int ancho, alto, bits;
+    };
+    constexpr Caso CASOS[] = {
+        {"fondo_naranjasuave", 128, 128, 24},
+        {"fondo_granito02", 128, 128, 24},
+        {"icotip16", 480, 16, 24},
+        {"icotip32", 960, 32, 24},
+        {"icocar16", 256, 16, 24},
+        {"icotra16", 256, 16, 1},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = std::string(CARPETA_DATOS "/Graficos/") + c.nombre + ".bmp";
+        Cdib d;
+        ASSERT_EQ(d.lee(ruta.c_str()), 0);
+        EXPECT_EQ(d.ancho(), c.ancho);
+        EXPECT_EQ(d.alto(), c.alto);
+        EXPECT_EQ(d.bits_pixel(), c.bits);
+        EXPECT_EQ(d.imagen().size(), QSize(c.ancho, c.alto));
+    }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/grafico.h"
 #include "framework/graphics/tests/prueba.h"
@@ -119,11 +120,15 @@ void escena(Cdibdc& dc)
     g.rotuloX = "Mes";
     g.rotuloY = "Miles de euros";
     g.categorias = {"Enero", "Febrero", "Marzo", "Abril"};
+    const char decimal = separador_decimal, miles = separador_miles;
+    pon_separadores(",", "."); // the labels of the reference pictures
     g.series = {{"Capítulo 1", "", {12, 18.5, 9, 22}},
                 {"Capítulo 2", "", {7, 11, 15.25, 6}},
                 {"Capítulo 3", "3399CC", {3, 4, 5, 20}}};
     fuente(dc, "Arial", -12);
     dibuja_grafico(g, dc, Crec(20, 480, 980, 740));
+    separador_decimal = decimal;
+    separador_miles = miles;
 }
 
 // Pixels whose colour differs by more than a little; the tolerance absorbs text

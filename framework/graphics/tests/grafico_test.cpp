@@ -1,12 +1,16 @@
 #include "framework/graphics/grafico.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/intern/pintor.h"
 #include "framework/graphics/tests/prueba.h"
 
 namespace
@@ -28,6 +32,41 @@ void prepara(Cdibdc& dc, int w, int h)
     dc.fon.lf.lfHeight = -11;
     std::strcpy(dc.fon.lf.lfFaceName, "Arial");
     dc.fon.alta();
+}
+
+// Collects the texts a recorded page writes.
+class Ctextos_grafico : public Cpintor_nulo
+{
+public:
+    std::vector<std::string> textos;
+    void texto(QPointF, const QString& t, const Cfuente_qt&, const QColor&, qreal, qreal) override
+    {
+        textos.push_back(texto_1252(t));
+    }
+};
+
+// The texts of a chart drawn on a recorded page.
+std::vector<std::string> textos_de(Cgrafico& g)
+{
+    Cmetricas m;
+    m.ancho = 600;
+    m.alto = 400;
+    auto referencia = Chdc::informacion(m);
+    Cdibdc pagina;
+    pagina.metarchivo(nullptr, referencia.get());
+    pagina.fon.lf.lfHeight = -11;
+    std::strcpy(pagina.fon.lf.lfFaceName, "Arial");
+    pagina.fon.alta();
+    dibuja_grafico(g, pagina, Crec(0, 0, 600, 400));
+    pagina.cierra();
+    Ctextos_grafico t;
+    reproduce_grabacion(pagina.emf.metarchivo()->operaciones, t, QTransform(), nullptr);
+    return t.textos;
+}
+
+bool contiene(const std::vector<std::string>& v, const std::string& s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
 }
 
 } // namespace
@@ -131,4 +170,20 @@ TEST(dibuja_grafico, SeriesColours)
     EXPECT_DOUBLE_EQ(g.espacio, 5.67);
     g.libera();
     EXPECT_EQ(g.colorfondo, RGB(255, 255, 255));
+}
+
+TEST(dibuja_grafico, NumbersUseTheSeparatorsOfTheSettings)
+{
+    const char decimal = separador_decimal, miles = separador_miles;
+    pon_separadores(",", ".");
+    Cgrafico g = lineas({1500, 2500.5, 12000});
+    g.rotval = 1;
+    std::vector<std::string> t = textos_de(g);
+    EXPECT_TRUE(contiene(t, "12.000")) << "axis label with thousands separator";
+    EXPECT_TRUE(contiene(t, "2.500,5")) << "value label";
+    pon_separadores(".", ",");
+    t = textos_de(g);
+    EXPECT_TRUE(contiene(t, "2,500.5"));
+    separador_decimal = decimal;
+    separador_miles = miles;
 }

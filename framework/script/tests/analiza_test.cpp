@@ -55,12 +55,14 @@ TEST(Analiza, GroupingAndPrimaries)
         {"6.7", "if(1,2)", '!', "Función desconocida o parámetros incorrectos IF(1,2...)"},
         {"6.8", "!if(1,0,error(\"ambas\"))", '!', "ambas"},
         {"6.9", "if(1,2,3)+1", 'i', "3"},
+        {"6.10", "!if(0.4,0,1)", 'i', "1"}, // the function form takes 0.4 as true
         {"7.1", "a=1\nb=0\na y b", 'i', "0"},
         {"7.2", "a=1\nb=0\na o b", 'i', "1"},
         {"7.3", "a=1\nb=0\na Y b", 'i', "0"},
         {"7.4", "y=2\ny", 'i', "2"},
         {"7.5", "y=2\no=3\ny+o", 'i', "5"},
         {"7.6", "a=1\nb=0\na\ty\tb", 'i', "0"},
+        {"7.7", "y=2\n1 + y + 1", '!', "2º Operando incorrecto (1 + )"}, // y is "and" here
     };
     for (const CasoFormula& c : casos) {
         Cexpresion x;

@@ -176,3 +176,18 @@ TEST(Cini, NamedIntegersAndKeyLists)
     EXPECT_STREQ(claves.texto(0), "dos");
     EXPECT_STREQ(claves.texto(1), "uno");
 }
+
+TEST(Cini, LongKeysDoNotReplaceOtherKeys)
+{
+    // Keys past 254 characters used to be searched cut short, without the "=", so they
+    // matched and overwrote any key sharing that start.
+    const std::string base(300, 'k');
+    const std::string a = base + "a", b = base + "b";
+    Cini ini;
+    ASSERT_EQ(ini.pon(a.c_str(), "1"), 0);
+    ASSERT_EQ(ini.pon(b.c_str(), "2"), 0);
+    ASSERT_EQ(ini.numero(), 2);
+    EXPECT_STREQ(ini.lee(a.c_str(), "d"), "1");
+    EXPECT_STREQ(ini.lee(b.c_str(), "d"), "2");
+    EXPECT_STREQ(ini.lee(base.c_str(), "d"), "d");
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/sys/tests/carpeta_prueba.h"
@@ -95,4 +96,30 @@ TEST(Csv, ClipboardWithoutWindowLayerFails)
     EXPECT_EQ(l.numero(), 0);
     EXPECT_NE(bandeja_graba(l, 1), 0);
     EXPECT_STREQ(ultimo_error, "Al abrir bandeja");
+}
+
+TEST(Csv, AppendedLinesQuoteAndKeepLongFields)
+{
+    CarpetaPrueba t;
+    const std::string largo(5000, 'x'); // beyond a formatted line's 4095 characters
+    Clistex uno, dos;
+    ASSERT_EQ(uno.agrega("a;b"), 0);
+    ASSERT_EQ(uno.agrega("llano"), 0);
+    ASSERT_EQ(dos.agrega(largo.c_str()), 0);
+    ASSERT_EQ(graba_linea_csv((t / "l.csv").c_str(), uno), 0); // creates the file
+    ASSERT_EQ(graba_linea_csv((t / "l.csv").c_str(), dos), 0); // appends
+    EXPECT_EQ(t.lee("l.csv"), "\"a;b\";llano\r\n" + largo + "\r\n");
+    Ccsv c;
+    ASSERT_EQ(c.lee((t / "l.csv").c_str()), 0);
+    ASSERT_EQ(c.numero(), 2);
+    EXPECT_STREQ(c.fila(0)->texto(0), "a;b");
+    EXPECT_EQ(std::string(c.fila(1)->texto(0)), largo);
+}
+
+TEST(Csv, AppendingToAMissingFolderFails)
+{
+    CarpetaPrueba t;
+    Clistex l;
+    ASSERT_EQ(l.agrega("a"), 0);
+    EXPECT_NE(graba_linea_csv((t / "no/hay/l.csv").c_str(), l), 0);
 }

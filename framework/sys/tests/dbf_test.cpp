@@ -214,6 +214,31 @@ TEST_F(Dbf, ReadsATableWrittenByShapelib)
     EXPECT_EQ(d.tamano_bloque, 0);
 }
 
+TEST_F(Dbf, WritesTheSameBytesAsShapelib)
+{
+    const std::string ruta = carpeta / "igual.dbf";
+    ASSERT_EQ(texto_a_dbf("DBF|3|19950726|0|0|0|0|0|\n"
+                          "C00|C|12|0|NOMBRE|\nC01|N|8|2|CANTIDAD|\nC02|N|5|0|CODIGO|\n"
+                          "R0000|Hormig\xF3n|12.50|7|\nR0001|Ca\xF1o|-3.25|123|\nR0002||0.00|0|\n",
+                          ruta.c_str()),
+              0);
+    std::string suya;
+    {
+        FILE* f = std::fopen(DATOS "/shapelib.dbf", "rb");
+        ASSERT_NE(f, nullptr);
+        char b[512];
+        std::size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+            suya.append(b, n);
+        std::fclose(f);
+    }
+    ASSERT_EQ(suya.size(), 129u + 3 * 26 + 1);
+    // shapelib stamps its language driver byte (0x57); our layout keeps that byte zero.
+    EXPECT_EQ(suya[29], '\x57');
+    suya[29] = 0;
+    EXPECT_EQ(carpeta.lee("igual.dbf"), suya);
+}
+
 TEST_F(Dbf, ShapelibToolsReadWhatWeWriteAndWriteWhatWeRead)
 {
     if (!hay_programa_dbf("dbfdump") || !hay_programa_dbf("dbfcreate") ||

@@ -1,0 +1,19 @@
+#include "framework/ui/controles.h"
+
+#include "framework/ui/Cedita.h"
+#include "framework/ui/proceso.h"
+#include "framework/ui/venB.h"
+#include "framework/ui/venP.h"
+#include "framework/ui/venS.h"
+#include "framework/ui/venT.h"
+
+int registra_controles()
+{
+    int r = registra_venT();
+    r |= registra_venS();
+    r |= registra_venB();
+    r |= registra_venP();
+    r |= registra_Cedita();
+    r |= registra_Cnativo();
+    return r;
+}
