@@ -83,13 +83,13 @@ struct EsperaConsulta {
         ++sondeos;
         if (modo == ESPERA_TECLA) {
             if (puntero)
-                atiende_pintura();
+                atiende_pintura_bd();
             if (!puntero && sondeos >= SONDEOS_CURSOR)
                 puntero = std::make_unique<Cespera_bd>();
             interrumpida =
-                (puntero && tecla_pulsada(TECLA_CANCELAR)) || tecla_pulsada(TECLA_ESCAPE);
+                (puntero && tecla_pulsada_bd(TECLA_CANCELAR)) || tecla_pulsada_bd(TECLA_ESCAPE);
         } else {
-            atiende_pintura();
+            atiende_pintura_bd();
             if (sondeos % SONDEOS_TIEMPO == 0)
                 interrumpida = aviso_texto("%s : %s", LEN("Tiempo transcurrido"),
                                            cronometro.texto(false, true)) != 0;
@@ -209,7 +209,7 @@ int Cconsulta::abre(const char* fuente, ado::CursorType cursor, ado::LockType bl
         if (e == ado::ERR_CANCELADO && vigila.interrumpida) {
             aviso_titulo("%s", LEN("Interrumpiendo"));
             aviso_texto("%s", LEN("Interrumpiendo... por favor espere"));
-            atiende_teclado();
+            atiende_teclado_bd();
             reinicia();
             return error_mensaje("%s", LEN("Operación cancelada"));
         }

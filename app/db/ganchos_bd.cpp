@@ -5,18 +5,18 @@
 
 Cganchos_bd ganchos_bd;
 
-int tecla_pulsada(int tecla)
+int tecla_pulsada_bd(int tecla)
 {
     return ganchos_bd.tecla_pulsada ? ganchos_bd.tecla_pulsada(tecla) : 0;
 }
 
-void atiende_pintura()
+void atiende_pintura_bd()
 {
     if (ganchos_bd.atiende_pintura)
         ganchos_bd.atiende_pintura();
 }
 
-void atiende_teclado()
+void atiende_teclado_bd()
 {
     if (ganchos_bd.atiende_teclado)
         ganchos_bd.atiende_teclado();

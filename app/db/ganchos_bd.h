@@ -24,9 +24,9 @@ struct Cganchos_bd {
 extern Cganchos_bd ganchos_bd;
 
 /// 1 when the key is held down (never without the hook).
-int tecla_pulsada(int tecla);
-void atiende_pintura();
-void atiende_teclado();
+int tecla_pulsada_bd(int tecla);
+void atiende_pintura_bd();
+void atiende_teclado_bd();
 /// Shows the wait pointer while it lives.
 class Cespera_bd
 {
