@@ -10,6 +10,7 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/disposicion.h"
 #include "framework/ui/interfaces.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
@@ -55,11 +56,8 @@ int Ccontrol::destruye_ventana()
     const Hventana h = m_hwnd;
     pon_datos_ventana(h, nullptr);
     m_hwnd = nullptr;
-    if (::destruye_ventana(h) < 0) {
-        imprime_salida("ERROR: %s\n", ultimo_error);
-        return -1;
-    }
-    return 0;
+    // A failure is recorded and printed ("ERROR: ...") where it is found.
+    return destruye_hwnd(h) < 0 ? -1 : 0;
 }
 
 void Ccontrol::repinta(int)

@@ -1,10 +1,12 @@
 #include "framework/ui/ven.h"
 
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "framework/core/lis.h"
+#include "framework/core/mem.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/interfaces.h"
 
@@ -55,7 +57,32 @@ struct Cventana_listas : Cventana {
     }
 };
 
+std::string g_salida_ven;
+
+int captura_salida_ven(const char* linea)
+{
+    g_salida_ven += linea;
+    return 0;
+}
+
 } // namespace
+
+TEST(Ccontrol, AFailingDestroyIsPrintedOnce)
+{
+    EXPECT_EQ(destruye_hwnd(nullptr), 1);
+    const Fsalida antes = salida_funcion;
+    salida_funcion = captura_salida_ven;
+    g_salida_ven.clear();
+    {
+        Clista_prueba c;
+        c.m_hwnd = reinterpret_cast<Hventana>(std::uintptr_t{0x7ffff123}); // no window
+        EXPECT_EQ(c.destruye_ventana(), -1);
+        EXPECT_EQ(c.m_hwnd, nullptr);
+    }
+    salida_funcion = antes;
+    EXPECT_NE(g_salida_ven.find("DestroyWindow"), std::string::npos);
+    EXPECT_EQ(g_salida_ven.find("ERROR"), g_salida_ven.rfind("ERROR")) << g_salida_ven;
+}
 
 TEST(Ccontrol, ChildAccessWithoutTheChildOrItsInterfaceAnswersTheMissingValues)
 {
