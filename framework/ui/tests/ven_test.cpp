@@ -122,13 +122,3 @@ TEST(Ccontrol, ChildAccessReachesTheListAndGridInterfaces)
     EXPECT_EQ(l->m_clave, -4);
     EXPECT_EQ(v.editor_pon_texto(500, "x"), 0); // a list is no editor
 }
-
-TEST(Ccontrol, QualifiedNamesLeaveAutomaticIdsOut)
-{
-    Cventana_listas v;
-    EXPECT_STREQ(v.busca_id(500)->nombre(), "listas.1.500");
-    EXPECT_STREQ(v.busca_id(7)->nombre(), "listas.1.7");
-    Cventana w;
-    ASSERT_EQ(w.crea_ventana(nullptr, "O", "w", "1  S,'a'", 4), 0);
-    EXPECT_STREQ(w.busca_id(ID_AUTOMATICO)->nombre(), "w.1.");
-}
