@@ -15,6 +15,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
@@ -511,7 +512,9 @@ Hventana busca_ventana_titulo(const char* texto)
 
 Hventana busca_servidor(const char* archivo, const char*, const char* titulo)
 {
-    std::string t = titulo && *titulo ? titulo : (archivo ? archivo : "");
+    // The title defaults to the file's name, without its folder.
+    const char* nombre = archivo ? arcnombre(archivo, true) : nullptr;
+    const std::string t = titulo && *titulo ? titulo : (nombre ? nombre : "");
     if (Hventana h = busca_ventana_titulo(t.c_str()))
         return h;
     error_mensaje("%s", LEN("Servidor no encontrado"));

@@ -316,6 +316,11 @@ Ccontrol* crea_control(Ccontenedor* padre, std::int32_t id, const char* letras, 
     return nullptr;
 }
 
+int destruye_hwnd(Hventana h)
+{
+    return ::destruye_ventana(h);
+}
+
 // ---------------------------------------------------------------------------------------
 // Window creation from a style text and layout lines.
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/ui/mensajes.h"
+
 class Ccontrol;
 class Ccontenedor;
 class Cadena;
@@ -48,3 +50,6 @@ std::int32_t evalua_medida(const char* texto, int margen);
 /// The value of one unit name (a number, a unit letter, a font digit): true when `nombre`
 /// is one; a name that is neither evaluates to its number, or 1.
 double valor_unidad(const char* nombre, int margen);
+/// Destroys a window (DestroyWindow of sisven.h, which records and prints the failure). 1 for
+/// a null window, 0 when done, -1 for a handle of no window.
+int destruye_hwnd(Hventana h);

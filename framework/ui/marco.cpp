@@ -115,10 +115,13 @@ void lee_linea_ordenes(const std::vector<std::string>& items, std::string& lengu
             e.documento = quita_comillas(clave);
         }
     }
-    if (!datos_dados) {
-        const std::string base_datos = e.base + "/Base";
-        e.datos = direxiste(base_datos.c_str()) ? base_datos : std::string();
-    }
+    // A data folder that is still the base folder moves into its "Base" folder when there is
+    // one, also after "pub" or a "dir" that names the base itself.
+    const std::string base_datos = e.base + "/Base";
+    if ((!datos_dados || e.datos == e.base) && direxiste(base_datos.c_str()))
+        e.datos = base_datos;
+    else if (!datos_dados)
+        e.datos.clear();
 }
 
 void inicia_comun(const std::string& programa, const char* version, bool biblioteca)
@@ -129,6 +132,7 @@ void inicia_comun(const std::string& programa, const char* version, bool bibliot
     salida_funcion = salida_vacia;
     divide_programa(programa, e.base, e.nombre);
     e.datos.clear();
+    e.documento.clear();
     e.version = version && *version ? version : CUBREL_VERSION;
     pon_modo_biblioteca(biblioteca);
 }

@@ -10,6 +10,8 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/disposicion.h"
+#include "framework/ui/interfaces.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 
@@ -54,11 +56,8 @@ int Ccontrol::destruye_ventana()
     const Hventana h = m_hwnd;
     pon_datos_ventana(h, nullptr);
     m_hwnd = nullptr;
-    if (::destruye_ventana(h) < 0) {
-        imprime_salida("ERROR: %s\n", ultimo_error);
-        return -1;
-    }
-    return 0;
+    // A failure is recorded and printed ("ERROR: ...") where it is found.
+    return destruye_hwnd(h) < 0 ? -1 : 0;
 }
 
 void Ccontrol::repinta(int)
@@ -508,6 +507,148 @@ void* Ccontrol::interfaz_id(std::int32_t id, const char* clave)
 {
     Ccontrol* c = busca_id(id);
     return c ? c->interfaz(clave) : nullptr;
+}
+
+namespace
+{
+
+template <class I> I* interfaz_hijo(Ccontrol* c, std::int32_t id, const char* clave)
+{
+    return static_cast<I*>(c->interfaz_id(id, clave));
+}
+
+} // namespace
+
+std::int32_t Ccontrol::lista_actual(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->actual() : -1;
+}
+
+int Ccontrol::lista_pon_actual(std::int32_t id, std::int32_t fila)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->pon_actual(fila) : 0;
+}
+
+std::int32_t Ccontrol::lista_numero(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->numero() : 0;
+}
+
+int Ccontrol::lista_pon_numero(std::int32_t id, std::int32_t n, std::int32_t actual,
+                               std::int32_t conserva)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->pon_numero(n, actual, conserva) : 0;
+}
+
+int Ccontrol::lista_selecciona(std::int32_t id, std::int32_t fila, int modo)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->selecciona(fila, modo) : 0;
+}
+
+const char* Ccontrol::lista_texto(std::int32_t id, std::int32_t fila)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->texto(fila) : nullptr;
+}
+
+int Ccontrol::lista_pon_textos(std::int32_t id, const Clistex& textos, std::int32_t actual)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->pon_textos(textos, actual) : 0;
+}
+
+Clis* Ccontrol::lista_fuente(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->fuente() : nullptr;
+}
+
+int Ccontrol::lista_pon_fuente(std::int32_t id, Clis* lista)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->pon_fuente(lista) : 0;
+}
+
+void* Ccontrol::lista_elemento(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->elemento() : nullptr;
+}
+
+void* Ccontrol::lista_datos(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->datos() : nullptr;
+}
+
+int Ccontrol::lista_rect(std::int32_t id, std::int32_t fila, std::int32_t columna, Crect_sis& rect)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->rect(fila, columna, rect) : 0;
+}
+
+int Ccontrol::lista_pon_valores(std::int32_t id, std::int32_t a, std::int32_t b)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    return l ? l->pon_valores(a, b) : 0;
+}
+
+std::int32_t Ccontrol::lista_primera_seleccion(std::int32_t id)
+{
+    auto* l = interfaz_hijo<Cinterfaz_lista>(this, id, "L");
+    if (!l)
+        return -1;
+    if (const std::int32_t a = l->actual(); a != -1)
+        return a;
+    const Clis* s = l->seleccion();
+    std::int32_t menor = -1;
+    for (int i = 0; s && i < s->numero(); ++i) {
+        const std::int32_t v = *s->elemento<std::int32_t>(i);
+        if (menor == -1 || v < menor)
+            menor = v;
+    }
+    return menor;
+}
+
+int Ccontrol::editor_texto(std::int32_t id, char* salida, int n)
+{
+    auto* e = interfaz_hijo<Cinterfaz_editor>(this, id, "R");
+    return e ? e->texto(salida, n) : 0;
+}
+
+int Ccontrol::editor_solo_lectura(std::int32_t id, int si)
+{
+    auto* e = interfaz_hijo<Cinterfaz_editor>(this, id, "R");
+    return e ? e->solo_lectura(si) : 0;
+}
+
+int Ccontrol::editor_pon_texto(std::int32_t id, const char* texto)
+{
+    auto* e = interfaz_hijo<Cinterfaz_editor>(this, id, "R");
+    return e ? e->pon_texto(texto) : 0;
+}
+
+int Ccontrol::vcam_pon_modo(std::int32_t id, int si)
+{
+    auto* v = interfaz_hijo<Cinterfaz_vcam>(this, id, "VCAM");
+    return v ? v->pon_modo(si) : 0;
+}
+
+int Ccontrol::vcam_marca_columna(std::int32_t id, std::int32_t clave, int si)
+{
+    auto* v = interfaz_hijo<Cinterfaz_vcam>(this, id, "VCAM");
+    return v ? v->marca_columna(clave, si) : 0;
+}
+
+int Ccontrol::vcam_llama(std::int32_t id, std::int32_t clave, Clis* orden)
+{
+    auto* v = interfaz_hijo<Cinterfaz_vcam>(this, id, "VCAM");
+    return v ? v->ordena(clave, orden) : 0;
 }
 
 int Ccontrol::dialogo_error(const char* formato, ...)

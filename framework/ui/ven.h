@@ -8,6 +8,7 @@
 #include "framework/core/Cadena.h"
 #include "framework/core/lis.h"
 #include "framework/ui/mensajes.h"
+#include "framework/ui/sisven.h"
 
 class Ccontenedor;
 class Cventana;
@@ -32,6 +33,7 @@ public:
     /// Invalidates the window (and, for containers, every child).
     virtual void repinta(int borra);
     /// The sub-interface answering a key ("T", "L", "R", "H", "E", "VCAM", "GL", "GD"), or null.
+    /// "L", "R" and "VCAM" answer the classes of interfaces.h.
     virtual void* interfaz(const char* clave);
     virtual Ccontrol* busca_id(std::int32_t id);
     virtual Ccontrol* busca_hwnd(Hventana h);
@@ -129,6 +131,32 @@ public:
     int contenedor_llama(std::int32_t id, const char* texto, int marca);
     /// "E" interface of a text field: commits it (forced); 0 without such a field.
     std::intptr_t edicion_marca(std::int32_t id);
+    /// "L" interface of a list or grid child (interfaces.h); without the child or the
+    /// interface they do nothing and answer -1 (current row, first selected) or 0 (null).
+    std::int32_t lista_actual(std::int32_t id);
+    int lista_pon_actual(std::int32_t id, std::int32_t fila);
+    std::int32_t lista_numero(std::int32_t id);
+    int lista_pon_numero(std::int32_t id, std::int32_t n, std::int32_t actual,
+                         std::int32_t conserva);
+    int lista_selecciona(std::int32_t id, std::int32_t fila, int modo);
+    const char* lista_texto(std::int32_t id, std::int32_t fila);
+    int lista_pon_textos(std::int32_t id, const Clistex& textos, std::int32_t actual);
+    Clis* lista_fuente(std::int32_t id);
+    int lista_pon_fuente(std::int32_t id, Clis* lista);
+    void* lista_elemento(std::int32_t id);
+    void* lista_datos(std::int32_t id);
+    int lista_rect(std::int32_t id, std::int32_t fila, std::int32_t columna, Crect_sis& rect);
+    int lista_pon_valores(std::int32_t id, std::int32_t a, std::int32_t b);
+    /// The current row when there is one, else the smallest selected row; -1 when none.
+    std::int32_t lista_primera_seleccion(std::int32_t id);
+    /// "R" interface of a code editor child: read the text, set read-only, replace the text.
+    int editor_texto(std::int32_t id, char* salida, int n);
+    int editor_solo_lectura(std::int32_t id, int si);
+    int editor_pon_texto(std::int32_t id, const char* texto);
+    /// "VCAM" interface of a grid child: edit row shown, a column shown, sort by a signed key.
+    int vcam_pon_modo(std::int32_t id, int si);
+    int vcam_marca_columna(std::int32_t id, std::int32_t clave, int si);
+    int vcam_llama(std::int32_t id, std::int32_t clave, Clis* orden);
 
     /// The error dialog owned by this control's window; -1.
     int dialogo_error(const char* formato, ...) __attribute__((format(printf, 2, 3)));

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/sisven.h"
@@ -188,4 +191,43 @@ TEST(Marco, OpacityCommandsKeepTheirPercent)
     EXPECT_NEAR(widget_ventana(v->m_hwnd)->windowOpacity(), 1.0, 0.01);
     delete v;
     EXPECT_EQ(inilee_entero("ven", "opaca_trans", -1), 0);
+}
+
+TEST(Marco, TheBaseFolderHoldsTheDataAlsoAfterPub)
+{
+    // Start-up moves the folders: the test restores them at the end.
+    const std::string publica = carpeta_publica();
+    const std::string privada = carpeta_privada();
+    std::string programa = publica + "/cubrel";
+    char plantilla[] = "/tmp/cubrel_pub_XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string pub = plantilla;
+    std::filesystem::create_directory(pub + "/Base");
+    std::string arg_pub = "pub=" + pub;
+    std::string arg_dir = "dir=" + pub;
+    std::string arg_doc = "obra.qub";
+    struct Caso {
+        const char* id;
+        std::vector<char*> argv;
+        std::string datos;
+        const char* documento;
+    };
+    const Caso casos[] = {
+        {"pub", {programa.data(), arg_pub.data(), arg_doc.data()}, pub + "/Base", "obra.qub"},
+        {"dir=base", {programa.data(), arg_pub.data(), arg_dir.data()}, pub + "/Base", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        std::vector<char*> v = c.argv;
+        inicia_marco(static_cast<int>(v.size()), v.data(), nullptr, false);
+        EXPECT_EQ(std::string(carpeta_base()), pub);
+        EXPECT_EQ(std::string(carpeta_datos()), c.datos);
+        EXPECT_STREQ(argumento_documento(), c.documento);
+    }
+    std::string vuelta_pub = "pub=" + publica;
+    std::string vuelta_dir = "dir=" + privada;
+    char* vuelta[] = {programa.data(), vuelta_pub.data(), vuelta_dir.data()};
+    inicia_marco(3, vuelta, nullptr, false);
+    EXPECT_EQ(std::string(carpeta_datos()), privada);
+    std::filesystem::remove_all(pub);
 }
