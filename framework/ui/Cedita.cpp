@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/campos.h"
@@ -149,6 +150,19 @@ int Cedita::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const 
 void* Cedita::interfaz(const char* clave)
 {
     return clave && std::strcmp(clave, "E") == 0 ? this : nullptr;
+}
+
+int Cedita::pon_valor(Cdato& valor, bool copia)
+{
+    if (copia) {
+        if (const int r = m_valor.copia(valor); r != 0)
+            return r;
+    } else {
+        m_valor = std::move(valor);
+    }
+    if (m_hwnd)
+        pon_texto_ventana(m_hwnd, m_valor.texto_formato(m_vivo != 0, false, true));
+    return 0;
 }
 
 void Cedita::habilita(int si)
