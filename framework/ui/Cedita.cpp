@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/campos.h"
@@ -24,6 +25,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/intern/pintura.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/respuestas.h"
 #include "framework/ui/utiles.h"
@@ -148,6 +150,19 @@ int Cedita::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const 
 void* Cedita::interfaz(const char* clave)
 {
     return clave && std::strcmp(clave, "E") == 0 ? this : nullptr;
+}
+
+int Cedita::pon_valor(Cdato& valor, bool copia)
+{
+    if (copia) {
+        if (const int r = m_valor.copia(valor); r != 0)
+            return r;
+    } else {
+        m_valor = std::move(valor);
+    }
+    if (m_hwnd)
+        pon_texto_ventana(m_hwnd, m_valor.texto_formato(m_vivo != 0, false, true));
+    return 0;
 }
 
 void Cedita::habilita(int si)
@@ -282,24 +297,29 @@ void Cedita::menu_contextual()
     envia_mensaje(m_hwnd, EM_GETSEL, reinterpret_cast<std::uintptr_t>(&a),
                   reinterpret_cast<std::intptr_t>(&b));
     const bool seleccion = b > a;
-    auto agrega = [&](int id, const char* t, bool activo) {
+    auto agrega = [&](int id, const char* t, bool activo, const char* icono) {
         QAction* x = menu.addAction(QString::fromStdString(a_utf8(traduce(t))));
+        if (icono)
+            x->setIcon(icono_qt(icono));
         x->setData(id);
         x->setEnabled(activo);
     };
-    agrega(199, "Deshacer", envia_mensaje(m_hwnd, EM_CANUNDO, 0, 0) != 0);
-    agrega(768, "Cortar", editable && seleccion);
-    agrega(769, "Copiar", seleccion);
-    agrega(770, "Pegar", editable && !QApplication::clipboard()->text().isEmpty());
-    agrega(771, "Eliminar", editable && seleccion);
-    agrega(177, "Seleccionar todo", !texto.empty() && !(a == 0 && b == texto.size()));
-    agrega(3825, "Calculadora ", editable && gancho_calculadora);
-    agrega(3840, "Expandir texto", !texto.empty() || editable);
+    agrega(199, "Deshacer", envia_mensaje(m_hwnd, EM_CANUNDO, 0, 0) != 0, "¡¡15001616BAR2");
+    agrega(768, "Cortar", editable && seleccion, "¡¡18001616BAR2");
+    agrega(769, "Copiar", seleccion, "¡¡19001616BAR2");
+    agrega(770, "Pegar", editable && !QApplication::clipboard()->text().isEmpty(),
+           "¡¡20001616BAR2");
+    agrega(771, "Eliminar", editable && seleccion, "¡¡03031616BAR1");
+    agrega(177, "Seleccionar todo", !texto.empty() && !(a == 0 && b == texto.size()), nullptr);
+    agrega(3825, "Calculadora ", editable && gancho_calculadora, "¡¡07031616ARCHIVOS");
+    agrega(3840, "Expandir texto", !texto.empty() || editable, "¡¡02001616ACAD");
     if (m_tipo == 'S') {
         menu.addSeparator();
         QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(LEN("Historial de valores"))));
         const char* n = nombre();
         const std::vector<std::string> h = parte_historial(historial(n));
+        if (!h.empty())
+            sub->setIcon(icono_qt("¡¡01021616BAR1"));
         if (h.empty()) {
             QAction* x =
                 sub->addAction(QString::fromStdString(a_utf8(LEN("No se han hecho cambios"))));
@@ -307,6 +327,7 @@ void Cedita::menu_contextual()
         }
         for (std::size_t i = 0; i < h.size(); ++i) {
             QAction* x = sub->addAction(QString::fromStdString(a_utf8(h[i])));
+            x->setIcon(icono_qt("¡74ACAD"));
             x->setData(static_cast<int>(3841 + i));
         }
     }

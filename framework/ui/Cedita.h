@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -26,6 +27,11 @@ public:
     /// the text, the next field when the maximum length is reached. The owner's answer, or 1
     /// when there was nothing to commit.
     std::intptr_t confirma(bool forzado);
+    /// The field's value.
+    Cdato& valor() { return m_valor; }
+    /// Takes the value over, leaving `valor` empty (or copies it with `copia`), and shows its
+    /// text (its own decimals with option v). 0, or nonzero when it could not be copied.
+    [[nodiscard]] int pon_valor(Cdato& valor, bool copia);
     /// Opens the enlarged text dialog ("Edición ampliada").
     void ampliada();
     /// The history of a field's values, newest first (texts joined by "|¨|").
@@ -46,6 +52,7 @@ public:
     std::int32_t m_avanza = 0;
     std::int32_t m_boton = 0;
     std::int32_t m_rejilla = 0;
+    Cdato m_valor;
     Cadena m_anterior; // the text before the edit
     bool m_solo_lectura = false;
     bool m_traga_punto = false;

@@ -4,8 +4,10 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -55,6 +57,41 @@ int abre(const std::string& camino)
     return r;
 }
 
+// A file of the program's own folders (base and data, and their Util), or "".
+std::string en_carpetas_programa(const std::string& nombre)
+{
+    for (const char* carpeta : {carpeta_base(), carpeta_datos()}) {
+        for (const char* sub : {"", "/Util"}) {
+            const std::string c = std::string(carpeta) + sub + "/" + nombre;
+            if (existe(c))
+                return c;
+        }
+    }
+    return "";
+}
+
+// The first of the base with the extensions that exists, opened for the user; 1 when one
+// opened.
+int abre_primero(const std::string& base, std::initializer_list<const char*> extensiones)
+{
+    for (const char* ext : extensiones) {
+        const std::string c = base + ext;
+        if (existe(c))
+            return abre(c) == 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+// Waits for a child that nobody waits for, so that it leaves no zombie behind.
+void recoge_hijo(pid_t pid)
+{
+    std::thread([pid] {
+        int estado = 0;
+        while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
 // A program named without folder is searched in the program's own folders and then in the
 // PATH; ':' names (drive scans elsewhere) are looked for only in the program's folders.
 std::string localiza_programa(const char* programa, bool& encontrado)
@@ -73,13 +110,8 @@ std::string localiza_programa(const char* programa, bool& encontrado)
         encontrado = existe(c);
         return c;
     }
-    for (const char* carpeta : {carpeta_base(), carpeta_datos()}) {
-        for (const char* sub : {"", "/Util"}) {
-            const std::string c = std::string(carpeta) + sub + "/" + p;
-            if (existe(c))
-                return c;
-        }
-    }
+    if (const std::string c = en_carpetas_programa(p); !c.empty())
+        return c;
     if (dos_puntos) {
         encontrado = false;
         return p;
@@ -138,6 +170,31 @@ int abre_ayuda(const char* base, const char* tema)
     return 0;
 }
 
+int ayuda_contexto(std::int32_t contexto, const char* archivo)
+{
+    const std::string base = carpeta_base();
+    if (contexto == 100000)
+        return abre_primero(base + "/leame", {".rtf", ".wri", ".doc"});
+    if (contexto == 100001)
+        return abre_primero(base + "/" + nombre_clase_marco(), {".rtf", ".wri", ".doc"});
+    const std::string b = base + "/" + (archivo && *archivo ? archivo : nombre_clase_marco());
+    if (contexto == 0)
+        return abre_ayuda(b.c_str(), nullptr);
+    const std::string tema = std::to_string(contexto);
+    if (const int r = abre_ayuda(b.c_str(), tema.c_str()))
+        return r;
+    return abre_ayuda(b.c_str(), nullptr);
+}
+
+int ayuda_contexto(const char* contexto_archivo)
+{
+    const char* dos_puntos = contexto_archivo ? std::strchr(contexto_archivo, ':') : nullptr;
+    if (!dos_puntos)
+        return 0;
+    const auto contexto = static_cast<std::int32_t>(std::strtol(contexto_archivo, nullptr, 10));
+    return ayuda_contexto(contexto, dos_puntos + 1);
+}
+
 int ejecuta_proceso(const char* programa, const std::vector<std::string>& argumentos, bool muestra,
                     bool espera)
 {
@@ -156,13 +213,23 @@ int ejecuta_proceso(const char* programa, const std::vector<std::string>& argume
     for (std::string& s : utf8)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+    // The program's folder is its working folder, as when it is started from there.
+    posix_spawn_file_actions_t acciones;
+    ::posix_spawn_file_actions_init(&acciones);
+    const std::size_t barra = utf8[0].rfind('/');
+    const std::string carpeta = barra == std::string::npos ? "" : utf8[0].substr(0, barra + 1);
+    if (!carpeta.empty())
+        ::posix_spawn_file_actions_addchdir_np(&acciones, carpeta.c_str());
     pid_t pid = 0;
-    const int e = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int e = ::posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&acciones);
     if (e != 0)
         return error_mensaje("%s\n(%s %s)", LEN("No se pudo crear el proceso"), p.c_str(),
                              std::strerror(e));
-    if (!espera)
+    if (!espera) {
+        recoge_hijo(pid);
         return 0;
+    }
     int estado = 0;
     for (int segundos = 0;; ++segundos) {
         for (int i = 0; i < 10; ++i) {
@@ -176,8 +243,10 @@ int ejecuta_proceso(const char* programa, const std::vector<std::string>& argume
                 return error_mensaje("%s\n(%s)", LEN("En el proceso"), p.c_str());
             ::usleep(100000);
         }
-        if (proceso_texto("%d", segundos))
+        if (proceso_texto("%d", segundos)) {
+            recoge_hijo(pid);
             return -1;
+        }
     }
 }
 
@@ -190,6 +259,12 @@ int ejecuta_programa(const char* programa, const char* archivo, bool muestra, bo
         std::string f = archivo;
         if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
             f = f.substr(1, f.size() - 2);
+        if (!f.empty() && f[0] == ':') {
+            const std::string c = en_carpetas_programa(f.substr(1));
+            if (c.empty())
+                return error_mensaje("%s\n(%s)", LEN("No encontrado archivo"), f.c_str());
+            f = c;
+        }
         bool encontrado = true;
         const std::string p = localiza_programa(programa, encontrado);
         if (f[0] != '/' && p.find('/') != std::string::npos)

@@ -78,6 +78,7 @@ void Creloj::avanza()
     else
         return;
     invalida_ventana(c);
+    procesa_pintado();
 }
 
 int Creloj::mensaje(const Cmensaje& m)

@@ -21,6 +21,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/ven.h"
 
 namespace
 {
@@ -154,19 +155,28 @@ void dibuja_goma(QPainter& p, const Csegmento& s, int tipo, const Clis* puntos, 
 }
 
 int sigue_goma(Hventana ventana, Csegmento& s, Hventana ventana_longitud, double escala, int tipo,
-               const Clis* puntos, const Clis* cuentas)
+               Ccursor cursor, const Clis* puntos, const Clis* cuentas)
 {
     (void)puntos;
     (void)cuentas;
     if (!es_ventana(ventana))
         return 1;
     // Qt has no drawing outside paint events: the band is tracked through the mouse state
-    // and the owner repaints from the segment it reads back.
+    // and the owner repaints from the segment it reads back. Escape is seen as the pump
+    // takes it from the queue.
+    bool escape = false;
+    const Cobservador antes = pon_observador(
+        Cobservador{[](Hventana, std::uint32_t m, std::uintptr_t w, std::intptr_t, void* datos) {
+                        if (m == WM_KEYDOWN && w == static_cast<std::uintptr_t>(VK_ESCAPE))
+                            *static_cast<bool*>(datos) = true;
+                    },
+                    &escape});
     captura_raton(ventana);
+    pon_cursor(cursor);
     int resultado = -1;
     while (resultado < 0) {
         procesa_eventos(true, 20);
-        if (!es_ventana(ventana)) {
+        if (escape || !es_ventana(ventana)) {
             resultado = 1;
             break;
         }
@@ -185,7 +195,9 @@ int sigue_goma(Hventana ventana, Csegmento& s, Hventana ventana_longitud, double
         if (!tecla_pulsada(VK_LBUTTON))
             resultado = 0;
     }
+    pon_cursor(Ccursor::flecha);
     libera_raton();
+    pon_observador(antes);
     if (tipo == 2) {
         const Csegmento o = s;
         s.x1 = std::min(o.x1, o.x2);
@@ -548,6 +560,52 @@ bool en_lista(const char* lista, const char* texto, int modo)
         p = fin + 1;
     }
     return false;
+}
+
+int texto_seleccionado(Hventana ventana, std::int32_t id, Clis& salida)
+{
+    Ccontrol* raiz = control_de(ventana);
+    Ccontrol* c = raiz ? raiz->busca_id(id) : nullptr;
+    if (!c || !c->m_hwnd)
+        return 1;
+    std::uint32_t desde = 0, hasta = 0;
+    envia_mensaje(c->m_hwnd, EM_GETSEL, reinterpret_cast<std::uintptr_t>(&desde),
+                  reinterpret_cast<std::intptr_t>(&hasta));
+    const std::string t = texto_ventana_sis(c->m_hwnd);
+    hasta = std::min<std::uint32_t>(hasta, static_cast<std::uint32_t>(t.size()));
+    if (hasta > desde)
+        salida.escribe(t.data() + desde, static_cast<int>(hasta - desde), -1);
+    return 0;
+}
+
+void limpia_contenedor(Hventana ventana, Ccontrol* contenedor)
+{
+    if (!contenedor) {
+        auto* m = dynamic_cast<Cmarco*>(control_de(ventana));
+        contenedor = m ? m->m_contenido : nullptr;
+    }
+    auto* t = dynamic_cast<Ccontenedor*>(contenedor);
+    if (!t)
+        return;
+    for (int i = 0; i < t->numero_hijos(); ++i) {
+        Ccontrol* h = t->hijo_en(i);
+        if (!h)
+            continue;
+        if (dynamic_cast<Ccontenedor*>(h))
+            limpia_contenedor(ventana, h);
+        else if (h->m_letra == 'E' || h->m_letra == 'R')
+            h->pon_texto("");
+        else if (h->m_letra == 'B' && (h->m_tipo == 'C' || h->m_tipo == 'R'))
+            h->pon_marca(0);
+    }
+}
+
+void limpia_controles(Hventana ventana, std::int32_t id)
+{
+    Ccontrol* raiz = control_de(ventana);
+    Ccontrol* c = raiz ? raiz->busca_id(id) : nullptr;
+    if (c && c->m_padre)
+        limpia_contenedor(ventana, c->m_padre);
 }
 
 std::uint32_t color_de_hexadecimal(const char* texto)

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "framework/ui/mensajes.h"
+#include "framework/ui/sisven.h"
 
+class Ccontrol;
 class Clis;
 class Clistex;
 class QFont;
@@ -30,10 +32,11 @@ struct Csegmento {
 void dibuja_goma(QPainter& p, const Csegmento& s, int tipo, const Clis* puntos,
                  const Clis* cuentas);
 /// Tracks the mouse from the segment's start until the left button is released (0) or
-/// Escape (1); the end follows the pointer; a length window shows length x scale with 3
-/// decimals. A rectangle comes back with ordered corners. 1 without a window.
+/// Escape (1), showing `cursor` over the window; the end follows the pointer; a length
+/// window shows length x scale with 3 decimals. A rectangle comes back with ordered
+/// corners. 1 without a window.
 int sigue_goma(Hventana ventana, Csegmento& s, Hventana ventana_longitud, double escala, int tipo,
-               const Clis* puntos, const Clis* cuentas);
+               Ccursor cursor, const Clis* puntos, const Clis* cuentas);
 
 /// A normalised Spanish tax identifier (temporary text); null for an empty one.
 const char* normaliza_nif(const char* texto);
@@ -86,6 +89,14 @@ const char* expande_rangos(const char* rangos);
 /// Whether a comma-separated list holds the text (ignoring case): mode 0 equal, 1 also an
 /// item that begins the text, 2 also an item that begins with the text.
 bool en_lista(const char* lista, const char* texto, int modo);
+/// The selected part of the text of the edit field `id` of the window, appended to a
+/// one-byte list. 0, 1 when there is no such field.
+int texto_seleccionado(Hventana ventana, std::int32_t id, Clis& salida);
+/// Empties the edit fields and code editors and unchecks the check and radio buttons of a
+/// container and of the containers inside it (the window's whole content when null).
+void limpia_contenedor(Hventana ventana, Ccontrol* contenedor);
+/// The same for the container that holds the control `id` of the window.
+void limpia_controles(Hventana ventana, std::int32_t id);
 /// A colour from six hexadecimal digits RRGGBB; 0 for shorter texts.
 std::uint32_t color_de_hexadecimal(const char* texto);
 /// Sends a text as key presses to the focused window.

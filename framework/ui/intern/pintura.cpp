@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 #include "framework/graphics/Cdibdc.h"
@@ -32,6 +33,19 @@ bool dibuja_icono_ref(QPainter& p, const char* ref, const QRect& r, int modo)
     const bool hecho = dc.icono(ref, x, y, ancho, alto, 0, 0, nullptr, tipo) == 0;
     dc.libera();
     return hecho;
+}
+
+QIcon icono_qt(const char* ref)
+{
+    int ancho = 0, alto = 0;
+    if (!mide_icono_ref(ref, ancho, alto) || ancho <= 0 || alto <= 0)
+        return QIcon();
+    QPixmap px(ancho, alto);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    const bool hecho = dibuja_icono_ref(p, ref, QRect(0, 0, ancho, alto), 0);
+    p.end();
+    return hecho ? QIcon(px) : QIcon();
 }
 
 bool mide_icono_ref(const char* ref, int& ancho, int& alto)

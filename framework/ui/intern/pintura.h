@@ -4,6 +4,7 @@
 #include <QRect>
 #include <cstdint>
 
+class QIcon;
 class QPainter;
 
 /// The standard icons a static shows (STM_SETICON): 1 information, 2 warning, 3 question,
@@ -21,6 +22,8 @@ enum : int {
 bool dibuja_icono_ref(QPainter& p, const char* ref, const QRect& r, int modo);
 /// Size of an icon reference; false (sizes untouched) when it cannot be measured.
 bool mide_icono_ref(const char* ref, int& ancho, int& alto);
+/// An icon reference as a Qt icon (for menus); a null icon when it cannot be drawn.
+QIcon icono_qt(const char* ref);
 /// Draws a standard icon at the top left of a rectangle, at 32 x 32.
 void dibuja_icono_sistema(QPainter& p, int icono, const QRect& r);
 /// White on dark colours, black on light ones (0.30 R + 0.59 G + 0.11 B below 128).

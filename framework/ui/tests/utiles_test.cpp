@@ -20,6 +20,7 @@
 #include "framework/ui/historia.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/proceso.h"
+#include "framework/ui/venT.h"
 
 TEST(Utiles, TaxIdentifiersAreNormalised)
 {
@@ -152,4 +153,135 @@ TEST(Utiles, HelpOpensTheTopicPageOfTheProgramsHelp)
     muestra_ayuda("polsen/listaSelec.htm");
     EXPECT_EQ(abierto, carpeta + "/polsen_listaSelec.htm");
     gancho_abre_url = anterior;
+}
+
+TEST(Utiles, OlderHelpContextsOpenTheReadmeTheDocumentOrAPage)
+{
+    static std::string abierto;
+    auto anterior = gancho_abre_url;
+    gancho_abre_url = [](const char* c) {
+        abierto = c;
+        return 0;
+    };
+    const std::string base = carpeta_base();
+    const std::string programa = nombre_clase_marco();
+    std::filesystem::create_directories(a_utf8(base));
+    const Clis vacio = Clis::Clis_texto("{\\rtf1}");
+    struct Caso {
+        const char* id;
+        std::int32_t contexto;
+        std::string archivo; // written before the call when not empty
+        std::string abre;    // "" when nothing opens
+    };
+    const Caso casos[] = {
+        {"leame", 100000, "leame.wri", base + "/leame.wri"},
+        {"documento", 100001, "", ""}, // no document of the program
+        {"documento.doc", 100001, programa + ".doc", base + "/" + programa + ".doc"},
+        {"pagina", 12, "ayudas/12", base + "/ayudas/12"},
+        {"contenido", 0, "ayudas.htm", base + "/ayudas.htm"},
+    };
+    std::filesystem::create_directories(a_utf8(base + "/ayudas"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        std::string escrito;
+        if (!c.archivo.empty()) {
+            escrito = base + "/" + c.archivo;
+            ASSERT_EQ(arcgraba_nombre(escrito.c_str(), vacio), 0);
+        }
+        abierto.clear();
+        EXPECT_EQ(ayuda_contexto(c.contexto, c.contexto < 100000 ? "ayudas" : nullptr),
+                  c.abre.empty() ? 0 : 1);
+        EXPECT_EQ(abierto, c.abre);
+        if (!escrito.empty())
+            std::filesystem::remove(a_utf8(escrito));
+    }
+    // The text form names the context and the file.
+    ASSERT_EQ(arcgraba_nombre((base + "/otra.htm").c_str(), vacio), 0);
+    abierto.clear();
+    EXPECT_EQ(ayuda_contexto("0:otra"), 1);
+    EXPECT_EQ(abierto, base + "/otra.htm");
+    EXPECT_EQ(ayuda_contexto("sin dos puntos"), 0);
+    std::filesystem::remove(a_utf8(base + "/otra.htm"));
+    gancho_abre_url = anterior;
+}
+
+TEST(Utiles, ProgramsRunInTheirFolderAndColonFilesMustExist)
+{
+    // A program named with a folder runs there.
+    EXPECT_EQ(ejecuta_proceso("/bin/sh", {"-c", "test \"$(pwd -P)\" = \"$(cd /bin && pwd -P)\""},
+                              false, true),
+              0);
+    EXPECT_NE(ejecuta_programa("sh", ":no_existe.txt", false, true), 0);
+    EXPECT_NE(std::strstr(ultimo_error, "No encontrado archivo"), nullptr);
+}
+
+namespace
+{
+
+class Ventana_utiles : public Cventana
+{
+public:
+    std::intptr_t mensaje(Cmensaje&) override { return 1; }
+};
+
+Ventana_utiles* crea_utiles(const char* lineas)
+{
+    inigraba("vent", "utiles", "");
+    auto* v = new Ventana_utiles;
+    if (v->crea_ventana(nullptr, "O", "utiles", lineas, 4) != 0) {
+        delete v;
+        return nullptr;
+    }
+    v->muestra();
+    bombea_prueba(10);
+    return v;
+}
+
+} // namespace
+
+TEST(Utiles, ClearingAContainerEmptiesFieldsAndUnchecksButtonsInsideIt)
+{
+    Ventana_utiles* v = crea_utiles("1,TV  10:E,'uno' 11:BC,'a' 12:BR,'b'\n"
+                                    "1  20:T\n"
+                                    "20,TV  21:E,'dos' 22:BC,'c'\n"
+                                    "1  30:E,'fuera'");
+    ASSERT_NE(v, nullptr);
+    for (std::int32_t id : {11, 12, 22})
+        v->pon_marca_id(id, 1);
+    limpia_controles(v->m_hwnd, 21); // only the nested container
+    EXPECT_STREQ(v->busca_id(21)->texto(), "");
+    EXPECT_EQ(v->lee_marca_id(22), 0);
+    EXPECT_STREQ(v->busca_id(10)->texto(), "uno");
+    EXPECT_EQ(v->lee_marca_id(11), 1);
+    limpia_contenedor(v->m_hwnd, nullptr); // everything, nested containers too
+    for (std::int32_t id : {10, 30})
+        EXPECT_STREQ(v->busca_id(id)->texto(), "") << id;
+    for (std::int32_t id : {11, 12})
+        EXPECT_EQ(v->lee_marca_id(id), 0) << id;
+    delete v;
+}
+
+TEST(Utiles, SelectedTextOfAField)
+{
+    Ventana_utiles* v = crea_utiles("1  10:E,'presupuesto'");
+    ASSERT_NE(v, nullptr);
+    const Hventana e = v->busca_id(10)->m_hwnd;
+    envia_mensaje(e, EM_SETSEL, 3, 8);
+    Clis t(1);
+    ASSERT_EQ(texto_seleccionado(v->m_hwnd, 10, t), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(t.elemento(0)), t.numero()), "supue");
+    EXPECT_EQ(texto_seleccionado(v->m_hwnd, 99, t), 1);
+    delete v;
+}
+
+TEST(Utiles, RubberBandEndsWithTheButtonOrIsCancelledWithEscape)
+{
+    Ventana_utiles* v = crea_utiles("1  10:S,'x'");
+    ASSERT_NE(v, nullptr);
+    Csegmento s{10, 10, 10, 10};
+    EXPECT_EQ(sigue_goma(v->m_hwnd, s, nullptr, 1, 1, Ccursor::cruz, nullptr, nullptr), 0);
+    publica_tecla(VK_ESCAPE);
+    EXPECT_EQ(sigue_goma(v->m_hwnd, s, nullptr, 1, 1, Ccursor::cruz, nullptr, nullptr), 1);
+    EXPECT_EQ(sigue_goma(nullptr, s, nullptr, 1, 1, Ccursor::cruz, nullptr, nullptr), 1);
+    delete v;
 }

@@ -170,6 +170,23 @@ TEST(Cedita, EscapeRestoresAndCommitsReachTheOwner)
     delete v;
 }
 
+TEST(Cedita, SettingTheValueTakesItOverOrCopiesItAndShowsItsText)
+{
+    Ventana_controles* v = crea("1  300:E");
+    auto* e = dynamic_cast<Cedita*>(v->busca_id(300));
+    ASSERT_NE(e, nullptr);
+    Cdato d = Cdato::Cdato_doble(1234.5, 2);
+    ASSERT_EQ(e->pon_valor(d, true), 0);
+    EXPECT_DOUBLE_EQ(d.real(), 1234.5); // a copy leaves the source
+    EXPECT_STREQ(e->texto(), d.texto_formato(false, false, true));
+    Cdato t = Cdato::Cdato_cadena(Cadena("partida"));
+    ASSERT_EQ(e->pon_valor(t, false), 0);
+    EXPECT_EQ(t.tipo(), 0); // taken over
+    EXPECT_STREQ(e->valor().texto(), "partida");
+    EXPECT_STREQ(e->texto(), "partida");
+    delete v;
+}
+
 TEST(Cedita, HistoryKeepsTwentyDistinctValuesNewestFirst)
 {
     Ventana_controles* v = crea("1  301:E", "historia_campo");
