@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -111,6 +112,24 @@ Cnodo* nodo_de_widget(const QObject* o)
         return nullptr;
     auto it = g_widgets.find(static_cast<const QWidget*>(o));
     return it == g_widgets.end() ? nullptr : it->second;
+}
+
+// A multi-line field holds one character per line end where the Windows text has CR LF:
+// selection positions cross between the two counts.
+int posicion_crlf(const QPlainTextEdit& pe, int qt)
+{
+    const QString t = pe.toPlainText().left(qt);
+    return qt + static_cast<int>(t.count(QLatin1Char('\n')));
+}
+
+int posicion_qt(const QPlainTextEdit& pe, int crlf)
+{
+    const QString t = pe.toPlainText();
+    int w = 0;
+    int q = 0;
+    for (; q < t.size() && w < crlf; ++q)
+        w += t[q] == QLatin1Char('\n') ? 2 : 1;
+    return q;
 }
 
 QString a_qstring(const char* texto)
@@ -980,21 +999,38 @@ std::intptr_t procedimiento_defecto(Hventana h, std::uint32_t mensaje, std::uint
             else
                 le->setSelection(a, b - a);
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(n->widget.data())) {
-            if (static_cast<std::intptr_t>(wparam) == 0 && lparam == -1)
-                pe->selectAll();
+            const int a = static_cast<int>(static_cast<std::intptr_t>(wparam));
+            const int b = static_cast<int>(lparam);
+            QTextCursor c = pe->textCursor();
+            if (a == -1) {
+                c.clearSelection();
+            } else {
+                const int fin = pe->document()->characterCount() - 1;
+                c.setPosition(std::min(posicion_qt(*pe, a), fin));
+                c.setPosition(b == -1 ? fin : std::min(posicion_qt(*pe, b), fin),
+                              QTextCursor::KeepAnchor);
+            }
+            pe->setTextCursor(c);
         }
         return 0;
-    case EM_GETSEL:
+    case EM_GETSEL: {
+        int a = 0, b = 0;
         if (auto* le = qobject_cast<QLineEdit*>(n->widget.data())) {
-            const int a = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
-            const int b = le->hasSelectedText() ? a + le->selectedText().size() : a;
-            if (wparam)
-                *reinterpret_cast<std::uint32_t*>(wparam) = static_cast<std::uint32_t>(a);
-            if (lparam)
-                *reinterpret_cast<std::uint32_t*>(lparam) = static_cast<std::uint32_t>(b);
-            return empaqueta(a, b);
+            a = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+            b = le->hasSelectedText() ? a + le->selectedText().size() : a;
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(n->widget.data())) {
+            const QTextCursor c = pe->textCursor();
+            a = posicion_crlf(*pe, c.selectionStart());
+            b = posicion_crlf(*pe, c.selectionEnd());
+        } else {
+            return 0;
         }
-        return 0;
+        if (wparam)
+            *reinterpret_cast<std::uint32_t*>(wparam) = static_cast<std::uint32_t>(a);
+        if (lparam)
+            *reinterpret_cast<std::uint32_t*>(lparam) = static_cast<std::uint32_t>(b);
+        return empaqueta(a, b);
+    }
     case EM_REPLACESEL:
         if (auto* le = qobject_cast<QLineEdit*>(n->widget.data()))
             le->insert(a_qstring(reinterpret_cast<const char*>(lparam)));

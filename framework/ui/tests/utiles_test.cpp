@@ -274,6 +274,25 @@ TEST(Utiles, SelectedTextOfAField)
     delete v;
 }
 
+TEST(Utiles, SelectionOfAMultiLineFieldCountsCrLf)
+{
+    // Positions in a multi-line field count each line end as CR LF, as its text gives it.
+    Ventana_utiles* v = crea_utiles("1  10:EM,''");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->pon_texto_id(10, "ab\r\ncd\r\nef"), 0);
+    const Hventana e = v->busca_id(10)->m_hwnd;
+    envia_mensaje(e, EM_SETSEL, 4, 9);
+    std::uint32_t a = 0, b = 0;
+    envia_mensaje(e, EM_GETSEL, reinterpret_cast<std::uintptr_t>(&a),
+                  reinterpret_cast<std::intptr_t>(&b));
+    EXPECT_EQ(a, 4u);
+    EXPECT_EQ(b, 9u);
+    Clis t(1);
+    ASSERT_EQ(texto_seleccionado(v->m_hwnd, 10, t), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(t.elemento(0)), t.numero()), "cd\r\ne");
+    delete v;
+}
+
 TEST(Utiles, RubberBandEndsWithTheButtonOrIsCancelledWithEscape)
 {
     Ventana_utiles* v = crea_utiles("1  10:S,'x'");
