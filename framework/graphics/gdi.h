@@ -183,7 +183,7 @@ constexpr int COLOR_INFOBK = 24;
 /// The colour of a system colour index: the classic Windows scheme, which the framework's look
 /// may replace with `pon_color_sistema`.
 COLORREF GetSysColor(int indice);
-/// Replaces one entry of the system colour table (the look of Part 0.3 sets them at start-up).
+/// Replaces one entry of the system colour table (the window look sets them at start-up).
 void pon_color_sistema(int indice, COLORREF color);
 
 // Device capabilities (GetDeviceCaps).
