@@ -170,6 +170,12 @@ struct Tira {
     std::vector<Celda> celdas;
 };
 
+// The cell's colour, or the picture's own when the cell gives none.
+QColor o_propio(const QColor& c, const QColor& propio)
+{
+    return c.isValid() ? c : propio;
+}
+
 // A painter over one cell in a 16-unit design space.
 class Lapiz
 {
@@ -224,54 +230,35 @@ void hoja(Lapiz& l, const QColor& rayas, int x = 3, int y = 1, int w = 10, int h
 
 void flecha(Lapiz& l, int dir, const QColor& c, int cx = 8, int cy = 8, int t = 6)
 {
-    // dir 0 left, 1 right, 2 up, 3 down
+    // dir 0 left, 1 right, 2 up, 3 down: the left arrow turned or mirrored.
     l.pluma(NEGRO);
     l.relleno(c);
-    int a = t, b = t / 2;
-    switch (dir) {
-    case 0:
-        l.poligono({{cx - a, cy},
-                    {cx, cy - a},
-                    {cx, cy - b},
-                    {cx + a, cy - b},
-                    {cx + a, cy + b},
-                    {cx, cy + b},
-                    {cx, cy + a}});
-        break;
-    case 1:
-        l.poligono({{cx + a, cy},
-                    {cx, cy - a},
-                    {cx, cy - b},
-                    {cx - a, cy - b},
-                    {cx - a, cy + b},
-                    {cx, cy + b},
-                    {cx, cy + a}});
-        break;
-    case 2:
-        l.poligono({{cx, cy - a},
-                    {cx - a, cy},
-                    {cx - b, cy},
-                    {cx - b, cy + a},
-                    {cx + b, cy + a},
-                    {cx + b, cy},
-                    {cx + a, cy}});
-        break;
-    default:
-        l.poligono({{cx, cy + a},
-                    {cx - a, cy},
-                    {cx - b, cy},
-                    {cx - b, cy - a},
-                    {cx + b, cy - a},
-                    {cx + b, cy},
-                    {cx + a, cy}});
-        break;
+    const int a = t, b = t / 2;
+    const QPoint izquierda[] = {{-a, 0}, {0, -a}, {0, -b}, {a, -b}, {a, b}, {0, b}, {0, a}};
+    QPolygon pts;
+    for (const QPoint& d : izquierda) {
+        switch (dir) {
+        case 0:
+            pts << QPoint(cx + d.x(), cy + d.y());
+            break;
+        case 1:
+            pts << QPoint(cx - d.x(), cy + d.y());
+            break;
+        case 2:
+            pts << QPoint(cx + d.y(), cy + d.x());
+            break;
+        default:
+            pts << QPoint(cx + d.y(), cy - d.x());
+            break;
+        }
     }
+    l.p().drawPolygon(pts);
 }
 
 void carpeta(Lapiz& l, const QColor& c, bool abierta)
 {
     l.pluma(NEGRO);
-    l.relleno(c.isValid() ? c : AMARILLO);
+    l.relleno(o_propio(c, AMARILLO));
     l.poligono({{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}});
     if (abierta) {
         l.relleno(QColor(255, 235, 140));
@@ -317,7 +304,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
     case VACIO:
         break;
     case DOC:
-        hoja(l, col.isValid() ? col : GRIS);
+        hoja(l, o_propio(col, GRIS));
         break;
     case DOC_NUEVO:
         hoja(l, GRIS);
@@ -342,7 +329,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case DISCO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.rect(1, 1, 13, 13);
         l.relleno(BLANCO);
         l.rect(4, 1, 7, 5);
@@ -369,7 +356,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case ENGRANAJE: {
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : GRIS);
+        l.relleno(o_propio(col, GRIS));
         for (int k = 0; k < 8; ++k) {
             double a = k * 3.14159265 / 4;
             int x = 8 + static_cast<int>(std::lround(6 * std::cos(a))) - 1;
@@ -415,7 +402,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case MUEVE:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.poligono({{8, 0},  {11, 3}, {9, 3},  {9, 7},   {13, 7}, {13, 5}, {16, 8}, {13, 11},
                     {13, 9}, {9, 9},  {9, 13}, {11, 13}, {8, 16}, {5, 13}, {7, 13}, {7, 9},
                     {3, 9},  {3, 11}, {0, 8},  {3, 5},   {3, 7},  {7, 7},  {7, 3},  {5, 3}});
@@ -450,22 +437,22 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     }
     case ENLACE:
-        l.pluma(col.isValid() ? col : GRIS, 2);
+        l.pluma(o_propio(col, GRIS), 2);
         l.sin_relleno();
         l.elipse(1, 5, 7, 5);
         l.elipse(7, 5, 7, 5);
         break;
     case FLECHA_IZQ:
-        flecha(l, 0, col.isValid() ? col : VERDE);
+        flecha(l, 0, o_propio(col, VERDE));
         break;
     case FLECHA_DER:
-        flecha(l, 1, col.isValid() ? col : VERDE);
+        flecha(l, 1, o_propio(col, VERDE));
         break;
     case FLECHA_ARR:
-        flecha(l, 2, col.isValid() ? col : VERDE);
+        flecha(l, 2, o_propio(col, VERDE));
         break;
     case FLECHA_ABA:
-        flecha(l, 3, col.isValid() ? col : VERDE);
+        flecha(l, 3, o_propio(col, VERDE));
         break;
     case PRIMERA:
         flecha(l, 0, VERDE, 9, 8, 5);
@@ -481,7 +468,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case MAS:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : VERDE);
+        l.relleno(o_propio(col, VERDE));
         l.poligono({{6, 2},
                     {10, 2},
                     {10, 6},
@@ -497,17 +484,17 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case MENOS:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : ROJO);
+        l.relleno(o_propio(col, ROJO));
         l.rect(2, 6, 12, 4);
         break;
     case ACEPTA:
-        marca_verificacion(l, col.isValid() ? col : VERDE);
+        marca_verificacion(l, o_propio(col, VERDE));
         break;
     case CANCELA:
-        cruz(l, col.isValid() ? col : ROJO);
+        cruz(l, o_propio(col, ROJO));
         break;
     case AYUDA:
-        circulo_letra(l, col.isValid() ? col : AZUL, QStringLiteral("?"));
+        circulo_letra(l, o_propio(col, AZUL), QStringLiteral("?"));
         break;
     case DESHACE:
     case REHACE: {
@@ -541,7 +528,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case LIBRO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.rect(3, 1, 10, 14);
         l.relleno(BLANCO);
         l.rect(11, 2, 2, 12);
@@ -553,7 +540,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         l.linea(3, 4, 3, 13);
         l.linea(3, 8, 9, 8);
         l.linea(3, 13, 9, 13);
-        l.relleno(col.isValid() ? col : AMARILLO);
+        l.relleno(o_propio(col, AMARILLO));
         l.rect(1, 1, 5, 4);
         l.rect(9, 6, 5, 4);
         l.rect(9, 11, 5, 4);
@@ -583,7 +570,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     }
     case INFO:
-        circulo_letra(l, col.isValid() ? col : AZUL, QStringLiteral("i"));
+        circulo_letra(l, o_propio(col, AZUL), QStringLiteral("i"));
         break;
     case AVISO:
         l.pluma(NEGRO);
@@ -601,7 +588,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case ESTRELLA:
         l.pluma(NARANJA);
-        l.relleno(col.isValid() ? col : AMARILLO);
+        l.relleno(o_propio(col, AMARILLO));
         l.poligono({{8, 0},
                     {10, 5},
                     {15, 6},
@@ -663,7 +650,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         l.pluma(NEGRO);
         l.relleno(BLANCO);
         l.elipse(1, 4, 14, 8);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.elipse(5, 5, 6, 6);
         break;
     case LAPIZ:
@@ -704,16 +691,16 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         l.pluma(NEGRO);
         l.relleno(BLANCO);
         l.rect(1, 2, 13, 12);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.rect(1, 2, 13, 3);
         break;
     case CUBO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : NARANJA);
+        l.relleno(o_propio(col, NARANJA));
         l.poligono({{2, 5}, {8, 2}, {14, 5}, {8, 8}});
-        l.relleno(col.isValid() ? col.darker(130) : NARANJA.darker(130));
+        l.relleno(o_propio(col, NARANJA).darker(130));
         l.poligono({{2, 5}, {8, 8}, {8, 15}, {2, 12}});
-        l.relleno(col.isValid() ? col.darker(170) : NARANJA.darker(170));
+        l.relleno(o_propio(col, NARANJA).darker(170));
         l.poligono({{8, 8}, {14, 5}, {14, 12}, {8, 15}});
         break;
     case IMAGEN:
@@ -727,7 +714,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case NOTA:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.elipse(2, 10, 4, 4);
         l.elipse(9, 9, 4, 4);
         l.pluma(NEGRO, 2);
@@ -766,7 +753,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case CASILLA_SI:
     case CASILLA_NO:
-        l.pluma(col.isValid() ? col : GRIS);
+        l.pluma(o_propio(col, GRIS));
         l.relleno(BLANCO);
         l.rect(2, 2, 11, 11);
         if (c.dibujo == CASILLA_SI) {
@@ -777,7 +764,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case RADIO_SI:
     case RADIO_NO:
-        l.pluma(col.isValid() ? col : GRIS);
+        l.pluma(o_propio(col, GRIS));
         l.relleno(BLANCO);
         l.elipse(2, 2, 11, 11);
         if (c.dibujo == RADIO_SI) {
@@ -833,12 +820,12 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
     case BANDERA:
         l.pluma(NEGRO);
         l.linea(3, 1, 3, 15);
-        l.relleno(col.isValid() ? col : ROJO);
+        l.relleno(o_propio(col, ROJO));
         l.poligono({{4, 2}, {14, 2}, {11, 5}, {14, 8}, {4, 8}});
         break;
     case LED:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : VERDE);
+        l.relleno(o_propio(col, VERDE));
         l.elipse(3, 3, 9, 9);
         l.sin_pluma();
         l.relleno(BLANCO);
@@ -846,7 +833,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case BOCADILLO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : BLANCO);
+        l.relleno(o_propio(col, BLANCO));
         l.elipse(1, 1, 14, 10);
         l.poligono({{4, 9}, {7, 10}, {2, 15}});
         if (c.texto)
@@ -854,7 +841,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case LETRA:
         l.texto(QRect(0, 0, 16, 16), QString::fromUtf8(c.texto ? c.texto : "?"),
-                c.valor ? c.valor : 11, true, col.isValid() ? col : NEGRO);
+                c.valor ? c.valor : 11, true, o_propio(col, NEGRO));
         break;
     case AJUSTA_TODO:
     case AJUSTA_H:
@@ -881,14 +868,14 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case RAYO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AMARILLO);
+        l.relleno(o_propio(col, AMARILLO));
         l.poligono({{9, 0}, {3, 9}, {7, 9}, {5, 15}, {13, 5}, {9, 5}});
         break;
     case PERSONA:
         l.pluma(NEGRO);
         l.relleno(NARANJA);
         l.elipse(5, 1, 6, 6);
-        l.relleno(col.isValid() ? col : AZUL);
+        l.relleno(o_propio(col, AZUL));
         l.poligono({{2, 15}, {3, 9}, {13, 9}, {14, 15}});
         break;
     case CALENDARIO:
@@ -913,7 +900,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         break;
     case BASE_DATOS:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AMARILLO);
+        l.relleno(o_propio(col, AMARILLO));
         l.rect(2, 3, 11, 10);
         l.elipse(2, 1, 11, 4);
         l.elipse(2, 11, 11, 4);
@@ -935,18 +922,18 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
         l.pluma(NEGRO);
         l.relleno(MARRON);
         l.poligono({{13, 0}, {15, 2}, {8, 9}, {6, 7}});
-        l.relleno(col.isValid() ? col : ROJO);
+        l.relleno(o_propio(col, ROJO));
         l.poligono({{6, 7}, {8, 9}, {5, 13}, {1, 14}, {2, 10}});
         break;
     case COLOR_TEXTO:
         l.texto(QRect(0, 0, 16, 12), QStringLiteral("A"), 11, true, NEGRO);
         l.sin_pluma();
-        l.relleno(col.isValid() ? col : ROJO);
+        l.relleno(o_propio(col, ROJO));
         l.rect(1, 12, 14, 3);
         break;
     case COLOR_FONDO:
         l.pluma(NEGRO);
-        l.relleno(col.isValid() ? col : AMARILLO);
+        l.relleno(o_propio(col, AMARILLO));
         l.rect(1, 1, 13, 13);
         l.texto(QRect(1, 1, 14, 14), QStringLiteral("A"), 10, true, NEGRO);
         break;
@@ -1022,7 +1009,7 @@ void dibuja(Lapiz& l, const Celda& c, int frame)
 void dibuja10(QPainter& p, const Celda& c)
 {
     Lapiz l(p, 10);
-    QColor col = c.color.isValid() ? c.color : NEGRO;
+    QColor col = o_propio(c.color, NEGRO);
     switch (c.dibujo) {
     case ESTRELLA:
         l.pluma(NARANJA);

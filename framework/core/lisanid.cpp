@@ -26,6 +26,13 @@ int comprueba_listas(const Clis& lista)
     return lista.tam() == static_cast<int>(sizeof(Clis)) ? 0 : tam_incorrecto_anid();
 }
 
+int comprueba_dos_listas(const Clis& una, const Clis& otra)
+{
+    if (int e = comprueba_listas(una))
+        return e;
+    return comprueba_listas(otra);
+}
+
 // Byte images keep their numbers little-endian whatever the host.
 void pon_u32_anid(unsigned char* b, std::uint32_t v)
 {
@@ -112,12 +119,7 @@ int Clis::agrega_lista(const Clis& lista)
 
 int Clis::agrega_lista_moviendo(Clis& lista)
 {
-    if (int e = comprueba_listas(*this))
-        return e;
-    Clis nueva(4);
-    if (int e = nueva.traspasa(lista))
-        return e;
-    return coloca_lista(*this, m_numero, nueva);
+    return inserta_lista(-1, lista, true);
 }
 
 int Clis::inserta_lista(int pos, Clis& lista, bool mueve)
@@ -139,9 +141,7 @@ int Clis::copia_listas(const Clis& otra)
 {
     if (&otra == this)
         return 0;
-    if (int e = comprueba_listas(*this))
-        return e;
-    if (int e = comprueba_listas(otra))
+    if (int e = comprueba_dos_listas(*this, otra))
         return e;
     libera_listas();
     return agrega_listas(otra);
@@ -149,9 +149,7 @@ int Clis::copia_listas(const Clis& otra)
 
 int Clis::agrega_listas(const Clis& otra)
 {
-    if (int e = comprueba_listas(*this))
-        return e;
-    if (int e = comprueba_listas(otra))
+    if (int e = comprueba_dos_listas(*this, otra))
         return e;
     // Fixed count and fresh addresses each time: `otra` may be this array, which grows.
     const int n = otra.m_numero;
@@ -165,9 +163,7 @@ int Clis::traspasa_listas(Clis& otra)
 {
     if (&otra == this)
         return 0;
-    if (int e = comprueba_listas(*this))
-        return e;
-    if (int e = comprueba_listas(otra))
+    if (int e = comprueba_dos_listas(*this, otra))
         return e;
     libera_listas();
     return traspasa(otra);

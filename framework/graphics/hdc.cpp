@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "framework/core/utf8.h"
 #include "framework/graphics/fuentes.h"
@@ -298,24 +299,18 @@ HBITMAP Chdc::SelectBitmap(HBITMAP h)
 
 LOGPEN Chdc::SelectPen(const LOGPEN& p)
 {
-    LOGPEN a = m_d->e.pluma;
-    m_d->e.pluma = p;
-    return a;
+    return std::exchange(m_d->e.pluma, p);
 }
 
 Cbrocha_dc Chdc::SelectBrush(const Cbrocha_dc& b)
 {
-    Cbrocha_dc a = m_d->e.brocha;
-    m_d->e.brocha = b;
-    return a;
+    return std::exchange(m_d->e.brocha, b);
 }
 
 LOGFONT Chdc::SelectFont(const LOGFONT& f)
 {
-    LOGFONT a = m_d->e.fuente;
-    m_d->e.fuente = f;
     m_d->fuente_lista = false;
-    return a;
+    return std::exchange(m_d->e.fuente, f);
 }
 
 const LOGPEN& Chdc::pen() const
@@ -333,9 +328,7 @@ const LOGFONT& Chdc::font() const
 
 COLORREF Chdc::SetTextColor(COLORREF c)
 {
-    COLORREF a = m_d->e.texto;
-    m_d->e.texto = c;
-    return a;
+    return std::exchange(m_d->e.texto, c);
 }
 
 COLORREF Chdc::GetTextColor() const
@@ -345,9 +338,7 @@ COLORREF Chdc::GetTextColor() const
 
 COLORREF Chdc::SetBkColor(COLORREF c)
 {
-    COLORREF a = m_d->e.fondo;
-    m_d->e.fondo = c;
-    return a;
+    return std::exchange(m_d->e.fondo, c);
 }
 
 COLORREF Chdc::GetBkColor() const
@@ -357,10 +348,9 @@ COLORREF Chdc::GetBkColor() const
 
 int Chdc::SetBkMode(int modo)
 {
-    int a = m_d->e.modo_fondo;
     if (modo == OPAQUE || modo == TRANSPARENT)
-        m_d->e.modo_fondo = modo;
-    return a;
+        return std::exchange(m_d->e.modo_fondo, modo);
+    return m_d->e.modo_fondo;
 }
 
 int Chdc::GetBkMode() const
@@ -370,32 +360,26 @@ int Chdc::GetBkMode() const
 
 int Chdc::SetROP2(int rop)
 {
-    int a = m_d->e.rop2;
     if (rop >= R2_BLACK && rop <= R2_WHITE)
-        m_d->e.rop2 = rop;
-    return a;
+        return std::exchange(m_d->e.rop2, rop);
+    return m_d->e.rop2;
 }
 
 int Chdc::SetPolyFillMode(int modo)
 {
-    int a = m_d->e.relleno;
     if (modo == ALTERNATE || modo == WINDING)
-        m_d->e.relleno = modo;
-    return a;
+        return std::exchange(m_d->e.relleno, modo);
+    return m_d->e.relleno;
 }
 
 int Chdc::SetStretchBltMode(int modo)
 {
-    int a = m_d->e.estira;
-    m_d->e.estira = modo;
-    return a;
+    return std::exchange(m_d->e.estira, modo);
 }
 
 uint32_t Chdc::SetTextAlign(uint32_t flags)
 {
-    uint32_t a = m_d->e.alinea;
-    m_d->e.alinea = flags;
-    return a;
+    return std::exchange(m_d->e.alinea, flags);
 }
 
 uint32_t Chdc::GetTextAlign() const
@@ -405,10 +389,8 @@ uint32_t Chdc::GetTextAlign() const
 
 int Chdc::SetTextCharacterExtra(int extra)
 {
-    int a = m_d->e.extra;
-    m_d->e.extra = extra;
     m_d->fuente_lista = false;
-    return a;
+    return std::exchange(m_d->e.extra, extra);
 }
 
 int Chdc::SetTextJustification(int extra, int cuenta)

@@ -9,53 +9,47 @@
 namespace
 {
 
-// The carrying loops of the rules, done by division so that huge fields do not spin.
+// The carrying loops of the rules, done by division so that huge fields do not spin: `bajo`
+// (seconds or minutes) is brought into 0..59 (positive) or -59..0 (negative), `alto` takes the
+// carry.
+void acarrea_campo_positivo(int64_t& bajo, int64_t& alto)
+{
+    if (bajo < 0) {
+        int64_t k = (-bajo + 59) / 60;
+        bajo += 60 * k;
+        alto -= k;
+    }
+    if (bajo > 59) {
+        int64_t k = bajo / 60;
+        bajo -= 60 * k;
+        alto += k;
+    }
+}
+
+void acarrea_campo_negativo(int64_t& bajo, int64_t& alto)
+{
+    if (bajo > 0) {
+        int64_t k = (bajo + 59) / 60;
+        bajo -= 60 * k;
+        alto += k;
+    }
+    if (bajo < -59) {
+        int64_t k = -bajo / 60;
+        bajo += 60 * k;
+        alto -= k;
+    }
+}
+
 void acarrea_positivo(int64_t& h, int64_t& m, int64_t& s)
 {
-    if (s < 0) {
-        int64_t k = (-s + 59) / 60;
-        s += 60 * k;
-        m -= k;
-    }
-    if (s > 59) {
-        int64_t k = s / 60;
-        s -= 60 * k;
-        m += k;
-    }
-    if (m < 0) {
-        int64_t k = (-m + 59) / 60;
-        m += 60 * k;
-        h -= k;
-    }
-    if (m > 59) {
-        int64_t k = m / 60;
-        m -= 60 * k;
-        h += k;
-    }
+    acarrea_campo_positivo(s, m);
+    acarrea_campo_positivo(m, h);
 }
 
 void acarrea_negativo(int64_t& h, int64_t& m, int64_t& s)
 {
-    if (s > 0) {
-        int64_t k = (s + 59) / 60;
-        s -= 60 * k;
-        m += k;
-    }
-    if (s < -59) {
-        int64_t k = -s / 60;
-        s += 60 * k;
-        m -= k;
-    }
-    if (m > 0) {
-        int64_t k = (m + 59) / 60;
-        m -= 60 * k;
-        h += k;
-    }
-    if (m < -59) {
-        int64_t k = -m / 60;
-        m += 60 * k;
-        h -= k;
-    }
+    acarrea_campo_negativo(s, m);
+    acarrea_campo_negativo(m, h);
 }
 
 bool es_negativo(int64_t h, int64_t m, int64_t s)

@@ -21,6 +21,23 @@ constexpr const char* FUENTE_CONEXION = "ADODB.Connection";
 using intern::ColumnaRes;
 using intern::InfoTabla;
 
+// 0 when the connection is open and inside a transaction, else the recorded error.
+int con_transaccion_con(intern::EstadoConexion& s)
+{
+    if (const int e = s.abierto(FUENTE_CONEXION))
+        return e;
+    if (s.nivel == 0)
+        return s.errores.registra(ERR_TRANSACCION, FUENTE_CONEXION,
+                                  "No hay ninguna transacción abierta");
+    return 0;
+}
+
+// Runs "<orden>SAVEPOINT cubrel_<n>": the savepoints that nest transactions.
+int punto_guardado_con(intern::EstadoConexion& s, const char* orden, int n)
+{
+    return s.motor->ejecuta(intern::formato("%sSAVEPOINT cubrel_%d", orden, n), {}, nullptr);
+}
+
 ColumnaRes col_texto(const char* nombre)
 {
     ColumnaRes c;
@@ -151,8 +168,7 @@ int Connection::BeginTrans()
     if (const int e = s.abierto(FUENTE_CONEXION))
         return e;
     const int e = s.nivel == 0 ? s.motor->transaccion(intern::OpTransaccion::inicia)
-                               : s.motor->ejecuta(intern::formato("SAVEPOINT cubrel_%d", s.nivel),
-                                                  {}, nullptr);
+                               : punto_guardado_con(s, "", s.nivel);
     if (e)
         return e;
     ++s.nivel;
@@ -162,15 +178,10 @@ int Connection::BeginTrans()
 int Connection::CommitTrans()
 {
     intern::EstadoConexion& s = *m_estado;
-    if (const int e = s.abierto(FUENTE_CONEXION))
+    if (const int e = con_transaccion_con(s))
         return e;
-    if (s.nivel == 0)
-        return s.errores.registra(ERR_TRANSACCION, FUENTE_CONEXION,
-                                  "No hay ninguna transacción abierta");
-    const int e =
-        s.nivel == 1 ? s.motor->transaccion(intern::OpTransaccion::confirma)
-                     : s.motor->ejecuta(intern::formato("RELEASE SAVEPOINT cubrel_%d", s.nivel - 1),
-                                        {}, nullptr);
+    const int e = s.nivel == 1 ? s.motor->transaccion(intern::OpTransaccion::confirma)
+                               : punto_guardado_con(s, "RELEASE ", s.nivel - 1);
     if (e)
         return e;
     --s.nivel;
@@ -181,20 +192,15 @@ int Connection::CommitTrans()
 int Connection::RollbackTrans()
 {
     intern::EstadoConexion& s = *m_estado;
-    if (const int e = s.abierto(FUENTE_CONEXION))
+    if (const int e = con_transaccion_con(s))
         return e;
-    if (s.nivel == 0)
-        return s.errores.registra(ERR_TRANSACCION, FUENTE_CONEXION,
-                                  "No hay ninguna transacción abierta");
     int e;
     if (s.nivel == 1) {
         e = s.motor->transaccion(intern::OpTransaccion::deshace);
     } else {
-        e = s.motor->ejecuta(intern::formato("ROLLBACK TO SAVEPOINT cubrel_%d", s.nivel - 1), {},
-                             nullptr);
+        e = punto_guardado_con(s, "ROLLBACK TO ", s.nivel - 1);
         if (!e)
-            e = s.motor->ejecuta(intern::formato("RELEASE SAVEPOINT cubrel_%d", s.nivel - 1), {},
-                                 nullptr);
+            e = punto_guardado_con(s, "RELEASE ", s.nivel - 1);
     }
     // A schema change may have been undone too.
     s.esquema.clear();
