@@ -207,8 +207,10 @@ int Cbd::cierra()
     for (Cdeftabla* t : m_tablas)
         t->libera_consultas();
     try {
+        // A failed close is reported; the connection is dropped and the close succeeds.
         if (abierta() && m_propia)
-            m_conexion->Close();
+            if (const int e = m_conexion->Close())
+                informa_com(e, nullptr);
     } catch (...) {
         return error_fatal(FATAL_CIERRA);
     }

@@ -499,7 +499,7 @@ int Cconsulta::lee(int columna, const char* nombre, Cdato& dato)
         return e;
     if (clase >= 9 && clase <= CLASE_MEMO) {
         Clis lista(1);
-        if (const int e = valor_a_lis(v, lista))
+        if (const int e = variante_a_lis(v, lista))
             return e;
         return dato.toma_lis(lista);
     }
@@ -870,7 +870,7 @@ int Cconsulta::cuenta_clave(const char* columna, int32_t a, int32_t limite)
 
 // Values
 
-int valor_a_lis(const ado::Valor& valor, Clis& lista)
+int variante_a_lis(const ado::Valor& valor, Clis& lista)
 {
     lista.libera();
     if (valor.tipo() != ado::Valor::Tipo::texto && valor.tipo() != ado::Valor::Tipo::binario)

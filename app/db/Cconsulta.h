@@ -220,7 +220,7 @@ private:
 };
 
 /// A null value empties the list; a text or bytes become its bytes. 0.
-int valor_a_lis(const ado::Valor& valor, Clis& lista);
+int variante_a_lis(const ado::Valor& valor, Clis& lista);
 /// A column value as a Cdato: integers (beyond 32 bits as reals), reals, dates as day
 /// numbers, texts and bytes as text; null empties it. 0.
 int dato_de_valor(const ado::Valor& valor, Cdato& dato);

@@ -162,3 +162,8 @@ int error_fatal_texto(const char* codigo, const char* texto)
 {
     return error_mensaje("%s %s\n\n%s", LEN("Error fatal"), codigo, texto ? texto : "");
 }
+
+int error_fatal_tabla(const char* codigo, const char* tabla)
+{
+    return error_mensaje("%s: Fatal %s ", tabla ? tabla : "", codigo);
+}

@@ -22,6 +22,8 @@ inline constexpr const char* FATAL_ABRE = "(0010)";             // open from a c
 inline constexpr const char* FATAL_ASIGNA = "(0011)";           // attach a connection
 inline constexpr const char* FATAL_CREA_TABLAS = "(0012)";      // create the missing tables
 inline constexpr const char* FATAL_CIERRA = "(0014)";           // close a connection
+inline constexpr const char* FATAL_COPIA_ANTERIOR = "(0016)";   // copy rows of an older file
+inline constexpr const char* FATAL_REPARA_COLUMNA = "(0016b)";  // rewrite a column in repair
 inline constexpr const char* FATAL_ACTUALIZA = "(0020)";        // write a pending record
 inline constexpr const char* FATAL_CLASE_N = "(0025)";          // column kind by index
 inline constexpr const char* FATAL_CLASE = "(0026)";            // column kind by name
@@ -72,3 +74,6 @@ int informa_fallo(const std::vector<ado::Error>& errores, int estado, const char
 int error_fatal(const char* codigo);
 /// The same followed by a blank line and a text ("%s %s\n\n%s").
 int error_fatal_texto(const char* codigo, const char* texto);
+/// The failure of a whole table's rows (FATAL_COPIA_ANTERIOR, FATAL_REPARA_COLUMNA):
+/// "%s: Fatal %s " with the table name and the code.
+int error_fatal_tabla(const char* codigo, const char* tabla);

@@ -61,6 +61,10 @@ TEST(InformesBd, ExactTexts)
     EXPECT_STREQ(ultimo_error, "Error fatal (0014)");
     EXPECT_EQ(error_fatal_texto(FATAL_EJECUTA, "delete from con"), -1);
     EXPECT_STREQ(ultimo_error, "Error fatal (0007)\n\ndelete from con");
+    EXPECT_EQ(error_fatal_tabla(FATAL_COPIA_ANTERIOR, "con"), -1);
+    EXPECT_STREQ(ultimo_error, "con: Fatal (0016) ");
+    EXPECT_EQ(error_fatal_tabla(FATAL_REPARA_COLUMNA, "rel"), -1);
+    EXPECT_STREQ(ultimo_error, "rel: Fatal (0016b) ");
 }
 
 TEST(InformesBd, ResultReportTakesTheLastErrorOfTheList)
