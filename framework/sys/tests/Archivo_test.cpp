@@ -1,6 +1,9 @@
 #include "framework/sys/Archivo.h"
 
+#include <csignal>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
@@ -238,14 +241,20 @@ TEST(Archivo, WholeFilesVersionsAndScrambling)
 TEST(Archivo, FailedSaveKeepsOldFile)
 {
     CarpetaPrueba t;
-    t.escribe("ro/v.txt", "viejo");
-    std::filesystem::permissions(t / "ro", std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    Clis n = Clis::Clis_texto("nuevo");
-    EXPECT_EQ(arcgraba((t / "ro/v.txt").c_str(), n), -1);
-    EXPECT_EQ(t.lee("ro/v.txt"), "viejo");
+    t.escribe("v.txt", "viejo");
+    // A file-size limit makes the write of the new contents fail, also for root.
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    void (*senal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    Clis n = Clis::Clis_texto("nuevo texto");
+    const int r = arcgraba((t / "v.txt").c_str(), n);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(t.lee("v.txt"), "viejo");
 }
 
 TEST(Archivo, WeightedSum)
