@@ -14,6 +14,7 @@
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/utiles.h"
 
 namespace
@@ -246,15 +247,8 @@ std::intptr_t venS::procesa_ventana(Cmensaje& m)
         }
         return 1;
     }
-    case WM_GETTEXT: {
-        if (!m.wparam || !m.lparam)
-            return 0;
-        const int k = std::min<int>(static_cast<int>(m.wparam) - 1, m_texto.longitud());
-        std::memcpy(reinterpret_cast<char*>(m.lparam), m_texto.texto(),
-                    static_cast<std::size_t>(k));
-        reinterpret_cast<char*>(m.lparam)[k] = 0;
-        return k;
-    }
+    case WM_GETTEXT:
+        return copia_texto_mensaje(m_texto, m);
     case WM_GETTEXTLENGTH:
         return m_texto.longitud();
     case WM_PAINT:
