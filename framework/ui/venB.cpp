@@ -17,6 +17,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/sisven.h"
@@ -695,12 +696,7 @@ void venB::pinta()
 
 Ccontrol* nuevo_venB(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* b = new venB;
-    if (b->crea(padre, id, letras, titulo) != 0) {
-        delete b;
-        return nullptr;
-    }
-    return b;
+    return nuevo_control<venB>(padre, id, letras, titulo);
 }
 
 int registra_venB()

@@ -13,6 +13,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/utiles.h"
@@ -280,12 +281,7 @@ std::intptr_t venS::procesa_ventana(Cmensaje& m)
 
 Ccontrol* nuevo_venS(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* s = new venS;
-    if (s->crea(padre, id, letras, titulo) != 0) {
-        delete s;
-        return nullptr;
-    }
-    return s;
+    return nuevo_control<venS>(padre, id, letras, titulo);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -440,12 +436,7 @@ std::intptr_t Cbarra::subclase(Hventana h, std::uint32_t m, std::uintptr_t w, st
 
 Ccontrol* nuevo_Cbarra(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* b = new Cbarra;
-    if (b->crea(padre, id, letras, titulo) != 0) {
-        delete b;
-        return nullptr;
-    }
-    return b;
+    return nuevo_control<Cbarra>(padre, id, letras, titulo);
 }
 
 int registra_venS()

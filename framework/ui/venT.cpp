@@ -16,6 +16,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/sisven.h"
 
@@ -126,12 +127,7 @@ int venT::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const ch
 
 Ccontrol* nuevo_venT(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* t = new venT;
-    if (t->crea(padre, id, letras, titulo) != 0) {
-        delete t;
-        return nullptr;
-    }
-    return t;
+    return nuevo_control<venT>(padre, id, letras, titulo);
 }
 
 void* venT::interfaz(const char* clave)
