@@ -9,6 +9,7 @@
 #include "app/db/dialsql.h"
 #include "app/db/errbd.h"
 #include "app/db/ganchos_bd.h"
+#include "app/db/intern/nombres.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -30,20 +31,6 @@ std::string cortado_bd(const char* t, size_t max)
     if (r.size() > max)
         r.resize(max);
     return r;
-}
-
-// A name that goes into a statement as it is must be a plain identifier.
-bool es_identificador(const std::string& n)
-{
-    if (n.empty())
-        return false;
-    for (size_t i = 0; i < n.size(); ++i) {
-        const char c = n[i];
-        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        if (!letra && !(i > 0 && c >= '0' && c <= '9'))
-            return false;
-    }
-    return true;
 }
 
 // The open failed on a file that is not an SQLite database: a project of the earlier
@@ -140,7 +127,7 @@ int Cbd::crea_archivo(const char* texto)
 int Cbd::crea_base_sql(const char* texto, const char* nombre)
 {
     const std::string base = cortado_bd(nombre, 255);
-    if (!es_identificador(base))
+    if (!es_nombre_sql(base))
         return error_mensaje("%s: %s", LEN("Nombre de base de datos no válido"), base.c_str());
     Cbd temporal;
     int e = temporal.abre_conexion(texto, nullptr, false);

@@ -10,6 +10,7 @@
 #include "app/db/dialsql.h"
 #include "app/db/errbd.h"
 #include "app/db/ganchos_bd.h"
+#include "app/db/intern/nombres.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cvalores.h"
 #include "framework/core/colacion.h"
@@ -35,19 +36,6 @@ const std::vector<ado::Error>& sin_errores()
 {
     static const std::vector<ado::Error> ninguno;
     return ninguno;
-}
-
-bool es_nombre_sql(const std::string& n)
-{
-    if (n.empty())
-        return false;
-    for (size_t i = 0; i < n.size(); ++i) {
-        const char c = n[i];
-        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        if (!letra && !(i > 0 && c >= '0' && c <= '9'))
-            return false;
-    }
-    return true;
 }
 
 // "{ < 7|0 }", "{ >= abc }", "{ 3|4|x }": the key of a failed seek in its report.

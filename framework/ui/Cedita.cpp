@@ -25,6 +25,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/respuestas.h"
@@ -549,12 +550,7 @@ std::intptr_t Cedita::procesa_ventana(Hventana h, std::uint32_t m, std::uintptr_
 
 Ccontrol* nuevo_Cedita(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* e = new Cedita;
-    if (e->crea(padre, id, letras, titulo) != 0) {
-        delete e;
-        return nullptr;
-    }
-    return e;
+    return nuevo_control<Cedita>(padre, id, letras, titulo);
 }
 
 int registra_Cedita()

@@ -20,6 +20,7 @@
 #include "framework/core/numtex.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
+#include "framework/ui/bomba.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -83,23 +84,8 @@ const char* abrevia_texto(const QFont& letra, const char* texto, int ancho)
 
 int mide_texto_fuente(const QFont& letra, const char* texto, int& ancho, int& alto)
 {
-    ancho = alto = 0;
-    const QFontMetrics fm(letra);
-    int lineas = 0;
-    const char* p = texto ? texto : "";
-    for (;;) {
-        const char* fin = std::strchr(p, '\n');
-        std::string l = fin ? std::string(p, fin) : std::string(p);
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-        ancho = std::max(ancho, ancho_de(fm, l));
-        ++lineas;
-        if (!fin)
-            break;
-        p = fin + 1;
-    }
-    alto = lineas * fm.lineSpacing();
-    return 0;
+    // No text measures as one empty line.
+    return mide_texto_lineas(letra, texto ? texto : "", ancho, alto);
 }
 
 double Csegmento::longitud() const

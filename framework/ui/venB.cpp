@@ -17,7 +17,9 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/utiles.h"
 #include "framework/ui/venP.h"
@@ -423,15 +425,8 @@ std::intptr_t venB::procesa_ventana(Cmensaje& m)
         invalida_ventana(m_hwnd);
         return 1;
     }
-    case WM_GETTEXT: {
-        if (!m.wparam || !m.lparam)
-            return 0;
-        const int k = std::min<int>(static_cast<int>(m.wparam) - 1, m_titulo.longitud());
-        std::memcpy(reinterpret_cast<char*>(m.lparam), m_titulo.texto(),
-                    static_cast<std::size_t>(k));
-        reinterpret_cast<char*>(m.lparam)[k] = 0;
-        return k;
-    }
+    case WM_GETTEXT:
+        return copia_texto_mensaje(m_titulo, m);
     case WM_GETTEXTLENGTH:
         return m_titulo.longitud();
     case BM_GETCHECK:
@@ -701,12 +696,7 @@ void venB::pinta()
 
 Ccontrol* nuevo_venB(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* b = new venB;
-    if (b->crea(padre, id, letras, titulo) != 0) {
-        delete b;
-        return nullptr;
-    }
-    return b;
+    return nuevo_control<venB>(padre, id, letras, titulo);
 }
 
 int registra_venB()

@@ -13,7 +13,9 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/utiles.h"
 
 namespace
@@ -246,15 +248,8 @@ std::intptr_t venS::procesa_ventana(Cmensaje& m)
         }
         return 1;
     }
-    case WM_GETTEXT: {
-        if (!m.wparam || !m.lparam)
-            return 0;
-        const int k = std::min<int>(static_cast<int>(m.wparam) - 1, m_texto.longitud());
-        std::memcpy(reinterpret_cast<char*>(m.lparam), m_texto.texto(),
-                    static_cast<std::size_t>(k));
-        reinterpret_cast<char*>(m.lparam)[k] = 0;
-        return k;
-    }
+    case WM_GETTEXT:
+        return copia_texto_mensaje(m_texto, m);
     case WM_GETTEXTLENGTH:
         return m_texto.longitud();
     case WM_PAINT:
@@ -286,12 +281,7 @@ std::intptr_t venS::procesa_ventana(Cmensaje& m)
 
 Ccontrol* nuevo_venS(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* s = new venS;
-    if (s->crea(padre, id, letras, titulo) != 0) {
-        delete s;
-        return nullptr;
-    }
-    return s;
+    return nuevo_control<venS>(padre, id, letras, titulo);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -446,12 +436,7 @@ std::intptr_t Cbarra::subclase(Hventana h, std::uint32_t m, std::uintptr_t w, st
 
 Ccontrol* nuevo_Cbarra(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* b = new Cbarra;
-    if (b->crea(padre, id, letras, titulo) != 0) {
-        delete b;
-        return nullptr;
-    }
-    return b;
+    return nuevo_control<Cbarra>(padre, id, letras, titulo);
 }
 
 int registra_venS()

@@ -16,6 +16,8 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/intern/nuevo_control.h"
+#include "framework/ui/intern/texto_mensaje.h"
 #include "framework/ui/sisven.h"
 
 namespace
@@ -125,12 +127,7 @@ int venT::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const ch
 
 Ccontrol* nuevo_venT(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
-    auto* t = new venT;
-    if (t->crea(padre, id, letras, titulo) != 0) {
-        delete t;
-        return nullptr;
-    }
-    return t;
+    return nuevo_control<venT>(padre, id, letras, titulo);
 }
 
 void* venT::interfaz(const char* clave)
@@ -987,15 +984,8 @@ std::intptr_t venT::procesa_ventana(Cmensaje& m)
         m_titulo.asigna(reinterpret_cast<const char*>(m.lparam));
         invalida_ventana(m_hwnd);
         return 1;
-    case WM_GETTEXT: {
-        if (!m.wparam || !m.lparam)
-            return 0;
-        const int k = std::min<int>(static_cast<int>(m.wparam) - 1, m_titulo.longitud());
-        std::memcpy(reinterpret_cast<char*>(m.lparam), m_titulo.texto(),
-                    static_cast<std::size_t>(k));
-        reinterpret_cast<char*>(m.lparam)[k] = 0;
-        return k;
-    }
+    case WM_GETTEXT:
+        return copia_texto_mensaje(m_titulo, m);
     case WM_GETTEXTLENGTH:
         return m_titulo.longitud();
     case WM_PAINT:
