@@ -559,6 +559,24 @@ QPainterPath camino_rect(const QRectF& r)
     return p;
 }
 
+// Dash patterns of the pen styles: in widths for a wide pen, in pixels for the one-pixel pen
+// that Windows draws by hand. Empty for a solid pen.
+QVector<qreal> trazos_pluma(int estilo, bool geometrica)
+{
+    switch (estilo) {
+    case PS_DASH:
+        return geometrica ? QVector<qreal>{3, 1} : QVector<qreal>{18, 6};
+    case PS_DOT:
+        return geometrica ? QVector<qreal>{1, 1} : QVector<qreal>{3, 3};
+    case PS_DASHDOT:
+        return geometrica ? QVector<qreal>{3, 1, 1, 1} : QVector<qreal>{9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return geometrica ? QVector<qreal>{3, 1, 1, 1, 1, 1} : QVector<qreal>{9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 void Chdc::IntersectClipRect(int l, int t, int r, int b)
@@ -650,42 +668,12 @@ void Chdc::traza(const QPainterPath& camino, bool con_pluma, bool con_relleno)
             pl.extremo = fin == PS_ENDCAP_FLAT ? 0 : (fin == PS_ENDCAP_SQUARE ? 1 : 2);
             int un = static_cast<int>(e.pluma.lopnStyle & 0xF000);
             pl.union_ = un == PS_JOIN_MITER ? 0 : (un == PS_JOIN_BEVEL ? 1 : 2);
-            switch (estilo) {
-            case PS_DASH:
-                pl.trazos = {3, 1};
-                break;
-            case PS_DOT:
-                pl.trazos = {1, 1};
-                break;
-            case PS_DASHDOT:
-                pl.trazos = {3, 1, 1, 1};
-                break;
-            case PS_DASHDOTDOT:
-                pl.trazos = {3, 1, 1, 1, 1, 1};
-                break;
-            default:
-                break;
-            }
+            pl.trazos = trazos_pluma(estilo, true);
         } else {
             // The one-pixel pen of Windows leaves out the end point of each line.
             pl.ancho = 0;
             pl.extremo = 0;
-            switch (estilo) {
-            case PS_DASH:
-                pl.trazos = {18, 6};
-                break;
-            case PS_DOT:
-                pl.trazos = {3, 3};
-                break;
-            case PS_DASHDOT:
-                pl.trazos = {9, 6, 3, 6};
-                break;
-            case PS_DASHDOTDOT:
-                pl.trazos = {9, 3, 3, 3, 3, 3};
-                break;
-            default:
-                break;
-            }
+            pl.trazos = trazos_pluma(estilo, false);
         }
     }
     Crelleno re;
