@@ -1,5 +1,6 @@
 #include "framework/ui/dialogos.h"
 
+#include <QWidget>
 #include <cstring>
 #include <string>
 
@@ -63,6 +64,34 @@ TEST(Dialogos, EscapeAnswersMinusThreeAndRecordsTheInterruption)
     EXPECT_EQ(r, MODAL_ESCAPE);
     EXPECT_STREQ(ultimo_error, "Proceso interrumpido");
     EXPECT_TRUE(ventanas_mostradas().empty());
+}
+
+// Closing the dialog through its window is a refusal (-1 or -2), not "the window is gone"
+// (-4): the close itself takes the window away.
+TEST(Dialogos, ClosingTheWindowAnswersTheCloseCodeNotMinusFour)
+{
+    struct Caso {
+        const char* id;
+        void (*cierra)(Hventana);
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"WM_CLOSE", [](Hventana h) { publica_mensaje(h, WM_CLOSE, 0, 0); }, MODAL_CERRADA},
+        {"system menu", [](Hventana h) { publica_mensaje(h, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         MODAL_SISTEMA},
+        {"window manager", [](Hventana h) { widget_ventana(h)->close(); }, MODAL_SISTEMA},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        char buffer[256] = "";
+        int r = -9;
+        {
+            Cpersona p([&](Hventana h) { c.cierra(h); });
+            r = pregunta_texto(nullptr, "T", "Nombre", buffer);
+        }
+        EXPECT_EQ(r, c.respuesta);
+        EXPECT_TRUE(ventanas_mostradas().empty());
+    }
 }
 
 TEST(Dialogos, FunctionKeyThreePressesTheThirdButton)
