@@ -53,7 +53,7 @@ Ventana_controles* crea(const char* lineas, const char* nombre = "controles")
         return nullptr;
     }
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     return v;
 }
 
@@ -127,9 +127,8 @@ TEST(venS, AStaticThatHidesWhenEmptyShowsWithItsText)
     EXPECT_EQ(s->m_ancho_contenido, 2);
     EXPECT_FALSE(ventana_visible(s->m_hwnd));
     v->pon_texto_id(40, "ahora con texto");
-    bombea_prueba(10);
+    EXPECT_TRUE(espera_hasta([&] { return ventana_visible(s->m_hwnd); }));
     EXPECT_GT(s->m_ancho_contenido, 20);
-    EXPECT_TRUE(ventana_visible(s->m_hwnd));
     delete v;
 }
 
@@ -206,7 +205,7 @@ TEST(Cedita, DigitFilterDropsLettersAndKeepsBackspace)
     Ventana_controles* v = crea("1  302:Em3");
     Ccontrol* e = v->busca_id(302);
     pon_foco(e->m_hwnd);
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == e->m_hwnd; }));
     for (char c : {'1', 'a', '.', '2', '\b', '3'}) {
         QKeyEvent k(QEvent::KeyPress, c == '\b' ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
                     QString(QChar(c)));
