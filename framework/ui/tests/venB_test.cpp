@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/arrastre.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venP.h"
@@ -276,6 +278,24 @@ TEST(Cedita, HistoryKeepsTwentyDistinctValuesNewestFirst)
     EXPECT_EQ(h.rfind("5|¨|21|¨|20", 0), 0u);
     EXPECT_EQ(h.find("|¨|1|"), std::string::npos);
     EXPECT_EQ(h.substr(h.size() - 4), "|¨|2");
+    delete v;
+}
+
+// A text longer than its field shows from its start, as a person reads it, even with the
+// whole text selected; it showed its end.
+TEST(Cedita, ALongTextSetIntoAFieldShowsItsStart)
+{
+    Ventana_controles* v = crea("1  9:E\n1,THm0,,100  300:E");
+    ASSERT_NE(v, nullptr);
+    pon_foco(v->busca_id(9)->m_hwnd);
+    const std::string texto = "Un texto bastante más largo que el campo que lo muestra";
+    v->pon_texto_id(300, texto.c_str());
+    auto* le = qobject_cast<QLineEdit*>(widget_ventana(v->busca_id(300)->m_hwnd));
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->cursorPosition(), 0);
+    if (estado_marco().edisel) {
+        EXPECT_EQ(le->selectedText().size(), le->text().size());
+    }
     delete v;
 }
 
