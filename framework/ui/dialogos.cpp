@@ -236,8 +236,8 @@ int dialogo_mensaje(Hventana dueno, const char* tipo, const char* titulo, const 
     if (entrada) {
         if (multilinea)
             lineas += formatea("1  300:EMl%dk%da%d,,:::60x,:m::8y\n", l, oculta, editable);
-        else
-            lineas += formatea("1  300:El%dk%d,,,:m\n", l, oculta);
+        else // at least 40 characters wide, whatever the texts above it
+            lineas += formatea("1  300:El%dk%d,,:::40x,:m\n", l, oculta);
     }
     lineas += "1  SH,,,:m\n";
     std::string fila = "1,Tl0,,,:m ";

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,13 +27,34 @@ void al_modal(Hventana h, void*)
 
 } // namespace
 
-void bombea_prueba(int ms)
+bool espera_hasta(const std::function<bool()>& condicion, int plazo_ms)
 {
     QElapsedTimer t;
     t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < ms);
+    for (;;) {
+        procesa_pendientes();
+        if (condicion())
+            return true;
+        if (t.elapsed() >= plazo_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+}
+
+bool espera_mostrada(Hventana h)
+{
+    return espera_hasta([h] {
+        QWidget* w = widget_ventana(h);
+        if (w)
+            w = w->window();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    });
+}
+
+void procesa_pendientes()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     purga_ventanas();
 }
 

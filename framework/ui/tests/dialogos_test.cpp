@@ -1,7 +1,9 @@
 #include "framework/ui/dialogos.h"
 
+#include <QWidget>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,13 @@
 #include "framework/core/Cadena.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/colocacion.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
+#include "framework/ui/venB.h"
 
 namespace
 {
@@ -63,6 +67,58 @@ TEST(Dialogos, EscapeAnswersMinusThreeAndRecordsTheInterruption)
     EXPECT_EQ(r, MODAL_ESCAPE);
     EXPECT_STREQ(ultimo_error, "Proceso interrumpido");
     EXPECT_TRUE(ventanas_mostradas().empty());
+}
+
+// Closing the dialog through its window is a refusal (-1 or -2), not "the window is gone"
+// (-4): the close itself takes the window away.
+TEST(Dialogos, ClosingTheWindowAnswersTheCloseCodeNotMinusFour)
+{
+    struct Caso {
+        const char* id;
+        void (*cierra)(Hventana);
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"WM_CLOSE", [](Hventana h) { publica_mensaje(h, WM_CLOSE, 0, 0); }, MODAL_CERRADA},
+        {"system menu", [](Hventana h) { publica_mensaje(h, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         MODAL_SISTEMA},
+        {"window manager", [](Hventana h) { widget_ventana(h)->close(); }, MODAL_SISTEMA},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        char buffer[256] = "";
+        int r = -9;
+        {
+            Cpersona p([&](Hventana h) { c.cierra(h); });
+            r = pregunta_texto(nullptr, "T", "Nombre", buffer);
+        }
+        EXPECT_EQ(r, c.respuesta);
+        EXPECT_TRUE(ventanas_mostradas().empty());
+    }
+}
+
+// A short question made a narrow dialog: the input line was only as wide as the texts above
+// it and the accept button lost its caption beside its icon.
+TEST(Dialogos, AShortQuestionStillGivesRoomToTheInputAndTheCaptions)
+{
+    char buffer[256] = "";
+    int ancho = 0;
+    std::vector<int> recortados;
+    {
+        Cpersona p([&](Hventana h) {
+            ancho = rect_ventana(dialogo(h)->busca_id(300)->m_hwnd).ancho;
+            for (std::int32_t id : {1000, 1001}) {
+                auto* b = dynamic_cast<venB*>(dialogo(h)->busca_id(id));
+                ASSERT_NE(b, nullptr);
+                captura(b->m_hwnd);
+                recortados.push_back(b->m_recortado);
+            }
+            pulsa_boton(h, 1001);
+        });
+        pregunta_texto(nullptr, "Nuevo", "Nombre:", buffer);
+    }
+    EXPECT_GE(ancho, 40 * letra_marco(1).ancho_medio);
+    EXPECT_EQ(recortados, (std::vector<int>{0, 0}));
 }
 
 TEST(Dialogos, FunctionKeyThreePressesTheThirdButton)

@@ -20,7 +20,7 @@ constexpr double TOLERANCIA = 0.02;
 // Grabs the dialog once painted, then closes it with its first button.
 std::string captura_dialogo(Hventana h, const char* nombre)
 {
-    bombea_prueba(50);
+    espera_mostrada(h);
     const std::string r = compara_con_referencia(captura(h), nombre, TOLERANCIA);
     if (auto* v = dynamic_cast<Cventana*>(control_de(h)))
         if (Ccontrol* b = v->busca_id(1000))
@@ -61,7 +61,7 @@ TEST(Imagen, ProgressWindow)
     {
         Cproceso p("Importación FIEBDC-3", "Leyendo obra.bc3");
         proceso_avance(40, 100, "Concepto %d de %d", 40, 100);
-        bombea_prueba(50);
+        espera_mostrada(ventana_proceso());
         r = compara_con_referencia(captura(ventana_proceso()), "proceso.png", TOLERANCIA);
     }
     reloj_proceso_ms = ms;

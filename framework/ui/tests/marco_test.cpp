@@ -89,7 +89,7 @@ TEST(Marco, PumpCodesFollowTheMessagesAndTheLaterOneWins)
 {
     Ventana_modal* v = crea_modal("bomba");
     const Hventana h = v->m_hwnd;
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_mostrada(h));
     error_pon("");
     pulsa_tecla(h, VK_ESCAPE);
     EXPECT_EQ(atiende_mensajes(nullptr), MODAL_ESCAPE);
