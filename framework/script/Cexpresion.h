@@ -13,6 +13,9 @@ constexpr int EXP_LARGO_NOMBRE = 13;
 /// Most dimensions of an array, and the largest size of one.
 constexpr int EXP_DIMENSIONES = 5;
 constexpr int EXP_TAMANO_MAXIMO = 32766;
+/// Longest text value (bytes): a longer result fails with "Texto demasiado largo" instead
+/// of growing until memory runs out.
+constexpr int EXP_TEXTO_MAXIMO = 4 * 1024 * 1024;
 
 /// Status of a failure whose message has been recorded as the last error.
 constexpr int EXP_FALLO = -1;
@@ -66,6 +69,7 @@ public:
     // Evaluation
 
     /// Evaluates the statements of a text (one per line), leaving their values on the stack.
+    /// An allocation failure is recorded as "Error memoria".
     [[nodiscard]] int calcula(const char* texto);
     /// `calcula`, then the top value taken as a flag, integer, real, text. Outputs are zeroed
     /// first; a failure to take the result records "<message> (<text>)".
@@ -189,6 +193,7 @@ private:
     int variable_en_texto(char* nombre, int* posicion);
     int pon_valor(const char* nombre, const Cvalexp& v, int* posicion);
     void escribe_traza(const char* texto, int estado);
+    int calcula_lineas(const char* texto); // calcula without its allocation-failure guard
     int apila_copia_variable(int indice);
 
     int analiza_primario(char* texto, char* grupo, char* cierre);
