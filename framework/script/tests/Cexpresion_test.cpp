@@ -420,3 +420,12 @@ TEST(Cexpresion, AllocationFailuresBecomeTheEvaluatorsError)
     ASSERT_EQ(s.estado, 0) << s.error;
     EXPECT_EQ(s.valor, "9");
 }
+
+TEST(Cexpresion, NestedEvaluationsFromAHookKeepTheirOwnGroups)
+{
+    Cgancho_funciones x;
+    x.formato_numeros = EXP_PUNTO_COMA;
+    const Resultado r = evalua(x, "(1+sub(\"((2+3))*(4)\"))*(2)+(max(1,(3)))");
+    ASSERT_EQ(r.estado, 0) << r.error;
+    EXPECT_EQ(r.valor, "45");
+}
