@@ -1,7 +1,9 @@
 #include "framework/sys/csv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "framework/core/lengua.h"
@@ -19,6 +21,14 @@ namespace
 bool necesita_comillas(const char* t)
 {
     return t && std::strpbrk(t, "\"\r;\n") != nullptr;
+}
+
+// The header-row count a file declares in its first field, kept within 0..INT_MAX:
+// a negative count would index before the first row.
+int filas_cabecera(const char* t)
+{
+    const long long v = std::strtoll(t, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -99,7 +109,7 @@ int Ccsv::lee(const char* nombre)
     m_filas.clear();
     const char* t = datos.texto();
     const int n = datos.numero();
-    m_primera = std::atoi(t);
+    m_primera = filas_cabecera(t);
     bool dentro = false;
     std::string campo;
     Ccsvfila* fila = nullptr;
@@ -178,7 +188,7 @@ Ccsvfila* Ccsv::fila(int n)
     const int total = numero();
     if (total == 0)
         return nullptr;
-    int i = (m_primera + n) % total;
+    int64_t i = (static_cast<int64_t>(m_primera) + n) % total;
     if (i < 0)
         i += total;
     return m_filas[static_cast<size_t>(i)].get();
