@@ -40,12 +40,6 @@ void pon_modo_fecha(int32_t modo);
 using Freloj = std::time_t (*)();
 void pon_reloj(Freloj reloj);
 
-/// The date selector opened by `lee_fecha("*")`: answers the chosen date, 0 when cancelled,
-/// or -1 after recording an error. Installed by the user interface; without it the star
-/// reports that the selector is not available.
-using Fselector_fecha = int32_t (*)(int32_t fecha_inicial);
-void pon_selector_fecha(Fselector_fecha selector);
-
 // Today, now and the working date
 
 /// Today's local date, or 0 when the local time cannot be had.

@@ -56,7 +56,7 @@ TEST(Marco, AModalLoopEndedByItsDialogClosesTheWindow)
     const Hventana h = v->m_hwnd;
     std::int32_t r = 0;
     {
-        Cpersona p([](Hventana) { resultado_modal = 5; });
+        Cpersona_prueba p([](Hventana) { resultado_modal = 5; });
         r = ejecuta_modal(h, true);
     }
     EXPECT_EQ(r, 5);
@@ -69,7 +69,7 @@ TEST(Marco, AModalLoopWhoseWindowIsDestroyedAnswersMinusFourWithoutClosing)
     const Hventana h = v->m_hwnd;
     std::int32_t r = 0;
     {
-        Cpersona p([](Hventana w) { destruye_ventana(w); });
+        Cpersona_prueba p([](Hventana w) { destruye_ventana(w); });
         r = ejecuta_modal(h, true);
     }
     EXPECT_EQ(r, MODAL_DESAPARECE);
@@ -80,7 +80,7 @@ TEST(Marco, ScriptModeAnswersAnyModalWindowByItsName)
     Ventana_modal* v = crea_modal("modal_guion");
     const Hventana h = v->m_hwnd;
     Cguion g;
-    agrega_respuesta(3, nullptr, "modal_guion");
+    persona().agrega_respuesta(3, nullptr, "modal_guion");
     EXPECT_EQ(ejecuta_modal(h, true), 3);
     EXPECT_FALSE(es_ventana(h));
 }
@@ -230,4 +230,24 @@ TEST(Marco, TheBaseFolderHoldsTheDataAlsoAfterPub)
     inicia_marco(3, vuelta, nullptr, false);
     EXPECT_EQ(std::string(carpeta_datos()), privada);
     std::filesystem::remove_all(pub);
+}
+
+// Start-up installs the window framework's person: the layers below reach the dialogs and
+// the progress windows through it, and the script answers while no person is at the screen.
+TEST(PersonaVentanas, StartUpInstallsTheFrameworksPerson)
+{
+    EXPECT_EQ(&persona(), static_cast<Cpersona*>(&persona_ventanas()));
+    const Cmodo_respuestas antes = modo_respuestas();
+    pon_modo_respuestas(Cmodo_respuestas::guion);
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(1, nullptr, "dia");
+    EXPECT_EQ(persona().mensaje(Ctipo_mensaje::pregunta, "Pregunta", "¿Seguro?"), 1);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_FALSE(persona().hay_persona());
+    pon_modo_respuestas(Cmodo_respuestas::persona);
+    EXPECT_TRUE(persona().hay_persona());
+    pon_modo_respuestas(antes);
+    int ancho = 0, alto = 0;
+    EXPECT_TRUE(persona().resolucion(ancho, alto));
+    EXPECT_GT(ancho, 0);
 }
