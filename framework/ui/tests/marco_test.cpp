@@ -19,6 +19,7 @@
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/proceso.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -250,4 +251,24 @@ TEST(PersonaVentanas, StartUpInstallsTheFrameworksPerson)
     int ancho = 0, alto = 0;
     EXPECT_TRUE(persona().resolucion(ancho, alto));
     EXPECT_GT(ancho, 0);
+}
+
+// The core's progress scope is the framework's progress window, gone with the scope.
+TEST(PersonaVentanas, ProgressScopeIsTheProgressWindow)
+{
+    ASSERT_EQ(ventana_proceso(), nullptr);
+    {
+        Cproceso_persona proceso("Copia");
+        const Hventana v = ventana_proceso();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(aviso_titulo("%s", "Copiando"), 0);
+        EXPECT_EQ(aviso_avance(1, 2, "%s", "a.txt"), 0);
+        EXPECT_EQ(persona().tecla_pulsada(TECLA_ESCAPE), 0);
+        {
+            Cproceso_persona dentro("Otra"); // nested scopes share the window
+            EXPECT_EQ(ventana_proceso(), v);
+        }
+        EXPECT_EQ(ventana_proceso(), v);
+    }
+    EXPECT_EQ(ventana_proceso(), nullptr);
 }
