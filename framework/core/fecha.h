@@ -1,6 +1,6 @@
 // Dates as yyyymmdd, times as hhmmss and date-times as OLE day numbers (days since
 // 30 December 1899): today, the working date, validation, reading and calendar arithmetic.
-// No Qt; the date selector and the clock are reached through hooks.
+// No Qt; the date selector is the installed person's (persona.h), the clock a hook for tests.
 #pragma once
 #include <cstdint>
 #include <ctime>

@@ -1,5 +1,5 @@
 // Semicolon-separated text tables (`Ccsv`) and the clipboard ("bandeja") service, whose
-// platform side is a hook that the window layer fills. Texts are 1252. No Qt.
+// platform side is the installed person's desktop (persona.h). Texts are 1252. No Qt.
 #pragma once
 #include <cstdint>
 #include <memory>
