@@ -1,5 +1,6 @@
 #include "framework/core/persona.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -199,6 +200,19 @@ TEST_F(Terminal, StopAnswersEveryProgressCallUntilTheScopeCloses)
     p.cierra_proceso();
     EXPECT_EQ(p.tecla_pulsada(TECLA_ESCAPE), 0);
     EXPECT_EQ(aviso_texto("%s", "x"), 0);
+}
+
+TEST_F(Terminal, CtrlCAsksToStopOnceThenEndsAsUsual)
+{
+    Cpersona_terminal p(opciones(Cbarra_terminal::nunca));
+    interrupcion_pide_parada(p);
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    EXPECT_EQ(p.tecla_pulsada(TECLA_ESCAPE), 1);
+    EXPECT_EQ(p.avance(1, 2, nullptr), 1);
+    // The handler gave SIGINT its default back: a second Ctrl+C ends the program.
+    const auto anterior = std::signal(SIGINT, SIG_IGN);
+    EXPECT_EQ(anterior, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(Terminal, OutputChannelIsDroppedUnlessEchoed)
