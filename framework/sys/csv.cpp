@@ -11,9 +11,8 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/sys/Archivo.h"
-
-Cganchos_bandeja ganchos_bandeja;
 
 namespace
 {
@@ -214,15 +213,15 @@ Ccsvfila* Ccsv::nueva_fila()
 
 Cbandeja::~Cbandeja()
 {
-    if (m_abierta && ganchos_bandeja.cierra)
-        ganchos_bandeja.cierra();
+    if (m_abierta)
+        persona().bandeja_cierra();
 }
 
 int Cbandeja::abre(void* propietario)
 {
     if (m_abierta)
         return 0;
-    if (!ganchos_bandeja.abre || ganchos_bandeja.abre(propietario) != 0)
+    if (persona().bandeja_abre(propietario) != 0)
         return error_mensaje("%s", LEN("Al abrir bandeja"));
     m_abierta = true;
     return 0;
@@ -231,11 +230,11 @@ int Cbandeja::abre(void* propietario)
 int Cbandeja::lee(Clis& bytes, uint32_t formato)
 {
     bytes.numero(0);
-    if (!ganchos_bandeja.disponible || !ganchos_bandeja.disponible(formato))
+    if (!persona().bandeja_disponible(formato))
         return error_mensaje("%s", LEN("No hay información en la bandeja"));
     if (int e = abre())
         return e;
-    if (!ganchos_bandeja.lee || ganchos_bandeja.lee(formato, bytes) != 0)
+    if (persona().bandeja_lee(formato, bytes) != 0)
         return error_mensaje("%s", LEN("Al leer bandeja"));
     return 0;
 }
@@ -244,7 +243,7 @@ int Cbandeja::graba(const Clis& bytes, uint32_t formato)
 {
     if (int e = abre())
         return e;
-    if (!ganchos_bandeja.graba || ganchos_bandeja.graba(formato, bytes) != 0)
+    if (persona().bandeja_graba(formato, bytes) != 0)
         return error_mensaje("%s", LEN("Al grabar bandeja"));
     return 0;
 }

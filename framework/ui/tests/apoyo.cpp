@@ -58,7 +58,7 @@ void procesa_pendientes()
     purga_ventanas();
 }
 
-Cpersona::Cpersona(std::function<void(Hventana)> accion) : m_antes(modo_respuestas())
+Cpersona_prueba::Cpersona_prueba(std::function<void(Hventana)> accion) : m_antes(modo_respuestas())
 {
     g_accion = std::move(accion);
     pon_modo_respuestas(Cmodo_respuestas::persona);
@@ -73,7 +73,7 @@ Cpersona::Cpersona(std::function<void(Hventana)> accion) : m_antes(modo_respuest
     m_vigia->start(5000);
 }
 
-Cpersona::~Cpersona()
+Cpersona_prueba::~Cpersona_prueba()
 {
     delete m_vigia;
     pon_gancho_modal(nullptr, nullptr);
@@ -84,12 +84,12 @@ Cpersona::~Cpersona()
 Cguion::Cguion()
 {
     pon_modo_respuestas(Cmodo_respuestas::guion);
-    vacia_respuestas();
+    persona().vacia_respuestas();
 }
 
 Cguion::~Cguion()
 {
-    vacia_respuestas();
+    persona().vacia_respuestas();
 }
 
 QImage captura(Hventana h)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/ui/mensajes.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 
 /// Dispatches events until `condicion` holds, for at most `plazo_ms` milliseconds; whether
 /// it held.
@@ -18,13 +18,13 @@ bool espera_mostrada(Hventana h);
 
 /// While alive, questions wait for a "person" (the test) and the given function runs once
 /// inside the next modal loop with its window.
-class Cpersona
+class Cpersona_prueba
 {
 public:
-    explicit Cpersona(std::function<void(Hventana)> accion);
-    ~Cpersona();
-    Cpersona(const Cpersona&) = delete;
-    Cpersona& operator=(const Cpersona&) = delete;
+    explicit Cpersona_prueba(std::function<void(Hventana)> accion);
+    ~Cpersona_prueba();
+    Cpersona_prueba(const Cpersona_prueba&) = delete;
+    Cpersona_prueba& operator=(const Cpersona_prueba&) = delete;
 
 private:
     Cmodo_respuestas m_antes;

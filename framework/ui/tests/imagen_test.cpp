@@ -34,7 +34,7 @@ TEST(Imagen, MessageDialog)
 {
     std::string r = "sin diálogo";
     {
-        Cpersona p([&](Hventana h) { r = captura_dialogo(h, "informa.png"); });
+        Cpersona_prueba p([&](Hventana h) { r = captura_dialogo(h, "informa.png"); });
         informa(nullptr, "Importación", "Se han leído 1.234 conceptos.\nNo hubo errores.");
     }
     EXPECT_EQ(r, "");
@@ -45,7 +45,7 @@ TEST(Imagen, QuestionWithAnInputLine)
     std::string r = "sin diálogo";
     char buffer[256] = "Presupuesto 2026";
     {
-        Cpersona p([&](Hventana h) { r = captura_dialogo(h, "pregunta_texto.png"); });
+        Cpersona_prueba p([&](Hventana h) { r = captura_dialogo(h, "pregunta_texto.png"); });
         pregunta_texto(nullptr, "Nuevo presupuesto", "Nombre del presupuesto:", buffer);
     }
     EXPECT_EQ(r, "");
@@ -100,7 +100,7 @@ TEST(Imagen, LayoutDumpsOfTheStandardDialogs)
 {
     std::string r1 = "sin diálogo", r2 = "sin diálogo";
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             r1 = compara_volcado(volcado(h), "informa.vuelca");
             publica_mensaje(h, WM_CLOSE, 0, 0);
         });
@@ -108,7 +108,7 @@ TEST(Imagen, LayoutDumpsOfTheStandardDialogs)
     }
     EXPECT_EQ(r1, "");
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             r2 = compara_volcado(volcado(h), "pregunta.vuelca");
             publica_mensaje(h, WM_CLOSE, 0, 0);
         });
