@@ -89,7 +89,7 @@ TEST(Dialogos, ClosingTheWindowAnswersTheCloseCodeNotMinusFour)
         char buffer[256] = "";
         int r = -9;
         {
-            Cpersona p([&](Hventana h) { c.cierra(h); });
+            Cpersona_prueba p([&](Hventana h) { c.cierra(h); });
             r = pregunta_texto(nullptr, "T", "Nombre", buffer);
         }
         EXPECT_EQ(r, c.respuesta);
@@ -105,7 +105,7 @@ TEST(Dialogos, AShortQuestionStillGivesRoomToTheInputAndTheCaptions)
     int ancho = 0;
     std::vector<int> recortados;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             ancho = rect_ventana(dialogo(h)->busca_id(300)->m_hwnd).ancho;
             for (std::int32_t id : {1000, 1001}) {
                 auto* b = dynamic_cast<venB*>(dialogo(h)->busca_id(id));
