@@ -20,6 +20,8 @@ struct Cganchos_bd {
     void (*puntero_espera)(int activo) = nullptr;
     /// The warning dialog with a title and a text; returns the button chosen.
     int (*avisa)(const char* titulo, const char* texto) = nullptr;
+    /// The yes/no question with a title and a text; 1 for yes.
+    int (*pregunta)(const char* titulo, const char* texto) = nullptr;
 };
 extern Cganchos_bd ganchos_bd;
 
@@ -39,3 +41,7 @@ public:
 /// Shows a warning (both texts 1252) through the hook, else prints "AVISO: %s\n" with the
 /// text to the output channel. Returns the button chosen, 0 without a window layer.
 int avisa_bd(const char* titulo, const char* texto);
+/// Asks a yes/no question (both texts 1252) through the hook: 1 for yes. Without a window
+/// layer nobody can answer, so the answer is no (0) and the question goes to the output
+/// channel as a "PREGUNTA: " line.
+int pregunta_bd(const char* titulo, const char* texto);
