@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr char ACENTO = '\xB4';     // takes the place of an apostrophe in codes
+constexpr char ACENTO = '\xB4';      // takes the place of an apostrophe in codes
 constexpr char PUNTO_MEDIO = '\xB7'; // separates a type (and a class) from a code
 constexpr const char* COMODINES = "#?*[]%_";
 constexpr int SEEK_COD = 2;
@@ -156,8 +156,7 @@ int Ctabtipcod::normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& cl
     return 0;
 }
 
-int Ctabtipcla::normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
-                                 bool expande)
+int Ctabtipcla::normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande)
 {
     std::string c = codigo;
     if (const int e = limpia_codigo(c))
@@ -195,7 +194,7 @@ int Ctabcod::expande_patron(std::string& codigo, int32_t tipo, int32_t clase)
         return error_mensaje("%s (%s)", LEN("Nombre no válido en la tabla"), t.c_str());
     // The pattern goes as a parameter; PostgreSQL cannot take '#' or sets that way, and then
     // gets it as a constant, which a normalised code can always be (it has no apostrophe).
-    std::string patron;
+    std::string patron = codigo;
     std::string semejanza = "like ?";
     std::vector<ado::Valor> params;
     if (m_base.dialecto() == DIALECTO_POSTGRESQL &&
@@ -205,7 +204,7 @@ int Ctabcod::expande_patron(std::string& codigo, int32_t tipo, int32_t clase)
             literal += ch == '\'' ? std::string("''") : std::string(1, ch);
         semejanza = "like '" + literal + "'";
     } else {
-        params.push_back(ado::Valor::texto(codigo));
+        params.push_back(ado::Valor::texto(patron));
     }
     std::string sql = "select top 1 " + cod + " from " + t + " where " + cod + " " + semejanza;
     if (claves() >= 1) {
