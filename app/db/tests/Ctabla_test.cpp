@@ -1,6 +1,7 @@
 #include "app/db/Ctabla.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,112 @@ TEST_P(Tabla, FieldLookupByTableAndReads)
     error_pon("");
     EXPECT_NE(m_db.con.modifica_campo(ide, "zz", x, nullptr), 0);
     EXPECT_STREQ(ultimo_error, "No encontrado campo (con.zz)");
+}
+
+} // namespace
+
+namespace
+{
+
+// Two connections to one project: a write whose previous value is stale is refused and
+// changes nothing; a fresh previous value, an empty one or a real within 0.00001 writes.
+TEST_P(Tabla, StaleWriteIsRefused)
+{
+    const int32_t ide = concepto(m_db, "A1");
+    ASSERT_GT(ide, 0);
+    Cbd_prueba otra;
+    abre_misma(otra);
+    Cdato previo;
+    ASSERT_EQ(m_db.con.valor_campo("res", ide, previo), 0);
+    Cdato suyo = Cdato::Cdato_texto("Cambiado por otro");
+    ASSERT_EQ(otra.con.modifica_campo(ide, "res", suyo, &previo), 0) << ultimo_error;
+    Cdato mio = Cdato::Cdato_texto("Mio");
+    error_pon("");
+    EXPECT_NE(m_db.con.modifica_campo(ide, "res", mio, &previo), 0);
+    EXPECT_STREQ(ultimo_error, "Objeto actualizado por otro usuario");
+    EXPECT_STREQ(m_db.con.lee_resumen(ide), "Cambiado por otro");
+    // Letter case counts; an empty previous value never checks.
+    Cdato mayusculas = Cdato::Cdato_texto("CAMBIADO POR OTRO");
+    EXPECT_NE(m_db.con.modifica_campo(ide, "res", mio, &mayusculas), 0);
+    Cdato vacio;
+    EXPECT_EQ(m_db.con.modifica_campo(ide, "res", mio, &vacio), 0) << ultimo_error;
+    EXPECT_STREQ(otra.con.lee_resumen(ide), "Mio");
+
+    Cdato precio = Cdato::Cdato_doble(10.5, -1);
+    ASSERT_EQ(m_db.con.modifica_campo(ide, "pre", precio, nullptr), 0);
+    Cdato casi = Cdato::Cdato_doble(10.500004, -1);
+    Cdato nuevo = Cdato::Cdato_texto("12.25"); // converted to the field's type
+    EXPECT_EQ(otra.con.modifica_campo(ide, "pre", nuevo, &casi), 0) << ultimo_error;
+    EXPECT_EQ(nuevo.tipo(), DATO_REAL);
+    EXPECT_DOUBLE_EQ(m_db.con.lee_campo(ide, "pre").real(), 12.25);
+}
+
+TEST_P(Tabla, SmallIntegerOutOfRangeIsRefused)
+{
+    const int32_t ide = concepto(m_db, "A1");
+    struct Caso {
+        int32_t valor;
+        bool valido;
+    };
+    const Caso casos[] = {{3, true}, {255, true}, {-128, true}, {300, false}, {-129, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Cdato v = Cdato::Cdato_entero(c.valor);
+        error_pon("");
+        EXPECT_EQ(m_db.con.modifica_campo(ide, "niv", v, nullptr) == 0, c.valido) << ultimo_error;
+        if (!c.valido)
+            EXPECT_EQ(std::string(ultimo_error),
+                      "Valor fuera de rango para el campo: con.niv = " + std::to_string(c.valor));
+    }
+    EXPECT_EQ(m_db.con.lee_campo(ide, "niv").entero(), -128);
+}
+
+// A database whose history records changes and whose writes of "res" write "niv" too, as
+// the document does with dependent fields; "_codres" is taken by the class.
+class Cbd_historial : public Cbd_prueba
+{
+public:
+    bool historial_activo() const override { return true; }
+    void registra_cambio(const Ccampo& campo, int32_t, const Cdato& anterior) override
+    {
+        registros.push_back(std::string(campo.nombre) + "=" +
+                            (anterior.texto_temporal() ? anterior.texto_temporal()
+                                                       : std::to_string(anterior.entero())));
+    }
+    int graba_campo(int32_t clave, Ccampo& campo, Cdato& valor) override
+    {
+        if (campo.calculado()) {
+            tipo_calculado = valor.tipo();
+            return 0;
+        }
+        if (const int e = Cbd_prueba::graba_campo(clave, campo, valor))
+            return e;
+        if (std::string(campo.nombre) != "res")
+            return 0;
+        Cdato nivel = Cdato::Cdato_entero(7);
+        return campo.tabla->modifica_campo(clave, "niv", nivel, nullptr);
+    }
+    std::vector<std::string> registros;
+    uint8_t tipo_calculado = 0;
+};
+
+TEST_P(Tabla, OnlyTheOutermostWriteIsRecorded)
+{
+    const int32_t ide = concepto(m_db, "A1");
+    m_db.cierra();
+    Cbd_historial h;
+    abre_misma(h);
+    Cdato v = Cdato::Cdato_texto("Nuevo");
+    ASSERT_EQ(h.con.modifica_campo(ide, "res", v, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(h.con.lee_campo(ide, "niv").entero(), 7);
+    ASSERT_EQ(h.registros.size(), 1u);
+    EXPECT_EQ(h.registros[0], "res=A1");
+    EXPECT_EQ(escrituras_anidadas, 0);
+    // A computed field is neither converted nor compared with a previous value.
+    Cdato entero = Cdato::Cdato_entero(5);
+    Cdato otro = Cdato::Cdato_texto("no es lo guardado");
+    EXPECT_EQ(h.con.modifica_campo(ide, "_codres", entero, &otro), 0) << ultimo_error;
+    EXPECT_EQ(h.tipo_calculado, DATO_ENTERO);
 }
 
 } // namespace
