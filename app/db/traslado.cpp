@@ -336,6 +336,9 @@ int32_t Ctabrel::traslada_relacion(Ctabla& origen, int32_t ide_origen, Copciones
         if (r < 0)
             return 0;
         opciones.existia = r > 0;
+        // An existing relation is used unchanged unless overwrite is set.
+        if (r > 0 && !opciones.sobrescribe)
+            return t.confirma() == 0 ? r : 0;
         if (r == 0)
             r = crea_relacion(primero, segundo);
     }
