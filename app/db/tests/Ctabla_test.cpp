@@ -176,9 +176,10 @@ TEST_P(Tabla, SmallIntegerOutOfRangeIsRefused)
         Cdato v = Cdato::Cdato_entero(c.valor);
         error_pon("");
         EXPECT_EQ(m_db.con.modifica_campo(ide, "niv", v, nullptr) == 0, c.valido) << ultimo_error;
-        if (!c.valido)
+        if (!c.valido) {
             EXPECT_EQ(std::string(ultimo_error),
                       "Valor fuera de rango para el campo: con.niv = " + std::to_string(c.valor));
+        }
     }
     EXPECT_EQ(m_db.con.lee_campo(ide, "niv").entero(), -128);
 }
