@@ -173,3 +173,36 @@ TEST_P(Referencias, RelationCheckRepairs)
 }
 
 } // namespace
+
+namespace
+{
+
+// An extension of the concepts: its records share the concept's ide.
+class Cbd_extension : public Cbd_prueba
+{
+public:
+    Cbd_extension() : car(*this, Cdeftab{"Característica", "con", "car"})
+    {
+        const Ccampo campos[] = {{"Valor", nullptr, "val", TC_REAL}, {}};
+        car.pon_campos(campos);
+    }
+    Ctabext car;
+};
+
+// Counting references to an extension record leaves out fields that reference its base
+// table; deleting it rewrites them.
+TEST_P(Referencias, ExtensionRecordsAndTheirBaseTable)
+{
+    m_db.cierra();
+    Cbd_extension bd;
+    abre_misma(bd);
+    ASSERT_EQ(bd.car.crea_tabla(), 0) << ultimo_error;
+    ASSERT_EQ(bd.car.crea_ide(c), c);
+    EXPECT_EQ(bd.car.cuenta_referencias(c), 0);
+    ASSERT_EQ(bd.car.elimina(c, ELIMINA_BD), 0) << ultimo_error;
+    EXPECT_FALSE(existe(bd.car, c));
+    EXPECT_FALSE(existe(bd.rcc, bc)); // the line that named concept C went too
+    EXPECT_TRUE(existe(bd.con, c));
+}
+
+} // namespace

@@ -123,6 +123,14 @@ TEST_P(Tabla, FieldLookupByTableAndReads)
     error_pon("");
     EXPECT_NE(m_db.con.modifica_campo(ide, "zz", x, nullptr), 0);
     EXPECT_STREQ(ultimo_error, "No encontrado campo (con.zz)");
+
+    // Record counts of a table opened on an index; -1 when it cannot be opened on it.
+    ASSERT_GT(concepto(m_db, "A2"), 0);
+    Cconsulta q(m_db, "con", "indide");
+    EXPECT_EQ(q.cuenta_registros(), 2);
+    Cconsulta sin(m_db, "con", "indzz");
+    Csilencio silencio;
+    EXPECT_EQ(sin.cuenta_registros(), -1);
 }
 
 } // namespace
@@ -153,6 +161,9 @@ TEST_P(Tabla, StaleWriteIsRefused)
     Cdato vacio;
     EXPECT_EQ(m_db.con.modifica_campo(ide, "res", mio, &vacio), 0) << ultimo_error;
     EXPECT_STREQ(otra.con.lee_resumen(ide), "Mio");
+    // The first standard field is written without any previous value.
+    EXPECT_EQ(otra.con.pon_texto_campo1(ide, "Sin comprobar"), 0);
+    EXPECT_STREQ(m_db.con.lee_resumen(ide), "Sin comprobar");
 
     Cdato precio = Cdato::Cdato_doble(10.5, -1);
     ASSERT_EQ(m_db.con.modifica_campo(ide, "pre", precio, nullptr), 0);
