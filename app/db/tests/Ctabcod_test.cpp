@@ -151,6 +151,24 @@ TEST_P(Codigos, RecordCreationPerClass)
     EXPECT_EQ(m_db.rcc.ide_por_indice("des", c), r2);
 }
 
+// Writing a code field normalises it like a new code, with the record's type and class.
+TEST_P(Codigos, CodeWritesAreNormalised)
+{
+    const int32_t u = m_db.uni.busca_codigo("U1", BUSCA_CREA);
+    Cdato v = Cdato::Cdato_texto(" X 'Y ");
+    ASSERT_EQ(m_db.uni.modifica_campo(u, "cod", v, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(codigo(m_db.uni, u), "X\xB4Y");
+    ASSERT_GT(m_db.con.busca_clave3(3, "E01", 1, BUSCA_CREA), 0);
+    const int32_t c = m_db.con.busca_clave3(3, "OTRO", 1, BUSCA_CREA);
+    comodines_activos = 1;
+    Cdato patron = Cdato::Cdato_texto("E*");
+    ASSERT_EQ(m_db.con.modifica_campo(c, "cod", patron, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(codigo(m_db.con, c), "E02");
+    Cdato vacio = Cdato::Cdato_texto("  ");
+    EXPECT_NE(m_db.con.modifica_campo(c, "cod", vacio, nullptr), 0);
+    EXPECT_EQ(codigo(m_db.con, c), "E02");
+}
+
 // A seek that fails is an error the lookup passes on: find-or-create creates nothing.
 TEST_P(Codigos, FailedSeekNeverCreates)
 {

@@ -60,6 +60,19 @@ TEST(Ctabla, DictionaryOverrideOrderAndIndexes)
     EXPECT_NE(ddl.indice_campo("ide"), 0);
 }
 
+// At open every descriptor gets its table, and one without label the referenced table's.
+TEST(Ctabla, FieldsAttachedAtOpen)
+{
+    Cbd_prueba bd;
+    ASSERT_EQ(bd.asigna_campos(), 0);
+    const Ccampo* rel = bd.lin.busca_campo("rel");
+    ASSERT_NE(rel, nullptr);
+    EXPECT_STREQ(rel->etiqueta, "Relación concepto - concepto");
+    EXPECT_EQ(rel->tabla, &bd.lin);
+    EXPECT_EQ(bd.busca_tabla("RCC"), &bd.rcc);
+    EXPECT_EQ(bd.busca_tabla(nullptr), nullptr);
+}
+
 TEST(Ctabla, RecordSizeAndKinds)
 {
     Cbasedatos bd;
