@@ -358,13 +358,18 @@ public:
     int32_t cuenta(const char* condicion);
     int32_t cuenta_igual(int32_t valor);
     [[nodiscard]] int hijos_de(int32_t clave, Clis& lista);
+    /// Lists of relation rows of a key (ides, or the other key for destinos_de). The order
+    /// and condition are SQL of the program itself ("con.tip=2", "rcc.pos desc"), never
+    /// text from a user or a file; a column named with its table joins the table the other
+    /// key references. 0 or the error; a null key gives an empty list.
     [[nodiscard]] int relaciones_de(int32_t clave, Clis& lista, const char* orden,
                                     const char* condicion);
     [[nodiscard]] int destinos_de(int32_t clave, Clis& lista, const char* orden);
     [[nodiscard]] int relaciones_hacia(int32_t clave, Clis& lista, const char* orden,
                                        const char* condicion);
-    /// Copies every row (ide kept) from the same table of another database. 0, -2 when the
-    /// user stopped it, or the error.
+    /// Copies every row (ide kept) from the same table of another database; the condition
+    /// ("where ...") is SQL of the program itself. 0, -2 when the user stopped it, or the
+    /// error ("Al grabar campo (table.field.row)").
     [[nodiscard]] int copia_tabla(Cbasedatos& origen, const char* condicion);
 
     /// The ordered table, the full constructor every class runs first: the base, then
