@@ -9,6 +9,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/sys/ganchos.h"
 #include "tablas_prueba.h"
 
 namespace
@@ -116,6 +117,30 @@ TEST_P(Compacta, FailedTableCopyKeepsTheOldFile)
     Cbd_prueba otra;
     ASSERT_EQ(otra.abre(copia.c_str(), 0, 0), 0);
     EXPECT_EQ(otra.con.busca_clave3(0, "B", 0, BUSCA), m_db.con.busca_clave3(0, "B", 0, BUSCA));
+}
+
+int para_siempre(const char*)
+{
+    return 1;
+}
+
+// Stopped by the user: the table copy answers -2, and compaction keeps the old file.
+TEST_P(Compacta, StoppedByTheUser)
+{
+    const int32_t a = concepto(m_db, "A");
+    const std::string nuevo = m_carpeta + "/compacta.qub";
+    ganchos_sistema.texto = para_siempre;
+    ganchos_sistema.avance = [](int, int, const char*) { return 1; };
+    const int r = compacta_bd(m_db, nuevo.c_str());
+    Cbd_prueba otra;
+    abre_archivo(otra, "otra.qub");
+    const int copia = otra.con.copia_tabla(m_db, nullptr);
+    ganchos_sistema = Cganchos_sistema();
+    EXPECT_EQ(r, -2);
+    EXPECT_EQ(copia, -2);
+    EXPECT_EQ(m_db.archivo, m_archivo);
+    EXPECT_FALSE(std::filesystem::exists(nuevo));
+    EXPECT_EQ(m_db.con.busca_clave3(0, "A", 0, BUSCA), a);
 }
 
 } // namespace

@@ -137,3 +137,43 @@ TEST_P(Traslado, LineWithItsOwnerAndRefusals)
 }
 
 } // namespace
+
+namespace
+{
+
+const Cdeftab DEF_CAR{"Característica", "con", "car"};
+const Ccampo CAMPOS_CAR[] = {{"Valor", nullptr, "val", TC_REAL}, {}};
+
+// Extension records keep their base record's ide; by ide or by the given one.
+TEST_P(Traslado, ExtensionRecordsByIde)
+{
+    Ctabext oc(o, DEF_CAR), dc(m_db, DEF_CAR);
+    oc.pon_campos(CAMPOS_CAR);
+    dc.pon_campos(CAMPOS_CAR);
+    ASSERT_EQ(oc.crea_tabla(), 0) << ultimo_error;
+    ASSERT_EQ(dc.crea_tabla(), 0) << ultimo_error;
+    ASSERT_EQ(oc.crea_ide(h1), h1);
+    ASSERT_EQ(oc.graba_campo_ide(h1, "val", Cdato::Cdato_doble(4.25, -1)), 0);
+
+    op.crea = 1;
+    EXPECT_EQ(dc.copia_ide(oc, h1, op, 40), 40);
+    EXPECT_EQ(op.existia, 0);
+    EXPECT_DOUBLE_EQ(dc.lee_campo_ide_dato(40, "val").real(), 4.25);
+    ASSERT_EQ(dc.graba_campo_ide(40, "val", Cdato::Cdato_doble(1, -1)), 0);
+    EXPECT_EQ(dc.copia_ide(oc, h1, op, 40), 40); // present, overwrite off: untouched
+    EXPECT_EQ(op.existia, 1);
+    EXPECT_DOUBLE_EQ(dc.lee_campo_ide_dato(40, "val").real(), 1);
+
+    // Keeping the ide reuses a destination record with the source's ide; a missing one
+    // gets a new ide.
+    op.conserva_ide = 1;
+    ASSERT_EQ(dc.crea_ide(h1), h1);
+    EXPECT_EQ(dc.copia_registro(oc, h1, op), h1);
+    EXPECT_EQ(op.existia, 1);
+    ASSERT_EQ(oc.crea_ide(99), 99);
+    const int32_t nuevo = dc.copia_registro(oc, 99, op);
+    EXPECT_EQ(op.existia, 0);
+    EXPECT_EQ(nuevo, 41);
+}
+
+} // namespace
