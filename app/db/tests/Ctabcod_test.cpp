@@ -182,3 +182,44 @@ TEST_P(Codigos, FailedSeekNeverCreates)
 }
 
 } // namespace
+
+namespace
+{
+
+// A header table keeps its settings by code; its computed "_val" lands in "res".
+class Ccabecera : public Ctabcod
+{
+public:
+    using Ctabcod::Ctabcod;
+    int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override
+    {
+        if (!campo.calculado())
+            return Ctabcod::graba_descriptor(ide, campo, valor);
+        tipo = valor.tipo();
+        Cdato t;
+        t.copia(valor);
+        t.convierte(DATO_TEXTO);
+        return graba_campo_ide(ide, "res", t);
+    }
+    uint8_t tipo = 0;
+};
+
+TEST_P(Codigos, SettingsKeptByCode)
+{
+    Ccabecera cab(m_db, Cdeftab{"Cabecera", nullptr, "cab", "cod"});
+    const Ccampo campos[] = {
+        {"Valor", nullptr, "res", TC_TEXTO_N, 60}, {"Valor", nullptr, "_val", TC_REAL}, {}};
+    cab.pon_campos(campos);
+    ASSERT_EQ(cab.crea_tabla(), 0) << ultimo_error;
+    ASSERT_EQ(cab.pon_valor_entero("calculado", 1), 0) << ultimo_error;
+    EXPECT_EQ(cab.tipo, DATO_ENTERO); // "_val" is not converted to the field's kind
+    ASSERT_EQ(cab.pon_valor_texto("par_dll", "base.so"), 0) << ultimo_error;
+    EXPECT_EQ(cab.tipo, DATO_TEXTO);
+    ASSERT_EQ(cab.pon_valor_doble("par_dll", 2.5), 0);
+    const int32_t ide = cab.busca_codigo_exacto("par_dll", BUSCA);
+    ASSERT_GT(ide, 0);
+    EXPECT_STREQ(cab.lee_resumen(ide), "2.5");
+    EXPECT_EQ(cab.cuenta(nullptr), 2);
+}
+
+} // namespace
