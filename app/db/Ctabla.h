@@ -171,7 +171,8 @@ public:
                                    Copciones_traslado& opciones);
     /// Deletes by mode (ELIMINA_*): 0 deleted, ELIMINA_RECHAZADO, or an error.
     [[nodiscard]] virtual int elimina(int32_t ide, int modo);
-    /// The stored value of a dictionary field through the database's value format.
+    /// The stored value of a dictionary field through the database's value format; a
+    /// computed field (its name begins with '_') is the class's: valor_calculado.
     [[nodiscard]] virtual int valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor);
     /// The value of a name that is not in the dictionary: empty and 0 here.
     [[nodiscard]] virtual int valor_calculado(int32_t clave, const char* nombre, Cdato& valor);
@@ -188,8 +189,10 @@ public:
     // Operations of the keyed classes; the base answers the error "Operación no válida
     // para la tabla (%s)" (0 for the creators).
 
-    /// Normalises a code (and, with a prefix "12·M2", its type and class). Written only on
-    /// success. 0 or "Código nulo".
+    /// Normalises a code: blanks out, apostrophes made acute accents, a prefix "12·M2" (or
+    /// "12·3·M2") read as the type (and class), and while comodines_activos is 1 a wildcard
+    /// code made the next free code. Only the type-and-class class also needs `expande`;
+    /// the label table never expands. Written only on success. 0 or "Código nulo".
     [[nodiscard]] virtual int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
                                                bool expande);
     virtual int32_t crea_codigo(const char* codigo, int32_t tipo, int32_t clase);
