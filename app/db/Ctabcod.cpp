@@ -228,14 +228,9 @@ int Ctabcod::expande_patron(std::string& codigo, int32_t tipo, int32_t clase)
     std::string c(ultimo.texto() ? ultimo.texto() : "", static_cast<size_t>(ultimo.longitud()));
     for (int32_t i = 0; i < MAX_INCREMENTOS; ++i) {
         c = incrementa_numero(c.c_str(), false);
-        int32_t hallado;
-        {
-            Csilencio silencio;
-            hallado = busca_normalizado(c, tipo, clase);
-        }
+        const int32_t hallado = busca_normalizado(c, tipo, clase);
         if (hallado == BUSQUEDA_FALLIDA)
-            return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), t.c_str(),
-                                 c.c_str());
+            return -1;
         if (hallado == 0) {
             codigo = c;
             return 0;

@@ -282,11 +282,7 @@ int32_t Ctabcod::duplica(int32_t ide, Copciones_traslado& opciones)
     lee_tipo_clase(ide, tipo, clase);
     for (;;) {
         c = incrementa_numero(c.c_str(), false);
-        int32_t hallado;
-        {
-            Csilencio silencio;
-            hallado = busca_normalizado(c, tipo, clase);
-        }
+        const int32_t hallado = busca_normalizado(c, tipo, clase);
         if (hallado < 0)
             return 0;
         if (hallado == 0)

@@ -176,7 +176,9 @@ TEST_P(Codigos, FailedSeekNeverCreates)
     m_db.con.cierra();
     sql(m_db, es_pg() ? "DROP INDEX con_indtipclacod" : "DROP INDEX con_indtipclacod");
     const int32_t n = m_db.con.cuenta(nullptr);
+    error_pon("");
     EXPECT_EQ(m_db.con.busca_clave3(0, "A", 0, BUSCA_CREA), BUSQUEDA_FALLIDA);
+    EXPECT_NE(ultimo_error[0], 0); // the seek's own report
     EXPECT_EQ(m_db.con.busca_clave3(0, "B", 0, BUSCA_CREA), BUSQUEDA_FALLIDA);
     EXPECT_EQ(m_db.con.cuenta(nullptr), n);
 }
