@@ -112,9 +112,9 @@ int Cbasedatos::cierra()
 {
     for (auto i = m_tablas.rbegin(); i != m_tablas.rend(); ++i)
         (*i)->cierra();
-    if (abierta() || abierto)
+    if (abierto)
         return Cbdgen::cierra();
-    return 0;
+    return abierta() ? Cbd::cierra() : 0; // a connection whose open did not complete
 }
 
 int Cbasedatos::tras_deshacer()
