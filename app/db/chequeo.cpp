@@ -98,8 +98,8 @@ bool es_texto_largo(int clase)
 }
 
 // One column present in the database, compared with its definition.
-void compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores& cols,
-                     int32_t fila)
+int compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores& cols,
+                    int32_t fila)
 {
     const int d = bd.dialecto();
     const char* t = def.nombre_sql().c_str();
@@ -122,9 +122,9 @@ void compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores
     const std::string tq = Cdialecto(d).tipo_columna(querida, tam_querido);
     const std::string th = Cdialecto(d).tipo_columna(hallada, tam_hallado);
     if (tq == th && tam_querido == tam_hallado)
-        return;
+        return 0;
     if (d == DIALECTO_ORACLE && tq == "SMALLINT" && th == "INTEGER")
-        return;
+        return 0;
     imprime_salida("%s.%s: %s (%d.%d[%s] <> %d.%d[%s] {Schema %d.%d})...\n", t, n,
                    LEN("Definición de campo: Tipo o tamaño de campo distinto de actual"), querida,
                    tam_querido, tq.c_str(), hallada, tam_hallado, th.c_str(), tipo_ado, largo);
@@ -133,11 +133,12 @@ void compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores
                       (d == DIALECTO_SQLSERVER && ((tq == "FLOAT" && th == "INTEGER") ||
                                                    (tq == "INTEGER" && th == "FLOAT")));
     if (memo) {
-        if (convierte_columna(c, def, querida, hallada, querida == 10 && hallada == 12) == 0)
+        if (convierte_columna(c, def, querida, hallada, querida == 10 && hallada == 12) == 0) {
             imprime_salida("%s\n", LEN("Modificado correctamente."));
-        else
-            imprime_salida("%s(%s)\n", LEN("ERROR AL CONVERTIR"), ultimo_error);
-        return;
+            return 0;
+        }
+        imprime_salida("%s(%s)\n", LEN("ERROR AL CONVERTIR"), ultimo_error);
+        return 1;
     }
     Clis alter(1);
     int e = texto_alter_table(d, c, alter, false, t);
@@ -145,27 +146,29 @@ void compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores
         e = bd.ejecuta(alter.texto());
     if (e == 0) {
         imprime_salida("%s\n", LEN("Modificado correctamente."));
-        return;
+        return 0;
     }
     if (d != DIALECTO_SQLSERVER) {
         imprime_salida("ERROR (%s)\n", ultimo_error);
-        return;
+        return 1;
     }
     if (elimina_defecto(def, n) != 0)
         imprime_salida("%s: %s\n", LEN("AVISO"), ultimo_error);
     if (bd.ejecuta(alter.texto()) == 0) {
         imprime_salida("%s\n", LEN("Modificado correctamente."));
-        return;
+        return 0;
     }
     const std::string guardado = ultimo_error;
     if (bd.ejecuta(texto_drop_index(formatea("%s_%s", t, n), t, bd)) != 0) {
         imprime_salida("ERROR (%s)\n", guardado.c_str());
-        return;
+        return 1;
     }
-    if (bd.ejecuta(alter.texto()) == 0)
+    if (bd.ejecuta(alter.texto()) == 0) {
         imprime_salida("%s\n", LEN("Modificado correctamente."));
-    else
-        imprime_salida("ERROR (%s)\n", ultimo_error);
+        return 0;
+    }
+    imprime_salida("ERROR (%s)\n", ultimo_error);
+    return 1;
 }
 
 } // namespace
@@ -233,8 +236,9 @@ int valor_consulta(const char* sql, Cbd& bd, Cdato& valor)
     return q.lee_columna(0, valor);
 }
 
-int chequea_tabla_sql(Cdeftabla& def)
+int chequea_tabla_sql(Cdeftabla& def, int* fallidas)
 {
+    int fallos = 0;
     if (!def.bd || !def.bd->abierta())
         return error_mensaje("%s", LEN("No hay base de datos abierta"));
     Cbd& bd = *def.bd;
@@ -265,15 +269,19 @@ int chequea_tabla_sql(Cdeftabla& def)
             int e = texto_alter_table(bd.dialecto(), c, alter, true, t);
             if (e == 0)
                 e = bd.ejecuta(alter.texto());
-            if (e == 0)
+            if (e == 0) {
                 imprime_salida("%s\n", LEN("Creado."));
-            else
+            } else {
                 imprime_salida("ERROR (%s)\n", ultimo_error);
-            if (repara_nulos(def, n) != 0)
+                ++fallos;
+            }
+            if (repara_nulos(def, n) != 0) {
                 imprime_salida("%s: %s\n", LEN("ERROR chequeo campos null"), ultimo_error);
+                ++fallos;
+            }
             continue;
         }
-        compara_columna(bd, def, c, cols, fila);
+        fallos += compara_columna(bd, def, c, cols, fila);
         if (bd.dialecto() == DIALECTO_SQLSERVER && !restriccion_defecto(def, n)) {
             const char* defecto = valor_defecto_sql(c.clase, bd.dialecto());
             if (defecto) {
@@ -281,10 +289,12 @@ int chequea_tabla_sql(Cdeftabla& def)
                 imprime_salida("%s.%s: %s", t, n, LEN("Campo sin DEFAULT. Se debe crear ..."));
                 if (ejecuta_texto(bd, formatea("ALTER TABLE %s ADD CONSTRAINT DF_%s_%s DEFAULT "
                                                "(%s) FOR %s",
-                                               t, t, n, v.c_str(), n)) == 0)
+                                               t, t, n, v.c_str(), n)) == 0) {
                     imprime_salida("%s\n", LEN("Creado OK"));
-                else
+                } else {
                     imprime_salida("ERROR %s\n", ultimo_error);
+                    ++fallos;
+                }
             }
         }
     }
@@ -301,11 +311,15 @@ int chequea_tabla_sql(Cdeftabla& def)
             continue;
         imprime_salida("%s: %s (%s). %s", t, LEN("Índice no existe"), nombre.c_str(),
                        LEN("Se va a crear..."));
-        if (bd.ejecuta(textos.texto(i)) == 0)
+        if (bd.ejecuta(textos.texto(i)) == 0) {
             imprime_salida("%s\n", LEN("Creado."));
-        else
+        } else {
             imprime_salida("ERROR (%s)\n", ultimo_error);
+            ++fallos;
+        }
     }
+    if (fallidas)
+        *fallidas += fallos;
     return 0;
 }
 
@@ -405,6 +419,16 @@ int elimina_columna(Cdeftabla& def, const char* columna)
             return e2;
     }
     return bd.ejecuta(sql.c_str());
+}
+
+int elimina_defecto(Cdeftabla& def, const char* columna)
+{
+    const char* r = restriccion_defecto(def, columna);
+    if (!r)
+        return 0;
+    const std::string restr = r;
+    return def.bd->ejecuta(
+        formatea("ALTER TABLE %s DROP %s", def.nombre_sql().c_str(), restr.c_str()));
 }
 
 const char* restriccion_defecto(Cdeftabla& def, const char* columna)

@@ -16,8 +16,9 @@ struct Cdefcampo;
 class Cvalores;
 
 /// Checks and repairs one table (its definition names the connection). 0, or the error of
-/// a failed schema read, DDL text or table creation.
-[[nodiscard]] int chequea_tabla_sql(Cdeftabla& tabla);
+/// a failed schema read, DDL text or table creation; a repair that failed is logged, the
+/// check goes on, and `fallidas` (may be null) is increased.
+[[nodiscard]] int chequea_tabla_sql(Cdeftabla& tabla, int* fallidas = nullptr);
 /// Sets to their default the NULL cells of column `columna` (letter case significant), or
 /// of every column when it is null or empty. 0, "No hay edición", or "Proceso cancelado".
 [[nodiscard]] int repara_nulos(Cdeftabla& tabla, const char* columna);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/db/Ctabla.h"
+
 class Cdeftabla;
 
 // Field kinds of the dictionaries.
@@ -26,32 +28,13 @@ inline constexpr uint16_t CAMPO_BANDERA = 1006;
 inline constexpr uint16_t CAMPO_OPCION = 1007;
 
 // Attribute bits of a field descriptor.
-inline constexpr uint32_t ATR_REQUERIDO = 0x20000; // required reference
-inline constexpr uint32_t ATR_CODIGO = 0x30000;    // key code field
+inline constexpr uint32_t ATR_REQUERIDO = CAMPO_REQUERIDO;           // required reference
+inline constexpr uint32_t ATR_CODIGO = CAMPO_REQUERIDO | CAMPO_CODIGO; // key code field
 
 // Attribute words of an index definition.
-inline constexpr int32_t IND_UNICO = 1;
-inline constexpr int32_t IND_IDE = 3; // the primary key, never created as an index
-inline constexpr int32_t IND_REFERENCIA = 12;
-
-/// One static field descriptor: label, referenced table, field name (a leading '_' marks
-/// a computed field), kind, parameter, attributes, domain of a choice.
-struct Ccampo_esq {
-    const char* etiqueta;
-    const char* tabla_ref;
-    const char* nombre;
-    uint16_t clase;
-    int32_t parametro;
-    uint32_t atributos;
-    const char* dominio;
-};
-
-/// One static index definition: name, '|'-separated fields, attribute word.
-struct Cindice_esq {
-    const char* nombre;
-    const char* campos;
-    int32_t atributos;
-};
+inline constexpr int32_t IND_UNICO = INDICE_CLAVE;
+inline constexpr int32_t IND_IDE = INDICE_IDE;
+inline constexpr int32_t IND_REFERENCIA = INDICE_REFERENCIA;
 
 /// The class of a table object.
 enum class Clase_tabla {
@@ -67,15 +50,6 @@ enum class Clase_tabla {
     rellin,      // Ctabrellin
 };
 
-/// Layout types of a table object.
-inline constexpr int32_t DISPOSICION_ORDENADA = 1;
-inline constexpr int32_t DISPOSICION_CODIGO = 2;
-inline constexpr int32_t DISPOSICION_TIPCOD = 3;
-inline constexpr int32_t DISPOSICION_TIPCLA = 4;
-inline constexpr int32_t DISPOSICION_EXTENSION = 5;
-inline constexpr int32_t DISPOSICION_LINEAS = 6;
-inline constexpr int32_t DISPOSICION_RELACION = 7;
-
 // Document table kinds.
 inline constexpr int32_t DOC_RELACION_CONCEPTO = 1;
 inline constexpr int32_t DOC_AUXILIAR = 4;
@@ -84,32 +58,24 @@ inline constexpr int32_t DOC_EXTENSION_CLASE = 8;
 inline constexpr int32_t DOC_ENTIDAD = 9;
 inline constexpr int32_t DOC_CONCEPTO = 10;
 
-/// One table of the schema: the ten texts of its definition, its class, document table
-/// kind and concept type, and its dictionaries.
+/// One table of the schema: its definition, class, document table kind and concept type,
+/// and its dictionaries and extra index lists (arrays ended by a null name; null: none).
 struct Ctabla_esq {
-    const char* etiqueta;
-    const char* base;
-    const char* nombre;
-    const char* clave1;
-    const char* clave2;
-    const char* ref1;
-    const char* ref2;
-    const char* orden;
-    const char* grupo;
-    const char* campo_clase;
+    Cdeftab def;
     Clase_tabla clase;
     int32_t tipo_documento;
     int32_t tipo_concepto; // extension tables; -1 for the others
     bool par_unico;        // relations whose pair index is unique
-    std::span<const Ccampo_esq> generico;
-    std::span<const Ccampo_esq> propio;
-    std::span<const Cindice_esq> indices;
+    const Ccampo* generico;
+    const Ccampo* propio;
+    const Cindice* indices;
     // What the project (Cproyecto) adds or replaces.
-    std::span<const Ccampo_esq> proyecto;
-    std::span<const Cindice_esq> indices_proyecto;
+    const Ccampo* proyecto;
+    const Cindice* indices_proyecto;
     const char* etiqueta_proyecto; // null: the label stays
 
-    /// Layout type of the class (DISPOSICION_*; 0 for a plain table).
+    const char* nombre() const { return def.nombre; }
+    /// Layout type of the class (TABLA_*).
     int32_t disposicion() const;
 };
 
@@ -152,8 +118,6 @@ struct Cdiccionario {
 /// each entry replacing a descriptor of the same name whole; a new stored reference field
 /// gets the index "ind<name>" with attribute 12; then the extra index lists, merged by name.
 void diccionario_tabla(const Ctabla_esq& tabla, bool proyecto, Cdiccionario& salida);
-/// Base kind of a field kind (what the DDL layer sees).
-int tipo_base(int clase);
 /// Fills a DDL definition from an effective dictionary: the stored fields with their base
 /// kind, and every index whose field list is not "ide".
 void define_sql(const char* nombre, const Cdiccionario& dic, Cdeftabla& salida);

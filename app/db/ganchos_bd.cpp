@@ -41,3 +41,10 @@ int avisa_bd(const char* titulo, const char* texto)
     imprime_salida("%s: %s\n", LEN("AVISO"), texto ? texto : "");
     return 0;
 }
+
+int pregunta_bd(const char* titulo, const char* texto)
+{
+    if (ganchos_bd.pregunta)
+        return ganchos_bd.pregunta(titulo, texto) == 1 ? 1 : 0;
+    return error_mensaje("%s: %s", LEN("Pregunta sin respuesta"), texto ? texto : "");
+}

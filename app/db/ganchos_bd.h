@@ -20,6 +20,8 @@ struct Cganchos_bd {
     void (*puntero_espera)(int activo) = nullptr;
     /// The warning dialog with a title and a text; returns the button chosen.
     int (*avisa)(const char* titulo, const char* texto) = nullptr;
+    /// The question dialog (yes and no); returns 1 for the first button.
+    int (*pregunta)(const char* titulo, const char* texto) = nullptr;
 };
 extern Cganchos_bd ganchos_bd;
 
@@ -36,6 +38,10 @@ public:
     Cespera_bd(const Cespera_bd&) = delete;
     Cespera_bd& operator=(const Cespera_bd&) = delete;
 };
+/// Asks a question (both texts 1252) through the hook: 1 for the first button, 0 for
+/// another. Without a window layer nobody can answer: -1 with "Pregunta sin respuesta"
+/// recorded.
+int pregunta_bd(const char* titulo, const char* texto);
 /// Shows a warning (both texts 1252) through the hook, else prints "AVISO: %s\n" with the
 /// text to the output channel. Returns the button chosen, 0 without a window layer.
 int avisa_bd(const char* titulo, const char* texto);
