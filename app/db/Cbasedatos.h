@@ -11,6 +11,7 @@
 
 #include "app/db/Cbd.h"
 
+class Cdeftabla;
 class Ctabla;
 struct Ccampo;
 
@@ -42,8 +43,8 @@ public:
     int cierra() override;
     /// After a rollback the tables drop what they read, so they read the restored rows.
     int tras_deshacer() override;
-    /// Creates an empty database file. 0 or the error.
-    [[nodiscard]] static int crea_bd(const char* archivo);
+    /// Creates an empty database file (this connection is not opened). 0 or the error.
+    [[nodiscard]] int crea_bd(const char* archivo);
     /// Closes, deletes the file if present, creates it, opens it and creates every table.
     [[nodiscard]] virtual int rehace(const char* archivo);
     /// A second database with the same tables (compaction); null when the class has none.
@@ -64,6 +65,8 @@ public:
     /// Changes to the edit and exclusive modes (the document reopens the database). 0 or
     /// the error; the modes stay as they were on failure.
     [[nodiscard]] virtual int cambia_modo(int edicion, int exclusivo);
+    /// The schema check and repair of one table against its definition. 0 here.
+    [[nodiscard]] virtual int chequea_tabla_sql(Cdeftabla& definicion);
     /// The upgrade flag of the document (set while it converts its schema).
     virtual bool actualizando() const { return false; }
     /// Undo history: whether it records, one change, and forgetting a deleted record.

@@ -335,6 +335,15 @@ int64_t Cconsulta::numero() const
     return m_rs ? m_rs->RecordCount() : 0;
 }
 
+int32_t Cconsulta::cuenta_registros()
+{
+    if (prepara_indice() != 0 || !abierta())
+        return -1;
+    if (ultimo() != 0)
+        return -1;
+    return static_cast<int32_t>(numero());
+}
+
 // Moving
 
 int Cconsulta::primero()

@@ -96,6 +96,9 @@ public:
     bool inicio() const;
     /// Records in the set; -1 for a forward-only cursor.
     int64_t numero() const;
+    /// Records of the table opened on its index: -1 when the index cannot be prepared
+    /// (never to be taken for a count), else the count after moving to the last record.
+    int32_t cuenta_registros();
 
     // Moving. 0, or -1 after recording the error; 0 without a record set.
 

@@ -122,7 +122,12 @@ int Cdocumento::abre_archivo(const std::string& ruta, int edicion, int exclusivo
         if (const int e = abre_conexion(ruta.c_str(), nullptr, false))
             return e;
     } else {
-        if (arctipo(ruta.c_str()) != ARCTIPO_ARCHIVO)
+        int tipo = 0;
+        {
+            Csilencio silencio;
+            tipo = arctipo(ruta.c_str());
+        }
+        if (tipo != ARCTIPO_ARCHIVO)
             return error_mensaje("%s (%s)", LEN("No existe el archivo"), ruta.c_str());
         // A project of the earlier version is converted first (asked to the person).
         if (es_archivo_anterior(ruta.c_str()))
@@ -343,11 +348,15 @@ int Cdocumento::crea_de_plantilla(const char* ruta, const char* plantilla)
     if (nombre.empty() || nombre[0] == '<')
         return crea(ruta);
     std::string fuente = camino_absoluto(carpeta_publica(), ("Plantillas/" + nombre).c_str(), "qub");
-    if (arctipo(fuente.c_str()) != ARCTIPO_ARCHIVO)
+    const auto existe = [](const std::string& r) {
+        Csilencio silencio;
+        return arctipo(r.c_str()) == ARCTIPO_ARCHIVO;
+    };
+    if (!existe(fuente))
         fuente = camino_absoluto(carpeta_publica(), nombre.c_str(), nullptr);
     std::string destino = recorta_doc(ruta);
     destino = recorta_doc(camino_absoluto(carpeta_privada(), destino.c_str(), nullptr));
-    if (arctipo(fuente.c_str()) != ARCTIPO_ARCHIVO)
+    if (!existe(fuente))
         return crea(destino.c_str());
     if (const int e = cierra())
         return e;

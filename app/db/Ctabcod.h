@@ -17,8 +17,7 @@ public:
     int32_t copia_registro(Ctabla& origen, int32_t ide_origen,
                            Copciones_traslado& opciones) override;
     int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override;
-    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
-                         bool expande) override;
+    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande) override;
     int32_t crea_codigo(const char* codigo, int32_t tipo, int32_t clase) override;
     int32_t copia_codigo(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,
                          const char* codigo, int32_t tipo, int32_t clase) override;
@@ -32,15 +31,15 @@ public:
     [[nodiscard]] int pon_valor_texto(const char* codigo, const char* texto);
 
 protected:
-    struct Sin_clave {};
+    struct Sin_clave {
+    };
     /// The ordered table only: the type and class tables add their own code field.
     Ctabcod(Cbasedatos& bd, const Cdeftab& def, Sin_clave);
     /// Which keys the class reads with a code: 0 code, 1 type, 2 type and class.
     virtual int claves() const { return 0; }
     /// The type and class stored in a record (as the class keeps them).
     void lee_tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase);
-    /// Lookup of a normalised key: the ide, 0 when missing, -1 on a failed seek.
-    virtual int32_t busca_normalizado(const std::string& codigo, int32_t tipo, int32_t clase);
+    int32_t busca_normalizado(const std::string& codigo, int32_t tipo, int32_t clase) override;
     /// The pattern's next free code, or the code made from the pattern. 0 or the error.
     int expande_patron(std::string& codigo, int32_t tipo, int32_t clase);
 };
@@ -51,8 +50,7 @@ public:
     /// The label table: "Código" `cod`, "Tipo" `tip`, "indtipcod" and "indtip".
     Ctabtipcod(Cbasedatos& bd, const Cdeftab& def);
 
-    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
-                         bool expande) override;
+    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande) override;
 
 protected:
     int claves() const override { return 1; }
@@ -65,8 +63,7 @@ public:
     /// The concept table: `cod`, `tip`, `cla`, "indtipclacod", "indtipcla", "indtip".
     Ctabtipcla(Cbasedatos& bd, const Cdeftab& def);
 
-    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
-                         bool expande) override;
+    int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande) override;
 
 protected:
     int claves() const override { return 2; }

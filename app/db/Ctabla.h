@@ -46,8 +46,8 @@ inline constexpr uint32_t CAMPO_REQUERIDO = 0x20000; // the row cannot exist wit
 inline constexpr uint32_t CAMPO_CODIGO = 0x10000;    // the code of a code-keyed table
 
 // Attribute words of an index definition.
-inline constexpr int32_t INDICE_CLAVE = 1;      // unique key
-inline constexpr int32_t INDICE_IDE = 3;        // the primary key, never an ordinary index
+inline constexpr int32_t INDICE_CLAVE = 1;       // unique key
+inline constexpr int32_t INDICE_IDE = 3;         // the primary key, never an ordinary index
 inline constexpr int32_t INDICE_REFERENCIA = 12; // "indpos" and reference fields
 
 // Table types.
@@ -61,10 +61,10 @@ inline constexpr int32_t TABLA_LINEAS = 6;
 inline constexpr int32_t TABLA_RELACION = 7;
 
 // Lookup modes.
-inline constexpr int BUSCA = 0;        // find only
-inline constexpr int BUSCA_CREA = 1;   // > 0: create when missing
+inline constexpr int BUSCA = 0;          // find only
+inline constexpr int BUSCA_CREA = 1;     // > 0: create when missing
 inline constexpr int BUSCA_ELIMINA = -1; // < 0: delete the record found
-inline constexpr int CREA_SIEMPRE = 2; // busca_clave3, busca_relacion3: create without looking
+inline constexpr int CREA_SIEMPRE = 2;   // busca_clave3, busca_relacion3: create without looking
 
 // Delete modes of Ctabla::elimina.
 inline constexpr int ELIMINA_SIN_REFERENCIAS = 0; // refused while referenced
@@ -74,6 +74,8 @@ inline constexpr int ELIMINA_FILA = -1;           // the row only, references le
 /// Answer of Ctabla::elimina when the user declined.
 inline constexpr int ELIMINA_RECHAZADO = 1;
 
+/// Answer of the lookups when the seek itself failed.
+inline constexpr int32_t BUSQUEDA_FALLIDA = -1;
 /// Answer of Ctabla::graba_campo_ide when the ide is not found.
 inline constexpr int IDE_NO_ENCONTRADO = -1;
 
@@ -202,8 +204,8 @@ public:
                                       int32_t segundo);
     virtual int32_t copia_ide(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,
                               int32_t ide_destino);
-    virtual int32_t traslada_linea(Ctabla& origen, int32_t ide_origen,
-                                   Copciones_traslado& opciones, int32_t dueno);
+    virtual int32_t traslada_linea(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,
+                                   int32_t dueno);
 
     /// Frees the open queries (also run by the connection before it closes). 0.
     int libera_consultas() override;
@@ -304,8 +306,8 @@ public:
     int32_t ide_actual();
     /// ide, or 0; by mode (see the lookup modes).
     int32_t valida_ide(int32_t ide, int modo);
-    /// Lookups by key; the ide, or 0 (also after a failed seek, with the error recorded;
-    /// a failure never creates).
+    /// Lookups by key: the ide, 0 when missing, BUSQUEDA_FALLIDA after a failed seek (the
+    /// error recorded): a failure is never taken for "missing", so it never creates.
     int32_t busca_codigo(const char* codigo, int modo);
     int32_t busca_codigo_exacto(const char* codigo, int modo);
     int32_t busca_clave2(int32_t tipo, const char* codigo, int modo);
@@ -368,13 +370,18 @@ public:
     /// The ordered table, the full constructor every class runs first: the base, then
     /// type 1 with the field `ide` and "indide", and with an order field "Posición" and
     /// "indpos".
-    struct Ordenada {};
+    struct Ordenada {
+    };
     Ctabla(Cbasedatos& bd, const Cdeftab& def, Ordenada);
 
 protected:
+    /// Lookup of a normalised key of the keyed classes: the ide, 0 when missing,
+    /// BUSQUEDA_FALLIDA on a failed seek.
+    virtual int32_t busca_normalizado(const std::string& codigo, int32_t tipo, int32_t clase);
+    /// The lookup modes applied to what was found (or not); `crea` makes the record.
+    template <class Crea> int32_t aplica_modo(int32_t hallado, int modo, Crea crea);
 
-    /// Appends a field descriptor (texts copied into the table) and, for a reference, its
-    /// index; returns it.
+    /// Appends a field descriptor (texts copied into the table); returns it.
     Ccampo& agrega_campo(const char* etiqueta, const char* nombre, uint16_t clase,
                          int32_t parametro, uint32_t atributos, const char* tabla_ref);
     void agrega_indice(const char* nombre, const std::string& campos, int32_t atributos);
@@ -403,7 +410,7 @@ protected:
     Cdeftab m_def;
     std::vector<Ccampo> m_campos;
     std::vector<Cindice> m_indices;
-    std::deque<std::string> m_copias; // owned texts the descriptors point to
+    std::deque<std::string> m_copias;                    // owned texts the descriptors point to
     std::vector<std::unique_ptr<Cconsulta>> m_consultas; // open queries on other indexes
     std::array<std::unique_ptr<Cconsulta>, 5> m_seek;    // see consulta()
     std::unique_ptr<Cdato> m_valor;                      // the scratch value

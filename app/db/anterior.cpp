@@ -266,10 +266,7 @@ int convierte_desde(Corigen_anterior& origen, const char* ruta_c)
                  version,
                  LEN("En este momento se convertirá a la nueva versión y se hará una copia del "
                      "archivo original.\n\n¿Desea convertir y abrir el archivo?"));
-    const int respuesta = pregunta_bd(titulo.c_str(), texto.c_str());
-    if (respuesta < 0)
-        return respuesta;
-    if (respuesta != 1)
+    if (pregunta_bd(titulo.c_str(), texto.c_str()) != 1)
         return error_mensaje("%s", LEN("Proceso cancelado"));
     std::string carpeta;
     const std::string nombre = sin_extension_qub(ruta, carpeta);

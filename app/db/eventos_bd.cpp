@@ -63,8 +63,11 @@ int carga_eventos()
     g_eventos.lista.clear();
     const std::string archivo =
         g_eventos.archivo.empty() ? std::string(camino_informes("eventos", "xjs")) : g_eventos.archivo;
-    if (arctipo(archivo.c_str()) != ARCTIPO_ARCHIVO)
-        return 0;
+    {
+        Csilencio silencio; // no events file: no events
+        if (arctipo(archivo.c_str()) != ARCTIPO_ARCHIVO)
+            return 0;
+    }
     Clis datos(1);
     if (const int e = arclee(archivo.c_str(), datos))
         return e;

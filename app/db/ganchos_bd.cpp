@@ -45,6 +45,7 @@ int avisa_bd(const char* titulo, const char* texto)
 int pregunta_bd(const char* titulo, const char* texto)
 {
     if (ganchos_bd.pregunta)
-        return ganchos_bd.pregunta(titulo, texto) == 1 ? 1 : 0;
-    return error_mensaje("%s: %s", LEN("Pregunta sin respuesta"), texto ? texto : "");
+        return ganchos_bd.pregunta(titulo, texto) ? 1 : 0;
+    imprime_salida("%s: %s\n", LEN("PREGUNTA"), texto ? texto : "");
+    return 0;
 }

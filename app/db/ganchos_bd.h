@@ -20,7 +20,7 @@ struct Cganchos_bd {
     void (*puntero_espera)(int activo) = nullptr;
     /// The warning dialog with a title and a text; returns the button chosen.
     int (*avisa)(const char* titulo, const char* texto) = nullptr;
-    /// The question dialog (yes and no); returns 1 for the first button.
+    /// The yes/no question with a title and a text; 1 for yes.
     int (*pregunta)(const char* titulo, const char* texto) = nullptr;
 };
 extern Cganchos_bd ganchos_bd;
@@ -38,10 +38,10 @@ public:
     Cespera_bd(const Cespera_bd&) = delete;
     Cespera_bd& operator=(const Cespera_bd&) = delete;
 };
-/// Asks a question (both texts 1252) through the hook: 1 for the first button, 0 for
-/// another. Without a window layer nobody can answer: -1 with "Pregunta sin respuesta"
-/// recorded.
-int pregunta_bd(const char* titulo, const char* texto);
 /// Shows a warning (both texts 1252) through the hook, else prints "AVISO: %s\n" with the
 /// text to the output channel. Returns the button chosen, 0 without a window layer.
 int avisa_bd(const char* titulo, const char* texto);
+/// Asks a yes/no question (both texts 1252) through the hook: 1 for yes. Without a window
+/// layer nobody can answer, so the answer is no (0) and the question goes to the output
+/// channel as a "PREGUNTA: " line.
+int pregunta_bd(const char* titulo, const char* texto);

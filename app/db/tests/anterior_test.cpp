@@ -117,12 +117,12 @@ TEST_F(Anterior, ConvertsKeepsTheOldFileAndUpgradesOnOpen)
 TEST_F(Anterior, DeclinedOrUnansweredQuestionLeavesTheFileUntouched)
 {
     const auto antes = std::filesystem::file_size(m_ruta);
-    g_respuesta = 2;
+    g_respuesta = 0;
     EXPECT_NE(convierte_desde(m_origen, m_ruta.c_str()), 0);
     EXPECT_STREQ(ultimo_error, "Proceso cancelado");
-    ganchos_bd.pregunta = nullptr;
+    ganchos_bd.pregunta = nullptr; // nobody to answer: no
     EXPECT_NE(convierte_desde(m_origen, m_ruta.c_str()), 0);
-    EXPECT_EQ(std::string(ultimo_error).rfind("Pregunta sin respuesta", 0), 0u) << ultimo_error;
+    EXPECT_STREQ(ultimo_error, "Proceso cancelado");
     EXPECT_TRUE(es_archivo_anterior(m_ruta.c_str()));
     EXPECT_EQ(std::filesystem::file_size(m_ruta), antes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir),
