@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/db/Cconsulta.h"
+#include "app/db/Ctabcod.h"
+#include "app/db/Ctabent.h"
 #include "app/db/Cdeftabla.h"
 #include "app/db/anterior.h"
 #include "app/db/chequeo.h"
@@ -94,17 +96,59 @@ void convierte_ambito(std::string& texto)
     }
 }
 
+static std::unique_ptr<Ctabla> nueva_tabla(Cbasedatos& bd, const Ctabla_esq& t)
+{
+    std::unique_ptr<Ctabla> r;
+    switch (t.clase) {
+    case Clase_tabla::codigo:
+        r = std::make_unique<Ctabcod>(bd, t.def);
+        break;
+    case Clase_tabla::tipcod:
+        r = std::make_unique<Ctabtipcod>(bd, t.def);
+        break;
+    case Clase_tabla::tipcla:
+        r = std::make_unique<Ctabtipcla>(bd, t.def);
+        break;
+    case Clase_tabla::extension:
+        r = std::make_unique<Ctabent>(bd, t.def, t.tipo_concepto);
+        break;
+    case Clase_tabla::lineas:
+        r = std::make_unique<Ctablin>(bd, t.def);
+        break;
+    case Clase_tabla::relacion:
+        r = std::make_unique<Ctabrel>(bd, t.def, t.par_unico);
+        break;
+    case Clase_tabla::relcon:
+        r = std::make_unique<Ctabrelcon>(bd, t.def);
+        break;
+    case Clase_tabla::rellin:
+        r = std::make_unique<Ctabrellin>(bd, t.def);
+        break;
+    default:
+        r = std::make_unique<Ctabla>(bd, t.def, Ctabla::Ordenada{});
+        break;
+    }
+    r->tipo_documento = t.tipo_documento;
+    r->pon_campos(t.generico);
+    r->pon_campos(t.propio);
+    r->pon_indices(t.indices);
+    r->pon_campos(t.proyecto);
+    r->pon_indices(t.indices_proyecto);
+    return r;
+}
+
 Cdocumento::Cdocumento()
 {
     for (const Ctabla_esq& t : tablas_esquema()) {
         Tabla x;
         x.esquema = &t;
         diccionario_tabla(t, true, x.dic);
-        x.def = std::make_unique<Cdeftabla>(this, t.nombre());
-        define_sql(t.nombre(), x.dic, *x.def);
-        registra_tabla(x.def.get());
+        x.obj = nueva_tabla(*this, t);
+        // The table's own DDL part, which the schema operations of the connection read.
+        x.obj->define_sql(*x.obj);
         m_tablas.push_back(std::move(x));
     }
+    (void)asigna_campos();
 }
 
 Cdocumento::~Cdocumento()
@@ -116,7 +160,7 @@ Cdocumento::~Cdocumento()
 
 int Cdocumento::abre_archivo(const std::string& ruta, int edicion, int exclusivo)
 {
-    if (const int e = Cbdgen::cierra())
+    if (const int e = Cbasedatos::cierra())
         return e;
     if (es_texto_conexion(ruta)) {
         if (const int e = abre_conexion(ruta.c_str(), nullptr, false))
@@ -153,6 +197,9 @@ int Cdocumento::abre_archivo(const std::string& ruta, int edicion, int exclusivo
     modo_exclusivo = exclusivo > 0 ? 1 : 0;
     archivo = ruta;
     pon_edicion(modo_edicion);
+    Csilencio silencio;
+    for (Tabla& t : m_tablas)
+        (void)t.obj->reabre();
     return 0;
 }
 
@@ -164,7 +211,7 @@ int Cdocumento::abre_base(const char* ruta, int edicion, int exclusivo)
     return abre_archivo(r, edicion < 0 ? 0 : edicion, exclusivo);
 }
 
-int Cdocumento::abre(const char* ruta, int edicion, int exclusivo, bool sin_chequeo)
+int Cdocumento::abre_documento(const char* ruta, int edicion, int exclusivo, bool sin_chequeo)
 {
     std::string r = recorta_doc(ruta);
     if (r.empty())
@@ -258,7 +305,7 @@ int Cdocumento::cierra()
 {
     if (abierto)
         (void)evento_base("base_cierra");
-    if (const int e = Cbdgen::cierra())
+    if (const int e = Cbasedatos::cierra())
         return e;
     m_actualizando = 0;
     m_coetip = 0;
@@ -299,7 +346,7 @@ int Cdocumento::crea_archivo_bd(const std::string& ruta)
 int Cdocumento::rehace(const char* ruta)
 {
     const std::string r = recorta_doc(ruta);
-    if (const int e = Cbdgen::cierra())
+    if (const int e = Cbasedatos::cierra())
         return e;
     if (!es_texto_conexion(r)) {
         borra_bd(r);
@@ -412,12 +459,31 @@ int Cdocumento::elimina_cabecera(const char* clave)
 
 // Tables
 
-Cdeftabla* Cdocumento::definicion(const char* nombre)
+Ctabla* Cdocumento::tabla(const char* nombre)
 {
     for (Tabla& t : m_tablas)
         if (iguales_doc(t.esquema->nombre(), nombre))
-            return t.def.get();
+            return t.obj.get();
     return nullptr;
+}
+
+const Ctabla_esq* Cdocumento::esquema_de(const Ctabla& t) const
+{
+    for (const Tabla& x : m_tablas)
+        if (x.obj.get() == &t)
+            return x.esquema;
+    return nullptr;
+}
+
+std::unique_ptr<Cbasedatos> Cdocumento::nuevo_proyecto()
+{
+    return std::make_unique<Cproyecto>();
+}
+
+int Cdocumento::chequea_tabla_sql(Cdeftabla& definicion)
+{
+    definicion.bd = this;
+    return ::chequea_tabla_sql(definicion);
 }
 
 const Cdiccionario* Cdocumento::diccionario(const char* nombre) const
@@ -443,7 +509,7 @@ int Cdocumento::chequea_tablas()
         Tabla& t = m_tablas[static_cast<size_t>(i)];
         if (aviso_avance(i, n, "%s (%s)", LEN("Chequeando tabla"), t.esquema->nombre()))
             return -2;
-        if (chequea_tabla_sql(*t.def) != 0)
+        if (::chequea_tabla_sql(*t.obj) != 0)
             imprime_salida("%s: %s\n", LEN("AVISO"), ultimo_error);
     }
     return 0;
@@ -457,7 +523,7 @@ int Cdocumento::chequea_tabla_nombre(const char* nombre)
     if (aviso_texto("%s (%s)", LEN("Chequeando tabla"), nombre))
         return 1;
     int fallidas = 0;
-    if (const int e = chequea_tabla_sql(*d, &fallidas))
+    if (const int e = ::chequea_tabla_sql(*d, &fallidas))
         return e;
     if (fallidas)
         return error_mensaje("%s (%s: %d)", LEN("Reparaciones sin hacer"), nombre, fallidas);
@@ -562,14 +628,12 @@ int32_t Cdocumento::padre_bloqueado(const Ctabla_esq& t, int32_t ide)
     return concepto_bloqueado(padre) ? padre : 0;
 }
 
-int32_t Cdocumento::crea_registro(const char* tabla, const Cdato& clave1, int32_t clave2,
+int32_t Cdocumento::crea_registro(Ctabla& tabla, const Cdato& clave1, int32_t clave2,
                                   int32_t clave3)
 {
-    const Ctabla_esq* t = esquema_tabla(tabla);
-    if (!t) {
-        error_mensaje("%s (%s)", LEN("No encontrada tabla"), tabla ? tabla : "");
-        return 0;
-    }
+    const Ctabla_esq* t = esquema_de(tabla);
+    if (!t)
+        return Cbasedatos::crea_registro(tabla, clave1, clave2, clave3);
     const int32_t disp = t->disposicion();
     const bool relacion =
         (disp == TABLA_RELACION && !iguales_doc(t->nombre(), "fasrcc")) || disp == TABLA_ORDENADA;
@@ -606,61 +670,14 @@ int32_t Cdocumento::crea_registro(const char* tabla, const Cdato& clave1, int32_
         if (ejecuta_evento(std::string(t->nombre()) + "_crea", a) != 0)
             return 0;
     }
-    // The record with its keys, in one statement.
-    const int32_t ide = ultimo_ide(t->nombre()) + 1;
-    std::string columnas = "ide", marcas = "?";
-    std::vector<ado::Valor> valores{ado::Valor(static_cast<int>(ide))};
-    const auto agrega = [&](const char* columna, ado::Valor v) {
-        columnas += std::string(",") + columna;
-        marcas += ",?";
-        valores.push_back(std::move(v));
-    };
-    const auto codigo = [&] { return ado::Valor::texto(clave1.texto() ? clave1.texto() : ""); };
-    switch (disp) {
-    case TABLA_CODIGO:
-        agrega(t->def.clave1, codigo());
-        break;
-    case TABLA_TIPO_CODIGO:
-        agrega(t->def.clave2, ado::Valor(static_cast<int>(clave2)));
-        agrega(t->def.clave1, codigo());
-        break;
-    case TABLA_TIPO_CLASE:
-        agrega(t->def.campo_clase, ado::Valor(static_cast<int>(clave3)));
-        agrega(t->def.clave2, ado::Valor(static_cast<int>(clave2)));
-        agrega(t->def.clave1, codigo());
-        break;
-    case TABLA_RELACION:
-        agrega(t->def.clave2, ado::Valor(static_cast<int>(clave2)));
-        [[fallthrough]];
-    case TABLA_LINEAS:
-        agrega(t->def.clave1, ado::Valor(static_cast<int>(clave1.entero())));
-        if (t->def.campo_orden) {
-            const ado::Valor g[] = {ado::Valor(static_cast<int>(clave1.entero()))};
-            const std::string sql =
-                t->def.campo_grupo
-                    ? formatea("select max(%s) from %s where %s=?", t->def.campo_orden,
-                               t->nombre(), t->def.campo_grupo)
-                    : formatea("select max(%s) from %s", t->def.campo_orden, t->nombre());
-            const int32_t ultimo = t->def.campo_grupo ? entero_sql(*this, sql.c_str(), g)
-                                                      : entero_sql(*this, sql.c_str());
-            agrega(t->def.campo_orden, ado::Valor(static_cast<int>(ultimo + PASO_POSICION)));
-        }
-        break;
-    default:
-        break;
-    }
-    const std::string sql =
-        formatea("insert into %s (%s) values (%s)", t->nombre(), columnas.c_str(), marcas.c_str());
-    if (ejecuta(sql.c_str(), nullptr, false, false, valores) != 0)
-        return 0;
-    return ide;
+    return Cbasedatos::crea_registro(tabla, clave1, clave2, clave3);
 }
 
-int Cdocumento::elimina_registro(const char* tabla, int32_t ide)
+int Cdocumento::elimina_registro(Ctabla& tabla, int32_t ide)
 {
-    const Ctabla_esq* t = esquema_tabla(tabla);
+    const Ctabla_esq* t = esquema_de(tabla);
     if (!t)
-        return error_mensaje("%s (%s)", LEN("No encontrada tabla"), tabla ? tabla : "");
+        return Cbasedatos::elimina_registro(tabla, ide);
     if (bloqueo) {
         const int32_t k = t->tipo_documento;
         const int32_t disp = t->disposicion();
@@ -679,22 +696,20 @@ int Cdocumento::elimina_registro(const char* tabla, int32_t ide)
         if (const int e = ejecuta_evento(std::string(t->nombre()) + "_elimina", a))
             return e;
     }
-    const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
-    return ejecuta(formatea("delete from %s where ide=?", t->nombre()), nullptr, false, false, p);
+    return Cbasedatos::elimina_registro(tabla, ide);
 }
 
-int Cdocumento::graba_campo(const char* tabla, int32_t ide, const char* campo,
-                            const Cdato& valor)
+int Cdocumento::graba_campo(int32_t ide, Ccampo& campo, Cdato& valor)
 {
-    const Ctabla_esq* t = esquema_tabla(tabla);
-    if (!t || !dic_escribible(tabla, campo))
-        return t ? -1 : error_mensaje("%s (%s)", LEN("No encontrada tabla"), tabla ? tabla : "");
+    const Ctabla_esq* t = campo.tabla ? esquema_de(*campo.tabla) : nullptr;
+    if (!t)
+        return Cbasedatos::graba_campo(ide, campo, valor);
     const int32_t k = t->tipo_documento;
-    if (bloqueo && k == DOC_CONCEPTO && iguales_doc(campo, "blo")) {
-        // The value given is not used: the lock toggles. Whoever may write the project
-        // may lock and unlock; there is no separate right to check.
+    if (bloqueo && k == DOC_CONCEPTO && iguales_doc(campo.nombre, "blo")) {
+        // The value given is not used: the lock toggles, written raw. Whoever may write
+        // the project may lock and unlock: there is no separate right to check.
         const int32_t nuevo = concepto_bloqueado(ide) ? 0 : fecha_trabajo();
-        return escribe_campo("con", ide, "blo", Cdato::Cdato_entero(nuevo));
+        return campo.tabla->graba_campo_ide(ide, "blo", Cdato::Cdato_entero(nuevo));
     }
     if (bloqueo) {
         if (k == DOC_CONCEPTO || k == DOC_ENTIDAD || k == DOC_EXTENSION_CLASE) {
@@ -706,12 +721,52 @@ int Cdocumento::graba_campo(const char* tabla, int32_t ide, const char* campo,
                 LEN("NO SE PUEDEN MODIFICAR RELACIONES INFERIORES DE UN CONCEPTO BLOQUEADO"));
         }
     }
-    if (hay_evento(t->nombre(), campo)) {
+    if (hay_evento(t->nombre(), campo.nombre)) {
         const Cdato a[] = {Cdato::Cdato_entero(ide), Cdato::Cdato_copia(valor)};
-        if (const int e = ejecuta_evento(std::string(t->nombre()) + "_" + campo, a))
+        if (const int e = ejecuta_evento(std::string(t->nombre()) + "_" + campo.nombre, a))
             return e;
     }
-    return escribe_campo(tabla, ide, campo, valor);
+    return Cbasedatos::graba_campo(ide, campo, valor);
+}
+
+int32_t Cdocumento::crea_registro(const char* nombre, const Cdato& clave1, int32_t clave2,
+                                  int32_t clave3)
+{
+    Ctabla* t = tabla(nombre);
+    if (!t) {
+        error_mensaje("%s (%s)", LEN("No encontrada tabla"), nombre ? nombre : "");
+        return 0;
+    }
+    switch (t->tipo()) {
+    case TABLA_CODIGO:
+    case TABLA_TIPO_CODIGO:
+    case TABLA_TIPO_CLASE: // the code normalised first
+        return t->crea_codigo(clave1.texto() ? clave1.texto() : "", clave2, clave3);
+    case TABLA_RELACION:
+        return t->crea_relacion(clave1.entero(), clave2);
+    case TABLA_LINEAS:
+        return t->crea_ide(clave1.entero());
+    default:
+        return crea_registro_bd(*t, clave1, clave2, clave3);
+    }
+}
+
+int Cdocumento::elimina_registro(const char* nombre, int32_t ide)
+{
+    Ctabla* t = tabla(nombre);
+    if (!t)
+        return error_mensaje("%s (%s)", LEN("No encontrada tabla"), nombre ? nombre : "");
+    return elimina_registro_bd(*t, ide);
+}
+
+int Cdocumento::graba_campo(const char* nombre, int32_t ide, const char* campo,
+                            const Cdato& valor)
+{
+    Ctabla* t = tabla(nombre);
+    if (!t)
+        return error_mensaje("%s (%s)", LEN("No encontrada tabla"), nombre ? nombre : "");
+    Cdato v = Cdato::Cdato_copia(valor);
+    return t->modifica_campo(ide, campo, v, nullptr);
 }
 
 // Checks

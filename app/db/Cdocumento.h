@@ -5,15 +5,14 @@
 // template, the low-level check, and the one write path of records and fields where the
 // concept locks and the database events apply. Texts are 1252. No Qt.
 //
-// The table objects of the table layer are not used yet: the document keeps the schema's
-// DDL definitions (registered with the connection) and writes through bound SQL.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/db/Cbd.h"
+#include "app/db/Cbasedatos.h"
+#include "app/db/Ctabla.h"
 #include "app/db/esquema.h"
 
 class Cdato;
@@ -25,10 +24,10 @@ inline constexpr const char* QUBVER_ACTUAL = "DOC20101105";
 /// "DOC20101105".
 const char* version_documento();
 
-class Cdocumento : public Cbdgen
+class Cdocumento : public Cbasedatos
 {
 public:
-    /// Closed, with the definitions of every table of the project.
+    /// Closed, with the table objects of every table of the project, in build order.
     Cdocumento();
     /// Closes.
     ~Cdocumento() override;
@@ -41,15 +40,22 @@ public:
     /// upgrades it, and reopens it with the caller's modes. Edit mode 0 opens read-only;
     /// exclusive mode 1 keeps every other process out. Raises "base_abre". An empty path
     /// opens nothing. 0 or the error.
-    [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo, bool sin_chequeo = false);
-    /// The plain open below the checks. 0 or the error.
+    [[nodiscard]] int abre_documento(const char* ruta, int edicion, int exclusivo,
+                                     bool sin_chequeo);
+    [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo) override
+    {
+        return abre_documento(ruta, edicion, exclusivo, false);
+    }
+    /// The plain open below the checks; every table rereads. 0 or the error.
     [[nodiscard]] int abre_base(const char* ruta, int edicion, int exclusivo);
     /// Raises "base_cierra" when open, closes and clears the document state. 0.
     int cierra() override;
     /// Reopens with other modes; on failure reopens with the previous ones. 0 or error.
-    [[nodiscard]] int cambia_modo(int edicion, int exclusivo);
+    [[nodiscard]] int cambia_modo(int edicion, int exclusivo) override;
     /// Recreates the file (or the server database's tables) with every table, empty.
-    [[nodiscard]] int rehace(const char* ruta);
+    [[nodiscard]] int rehace(const char* ruta) override;
+    /// A second project (compaction, transfers).
+    std::unique_ptr<Cbasedatos> nuevo_proyecto() override;
     /// A new empty project: every table, the root concept (ide 1, code ".", the working
     /// date), docver and qubver; left open in edit mode. 0, 1 when the root concept does
     /// not get ide 1, or the error.
@@ -70,8 +76,10 @@ public:
 
     // Tables.
 
-    /// The DDL definition of a table (registered with the connection); null for none.
-    Cdeftabla* definicion(const char* nombre);
+    /// The table object of a table; null for none.
+    Ctabla* tabla(const char* nombre);
+    /// The DDL definition of a table (its table object); null for none.
+    Cdeftabla* definicion(const char* nombre) { return tabla(nombre); }
     /// The effective dictionary of a table; null for none.
     const Cdiccionario* diccionario(const char* nombre) const;
     const Ctabla_esq* esquema_tabla(const char* nombre) const;
@@ -96,7 +104,7 @@ public:
     [[nodiscard]] virtual int actualiza_version(const char* version);
     /// Set while the document is converted or upgraded, and after a failed conversion or
     /// upgrade until it is closed.
-    bool actualizando() const { return m_actualizando != 0; }
+    bool actualizando() const override { return m_actualizando != 0; }
     /// First letter of the label named by the header value coetip; 0 for none.
     char tipo_coeficiente() const { return m_coetip; }
 
@@ -104,13 +112,19 @@ public:
 
     /// Concept locks are enforced while nonzero (the project setting bloqueo).
     int32_t bloqueo = 0;
-    /// Creates a record with its keys by the table's layout (key 1 a code text or a
-    /// reference). The new ide, or 0 when refused (the error recorded) or failed.
+    /// The database's record creation: refuses relations under a locked concept and asks
+    /// the creation handler, then the table creates. The new ide, or 0 (error recorded).
+    int32_t crea_registro(Ctabla& tabla, const Cdato& clave1, int32_t clave2,
+                          int32_t clave3) override;
+    /// The database's record deletion, with the locks and the deletion handler.
+    [[nodiscard]] int elimina_registro(Ctabla& tabla, int32_t ide) override;
+    /// The database's field write. Writing blo of a concept with the lock switch on
+    /// toggles the lock instead (0, or the working date). 0 or the error.
+    [[nodiscard]] int graba_campo(int32_t clave, Ccampo& campo, Cdato& valor) override;
+    /// The same by table name (through crea_registro_bd, elimina_registro_bd and
+    /// Ctabla::modifica_campo).
     int32_t crea_registro(const char* tabla, const Cdato& clave1, int32_t clave2, int32_t clave3);
-    /// Deletes a record. 0 or the error (a lock or a handler refused it).
     [[nodiscard]] int elimina_registro(const char* tabla, int32_t ide);
-    /// Writes a stored field. Writing blo of a concept with the lock switch on toggles
-    /// the lock instead (0, or the working date). 0 or the error.
     [[nodiscard]] int graba_campo(const char* tabla, int32_t ide, const char* campo,
                                   const Cdato& valor);
     /// Whether concept `ide` is locked (its blo is nonzero).
@@ -123,6 +137,9 @@ public:
     /// empty concept table, or the error.
     [[nodiscard]] int chequea_bajo_nivel(bool sin_tablas);
 
+    /// The schema check of one table (Ctabla::chequea hands its definition here).
+    [[nodiscard]] int chequea_tabla_sql(Cdeftabla& definicion) override;
+
 protected:
     /// The low-level check itself, on the open database.
     [[nodiscard]] virtual int chequea_datos(bool sin_tablas);
@@ -132,7 +149,7 @@ protected:
     struct Tabla {
         const Ctabla_esq* esquema = nullptr;
         Cdiccionario dic;
-        std::unique_ptr<Cdeftabla> def;
+        std::unique_ptr<Ctabla> obj;
     };
     std::vector<Tabla> m_tablas;
     int32_t m_actualizando = 0;
@@ -145,6 +162,7 @@ private:
     const Cdiccionario* dic_escribible(const char* tabla, const char* campo);
     int escribe_campo(const char* tabla, int32_t ide, const char* campo, const Cdato& valor);
     int32_t padre_bloqueado(const Ctabla_esq& t, int32_t ide);
+    const Ctabla_esq* esquema_de(const Ctabla& t) const;
 
     char m_coetip = 0;
     int m_aperturas = 0;

@@ -193,11 +193,11 @@ TEST_P(Documento, EventHandlersGetValuesAsArgumentsAndCanRefuse)
 {
     m_anfitrion.llamadas.clear();
     m_anfitrion.texto = "No se admiten conceptos nuevos";
-    const Cdato codigo = Cdato::Cdato_texto("X');salir(");
+    const Cdato codigo = Cdato::Cdato_texto("X\");salir(");
     EXPECT_EQ(m_doc.crea_registro("con", codigo, 7, 0), 0);
     EXPECT_STREQ(ultimo_error, "No se admiten conceptos nuevos");
     ASSERT_EQ(m_anfitrion.llamadas.size(), 1u);
-    EXPECT_EQ(m_anfitrion.llamadas[0], "evento_con_crea(7,0,'X');salir(')");
+    EXPECT_EQ(m_anfitrion.llamadas[0], "evento_con_crea(7,0,'X\");salir(')");
     EXPECT_EQ(entero_sql(m_doc, "select count(*) from con"), 1);
 
     m_anfitrion.texto.clear(); // a number lets the change through
