@@ -99,33 +99,36 @@ void convierte_ambito(std::string& texto)
 static std::unique_ptr<Ctabla> nueva_tabla(Cbasedatos& bd, const Ctabla_esq& t)
 {
     std::unique_ptr<Ctabla> r;
+    Cdeftab def = t.def; // the project's label where it has one
+    if (t.etiqueta_proyecto)
+        def.etiqueta = t.etiqueta_proyecto;
     switch (t.clase) {
     case Clase_tabla::codigo:
-        r = std::make_unique<Ctabcod>(bd, t.def);
+        r = std::make_unique<Ctabcod>(bd, def);
         break;
     case Clase_tabla::tipcod:
-        r = std::make_unique<Ctabtipcod>(bd, t.def);
+        r = std::make_unique<Ctabtipcod>(bd, def);
         break;
     case Clase_tabla::tipcla:
-        r = std::make_unique<Ctabtipcla>(bd, t.def);
+        r = std::make_unique<Ctabtipcla>(bd, def);
         break;
     case Clase_tabla::extension:
-        r = std::make_unique<Ctabent>(bd, t.def, t.tipo_concepto);
+        r = std::make_unique<Ctabent>(bd, def, t.tipo_concepto);
         break;
     case Clase_tabla::lineas:
-        r = std::make_unique<Ctablin>(bd, t.def);
+        r = std::make_unique<Ctablin>(bd, def);
         break;
     case Clase_tabla::relacion:
-        r = std::make_unique<Ctabrel>(bd, t.def, t.par_unico);
+        r = std::make_unique<Ctabrel>(bd, def, t.par_unico);
         break;
     case Clase_tabla::relcon:
-        r = std::make_unique<Ctabrelcon>(bd, t.def);
+        r = std::make_unique<Ctabrelcon>(bd, def);
         break;
     case Clase_tabla::rellin:
-        r = std::make_unique<Ctabrellin>(bd, t.def);
+        r = std::make_unique<Ctabrellin>(bd, def);
         break;
     default:
-        r = std::make_unique<Ctabla>(bd, t.def, Ctabla::Ordenada{});
+        r = std::make_unique<Ctabla>(bd, def, Ctabla::Ordenada{});
         break;
     }
     r->tipo_documento = t.tipo_documento;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/db/Ctabent.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/db/eventos_bd.h"
@@ -274,11 +275,17 @@ TEST_P(Documento, LowLevelCheckGivesOrphanPropertiesAConcept)
     EXPECT_EQ(entero_sql(m_doc, formatea("select count(*) from ent where ide=%d", c)), 1);
 }
 
-TEST_P(Documento, AKilledWriterLeavesTheProjectConsistent)
+TEST(DocumentoArchivo, AKilledWriterLeavesTheProjectConsistent)
 {
-    if (es_pg())
-        GTEST_SKIP() << "the server keeps its own consistency";
-    ASSERT_EQ(m_doc.cierra(), 0);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_kill_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string m_ruta = (dir / "obra.qub").string();
+    {
+        Cproyecto p;
+        ASSERT_EQ(p.crea(m_ruta.c_str()), 0) << ultimo_error;
+    }
     int tubo[2];
     ASSERT_EQ(pipe(tubo), 0);
     const pid_t hijo = fork();
@@ -312,6 +319,8 @@ TEST_P(Documento, AKilledWriterLeavesTheProjectConsistent)
     EXPECT_STREQ(consulta_valor(p, "pragma integrity_check").texto(), "ok");
     EXPECT_EQ(entero_sql(p, "select count(*) from con"), 1);
     EXPECT_EQ(p.lee_cabecera("qubver"), std::string("DOC20101105"));
+    (void)p.cierra();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Documento, ScopeConversionAlternatesBars)
@@ -322,3 +331,158 @@ TEST(Documento, ScopeConversionAlternatesBars)
 }
 
 MOTORES_BD(Documento);
+
+TEST_P(Documento, TableObjectsGiveTheSchemaDefinitions)
+{
+    for (const Ctabla_esq& t : tablas_esquema()) {
+        SCOPED_TRACE(t.nombre());
+        Ctabla* obj = m_doc.tabla(t.nombre());
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->tipo_documento, t.tipo_documento);
+        Cdeftabla a(nullptr, t.nombre()), b(nullptr, t.nombre());
+        obj->define_sql(a);
+        define_sql(t.nombre(), *m_doc.diccionario(t.nombre()), b);
+        ASSERT_EQ(a.campos.size(), b.campos.size());
+        for (size_t i = 0; i < a.campos.size(); ++i) {
+            EXPECT_EQ(a.campos[i].nombre, b.campos[i].nombre);
+            EXPECT_EQ(a.campos[i].clase, b.campos[i].clase) << a.campos[i].nombre;
+            EXPECT_EQ(a.campos[i].tamano, b.campos[i].tamano) << a.campos[i].nombre;
+        }
+        ASSERT_EQ(a.indices.size(), b.indices.size());
+        for (size_t i = 0; i < a.indices.size(); ++i) {
+            EXPECT_EQ(a.indices[i].nombre, b.indices[i].nombre);
+            EXPECT_EQ(a.indices[i].columnas, b.indices[i].columnas);
+            EXPECT_EQ(a.indices[i].clase, b.indices[i].clase);
+        }
+    }
+    EXPECT_STREQ(m_doc.tabla("var")->etiqueta(), "Elemento constructivo");
+}
+
+TEST_P(Documento, EntityAddressAndBankFieldsAreComposed)
+{
+    pon_anfitrion_eventos(nullptr);
+    Ctabla& rot = *m_doc.tabla("rot");
+    Ctabla& ent = *m_doc.tabla("ent");
+    const int32_t loc = rot.busca_clave2(30, "28001", BUSCA_CREA);
+    const int32_t pro = rot.busca_clave2(33, "28", BUSCA_CREA);
+    ASSERT_GT(loc, 0);
+    ASSERT_GT(pro, 0);
+    ASSERT_EQ(rot.pon_resumen(loc, "Madrid/Centro"), 0);
+    ASSERT_EQ(rot.pon_resumen(pro, "Comunidad de Madrid"), 0);
+    const int32_t e = m_doc.crea_registro("con", Cdato::Cdato_texto("ENT1"), 5, 0);
+    ASSERT_GT(e, 0);
+    ASSERT_EQ(ent.crea_ide(e), e);
+    // Writing the composed address stores the street and the locality, whose province
+    // follows by the first two characters of its code.
+    Cdato dir = Cdato::Cdato_texto("Calle Mayor 1\r\n28001 Madrid");
+    ASSERT_EQ(ent.modifica_campo(e, "_dir", dir, nullptr), 0) << ultimo_error;
+    EXPECT_STREQ(ent.lee_campo(e, "dir").texto(), "Calle Mayor 1");
+    EXPECT_EQ(ent.lee_campo(e, "dirloc").entero(), loc);
+    EXPECT_EQ(ent.lee_campo(e, "dirpro").entero(), pro);
+    EXPECT_STREQ(ent.lee_campo(e, "_dir").texto(),
+                 "Calle Mayor 1\r\n28001 Madrid (Comunidad de Madrid)");
+    // An empty fiscal address shows the commercial one.
+    EXPECT_STREQ(ent.lee_campo(e, "_dir2").texto(),
+                 "Calle Mayor 1\r\n28001 Madrid (Comunidad de Madrid)");
+    // The bank account: control digits of the CCC of bank, branch and account.
+    const int32_t banco = rot.busca_clave2(40, "2100", BUSCA_CREA);
+    Cdato v = Cdato::Cdato_entero(banco);
+    ASSERT_EQ(ent.modifica_campo(e, "banide", v, nullptr), 0) << ultimo_error;
+    v = Cdato::Cdato_texto("0418");
+    ASSERT_EQ(ent.modifica_campo(e, "bansuc", v, nullptr), 0) << ultimo_error;
+    v = Cdato::Cdato_texto("0200051332");
+    ASSERT_EQ(ent.modifica_campo(e, "bancue", v, nullptr), 0) << ultimo_error;
+    EXPECT_STREQ(ent.lee_campo(e, "_banctl").texto(), "45");
+    EXPECT_STREQ(ent.lee_campo(e, "_banccc").texto(), "2100 0418 45 0200051332");
+    Cdato corta = Cdato::Cdato_texto("12");
+    ASSERT_EQ(ent.modifica_campo(e, "bansuc", corta, nullptr), 0);
+    EXPECT_EQ(ent.lee_campo(e, "_banctl").tipo(), DATO_VACIO);
+    EXPECT_STREQ(ent.lee_campo(e, "_banccc").texto(), "2100 12  0200051332");
+    // _cla is the concept's class.
+    Cdato cla = Cdato::Cdato_entero(4);
+    ASSERT_EQ(ent.modifica_campo(e, "_cla", cla, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(m_doc.tabla("con")->lee_campo(e, "cla").entero(), 4);
+    EXPECT_EQ(ent.lee_campo(e, "_cla").entero(), 4);
+}
+
+TEST_P(Documento, RelationCachesFollowKeyWrites)
+{
+    pon_anfitrion_eventos(nullptr);
+    const int32_t a = m_doc.crea_registro("con", Cdato::Cdato_texto("A"), 2, 1);
+    const int32_t b = m_doc.crea_registro("con", Cdato::Cdato_texto("B"), 7, 3);
+    const int32_t c = m_doc.crea_registro("con", Cdato::Cdato_texto("C"), 1, 0);
+    auto& rcc = dynamic_cast<Ctabrellin&>(*m_doc.tabla("rcc"));
+    const int32_t linea = m_doc.crea_registro("rcc", Cdato::Cdato_entero(a), b, 0);
+    ASSERT_GT(linea, 0);
+    EXPECT_EQ(rcc.tipo_com(linea), 2);
+    EXPECT_EQ(rcc.clase_des(linea), 3);
+    Cdato nuevo = Cdato::Cdato_entero(c);
+    ASSERT_EQ(rcc.modifica_campo(linea, "com", nuevo, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(rcc.com_actual(linea), c);
+    EXPECT_EQ(rcc.tipo_com(linea), 1);
+    EXPECT_EQ(rcc.tipo_com(0), 0);
+}
+
+TEST_P(Documento, ReadOnlyOpenRefusesWritesAndModesChange)
+{
+    ASSERT_EQ(m_doc.cierra(), 0);
+    ASSERT_EQ(m_doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+    if (!es_pg()) // a server account decides itself what it may write
+        EXPECT_NE(m_doc.graba_cabecera("situacion", "x"), 0);
+    ASSERT_EQ(m_doc.cambia_modo(1, 0), 0) << ultimo_error;
+    EXPECT_EQ(m_doc.graba_cabecera("situacion", "x"), 0);
+    EXPECT_EQ(m_doc.modo_edicion, 1);
+}
+
+TEST(DocumentoArchivo, ExclusiveOpenKeepsOthersOutAndAFailedModeChangeKeepsTheOld)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_excl_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string ruta = (dir / "obra.qub").string();
+    Cproyecto a, b;
+    ASSERT_EQ(a.crea(ruta.c_str()), 0) << ultimo_error;
+    ASSERT_EQ(a.cambia_modo(1, 1), 0) << ultimo_error;
+    ASSERT_EQ(a.graba_cabecera("situacion", "uno"), 0); // takes the exclusive lock
+    EXPECT_NE(b.abre(ruta.c_str(), 1, 0), 0);
+    ASSERT_EQ(a.cambia_modo(1, 0), 0);
+    ASSERT_EQ(b.abre(ruta.c_str(), 1, 0), 0) << ultimo_error;
+    ASSERT_EQ(b.graba_cabecera("situacion", "dos"), 0);
+    // b holds the file: a cannot become exclusive, and stays open as it was.
+    ASSERT_EQ(b.ejecuta("BEGIN"), 0);
+    ASSERT_EQ(b.graba_cabecera("situacion", "tres"), 0);
+    const int e = a.cambia_modo(1, 1) != 0 || a.graba_cabecera("situacion", "cuatro") != 0;
+    EXPECT_TRUE(e);
+    ASSERT_EQ(b.ejecuta("ROLLBACK"), 0);
+    EXPECT_EQ(a.abierto, 1);
+    (void)a.cierra();
+    (void)b.cierra();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DocumentoArchivo, TemplateOrEmptyCreation)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_plant_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string plantilla = (dir / "base.qub").string();
+    {
+        Cproyecto p;
+        ASSERT_EQ(p.crea(plantilla.c_str()), 0) << ultimo_error;
+        ASSERT_EQ(p.graba_cabecera("situacion", "de la plantilla"), 0);
+        ASSERT_EQ(p.ejecuta("update con set fec=19990101 where ide=1"), 0);
+    }
+    const std::string copia = (dir / "copia.qub").string();
+    Cproyecto p;
+    ASSERT_EQ(p.crea_de_plantilla(copia.c_str(), plantilla.c_str()), 0) << ultimo_error;
+    EXPECT_STREQ(p.lee_cabecera("situacion"), "de la plantilla");
+    EXPECT_EQ(entero_sql(p, "select fec from con where ide=1"), fecha_trabajo());
+    const std::string vacia = (dir / "vacia.qub").string();
+    ASSERT_EQ(p.crea_de_plantilla(vacia.c_str(), "<ninguna>"), 0) << ultimo_error;
+    EXPECT_EQ(p.lee_cabecera("situacion"), nullptr);
+    EXPECT_STREQ(consulta_valor(p, "select cod from con where ide=1").texto(), ".");
+    (void)p.cierra();
+    std::filesystem::remove_all(dir);
+}
