@@ -910,5 +910,26 @@ int Cdocumento::chequea_datos(bool sin_tablas)
                                      false, false, p));
         }
     }
-    return 0;
+    if (sin_tablas)
+        return 0;
+    aviso_titulo("%s", LEN("Comprobando relaciones"));
+    const int r = chequea_relaciones_bd(*this);
+    if (r != 0 && r != -2)
+        imprime_salida("%s (%s)", LEN("Error en chequeo de relaciones"), ultimo_error);
+    return r;
+}
+
+std::unique_ptr<Cproyecto> documento_de_camino(Cdocumento& documento, const char* ruta,
+                                               Cdocumento*& resultado)
+{
+    resultado = nullptr;
+    if (ruta && compara_texto(documento.archivo.c_str(), ruta, 1) == 0) {
+        resultado = &documento;
+        return nullptr;
+    }
+    std::unique_ptr<Cproyecto> p = nuevo_proyecto();
+    if (p->abre(ruta, -1, 0) != 0)
+        return nullptr;
+    resultado = p.get();
+    return p;
 }

@@ -181,6 +181,11 @@ public:
 
 /// A new project object (never null).
 std::unique_ptr<Cproyecto> nuevo_proyecto();
+/// The document of a path: `documento` itself when it has that path (ignoring case),
+/// else a new project opened read-only on it, returned to the caller, who owns it. On
+/// return `resultado` points to the document, or is null when the path cannot be opened.
+std::unique_ptr<Cproyecto> documento_de_camino(Cdocumento& documento, const char* ruta,
+                                               Cdocumento*& resultado);
 
 /// The price-scope conversion of the old scope texts, in place: '|' alternately 'v' and
 /// 'a', '*' becomes 'r'.

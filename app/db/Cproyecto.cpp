@@ -85,6 +85,14 @@ public:
         imprime_salida("%s: %s (%s)\n", LEN("ERROR en actualización de versión"), que,
                        ultimo_error);
     }
+    /// The data checks after the tables were brought in line (low-level check with the
+    /// relations). The project's recalculation belongs to the budget model.
+    void datos()
+    {
+        const int r = m_p.chequea_bajo_nivel(false);
+        if (r != 0 && r != 1) // 1: an empty concept table, nothing to check
+            falla(LEN("Chequeo de datos"));
+    }
     int fallos() const { return m_fallos; }
     Cproyecto& p() { return m_p; }
 
@@ -345,6 +353,7 @@ const Version CADENA[] = {
          c.sql("update con set cla=2 where tip=8 and cla=3");
          if (c.p().chequea_tablas() != 0)
              c.falla(LEN("Chequeo de tablas"));
+         c.datos();
      }},
     {"DOC20020502",
      [](Cadena_versiones& c) {

@@ -486,3 +486,26 @@ TEST(DocumentoArchivo, TemplateOrEmptyCreation)
     (void)p.cierra();
     std::filesystem::remove_all(dir);
 }
+
+TEST_P(Documento, DocumentOfAPathIsTheSameOrANewReadOnlyOne)
+{
+    std::string mayusculas = m_ruta;
+    for (char& ch : mayusculas)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Cdocumento* d = nullptr;
+    EXPECT_EQ(documento_de_camino(m_doc, mayusculas.c_str(), d), nullptr);
+    EXPECT_EQ(d, &m_doc);
+    if (es_pg())
+        return;
+    const std::string otra = (m_dir / "otra.qub").string();
+    {
+        Cproyecto p;
+        ASSERT_EQ(p.crea(otra.c_str()), 0) << ultimo_error;
+    }
+    std::unique_ptr<Cproyecto> propio = documento_de_camino(m_doc, otra.c_str(), d);
+    ASSERT_NE(propio, nullptr);
+    EXPECT_EQ(d, propio.get());
+    EXPECT_EQ(d->modo_edicion, 0);
+    EXPECT_EQ(documento_de_camino(m_doc, (m_dir / "nada.qub").string().c_str(), d), nullptr);
+    EXPECT_EQ(d, nullptr);
+}
