@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/db/Creferencias.h"
 #include "app/db/Ctabent.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -508,4 +509,39 @@ TEST_P(Documento, DocumentOfAPathIsTheSameOrANewReadOnlyOne)
     EXPECT_EQ(d->modo_edicion, 0);
     EXPECT_EQ(documento_de_camino(m_doc, (m_dir / "nada.qub").string().c_str(), d), nullptr);
     EXPECT_EQ(d, nullptr);
+}
+
+TEST_P(Documento, LineListsPlaceAndReadLines)
+{
+    pon_anfitrion_eventos(nullptr);
+    const int32_t a = m_doc.crea_registro("con", Cdato::Cdato_texto("A"), 2, 1);
+    const int32_t b = m_doc.crea_registro("con", Cdato::Cdato_texto("B"), 7, 3);
+    const int32_t c = m_doc.crea_registro("con", Cdato::Cdato_texto("C"), 7, 3);
+    Creferencias hijos(m_doc);
+    hijos.dueno = a;
+    const int32_t cero = 0;
+    ASSERT_EQ(hijos.entradas.agrega(&cero), 0);
+    ASSERT_EQ(hijos.entradas.agrega(&cero), 0);
+    ASSERT_EQ(hijos.pon(c, 1), 0) << ultimo_error;
+    ASSERT_EQ(hijos.pon(b, 0), 0) << ultimo_error;
+    EXPECT_EQ(hijos.concepto(0), b);
+    EXPECT_EQ(hijos.concepto(1), c);
+    const int32_t l0 = hijos.ide(0), l1 = hijos.ide(1);
+    // The line placed first in the list is first in order too.
+    EXPECT_LT(entero_sql(m_doc, formatea("select pos from rcc where ide=%d", l0)),
+              entero_sql(m_doc, formatea("select pos from rcc where ide=%d", l1)));
+    EXPECT_NE(hijos.pon(b, 2), 0);
+    EXPECT_STREQ(ultimo_error, "Fuera de límites");
+    Clis lineas(4);
+    ASSERT_EQ(hijos.lineas(nullptr, lineas), 0);
+    EXPECT_EQ(lineas.numero(), 2);
+
+    Creferencias padres(m_doc);
+    padres.modo = Creferencias::PADRES;
+    padres.dueno = b;
+    ASSERT_EQ(padres.entradas.agrega(&l0), 0);
+    EXPECT_EQ(padres.concepto(0), a); // the line's com in parents mode
+    Clis sel(4);
+    EXPECT_NE(padres.mueve(sel), 0);
+    EXPECT_STREQ(ultimo_error, "Sólo en modo hijos");
 }
