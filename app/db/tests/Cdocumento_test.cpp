@@ -428,8 +428,9 @@ TEST_P(Documento, ReadOnlyOpenRefusesWritesAndModesChange)
 {
     ASSERT_EQ(m_doc.cierra(), 0);
     ASSERT_EQ(m_doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
-    if (!es_pg()) // a server account decides itself what it may write
+    if (!es_pg()) { // a server account decides itself what it may write
         EXPECT_NE(m_doc.graba_cabecera("situacion", "x"), 0);
+    }
     ASSERT_EQ(m_doc.cambia_modo(1, 0), 0) << ultimo_error;
     EXPECT_EQ(m_doc.graba_cabecera("situacion", "x"), 0);
     EXPECT_EQ(m_doc.modo_edicion, 1);

@@ -15,6 +15,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "motores_bd.h"
 
 // An earlier-version file held in memory: table -> columns and rows of texts or integers.
 class OrigenPrueba : public Corigen_anterior
