@@ -108,18 +108,18 @@ void mueve_tabla_vieja(Cadena_versiones& c, const char* vieja, int clase, int ti
 {
     if (!c.existe(vieja))
         return;
-    Clis pares(8);
+    Clis pares(8), ides(4);
     const int e = con_ent ? consulta_paresf(pares, c.p(), "select ide,ent from %s", vieja)
-                          : consulta_enterosf(pares, c.p(), "select ide from %s", vieja);
+                          : consulta_enterosf(ides, c.p(), "select ide from %s", vieja);
     if (e != 0) {
         c.falla(vieja);
         return;
     }
-    const int n = con_ent ? pares.numero() : pares.numero() / 2;
-    const int32_t* v = reinterpret_cast<const int32_t*>(pares.datos());
+    const int n = con_ent ? pares.numero() : ides.numero();
     for (int i = 0; i < n; ++i) {
-        const int32_t ide = con_ent ? v[2 * i] : v[i];
-        const int32_t ent = con_ent ? v[2 * i + 1] : 0;
+        const int32_t ide = con_ent ? pares.elemento<Cpar_ides>(i)->primero
+                                    : *ides.elemento<int32_t>(i);
+        const int32_t ent = con_ent ? pares.elemento<Cpar_ides>(i)->segundo : 0;
         const ado::Valor p[] = {ado::Valor(tipo), ado::Valor(static_cast<int>(ide))};
         if (c.p().ejecuta("update con set tip=? where ide=?", nullptr, false, false, p) != 0) {
             const ado::Valor q[] = {ado::Valor::texto(formatea("%d-", clase)),

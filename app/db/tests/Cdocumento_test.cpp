@@ -546,3 +546,21 @@ TEST_P(Documento, LineListsPlaceAndReadLines)
     EXPECT_NE(padres.mueve(sel), 0);
     EXPECT_STREQ(ultimo_error, "Sólo en modo hijos");
 }
+
+TEST_P(Documento, OldOrderTableRowsBecomeDocumentConcepts)
+{
+    pon_anfitrion_eventos(nullptr);
+    const int32_t c = m_doc.crea_registro("con", Cdato::Cdato_texto("P1"), 2, 0);
+    const int32_t e = m_doc.crea_registro("con", Cdato::Cdato_texto("PROV"), 5, 0);
+    ASSERT_GT(c, 0);
+    ASSERT_EQ(m_doc.tabla("ent")->crea_ide(e), e);
+    ASSERT_EQ(m_doc.ejecuta("create table ped (ide INTEGER, ent INTEGER)"), 0);
+    ASSERT_EQ(m_doc.ejecuta(formatea("insert into ped (ide, ent) values (%d, %d)", c, e)), 0);
+    CapturaSalida log;
+    reabre_con({{"qubver", "COMPACTADA"}});
+    EXPECT_EQ(cabecera("qubver"), "DOC20101105") << log.texto();
+    EXPECT_EQ(entero_sql(m_doc, formatea("select tip from con where ide=%d", c)), 9);
+    EXPECT_EQ(entero_sql(m_doc, formatea("select cla from con where ide=%d", c)), 3);
+    EXPECT_EQ(entero_sql(m_doc, formatea("select ent from doc where ide=%d", c)), e) << log.texto();
+    EXPECT_EQ(entero_sql(m_doc, "select count(*) from ped"), 0);
+}
