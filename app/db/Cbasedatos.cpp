@@ -112,9 +112,9 @@ int Cbasedatos::cierra()
 {
     for (auto i = m_tablas.rbegin(); i != m_tablas.rend(); ++i)
         (*i)->cierra();
-    if (abierta() || abierto)
+    if (abierto)
         return Cbdgen::cierra();
-    return 0;
+    return abierta() ? Cbd::cierra() : 0; // a connection whose open did not complete
 }
 
 int Cbasedatos::tras_deshacer()
@@ -204,7 +204,7 @@ int compacta_bd(Cbasedatos& bd, const char* archivo)
         return error_mensaje("%s", LEN("No existe archivo abierto"));
     if (!archivo || !*archivo)
         return error_mensaje("%s", LEN("No se ha indicado basde de datos destino"));
-    if (bd.mismo_archivo(bd) && compara_texto(bd.archivo.c_str(), archivo, 1) == 0)
+    if (compara_texto(bd.archivo.c_str(), archivo, 1) == 0)
         return error_mensaje("%s\n(%s)", LEN("Existe archivo destino"), archivo);
     std::unique_ptr<Cbasedatos> nueva = bd.nuevo_proyecto();
     if (!nueva)
@@ -283,11 +283,13 @@ int copia_archivo_bd(const char* origen, const char* destino)
 {
     if (!existe_archivo(origen))
         return error_mensaje("%s\n(%s)", LEN("No existe archivo origen"), origen ? origen : "");
+    bool existe = false;
     {
         Csilencio silencio;
-        if (destino && *destino && arctipo(destino) > 0)
-            return error_mensaje("%s\n(%s)", LEN("Existe archivo destino"), destino);
+        existe = destino && *destino && arctipo(destino) > 0;
     }
+    if (existe)
+        return error_mensaje("%s\n(%s)", LEN("Existe archivo destino"), destino);
     if (copia_bd_jet(origen, destino) == 0)
         return 0;
     return arccopia(origen, destino);

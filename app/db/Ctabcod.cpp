@@ -27,7 +27,7 @@ constexpr int SEEK_TIPCOD = 3;
 constexpr int SEEK_TIPCLACOD = 4;
 constexpr int32_t MAX_INCREMENTOS = 1000000; // a pattern's free code is found well before
 
-const char* o(const char* texto, const char* defecto)
+const char* o_defecto(const char* texto, const char* defecto)
 {
     return texto ? texto : defecto;
 }
@@ -86,7 +86,7 @@ std::string patron_a_codigo(const std::string& patron)
 Ctabcod::Ctabcod(Cbasedatos& bd, const Cdeftab& def) : Ctabcod(bd, def, Sin_clave{})
 {
     m_tipo = TABLA_CODIGO;
-    const char* cod = o(m_def.clave1, "cod");
+    const char* cod = o_defecto(m_def.clave1, "cod");
     agrega_campo("Código", cod, TC_TEXTO_N, 16, CAMPO_REQUERIDO | CAMPO_CODIGO, nullptr);
     agrega_indice("indcod", cod, INDICE_CLAVE);
     m_extras = {"indcod", nullptr, nullptr};
@@ -97,7 +97,7 @@ Ctabcod::Ctabcod(Cbasedatos& bd, const Cdeftab& def, Sin_clave) : Ctabla(bd, def
 Ctabtipcod::Ctabtipcod(Cbasedatos& bd, const Cdeftab& def) : Ctabcod(bd, def, Sin_clave{})
 {
     m_tipo = TABLA_TIPO_CODIGO;
-    const std::string cod = o(m_def.clave1, "cod"), tip = o(m_def.clave2, "tip");
+    const std::string cod = o_defecto(m_def.clave1, "cod"), tip = o_defecto(m_def.clave2, "tip");
     agrega_campo("Código", cod.c_str(), TC_TEXTO_N, 16, CAMPO_REQUERIDO | CAMPO_CODIGO, nullptr);
     agrega_campo("Tipo", tip.c_str(), TC_ENTERO, 0, CAMPO_REQUERIDO, nullptr);
     agrega_indice("indtipcod", tip + "|" + cod, INDICE_CLAVE);
@@ -108,8 +108,8 @@ Ctabtipcod::Ctabtipcod(Cbasedatos& bd, const Cdeftab& def) : Ctabcod(bd, def, Si
 Ctabtipcla::Ctabtipcla(Cbasedatos& bd, const Cdeftab& def) : Ctabcod(bd, def, Sin_clave{})
 {
     m_tipo = TABLA_TIPO_CLASE;
-    const std::string cod = o(m_def.clave1, "cod"), tip = o(m_def.clave2, "tip"),
-                      cla = o(m_def.campo_clase, "cla");
+    const std::string cod = o_defecto(m_def.clave1, "cod"), tip = o_defecto(m_def.clave2, "tip"),
+                      cla = o_defecto(m_def.campo_clase, "cla");
     agrega_campo("Código", cod.c_str(), TC_TEXTO_N, 16, CAMPO_REQUERIDO | CAMPO_CODIGO, nullptr);
     agrega_campo("Tipo", tip.c_str(), TC_CORTO, 0, CAMPO_REQUERIDO, nullptr);
     agrega_campo("Clase", cla.c_str(), TC_CORTO, 0, CAMPO_REQUERIDO, nullptr);
@@ -188,8 +188,9 @@ int Ctabtipcla::normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& cl
 
 int Ctabcod::expande_patron(std::string& codigo, int32_t tipo, int32_t clase)
 {
-    const std::string t = nombre, cod = o(m_def.clave1, "cod"), tip = o(m_def.clave2, "tip"),
-                      cla = o(m_def.campo_clase, "cla");
+    const std::string t = nombre, cod = o_defecto(m_def.clave1, "cod"),
+                      tip = o_defecto(m_def.clave2, "tip"),
+                      cla = o_defecto(m_def.campo_clase, "cla");
     if (!es_nombre_sql(t) || !es_nombre_sql(cod) || !es_nombre_sql(tip) || !es_nombre_sql(cla))
         return error_mensaje("%s (%s)", LEN("Nombre no válido en la tabla"), t.c_str());
     // The pattern goes as a parameter; PostgreSQL cannot take '#' or sets that way, and then
@@ -227,14 +228,9 @@ int Ctabcod::expande_patron(std::string& codigo, int32_t tipo, int32_t clase)
     std::string c(ultimo.texto() ? ultimo.texto() : "", static_cast<size_t>(ultimo.longitud()));
     for (int32_t i = 0; i < MAX_INCREMENTOS; ++i) {
         c = incrementa_numero(c.c_str(), false);
-        int32_t hallado;
-        {
-            Csilencio silencio;
-            hallado = busca_normalizado(c, tipo, clase);
-        }
+        const int32_t hallado = busca_normalizado(c, tipo, clase);
         if (hallado == BUSQUEDA_FALLIDA)
-            return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), t.c_str(),
-                                 c.c_str());
+            return -1;
         if (hallado == 0) {
             codigo = c;
             return 0;
@@ -278,9 +274,9 @@ int32_t Ctabcod::crea_codigo(const char* codigo, int32_t tipo, int32_t clase)
 void Ctabcod::lee_tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase)
 {
     if (claves() >= 1)
-        tipo = lee_campo_ide_dato(ide, o(m_def.clave2, "tip")).entero();
+        tipo = lee_campo_ide_dato(ide, o_defecto(m_def.clave2, "tip")).entero();
     if (claves() >= 2)
-        clase = lee_campo_ide_dato(ide, o(m_def.campo_clase, "cla")).entero();
+        clase = lee_campo_ide_dato(ide, o_defecto(m_def.campo_clase, "cla")).entero();
 }
 
 int Ctabcod::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)

@@ -171,7 +171,8 @@ public:
                                    Copciones_traslado& opciones);
     /// Deletes by mode (ELIMINA_*): 0 deleted, ELIMINA_RECHAZADO, or an error.
     [[nodiscard]] virtual int elimina(int32_t ide, int modo);
-    /// The stored value of a dictionary field through the database's value format.
+    /// The stored value of a dictionary field through the database's value format; a
+    /// computed field (its name begins with '_') is the class's: valor_calculado.
     [[nodiscard]] virtual int valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor);
     /// The value of a name that is not in the dictionary: empty and 0 here.
     [[nodiscard]] virtual int valor_calculado(int32_t clave, const char* nombre, Cdato& valor);
@@ -188,8 +189,10 @@ public:
     // Operations of the keyed classes; the base answers the error "Operación no válida
     // para la tabla (%s)" (0 for the creators).
 
-    /// Normalises a code (and, with a prefix "12·M2", its type and class). Written only on
-    /// success. 0 or "Código nulo".
+    /// Normalises a code: blanks out, apostrophes made acute accents, a prefix "12·M2" (or
+    /// "12·3·M2") read as the type (and class), and while comodines_activos is 1 a wildcard
+    /// code made the next free code. Only the type-and-class class also needs `expande`;
+    /// the label table never expands. Written only on success. 0 or "Código nulo".
     [[nodiscard]] virtual int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase,
                                                bool expande);
     virtual int32_t crea_codigo(const char* codigo, int32_t tipo, int32_t clase);
@@ -358,13 +361,18 @@ public:
     int32_t cuenta(const char* condicion);
     int32_t cuenta_igual(int32_t valor);
     [[nodiscard]] int hijos_de(int32_t clave, Clis& lista);
+    /// Lists of relation rows of a key (ides, or the other key for destinos_de). The order
+    /// and condition are SQL of the program itself ("con.tip=2", "rcc.pos desc"), never
+    /// text from a user or a file; a column named with its table joins the table the other
+    /// key references. 0 or the error; a null key gives an empty list.
     [[nodiscard]] int relaciones_de(int32_t clave, Clis& lista, const char* orden,
                                     const char* condicion);
     [[nodiscard]] int destinos_de(int32_t clave, Clis& lista, const char* orden);
     [[nodiscard]] int relaciones_hacia(int32_t clave, Clis& lista, const char* orden,
                                        const char* condicion);
-    /// Copies every row (ide kept) from the same table of another database. 0, -2 when the
-    /// user stopped it, or the error.
+    /// Copies every row (ide kept) from the same table of another database; the condition
+    /// ("where ...") is SQL of the program itself. 0, -2 when the user stopped it, or the
+    /// error ("Al grabar campo (table.field.row)").
     [[nodiscard]] int copia_tabla(Cbasedatos& origen, const char* condicion);
 
     /// The ordered table, the full constructor every class runs first: the base, then

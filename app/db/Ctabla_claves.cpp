@@ -154,14 +154,8 @@ int32_t Ctabla::busca_codigo(const char* codigo, int modo)
     comodines_activos = 1;
     if (e)
         return 0;
-    int32_t hallado;
-    {
-        Csilencio silencio; // a missing code is no error; a failed seek still answers -1
-        hallado = busca_normalizado(c, tipo, clase);
-    }
-    if (hallado == BUSQUEDA_FALLIDA)
-        return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), nombre.c_str(),
-                             c.c_str());
+    // A miss records nothing; a failed seek keeps its own report.
+    const int32_t hallado = busca_normalizado(c, tipo, clase);
     return aplica_modo(hallado, modo, [&] { return crea_codigo(c.c_str(), tipo, clase); });
 }
 
@@ -169,14 +163,8 @@ int32_t Ctabla::busca_codigo_exacto(const char* codigo, int modo)
 {
     if (!codigo)
         return 0;
-    int32_t hallado;
-    {
-        Csilencio silencio;
-        hallado = busca_normalizado(codigo, 0, 0);
-    }
-    if (hallado == BUSQUEDA_FALLIDA)
-        return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), nombre.c_str(),
-                             codigo);
+    // A miss records nothing; a failed seek keeps its own report.
+    const int32_t hallado = busca_normalizado(codigo, 0, 0);
     return aplica_modo(hallado, modo, [&] { return crea_codigo(codigo, 0, 0); });
 }
 
@@ -188,14 +176,8 @@ int32_t Ctabla::busca_clave2(int32_t tipo, const char* codigo, int modo)
     int32_t clase = 0;
     if (normaliza_codigo(c, tipo, clase, true) != 0)
         return 0;
-    int32_t hallado;
-    {
-        Csilencio silencio;
-        hallado = busca_normalizado(c, tipo, clase);
-    }
-    if (hallado == BUSQUEDA_FALLIDA)
-        return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), nombre.c_str(),
-                             c.c_str());
+    // A miss records nothing; a failed seek keeps its own report.
+    const int32_t hallado = busca_normalizado(c, tipo, clase);
     return aplica_modo(hallado, modo, [&] { return crea_codigo(c.c_str(), tipo, clase); });
 }
 
@@ -208,14 +190,8 @@ int32_t Ctabla::busca_clave3(int32_t tipo, const char* codigo, int32_t clase, in
     std::string c = codigo;
     if (normaliza_codigo(c, tipo, clase, false) != 0)
         return 0;
-    int32_t hallado;
-    {
-        Csilencio silencio;
-        hallado = busca_normalizado(c, tipo, clase);
-    }
-    if (hallado == BUSQUEDA_FALLIDA)
-        return error_mensaje("%s (%s.%s)", LEN("Error al buscar el código"), nombre.c_str(),
-                             c.c_str());
+    // A miss records nothing; a failed seek keeps its own report.
+    const int32_t hallado = busca_normalizado(c, tipo, clase);
     return aplica_modo(hallado, modo, [&] { return crea_codigo(c.c_str(), tipo, clase); });
 }
 

@@ -282,11 +282,7 @@ int32_t Ctabcod::duplica(int32_t ide, Copciones_traslado& opciones)
     lee_tipo_clase(ide, tipo, clase);
     for (;;) {
         c = incrementa_numero(c.c_str(), false);
-        int32_t hallado;
-        {
-            Csilencio silencio;
-            hallado = busca_normalizado(c, tipo, clase);
-        }
+        const int32_t hallado = busca_normalizado(c, tipo, clase);
         if (hallado < 0)
             return 0;
         if (hallado == 0)
@@ -336,6 +332,9 @@ int32_t Ctabrel::traslada_relacion(Ctabla& origen, int32_t ide_origen, Copciones
         if (r < 0)
             return 0;
         opciones.existia = r > 0;
+        // An existing relation is used unchanged unless overwrite is set.
+        if (r > 0 && !opciones.sobrescribe)
+            return t.confirma() == 0 ? r : 0;
         if (r == 0)
             r = crea_relacion(primero, segundo);
     }

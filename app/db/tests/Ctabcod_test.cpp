@@ -151,6 +151,24 @@ TEST_P(Codigos, RecordCreationPerClass)
     EXPECT_EQ(m_db.rcc.ide_por_indice("des", c), r2);
 }
 
+// Writing a code field normalises it like a new code, with the record's type and class.
+TEST_P(Codigos, CodeWritesAreNormalised)
+{
+    const int32_t u = m_db.uni.busca_codigo("U1", BUSCA_CREA);
+    Cdato v = Cdato::Cdato_texto(" X 'Y ");
+    ASSERT_EQ(m_db.uni.modifica_campo(u, "cod", v, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(codigo(m_db.uni, u), "X\xB4Y");
+    ASSERT_GT(m_db.con.busca_clave3(3, "E01", 1, BUSCA_CREA), 0);
+    const int32_t c = m_db.con.busca_clave3(3, "OTRO", 1, BUSCA_CREA);
+    comodines_activos = 1;
+    Cdato patron = Cdato::Cdato_texto("E*");
+    ASSERT_EQ(m_db.con.modifica_campo(c, "cod", patron, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(codigo(m_db.con, c), "E02");
+    Cdato vacio = Cdato::Cdato_texto("  ");
+    EXPECT_NE(m_db.con.modifica_campo(c, "cod", vacio, nullptr), 0);
+    EXPECT_EQ(codigo(m_db.con, c), "E02");
+}
+
 // A seek that fails is an error the lookup passes on: find-or-create creates nothing.
 TEST_P(Codigos, FailedSeekNeverCreates)
 {
@@ -158,9 +176,52 @@ TEST_P(Codigos, FailedSeekNeverCreates)
     m_db.con.cierra();
     sql(m_db, es_pg() ? "DROP INDEX con_indtipclacod" : "DROP INDEX con_indtipclacod");
     const int32_t n = m_db.con.cuenta(nullptr);
+    error_pon("");
     EXPECT_EQ(m_db.con.busca_clave3(0, "A", 0, BUSCA_CREA), BUSQUEDA_FALLIDA);
+    EXPECT_NE(ultimo_error[0], 0); // the seek's own report
     EXPECT_EQ(m_db.con.busca_clave3(0, "B", 0, BUSCA_CREA), BUSQUEDA_FALLIDA);
     EXPECT_EQ(m_db.con.cuenta(nullptr), n);
+}
+
+} // namespace
+
+namespace
+{
+
+// A header table keeps its settings by code; its computed "_val" lands in "res".
+class Ccabecera : public Ctabcod
+{
+public:
+    using Ctabcod::Ctabcod;
+    int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override
+    {
+        if (!campo.calculado())
+            return Ctabcod::graba_descriptor(ide, campo, valor);
+        tipo = valor.tipo();
+        Cdato t;
+        t.copia(valor);
+        t.convierte(DATO_TEXTO);
+        return graba_campo_ide(ide, "res", t);
+    }
+    uint8_t tipo = 0;
+};
+
+TEST_P(Codigos, SettingsKeptByCode)
+{
+    Ccabecera cab(m_db, Cdeftab{"Cabecera", nullptr, "cab", "cod"});
+    const Ccampo campos[] = {
+        {"Valor", nullptr, "res", TC_TEXTO_N, 60}, {"Valor", nullptr, "_val", TC_REAL}, {}};
+    cab.pon_campos(campos);
+    ASSERT_EQ(cab.crea_tabla(), 0) << ultimo_error;
+    ASSERT_EQ(cab.pon_valor_entero("calculado", 1), 0) << ultimo_error;
+    EXPECT_EQ(cab.tipo, DATO_ENTERO); // "_val" is not converted to the field's kind
+    ASSERT_EQ(cab.pon_valor_texto("par_dll", "base.so"), 0) << ultimo_error;
+    EXPECT_EQ(cab.tipo, DATO_TEXTO);
+    ASSERT_EQ(cab.pon_valor_doble("par_dll", 2.5), 0);
+    const int32_t ide = cab.busca_codigo_exacto("par_dll", BUSCA);
+    ASSERT_GT(ide, 0);
+    EXPECT_STREQ(cab.lee_resumen(ide), "2.5");
+    EXPECT_EQ(cab.cuenta(nullptr), 2);
 }
 
 } // namespace

@@ -94,8 +94,9 @@ TEST_P(Posiciones, MovingSelections)
         ASSERT_EQ(m_db.rcc.mueve_antes(destino, lista(mover)), 0) << ultimo_error;
         for (size_t i = 0; i < mover.size(); ++i)
             EXPECT_EQ(pos(mover[i]), c.nuevas[i]) << i;
-        if (destino)
+        if (destino) {
             EXPECT_EQ(pos(destino), c.destino_despues);
+        }
     }
     // A missing record is reported with the number moved.
     const std::vector<int32_t> r = grupo({512, 1024});

@@ -60,6 +60,19 @@ TEST(Ctabla, DictionaryOverrideOrderAndIndexes)
     EXPECT_NE(ddl.indice_campo("ide"), 0);
 }
 
+// At open every descriptor gets its table, and one without label the referenced table's.
+TEST(Ctabla, FieldsAttachedAtOpen)
+{
+    Cbd_prueba bd;
+    ASSERT_EQ(bd.asigna_campos(), 0);
+    const Ccampo* rel = bd.lin.busca_campo("rel");
+    ASSERT_NE(rel, nullptr);
+    EXPECT_STREQ(rel->etiqueta, "Relación concepto - concepto");
+    EXPECT_EQ(rel->tabla, &bd.lin);
+    EXPECT_EQ(bd.busca_tabla("RCC"), &bd.rcc);
+    EXPECT_EQ(bd.busca_tabla(nullptr), nullptr);
+}
+
 TEST(Ctabla, RecordSizeAndKinds)
 {
     Cbasedatos bd;
@@ -123,6 +136,14 @@ TEST_P(Tabla, FieldLookupByTableAndReads)
     error_pon("");
     EXPECT_NE(m_db.con.modifica_campo(ide, "zz", x, nullptr), 0);
     EXPECT_STREQ(ultimo_error, "No encontrado campo (con.zz)");
+
+    // Record counts of a table opened on an index; -1 when it cannot be opened on it.
+    ASSERT_GT(concepto(m_db, "A2"), 0);
+    Cconsulta q(m_db, "con", "indide");
+    EXPECT_EQ(q.cuenta_registros(), 2);
+    Cconsulta sin(m_db, "con", "indzz");
+    Csilencio silencio;
+    EXPECT_EQ(sin.cuenta_registros(), -1);
 }
 
 } // namespace
@@ -153,6 +174,9 @@ TEST_P(Tabla, StaleWriteIsRefused)
     Cdato vacio;
     EXPECT_EQ(m_db.con.modifica_campo(ide, "res", mio, &vacio), 0) << ultimo_error;
     EXPECT_STREQ(otra.con.lee_resumen(ide), "Mio");
+    // The first standard field is written without any previous value.
+    EXPECT_EQ(otra.con.pon_texto_campo1(ide, "Sin comprobar"), 0);
+    EXPECT_STREQ(m_db.con.lee_resumen(ide), "Sin comprobar");
 
     Cdato precio = Cdato::Cdato_doble(10.5, -1);
     ASSERT_EQ(m_db.con.modifica_campo(ide, "pre", precio, nullptr), 0);
@@ -176,9 +200,10 @@ TEST_P(Tabla, SmallIntegerOutOfRangeIsRefused)
         Cdato v = Cdato::Cdato_entero(c.valor);
         error_pon("");
         EXPECT_EQ(m_db.con.modifica_campo(ide, "niv", v, nullptr) == 0, c.valido) << ultimo_error;
-        if (!c.valido)
+        if (!c.valido) {
             EXPECT_EQ(std::string(ultimo_error),
                       "Valor fuera de rango para el campo: con.niv = " + std::to_string(c.valor));
+        }
     }
     EXPECT_EQ(m_db.con.lee_campo(ide, "niv").entero(), -128);
 }

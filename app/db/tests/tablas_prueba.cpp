@@ -30,8 +30,10 @@ const Ccampo CAMPOS_CON[] = {{"Resumen", nullptr, "res", TC_TEXTO_N, 60},
                              {}};
 const Ccampo CAMPOS_RCC[] = {
     {"Cantidad", nullptr, "can", TC_CANTIDAD}, {"Rótulo", "rot", "rot", TC_ENTERO}, {}};
-const Ccampo CAMPOS_LIN[] = {
-    {"Comentario", nullptr, "com", TC_TEXTO_N, 40}, {"Unidades", nullptr, "uni", TC_REAL}, {}};
+const Ccampo CAMPOS_LIN[] = {{"Comentario", nullptr, "com", TC_TEXTO_N, 40},
+                             {"Unidades", nullptr, "uni", TC_REAL},
+                             {"Concepto", "con", "cpt", TC_ENTERO},
+                             {}};
 
 } // namespace
 
