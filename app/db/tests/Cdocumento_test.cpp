@@ -150,6 +150,8 @@ TEST_P(Documento, OldVersionKeysFollowTheUpgradeRules)
          "Actualización de versión DOC20100415", "DOC20100226"},
         {"futura", "DOC20990101", nullptr, "DOC20990101", false, nullptr, "Actualización"},
         {"desconocida", "XYZ", nullptr, "XYZ", true, "Versión desconocida (XYZ)", nullptr},
+        {"fuera de la cadena", "DOC19990101", nullptr, "DOC19990101", true,
+         "Versión desconocida (DOC19990101)", nullptr},
         {"vacia", nullptr, nullptr, "<nada>", true, "Versión desconocida ()", nullptr},
     };
     for (const Caso& c : casos) {
