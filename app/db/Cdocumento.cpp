@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/db/Cconsulta.h"
+#include "app/db/Cdeftabla.h"
 #include "app/db/Ctabcod.h"
 #include "app/db/Ctabent.h"
-#include "app/db/Cdeftabla.h"
 #include "app/db/anterior.h"
 #include "app/db/chequeo.h"
 #include "app/db/consultas.h"
@@ -339,11 +339,9 @@ int Cdocumento::crea_archivo_bd(const std::string& ruta)
     ado::Catalog catalogo;
     if (const int e = catalogo.Create(texto_sqlite(ruta))) {
         static_cast<void>(e);
-        return error_mensaje("%s (%s)\n%s", LEN("No se puede crear la base de datos"),
-                             ruta.c_str(),
-                             catalogo.Errors().empty()
-                                 ? ""
-                                 : catalogo.Errors().front().Description.c_str());
+        return error_mensaje(
+            "%s (%s)\n%s", LEN("No se puede crear la base de datos"), ruta.c_str(),
+            catalogo.Errors().empty() ? "" : catalogo.Errors().front().Description.c_str());
     }
     return 0;
 }
@@ -399,7 +397,8 @@ int Cdocumento::crea_de_plantilla(const char* ruta, const char* plantilla)
         nombre = inilee("estado", "plantilla", "");
     if (nombre.empty() || nombre[0] == '<')
         return crea(ruta);
-    std::string fuente = camino_absoluto(carpeta_publica(), ("Plantillas/" + nombre).c_str(), "qub");
+    std::string fuente =
+        camino_absoluto(carpeta_publica(), ("Plantillas/" + nombre).c_str(), "qub");
     const auto existe = [](const std::string& r) {
         Csilencio silencio;
         return arctipo(r.c_str()) == ARCTIPO_ARCHIVO;
@@ -598,8 +597,7 @@ const Cdiccionario* Cdocumento::dic_escribible(const char* tabla, const char* ca
     return d;
 }
 
-int Cdocumento::escribe_campo(const char* tabla, int32_t ide, const char* campo,
-                              const Cdato& valor)
+int Cdocumento::escribe_campo(const char* tabla, int32_t ide, const char* campo, const Cdato& valor)
 {
     if (!dic_escribible(tabla, campo))
         return -1;
@@ -764,8 +762,7 @@ int Cdocumento::elimina_registro(const char* nombre, int32_t ide)
     return elimina_registro_bd(*t, ide);
 }
 
-int Cdocumento::graba_campo(const char* nombre, int32_t ide, const char* campo,
-                            const Cdato& valor)
+int Cdocumento::graba_campo(const char* nombre, int32_t ide, const char* campo, const Cdato& valor)
 {
     Ctabla* t = tabla(nombre);
     if (!t)
@@ -807,17 +804,20 @@ int Cdocumento::chequea_datos(bool sin_tablas)
                         t.dic.etiqueta.c_str()))
             return -2;
         for (const Ccampo_def& c : t.dic.campos) {
-            const int base = c.clase >= 1000 ? (c.clase == 1006 || c.clase == 1007 ? 2 : 4) : c.clase;
+            const int base =
+                c.clase >= 1000 ? (c.clase == 1006 || c.clase == 1007 ? 2 : 4) : c.clase;
             if (c.calculado() || (base >= 9 && base <= 12))
                 continue;
             const char* n = c.nombre.c_str();
-            const int32_t nulos = entero_sql(
-                *this, formatea("select count(*) from %s where %s is null", t.esquema->nombre(), n));
+            const int32_t nulos =
+                entero_sql(*this, formatea("select count(*) from %s where %s is null",
+                                           t.esquema->nombre(), n));
             if (nulos <= 0)
                 continue;
             imprime_salida("%s (%s.%s %d).\r\n", LEN("Encontrados campos nulos, pone a 0"),
                            t.esquema->nombre(), n, nulos);
-            (void)ejecuta(formatea("update %s set %s=0 where %s is null", t.esquema->nombre(), n, n));
+            (void)ejecuta(
+                formatea("update %s set %s=0 where %s is null", t.esquema->nombre(), n, n));
         }
     }
     aviso_titulo("%s", LEN("Leyendo tipos y clases"));
@@ -860,8 +860,8 @@ int Cdocumento::chequea_datos(bool sin_tablas)
                     c = &x;
             if (!c || c->propiedad) {
                 if (ide == 0) {
-                    imprime_salida("%s (%d %s). ", LEN("Propiedad sin identificador, eliminada"),
-                                   0, nombre);
+                    imprime_salida("%s (%d %s). ", LEN("Propiedad sin identificador, eliminada"), 0,
+                                   nombre);
                     anota_correccion(ejecuta(formatea("delete from %s where ide=0", nombre)));
                     continue;
                 }
@@ -869,8 +869,8 @@ int Cdocumento::chequea_datos(bool sin_tablas)
                                nombre);
                 // "ANONIMO####": the next free number of that pattern.
                 Clistex codigos;
-                (void)consulta_textosf(codigos, *this,
-                                       "select cod from con where cod like 'ANONIMO%%' order by cod");
+                (void)consulta_textosf(
+                    codigos, *this, "select cod from con where cod like 'ANONIMO%%' order by cod");
                 int mayor = -1;
                 for (int k = 0; k < codigos.numero(); ++k) {
                     const std::string x = codigos.texto(k);
@@ -878,7 +878,8 @@ int Cdocumento::chequea_datos(bool sin_tablas)
                         mayor = std::max(mayor, std::atoi(x.c_str() + 7));
                 }
                 const std::string codigo = formatea("ANONIMO%04d", mayor + 1);
-                const int32_t nuevo = crea_registro("con", Cdato::Cdato_texto(codigo.c_str()), tipo, 0);
+                const int32_t nuevo =
+                    crea_registro("con", Cdato::Cdato_texto(codigo.c_str()), tipo, 0);
                 if (nuevo == 0) {
                     anota_correccion(1);
                     continue;

@@ -117,8 +117,8 @@ void mueve_tabla_vieja(Cadena_versiones& c, const char* vieja, int clase, int ti
     }
     const int n = con_ent ? pares.numero() : ides.numero();
     for (int i = 0; i < n; ++i) {
-        const int32_t ide = con_ent ? pares.elemento<Cpar_ides>(i)->primero
-                                    : *ides.elemento<int32_t>(i);
+        const int32_t ide =
+            con_ent ? pares.elemento<Cpar_ides>(i)->primero : *ides.elemento<int32_t>(i);
         const int32_t ent = con_ent ? pares.elemento<Cpar_ides>(i)->segundo : 0;
         const ado::Valor p[] = {ado::Valor(tipo), ado::Valor(static_cast<int>(ide))};
         if (c.p().ejecuta("update con set tip=? where ide=?", nullptr, false, false, p) != 0) {
@@ -131,7 +131,8 @@ void mueve_tabla_vieja(Cadena_versiones& c, const char* vieja, int clase, int ti
         const ado::Valor r[] = {ado::Valor(clase), ado::Valor(static_cast<int>(ide))};
         if (c.p().ejecuta("update con set cla=? where ide=?", nullptr, false, false, r) != 0)
             c.falla(vieja);
-        const ado::Valor s[] = {ado::Valor(static_cast<int>(ide)), ado::Valor(static_cast<int>(ent))};
+        const ado::Valor s[] = {ado::Valor(static_cast<int>(ide)),
+                                ado::Valor(static_cast<int>(ent))};
         const std::string sql = con_ent && std::strcmp(extension, "car") != 0
                                     ? formatea("insert into %s (ide,ent) values (?,?)", extension)
                                     : formatea("insert into %s (ide) values (?)", extension);
@@ -232,11 +233,10 @@ void mueve_informes(Cadena_versiones& c)
         bool movida = false;
         for (const char* k : CLAVES)
             if (clave == k) {
-                if (valor.size() >= 2 &&
-                    ((valor.front() == '"' && valor.back() == '"') ||
-                     (valor.front() == '\'' && valor.back() == '\'') ||
-                     (valor.front() == '(' && valor.back() == ')') ||
-                     (valor.front() == '[' && valor.back() == ']')))
+                if (valor.size() >= 2 && ((valor.front() == '"' && valor.back() == '"') ||
+                                          (valor.front() == '\'' && valor.back() == '\'') ||
+                                          (valor.front() == '(' && valor.back() == ')') ||
+                                          (valor.front() == '[' && valor.back() == ']')))
                     valor = valor.substr(1, valor.size() - 2);
                 if (c.p().graba_cabecera(k, valor.c_str()) != 0)
                     c.falla(k);
@@ -443,8 +443,9 @@ int Cproyecto::actualiza_version(const char* version)
         CADENA[i].paso(c);
     }
     if (c.fallos() != 0)
-        return error_mensaje("%s (%d)", LEN("La actualización de versión tuvo errores; la versión "
-                                            "del documento no se cambia"),
+        return error_mensaje("%s (%d)",
+                             LEN("La actualización de versión tuvo errores; la versión "
+                                 "del documento no se cambia"),
                              c.fallos());
     return graba_cabecera("qubver", QUBVER_ACTUAL);
 }
@@ -513,7 +514,8 @@ int Cdocumento::convierte_docver(const char* docver)
         }
         if (tipo == 0)
             continue;
-        const ado::Valor b[] = {ado::Valor(static_cast<int>(x.con)), ado::Valor(static_cast<int>(tipo))};
+        const ado::Valor b[] = {ado::Valor(static_cast<int>(x.con)),
+                                ado::Valor(static_cast<int>(tipo))};
         int32_t ide = entero_sql(*this, "select ide from val where con=? and tip=?", b);
         if (ide == 0)
             ide = crea_registro("val", Cdato::Cdato_entero(x.con), tipo, 0);

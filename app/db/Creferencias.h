@@ -40,13 +40,13 @@ public:
     [[nodiscard]] int mueve(Clis& seleccion);
 
     int32_t modo = HIJOS_ORDEN;
-    int32_t dueno = 0;       // the owner concept
-    Clis entradas{4};        // int32: line ides, or negated concept ides
-    int32_t actual = -1;     // current position
-    Clis textos{1};          // kept by the views
-    Clis marcas{4};          // kept by the views
-    double valor = 0.0;      // kept by the views
-    uint8_t bandera = 0;     // kept by the views
+    int32_t dueno = 0;   // the owner concept
+    Clis entradas{4};    // int32: line ides, or negated concept ides
+    int32_t actual = -1; // current position
+    Clis textos{1};      // kept by the views
+    Clis marcas{4};      // kept by the views
+    double valor = 0.0;  // kept by the views
+    uint8_t bandera = 0; // kept by the views
 
 private:
     Cdocumento& m_doc;

@@ -36,7 +36,8 @@ std::string texto_de(const Cdato& d)
 
 bool empieza(const char* nombre, const char* prefijo)
 {
-    return nombre && compara_texto(nombre, prefijo, 1, static_cast<int>(std::string(prefijo).size())) == 0;
+    return nombre &&
+           compara_texto(nombre, prefijo, 1, static_cast<int>(std::string(prefijo).size())) == 0;
 }
 
 bool solo_digitos(const std::string& t, size_t n)
@@ -100,7 +101,8 @@ int Ctabent::valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor)
             const char* r = rot->lee_resumen(loc.entero());
             res_loc = r ? r : "";
             cod = cod.substr(0, cod.find('/'));
-            texto += formatea("\r\n%s %s", cod.c_str(), res_loc.substr(0, res_loc.find('/')).c_str());
+            texto +=
+                formatea("\r\n%s %s", cod.c_str(), res_loc.substr(0, res_loc.find('/')).c_str());
         }
         if (rot && pro.entero() != 0) {
             const char* r = rot->lee_resumen(pro.entero());
@@ -122,8 +124,7 @@ int Ctabent::valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor)
         const std::string cod_banco = rot ? rot->texto_clave1(banide.entero()) : "";
         if (compara_texto(n, "_ban", 1) == 0) {
             const char* r = rot ? rot->lee_resumen(banide.entero()) : nullptr;
-            const std::string banco =
-                formatea("%s \xB7 %s", cod_banco.c_str(), r ? r : "");
+            const std::string banco = formatea("%s \xB7 %s", cod_banco.c_str(), r ? r : "");
             return valor.pon_texto(formatea("%s|%s\xB7%s|%s", banco.c_str(), texto_de(suc).c_str(),
                                             texto_de(dir).c_str(), texto_de(cue).c_str()));
         }
@@ -152,7 +153,8 @@ int Ctabent::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
             const std::string cod = rot->texto_clave1(valor.entero());
             if (cod.size() < 2)
                 return 0;
-            const int32_t pro = rot->busca_clave2(ROTULO_PROVINCIA, cod.substr(0, 2).c_str(), BUSCA);
+            const int32_t pro =
+                rot->busca_clave2(ROTULO_PROVINCIA, cod.substr(0, 2).c_str(), BUSCA);
             if (pro != 0) {
                 Csilencio silencio;
                 (void)graba_campo_ide(ide, ("dirpro" + std::string(n + 6)).c_str(),
@@ -188,15 +190,18 @@ int Ctabent::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
             return 0;
         const size_t b2 = texto.find('|', b1 + 1);
         const std::string banco = texto.substr(0, b1);
-        const std::string sucursal = texto.substr(b1 + 1, b2 == std::string::npos ? std::string::npos : b2 - b1 - 1);
+        const std::string sucursal =
+            texto.substr(b1 + 1, b2 == std::string::npos ? std::string::npos : b2 - b1 - 1);
         const std::string cuenta = b2 == std::string::npos ? std::string() : texto.substr(b2 + 1);
         const size_t p = banco.find('\xB7');
         const std::string cod = recorta_ent(banco.substr(0, p));
-        const std::string res = p == std::string::npos ? std::string() : recorta_ent(banco.substr(p + 1));
+        const std::string res =
+            p == std::string::npos ? std::string() : recorta_ent(banco.substr(p + 1));
         int32_t banide = 0;
         if (rot && !cod.empty()) {
             banide = rot->busca_clave2(ROTULO_BANCO, cod.c_str(), BUSCA);
-            if (banide == 0 && (banide = rot->busca_clave2(ROTULO_BANCO, cod.c_str(), BUSCA_CREA)) != 0 &&
+            if (banide == 0 &&
+                (banide = rot->busca_clave2(ROTULO_BANCO, cod.c_str(), BUSCA_CREA)) != 0 &&
                 !res.empty())
                 (void)rot->pon_resumen(banide, res.c_str());
         }
@@ -206,10 +211,13 @@ int Ctabent::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
         };
         if (const int e = pon("banide", Cdato::Cdato_entero(banide)))
             return e;
-        if (const int e = pon("bansuc", Cdato::Cdato_texto(recorta_ent(sucursal.substr(0, q)).c_str())))
+        if (const int e =
+                pon("bansuc", Cdato::Cdato_texto(recorta_ent(sucursal.substr(0, q)).c_str())))
             return e;
-        if (const int e = pon("bandir", Cdato::Cdato_texto(
-                                            q == std::string::npos ? "" : recorta_ent(sucursal.substr(q + 1)).c_str())))
+        if (const int e =
+                pon("bandir",
+                    Cdato::Cdato_texto(
+                        q == std::string::npos ? "" : recorta_ent(sucursal.substr(q + 1)).c_str())))
             return e;
         return pon("bancue", Cdato::Cdato_texto(recorta_ent(cuenta).c_str()));
     }

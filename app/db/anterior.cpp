@@ -126,8 +126,7 @@ private:
                     break;
                 default: // texts, memos and dates come as UTF-8 texts
                     (void)valores[j].pon_texto(
-                        de_utf8(std::string_view(buffers[j].data(),
-                                                 static_cast<size_t>(largos[j])))
+                        de_utf8(std::string_view(buffers[j].data(), static_cast<size_t>(largos[j])))
                             .c_str());
                     break;
                 }
@@ -261,11 +260,10 @@ int convierte_desde(Corigen_anterior& origen, const char* ruta_c)
     const std::string ruta = ruta_c ? ruta_c : "";
     const int version = origen.version();
     const std::string titulo = formatea("%s Cubrel %d", LEN("Aviso, versión"), version);
-    const std::string texto =
-        formatea("%s (v. %d).\n%s", LEN("El archivo pertenece a una versión anterior de Cubrel"),
-                 version,
-                 LEN("En este momento se convertirá a la nueva versión y se hará una copia del "
-                     "archivo original.\n\n¿Desea convertir y abrir el archivo?"));
+    const std::string texto = formatea(
+        "%s (v. %d).\n%s", LEN("El archivo pertenece a una versión anterior de Cubrel"), version,
+        LEN("En este momento se convertirá a la nueva versión y se hará una copia del "
+            "archivo original.\n\n¿Desea convertir y abrir el archivo?"));
     if (pregunta_bd(titulo.c_str(), texto.c_str()) != 1)
         return error_mensaje("%s", LEN("Proceso cancelado"));
     std::string carpeta;

@@ -22,8 +22,8 @@ public:
     /// Calls `fila` for every row of table `tabla` with the column names and the values
     /// (texts 1252, long binaries as text-typed bytes). A missing table has no rows. 0, the
     /// first nonzero answer of `fila`, or the error of reading.
-    using Ffila = std::function<int(const std::vector<std::string>& columnas,
-                                    std::vector<Cdato>& valores)>;
+    using Ffila =
+        std::function<int(const std::vector<std::string>& columnas, std::vector<Cdato>& valores)>;
     virtual int lee_tabla(const char* tabla, const Ffila& fila) = 0;
 };
 

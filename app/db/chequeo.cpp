@@ -75,8 +75,8 @@ int crea_tabla_def(Cbd& bd, Cdeftabla& def, bool indices)
                 return e;
     }
     if (bd.es_oracle())
-        return ejecuta_texto(bd, formatea("create sequence %s_seq start with 1",
-                                          def.nombre_sql().c_str()));
+        return ejecuta_texto(
+            bd, formatea("create sequence %s_seq start with 1", def.nombre_sql().c_str()));
     return 0;
 }
 
@@ -98,8 +98,7 @@ bool es_texto_largo(int clase)
 }
 
 // One column present in the database, compared with its definition.
-int compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores& cols,
-                    int32_t fila)
+int compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores& cols, int32_t fila)
 {
     const int d = bd.dialecto();
     const char* t = def.nombre_sql().c_str();
@@ -130,8 +129,8 @@ int compara_columna(Cbd& bd, Cdeftabla& def, const Cdefcampo& c, const Cvalores&
                    tam_querido, tq.c_str(), hallada, tam_hallado, th.c_str(), tipo_ado, largo);
     const bool memo = (querida == 10 && es_texto_largo(hallada)) ||
                       (es_texto_largo(querida) && hallada == 10) ||
-                      (d == DIALECTO_SQLSERVER && ((tq == "FLOAT" && th == "INTEGER") ||
-                                                   (tq == "INTEGER" && th == "FLOAT")));
+                      (d == DIALECTO_SQLSERVER &&
+                       ((tq == "FLOAT" && th == "INTEGER") || (tq == "INTEGER" && th == "FLOAT")));
     if (memo) {
         if (convierte_columna(c, def, querida, hallada, querida == 10 && hallada == 12) == 0) {
             imprime_salida("%s\n", LEN("Modificado correctamente."));
@@ -186,10 +185,9 @@ const char* tiempo_transcurrido(int64_t inicio)
     const int64_t s = ms / 1000;
     const std::string mil = formatea(".%03d", static_cast<int>(ms % 1000));
     if (s >= 3600)
-        return formatea("%d:%02d:%02d%s", static_cast<int>(s / 3600),
-                        static_cast<int>(s / 60 % 60), static_cast<int>(s % 60), mil.c_str());
-    return formatea("%02d:%02d%s", static_cast<int>(s / 60), static_cast<int>(s % 60),
-                    mil.c_str());
+        return formatea("%d:%02d:%02d%s", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                        static_cast<int>(s % 60), mil.c_str());
+    return formatea("%02d:%02d%s", static_cast<int>(s / 60), static_cast<int>(s % 60), mil.c_str());
 }
 
 void anota_correccion(int resultado)
@@ -358,8 +356,7 @@ int repara_nulos(Cdeftabla& def, const char* columna)
     return 0;
 }
 
-int convierte_columna(const Cdefcampo& campo, Cdeftabla& def, int querida, int hallada,
-                      bool trunca)
+int convierte_columna(const Cdefcampo& campo, Cdeftabla& def, int querida, int hallada, bool trunca)
 {
     Cbd& bd = *def.bd;
     const std::string tabla = def.nombre_sql();
@@ -380,8 +377,8 @@ int convierte_columna(const Cdefcampo& campo, Cdeftabla& def, int querida, int h
         imprime_salida("   %s.%s: %s  (%s -> %s) ...", t, col.c_str(), LEN("Pasar datos"),
                        col.c_str(), tmp.nombre.c_str());
         int32_t filas = 0;
-        if (bd.ejecuta(formatea("UPDATE %s set %s=MID(%s,1,%d)", t, tmp.nombre.c_str(),
-                                col.c_str(), campo.tamano),
+        if (bd.ejecuta(formatea("UPDATE %s set %s=MID(%s,1,%d)", t, tmp.nombre.c_str(), col.c_str(),
+                                campo.tamano),
                        &filas, false, true) != 0)
             imprime_salida("%s: %s\n", LEN("AVISO"), ultimo_error);
         imprime_salida(" (%d %s)\n", filas, LEN("Cambios"));
@@ -414,8 +411,8 @@ int elimina_columna(Cdeftabla& def, const char* columna)
         return e;
     if (const char* r = restriccion_defecto(def, columna)) {
         const std::string restr = r;
-        if (const int e2 = ejecuta_texto(bd, formatea("ALTER TABLE %s DROP %s", t.c_str(),
-                                                      restr.c_str())))
+        if (const int e2 =
+                ejecuta_texto(bd, formatea("ALTER TABLE %s DROP %s", t.c_str(), restr.c_str())))
             return e2;
     }
     return bd.ejecuta(sql.c_str());
@@ -444,8 +441,7 @@ const char* restriccion_defecto(Cdeftabla& def, const char* columna)
     if (id == 0)
         return nullptr;
     const ado::Valor v2[] = {ado::Valor::texto(c), ado::Valor(static_cast<int>(id))};
-    const int32_t cid =
-        entero_sql(bd, "select cdefault from syscolumns where name=? and id=?", v2);
+    const int32_t cid = entero_sql(bd, "select cdefault from syscolumns where name=? and id=?", v2);
     if (cid == 0)
         return nullptr;
     const ado::Valor v3[] = {ado::Valor(static_cast<int>(cid))};
@@ -459,9 +455,9 @@ int pasa_columna(Cdeftabla& def, const char* origen, const Cdefcampo& destino)
     const std::string t = def.nombre_sql();
     const std::string dst = destino.nombre_sql();
     Cconsulta q(bd);
-    if (const int e = q.abre(formatea("select ide,%s,%s from %s", origen, dst.c_str(), t.c_str()),
-                             ado::CursorType::OpenKeyset, ado::LockType::LockOptimistic,
-                             ESPERA_NO, false))
+    if (const int e =
+            q.abre(formatea("select ide,%s,%s from %s", origen, dst.c_str(), t.c_str()),
+                   ado::CursorType::OpenKeyset, ado::LockType::LockOptimistic, ESPERA_NO, false))
         return e;
     (void)q.ultimo();
     (void)q.primero();

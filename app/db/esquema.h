@@ -28,7 +28,7 @@ inline constexpr uint16_t CAMPO_BANDERA = 1006;
 inline constexpr uint16_t CAMPO_OPCION = 1007;
 
 // Attribute bits of a field descriptor.
-inline constexpr uint32_t ATR_REQUERIDO = CAMPO_REQUERIDO;           // required reference
+inline constexpr uint32_t ATR_REQUERIDO = CAMPO_REQUERIDO;             // required reference
 inline constexpr uint32_t ATR_CODIGO = CAMPO_REQUERIDO | CAMPO_CODIGO; // key code field
 
 // Attribute words of an index definition.
@@ -38,16 +38,16 @@ inline constexpr int32_t IND_REFERENCIA = INDICE_REFERENCIA;
 
 /// The class of a table object.
 enum class Clase_tabla {
-    simple,      // the plain table (amb, fas)
-    ordenada,    // Ctabla::crea_ordenada
-    codigo,      // Ctabcod
-    tipcod,      // Ctabtipcod (rot)
-    tipcla,      // Ctabtipcla (con)
-    extension,   // Ctabent
-    lineas,      // Ctablin
-    relacion,    // Ctabrel
-    relcon,      // Ctabrelcon
-    rellin,      // Ctabrellin
+    simple,    // the plain table (amb, fas)
+    ordenada,  // Ctabla::crea_ordenada
+    codigo,    // Ctabcod
+    tipcod,    // Ctabtipcod (rot)
+    tipcla,    // Ctabtipcla (con)
+    extension, // Ctabent
+    lineas,    // Ctablin
+    relacion,  // Ctabrel
+    relcon,    // Ctabrelcon
+    rellin,    // Ctabrellin
 };
 
 // Document table kinds.

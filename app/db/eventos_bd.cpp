@@ -61,8 +61,9 @@ int carga_eventos()
         return 0;
     g_eventos.cargado = true;
     g_eventos.lista.clear();
-    const std::string archivo =
-        g_eventos.archivo.empty() ? std::string(camino_informes("eventos", "xjs")) : g_eventos.archivo;
+    const std::string archivo = g_eventos.archivo.empty()
+                                    ? std::string(camino_informes("eventos", "xjs"))
+                                    : g_eventos.archivo;
     {
         Csilencio silencio; // no events file: no events
         if (arctipo(archivo.c_str()) != ARCTIPO_ARCHIVO)
@@ -121,8 +122,9 @@ int ejecuta_evento(const std::string& nombre, std::span<const Cdato> argumentos)
     if (e == EVENTO_SIN_MANEJADOR)
         return 0;
     if (e != 0) // a handler that failed refuses the change
-        return ultimo_error[0] ? -1 : error_mensaje("%s (evento_%s)", LEN("Error en evento"),
-                                                    nombre.c_str());
+        return ultimo_error[0]
+                   ? -1
+                   : error_mensaje("%s (evento_%s)", LEN("Error en evento"), nombre.c_str());
     if (resultado.tipo() == DATO_TEXTO)
         return error_mensaje("%s", resultado.texto() ? resultado.texto() : "");
     return 0;

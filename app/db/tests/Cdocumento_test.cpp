@@ -25,8 +25,8 @@
 class AnfitrionPrueba : public Canfitrion_eventos
 {
 public:
-    int ejecuta_funcion(const char* archivo, const char* funcion,
-                        std::span<const Cdato> argumentos, Cdato& resultado) override
+    int ejecuta_funcion(const char* archivo, const char* funcion, std::span<const Cdato> argumentos,
+                        Cdato& resultado) override
     {
         EXPECT_STREQ(archivo, "eventos");
         std::string llamada = std::string(funcion) + "(";
@@ -138,7 +138,7 @@ TEST_P(Documento, OldVersionKeysFollowTheUpgradeRules)
         const char* appver;
         const char* qubver_final;
         bool actualizando;
-        const char* en_log;   // a line the upgrade wrote, or null
+        const char* en_log;    // a line the upgrade wrote, or null
         const char* fuera_log; // a step that must not have run, or null
     };
     const Caso casos[] = {
@@ -251,8 +251,7 @@ TEST_P(Documento, LocksRefuseChangesUnderALockedConcept)
 
 TEST_P(Documento, NamesOutsideTheSchemaAreRefused)
 {
-    EXPECT_NE(m_doc.graba_campo("con", 1, "res=res;drop table con;--", Cdato::Cdato_entero(1)),
-              0);
+    EXPECT_NE(m_doc.graba_campo("con", 1, "res=res;drop table con;--", Cdato::Cdato_entero(1)), 0);
     EXPECT_NE(m_doc.graba_campo("con", 1, "_codres", Cdato::Cdato_texto("x")), 0);
     EXPECT_NE(m_doc.elimina_registro("nada", 1), 0);
     EXPECT_NE(m_doc.chequea_tabla_nombre("nada"), 0);

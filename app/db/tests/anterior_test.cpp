@@ -64,11 +64,11 @@ protected:
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         m_ruta = (m_dir / "obra.qub").string();
-        std::ofstream(m_ruta, std::ios::binary) << std::string(4, '\0') << "Standard Jet DB"
-                                                << std::string(100, '\0');
-        m_origen.m_tablas["cab"] = {{"ide", "cod", "res"},
-                                    {{"#1", "docver", "DOC20030304"},
-                                     {"#2", "qubver", "DOC20091201"}}};
+        std::ofstream(m_ruta, std::ios::binary)
+            << std::string(4, '\0') << "Standard Jet DB" << std::string(100, '\0');
+        m_origen.m_tablas["cab"] = {
+            {"ide", "cod", "res"},
+            {{"#1", "docver", "DOC20030304"}, {"#2", "qubver", "DOC20091201"}}};
         m_origen.m_tablas["con"] = {{"ide", "tip", "cla", "cod", "res"},
                                     {{"#1", "#1", "#0", ".", "Obra"},
                                      {"#7", "#2", "#1", "CODIGO_DE_VEINTICINCO_XX", "Partida"}}};

@@ -89,10 +89,10 @@ TEST(Esquema, ReferenceIndexesOnlyForNewStoredReferences)
     const Cdiccionario con = dic("con");
     ASSERT_NE(indice(con, "induni"), nullptr);
     EXPECT_EQ(indice(con, "induni")->atributos, IND_REFERENCIA);
-    EXPECT_NE(indice(con, "indcod"), nullptr);          // the project's
+    EXPECT_NE(indice(con, "indcod"), nullptr); // the project's
     EXPECT_EQ(indice(dic("con", false), "indcod"), nullptr);
     EXPECT_EQ(indice(con, "indtipclacod")->atributos, IND_UNICO);
-    EXPECT_EQ(indice(dic("tex"), "indrot"), nullptr); // rot replaces the key descriptor
+    EXPECT_EQ(indice(dic("tex"), "indrot"), nullptr);  // rot replaces the key descriptor
     EXPECT_EQ(indice(dic("ent"), "ind_fam"), nullptr); // computed
     EXPECT_NE(indice(dic("doclin"), "indpoe"), nullptr);
     EXPECT_EQ(indice(dic("fascon"), "indide1ide2")->atributos, IND_UNICO);
