@@ -111,6 +111,20 @@ public:
     Cdeftabla* busca_tabla_registrada(const char* nombre) const;
     /// The column named "table.column" of a registered table; null for none.
     const Cdefcampo* busca_campo(const char* texto) const;
+    const std::vector<Cdeftabla*>& tablas_registradas() const { return m_tablas; }
+
+    // Schema of the registered tables (chequeo.cpp); findings go to the output channel.
+
+    /// Creates every registered table (with its indexes when `indices`); an existing table
+    /// stops with "AVISO: No se puede crear la Base de datos...". `leniente` logs a failed
+    /// table and goes on. 0 or the error.
+    [[nodiscard]] int crea_tablas(bool indices, bool leniente);
+    /// Checks and repairs every registered table (chequea_tabla_sql); a failed table is
+    /// logged and the check goes on. 0, or "Proceso interrumpido".
+    [[nodiscard]] virtual int chequea();
+    /// Drops and (unless `solo_elimina`) recreates the indexes of table `nombre`, or of
+    /// every table when it is empty; the primary key is never touched. 0 or the error.
+    [[nodiscard]] int regenera_indices(bool solo_elimina, const char* nombre);
 
     // Statements and transactions.
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Cbd.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
 
 class PruebaBd : public ::testing::TestWithParam<const char*>
 {
@@ -35,3 +37,23 @@ protected:
     INSTANTIATE_TEST_SUITE_P(                                                                      \
         Motores, Suite, ::testing::Values("sqlite", "postgresql"),                                 \
         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); })
+
+/// Captures the output channel (the logs) while it lives.
+class CapturaSalida
+{
+public:
+    CapturaSalida() { salida_lista = &m_lista; }
+    ~CapturaSalida() { salida_lista = nullptr; }
+    /// The lines with their CR LF ends as "\n".
+    std::string texto() const
+    {
+        std::string t(m_lista.texto(), static_cast<size_t>(m_lista.numero())), r;
+        for (char c : t)
+            if (c != '\r')
+                r += c;
+        return r;
+    }
+
+private:
+    Clis m_lista{1};
+};
