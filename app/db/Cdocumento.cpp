@@ -12,7 +12,6 @@
 #include "app/db/consultas.h"
 #include "app/db/dialsql.h"
 #include "app/db/eventos_bd.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/fecha.h"
@@ -23,7 +22,7 @@
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/copias.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "platform/ado/Catalog.h"
@@ -301,7 +300,7 @@ int Cdocumento::verifica_versiones(int edicion, int exclusivo)
             return e;
         m_actualizando = r != 0 ? 1 : 0;
         if (r != 0)
-            avisa_bd(LEN("Error"), mensaje.c_str());
+            persona().mensaje(Ctipo_mensaje::error, LEN("Error"), mensaje.c_str());
     }
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
 namespace

@@ -9,7 +9,6 @@
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdeftabla.h"
 #include "app/db/Cdocumento.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -19,7 +18,7 @@
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/comprime.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -264,7 +263,7 @@ int convierte_desde(Corigen_anterior& origen, const char* ruta_c)
         "%s (v. %d).\n%s", LEN("El archivo pertenece a una versión anterior de Cubrel"), version,
         LEN("En este momento se convertirá a la nueva versión y se hará una copia del "
             "archivo original.\n\n¿Desea convertir y abrir el archivo?"));
-    if (pregunta_bd(titulo.c_str(), texto.c_str()) != 1)
+    if (persona().mensaje(Ctipo_mensaje::pregunta, titulo.c_str(), texto.c_str()) != 0)
         return error_mensaje("%s", LEN("Proceso cancelado"));
     std::string carpeta;
     const std::string nombre = sin_extension_qub(ruta, carpeta);
@@ -289,7 +288,7 @@ int convierte_desde(Corigen_anterior& origen, const char* ruta_c)
             suma += e != 0;
         }
         if (suma != 0)
-            avisa_bd(LEN("Aviso"),
+            persona().mensaje(Ctipo_mensaje::avisa, LEN("Aviso"),
                      formatea("%s\n\n%s",
                               LEN("Se produjo un error al convertir el archivo. Por favor revise "
                                   "los datos"),

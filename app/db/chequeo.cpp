@@ -16,7 +16,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
 namespace

@@ -11,10 +11,10 @@
 
 #include "app/db/Cdocumento.h"
 #include "app/db/consultas.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "motores_bd.h"
 
 // An earlier-version file held in memory: table -> columns and rows of texts or integers.
@@ -47,11 +47,17 @@ public:
     std::map<std::string, Tabla> m_tablas;
 };
 
-static int g_respuesta = 1;
-static int responde(const char*, const char*)
+// The button the person chooses in the conversion question: 0 yes, 1 no,
+// RESPUESTA_CERRADA when nobody answers.
+static int g_boton = 0;
+class Cpersona_conversion : public Cpersona_terminal
 {
-    return g_respuesta;
-}
+public:
+    int mensaje(Ctipo_mensaje tipo, const char*, const char*, const char*, const char*) override
+    {
+        return tipo == Ctipo_mensaje::pregunta ? g_boton : 0;
+    }
+};
 
 class Anterior : public ::testing::Test
 {
@@ -73,18 +79,18 @@ protected:
                                     {{"#1", "#1", "#0", ".", "Obra"},
                                      {"#7", "#2", "#1", "CODIGO_DE_VEINTICINCO_XX", "Partida"}}};
         m_origen.m_tablas["usucon"] = {{"ide"}, {{"#1"}}};
-        ganchos_bd.pregunta = responde;
-        g_respuesta = 1;
+        g_boton = 0;
     }
     void TearDown() override
     {
-        ganchos_bd.pregunta = nullptr;
         std::filesystem::remove_all(m_dir);
     }
 
     std::filesystem::path m_dir;
     std::string m_ruta;
     OrigenPrueba m_origen;
+    Cpersona_conversion m_persona;
+    Cinstala_persona m_instala{m_persona};
 };
 
 TEST_F(Anterior, JetSignatureIsRecognised)
@@ -118,10 +124,10 @@ TEST_F(Anterior, ConvertsKeepsTheOldFileAndUpgradesOnOpen)
 TEST_F(Anterior, DeclinedOrUnansweredQuestionLeavesTheFileUntouched)
 {
     const auto antes = std::filesystem::file_size(m_ruta);
-    g_respuesta = 0;
+    g_boton = 1;
     EXPECT_NE(convierte_desde(m_origen, m_ruta.c_str()), 0);
     EXPECT_STREQ(ultimo_error, "Proceso cancelado");
-    ganchos_bd.pregunta = nullptr; // nobody to answer: no
+    g_boton = RESPUESTA_CERRADA; // nobody to answer: no
     EXPECT_NE(convierte_desde(m_origen, m_ruta.c_str()), 0);
     EXPECT_STREQ(ultimo_error, "Proceso cancelado");
     EXPECT_TRUE(es_archivo_anterior(m_ruta.c_str()));
