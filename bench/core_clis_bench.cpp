@@ -41,8 +41,12 @@ void BM_vector_push_back(benchmark::State& st)
     }
 }
 
-BENCHMARK(BM_Clis_agrega)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_vector_push_back)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clis_agrega)->Arg(100)->Arg(10'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_vector_push_back)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -55,11 +59,11 @@ int main(int argc, char** argv)
         if (nombre.rfind("BM_Clis_agrega/", 0) != 0)
             continue;
         const std::string args = nombre.substr(nombre.find('/') + 1);
-        const double t = s * 1e3, v = informe.segundos("BM_vector_push_back/" + args) * 1e3;
+        const double t = s * 1e6, v = informe.segundos("BM_vector_push_back/" + args) * 1e6;
         if (v <= 0)
             continue;
-        std::printf("append %s ints: Clis %.2f ms, std::vector %.2f ms, ratio %.2f\n", args.c_str(),
-                    t, v, t / v);
+        std::printf("append %s ints: Clis %.3f us, std::vector %.3f us, ratio %.2f (goal <= 1.5)\n",
+                    args.c_str(), t, v, t / v);
     }
     benchmark::Shutdown();
     return 0;

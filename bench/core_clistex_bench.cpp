@@ -1,5 +1,6 @@
-// Sorting random Spanish words (1252) with Clistex::ordena, in the program's collation, against
-// std::sort of std::string by plain bytes; prints both times and their ratio.
+// Sorting random Spanish words (1252) with Clistex::ordena against std::sort of std::string in
+// the same collation (compara_lista), so that the ratio measures the sort; prints both times
+// and their ratio.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -83,13 +84,17 @@ void BM_std_sort_string(benchmark::State& st)
 {
     const int n = static_cast<int>(st.range(0));
     const std::vector<std::string>& original = palabras(n);
+    const auto antes = [](const std::string& a, const std::string& b) {
+        return compara_lista(a.c_str(), b.c_str()) < 0;
+    };
     for (auto _ : st) {
         st.PauseTiming();
         std::vector<std::string> v = original;
         st.ResumeTiming();
-        std::sort(v.begin(), v.end());
+        std::sort(v.begin(), v.end(), antes);
         st.PauseTiming();
-        const bool bien = static_cast<int>(v.size()) == n && std::is_sorted(v.begin(), v.end());
+        const bool bien =
+            static_cast<int>(v.size()) == n && std::is_sorted(v.begin(), v.end(), antes);
         st.ResumeTiming();
         if (!bien) {
             st.SkipWithError("resultado incorrecto");

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <climits>
 #include <cstdlib>
+#include <malloc.h>
 
 #include "framework/core/Cadena.h"
 #include "framework/core/lengua.h"
@@ -40,6 +41,11 @@ std::size_t a_bytes(std::int64_t n, int tam)
 {
     return static_cast<std::size_t>(n) * static_cast<std::size_t>(tam);
 }
+
+// When a block below this size has to move, it is given twice its room, so that the next
+// growth steps of the capacity find the room already there instead of copying the elements
+// each time. Larger blocks take what the capacity needs: the system moves them without copying.
+constexpr std::size_t RESERVA_HASTA = std::size_t{64} << 20;
 
 } // namespace
 
@@ -123,10 +129,14 @@ int Clis::numero(int n)
         while (cap < necesaria)
             cap += std::max(paso, cap / 10);
         cap = std::min<std::int64_t>(cap, INT32_MAX);
-        arealloc(&m_datos, a_bytes(cap, m_tam));
-        if (!m_datos) {
-            m_numero = m_capacidad = 0;
-            return -1;
+        const std::size_t bytes = a_bytes(cap, m_tam);
+        const std::size_t hay = m_datos ? malloc_usable_size(m_datos) : 0;
+        if (hay < bytes) {
+            arealloc(&m_datos, hay > 0 && bytes < RESERVA_HASTA ? std::max(bytes, 2 * hay) : bytes);
+            if (!m_datos) {
+                m_numero = m_capacidad = 0;
+                return -1;
+            }
         }
         m_capacidad = static_cast<std::int32_t>(cap);
     }

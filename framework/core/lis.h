@@ -87,18 +87,36 @@ public:
     /// Replaces the m elements at pos by the n elements of src.
     int sustituye(int pos, int m, const void* src, int n);
     /// Appends one element.
+#pragma GCC diagnostic push
+    // The fixed-size moves of the sizes that `elem` does not have are never taken, but GCC
+    // cannot tell after inlining.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
     int agrega(const void* elem)
     {
-        // Inline fast path while there is room; growing goes through escribe.
+        // Inline fast path while there is room; growing goes through escribe. The usual sizes
+        // are copied by fixed-size moves, which compile to a load and a store.
         if (m_numero + 1 + (m_tam == 1) > m_capacidad)
             return escribe(elem, 1, -1);
         char* d = m_datos + static_cast<std::ptrdiff_t>(m_numero) * m_tam;
-        std::memmove(d, elem, static_cast<std::size_t>(m_tam));
-        if (m_tam == 1)
+        switch (m_tam) {
+        case 1:
+            d[0] = *static_cast<const char*>(elem);
             d[1] = 0;
+            break;
+        case 4:
+            std::memmove(d, elem, 4);
+            break;
+        case 8:
+            std::memmove(d, elem, 8);
+            break;
+        default:
+            std::memmove(d, elem, static_cast<std::size_t>(m_tam));
+        }
         ++m_numero;
         return 0;
     }
+#pragma GCC diagnostic pop
     /// Copies n elements from pos (< 0: from the end) into dest. "Fuera de límites".
     int lee(void* dest, int n, int pos) const;
 

@@ -15,6 +15,18 @@
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 
+// Under AddressSanitizer each scratch request gets a heap block of its own (see below).
+#if defined(__SANITIZE_ADDRESS__)
+#define VIGILA_TEMPORAL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIGILA_TEMPORAL 1
+#endif
+#endif
+#ifndef VIGILA_TEMPORAL
+#define VIGILA_TEMPORAL 0
+#endif
+
 char ultimo_error[256];
 std::int32_t silencio_errores;
 
@@ -26,8 +38,47 @@ Fsalida salida_funcion;
 namespace
 {
 
+#if !VIGILA_TEMPORAL
 alignas(8) char g_zona[TAM_MEMORIA_TEMPORAL];
+#endif
 int g_posicion;
+
+#if VIGILA_TEMPORAL
+// Watched mode: a request gets a heap block of its own, freed once the requests after it have
+// used up the 16 KB (alignment and the gap left at a wrap included), which is when the plain
+// area would write over it. A text used after that is then reported as a use after free.
+// `inicio` is the block's place in the area counted from the first request, laps included.
+struct Cvigilado {
+    char* bloque;
+    std::int64_t inicio;
+};
+Cvigilado g_vigilados[TAM_MEMORIA_TEMPORAL + 1]; // a ring; a request takes at least one byte
+int g_vigilado_primero;
+int g_vigilados_vivos;
+std::int64_t g_vuelta; // place of the area's start in the current lap
+
+void* vigilado(int posicion, int n)
+{
+    const std::int64_t inicio = g_vuelta + posicion;
+    const std::int64_t fin = inicio + (n > 0 ? n : 1);
+    while (g_vigilados_vivos > 0) {
+        Cvigilado& v = g_vigilados[g_vigilado_primero];
+        // Empty requests take no room: a full ring lets its oldest go.
+        if (v.inicio + TAM_MEMORIA_TEMPORAL >= fin && g_vigilados_vivos <= TAM_MEMORIA_TEMPORAL)
+            break;
+        std::free(v.bloque);
+        g_vigilado_primero = (g_vigilado_primero + 1) % (TAM_MEMORIA_TEMPORAL + 1);
+        --g_vigilados_vivos;
+    }
+    char* p = static_cast<char*>(std::malloc(static_cast<std::size_t>(n > 0 ? n : 1)));
+    if (!p)
+        return nullptr;
+    const int i = (g_vigilado_primero + g_vigilados_vivos) % (TAM_MEMORIA_TEMPORAL + 1);
+    g_vigilados[i] = {p, inicio};
+    ++g_vigilados_vivos;
+    return p;
+}
+#endif
 
 // Requests above the scratch area share one growable block.
 char* g_grande;
@@ -212,6 +263,10 @@ void* memoria_temporal(int n, int modo)
     }
     if (n > TAM_MEMORIA_TEMPORAL) {
         g_grande_edad = 1;
+        if (VIGILA_TEMPORAL) { // a new block each time: the plain mode writes over the last
+            alibera(&g_grande);
+            g_grande_tam = 0;
+        }
         const std::size_t tam = static_cast<std::size_t>(n);
         if (tam > g_grande_tam) {
             arealloc(&g_grande, tam);
@@ -231,9 +286,21 @@ void* memoria_temporal(int n, int modo)
     }
     if (modo >= 0 && g_posicion % 8 != 0)
         g_posicion += 8 - g_posicion % 8;
-    if (g_posicion + n > TAM_MEMORIA_TEMPORAL)
+    if (g_posicion + n > TAM_MEMORIA_TEMPORAL) {
         g_posicion = 0;
+#if VIGILA_TEMPORAL
+        g_vuelta += TAM_MEMORIA_TEMPORAL;
+#endif
+    }
+#if VIGILA_TEMPORAL
+    char* p = static_cast<char*>(vigilado(g_posicion, n));
+    if (!p) {
+        error_mensaje("%s", LEN("Desbordamiento de buffer en memoria"));
+        return nullptr;
+    }
+#else
     char* p = g_zona + g_posicion;
+#endif
     if (modo > 0)
         std::memset(p, 0, static_cast<std::size_t>(n));
     g_posicion += n;
@@ -259,6 +326,11 @@ char* formatea(const char* formato, ...)
     formatea_va(buf, sizeof buf, formato, ap);
     va_end(ap);
     return texto_temporal(buf);
+}
+
+bool memoria_temporal_vigilada()
+{
+    return VIGILA_TEMPORAL;
 }
 
 int memoria_temporal_edad()

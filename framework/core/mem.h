@@ -77,6 +77,9 @@ char* texto_temporal(const char* texto);
 char* texto_temporal_cadena(const Cadena& cadena);
 /// printf-style text of at most 16383 characters in the scratch area.
 char* formatea(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+/// True in sanitizer builds, where each request gets a heap block of its own, freed when the
+/// area would have written over it, so that a text used too late is reported.
+bool memoria_temporal_vigilada();
 /// Age of the large scratch block: 0 when none is kept, else requests since it was handed
 /// out plus one.
 int memoria_temporal_edad();

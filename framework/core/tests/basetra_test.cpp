@@ -1,5 +1,6 @@
 #include "framework/core/basetra.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,13 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// The test data folder, given by CTest.
+std::string datos_prueba()
+{
+    const char* d = std::getenv("CUBREL_DATOS_PRUEBA");
+    return d ? d : "";
+}
 
 std::string contenido_base(const fs::path& p)
 {
@@ -49,7 +57,7 @@ protected:
                  "_" + std::to_string(getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "salida");
-        fs::copy(fs::path(DATOS) / "base" / "fuentes", m_dir / "fuentes");
+        fs::copy(fs::path(datos_prueba()) / "base" / "fuentes", m_dir / "fuentes");
         std::ofstream(m_dir / "carpetas.txt") << (m_dir / "salida").string() << "\r\n"
                                               << (m_dir / "fuentes").string() << "\r\n";
     }
@@ -64,7 +72,7 @@ TEST_F(MontaBase, BuildsTheGoldenBase)
     ASSERT_EQ(monta_base(camino), 0) << ultimo_error;
     const fs::path base = m_dir / "salida" / a_utf8("español.len");
     EXPECT_EQ(camino, de_utf8(base.string()));
-    EXPECT_EQ(contenido_base(base), contenido_base(fs::path(DATOS) / "base" / "esperada.len"));
+    EXPECT_EQ(contenido_base(base), contenido_base(fs::path(datos_prueba()) / "base" / "esperada.len"));
 
     // The log names each file and marks texts met before.
     const std::string log = contenido_base(m_dir / "salida" / a_utf8("español.log"));

@@ -28,6 +28,26 @@ int captura(const char* linea)
     return 0;
 }
 
+// Built with AddressSanitizer: the scratch area is watched then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CON_ASAN = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool CON_ASAN = true;
+#else
+constexpr bool CON_ASAN = false;
+#endif
+#else
+constexpr bool CON_ASAN = false;
+#endif
+
+// The tests that check where requests land in the plain area.
+#define SOLO_AREA_PLANA()                                                                      \
+    do {                                                                                       \
+        if (memoria_temporal_vigilada())                                                       \
+            GTEST_SKIP() << "watched scratch area: each request has a block of its own";       \
+    } while (0)
+
 } // namespace
 
 // The output channel and the last error, cleared around each test.
@@ -46,6 +66,7 @@ struct Canal : ::testing::Test {
 
 TEST(MemoriaTemporal, FullRequestStartsTheAreaAndWraps)
 {
+    SOLO_AREA_PLANA();
     char* a = static_cast<char*>(memoria_temporal(TAM_MEMORIA_TEMPORAL, -1));
     char* b = static_cast<char*>(memoria_temporal(TAM_MEMORIA_TEMPORAL, -1));
     ASSERT_NE(a, nullptr);
@@ -56,6 +77,7 @@ TEST(MemoriaTemporal, FullRequestStartsTheAreaAndWraps)
 
 TEST(MemoriaTemporal, AlignmentByMode)
 {
+    SOLO_AREA_PLANA();
     memoria_temporal(TAM_MEMORIA_TEMPORAL, -1); // next request restarts at 0
     char* t1 = texto_temporal("abc");
     char* t2 = texto_temporal("de");
@@ -70,6 +92,7 @@ TEST(MemoriaTemporal, AlignmentByMode)
 
 TEST(MemoriaTemporal, ZeroingModeClears)
 {
+    SOLO_AREA_PLANA();
     memoria_temporal(TAM_MEMORIA_TEMPORAL, -1);
     auto* sucio = static_cast<char*>(memoria_temporal(64, 0));
     std::memset(sucio, 'x', 64);
@@ -105,13 +128,40 @@ TEST(MemoriaTemporal, LargeRequestHonoursZeroing)
         ASSERT_EQ(b[i], 0) << i;
 }
 
+TEST(MemoriaTemporal, WatchedInSanitizerBuilds)
+{
+    EXPECT_EQ(memoria_temporal_vigilada(), CON_ASAN);
+}
+
+// A text lives until the requests after it have used up the 16 KB, in either mode; watched,
+// the next request frees it and reading it is reported.
+TEST(MemoriaTemporal, TextLivesUntilTheAreaComesRound)
+{
+    memoria_temporal(TAM_MEMORIA_TEMPORAL, -1); // the area restarts with the next request
+    char* t = texto_temporal("abc");
+    for (int usado = 4; usado + 1000 <= TAM_MEMORIA_TEMPORAL; usado += 1000)
+        std::memset(memoria_temporal(1000, -1), 'x', 1000);
+    EXPECT_STREQ(t, "abc");
+    if (!memoria_temporal_vigilada())
+        return;
+    memoria_temporal(1000, -1); // wraps onto the text
+    EXPECT_DEATH(
+        {
+            const volatile char c = t[0];
+            (void)c;
+        },
+        "heap-use-after-free");
+}
+
 TEST(Formatea, CutsAt16383AndFillsTheArea)
 {
     const std::string largo(20000, 'a');
     char* t = formatea("%s", largo.c_str());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(std::strlen(t), 16383u);
-    EXPECT_EQ(static_cast<char*>(memoria_temporal(1, -1)), t); // nothing left after it
+    if (!memoria_temporal_vigilada()) {
+        EXPECT_EQ(static_cast<char*>(memoria_temporal(1, -1)), t); // nothing left after it
+    }
     EXPECT_STREQ(formatea("%d-%s", 7, "x"), "7-x");
     EXPECT_STREQ(texto_temporal(nullptr), "");
 }

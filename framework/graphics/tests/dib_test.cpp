@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,8 @@ TEST(Cfondo, ShippedTexturesTileAcrossNeighbouringWindows)
 {
     const std::string publica = carpeta_publica(), privada = carpeta_privada();
     QTemporaryDir vacia; // no private graphics folder in the way
-    pon_programa(CARPETA_DATOS, vacia.path().toLocal8Bit().constData(), nullptr);
+    // CTest runs the tests in the build folder, where the build draws "Graficos".
+    pon_programa(std::filesystem::current_path().c_str(), vacia.path().toLocal8Bit().constData(), nullptr);
     libera_fondos();
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -291,7 +293,7 @@ TEST(Cdib, ShippedGraphicsFolderFilesLoad)
     };
     for (const Caso& c : CASOS) {
         SCOPED_TRACE(c.nombre);
-        const std::string ruta = std::string(CARPETA_DATOS "/Graficos/") + c.nombre + ".bmp";
+        const std::string ruta = "Graficos/" + std::string(c.nombre) + ".bmp";
         Cdib d;
         ASSERT_EQ(d.lee(ruta.c_str()), 0);
         EXPECT_EQ(d.ancho(), c.ancho);

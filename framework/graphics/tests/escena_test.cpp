@@ -149,7 +149,8 @@ int diferentes(const QImage& a, const QImage& b)
 
 void compara_con(const QImage& obtenida, const char* nombre)
 {
-    QString ruta = QStringLiteral(DATOS_PRUEBA "/") + QString::fromLatin1(nombre);
+    QString ruta = QString::fromLocal8Bit(std::getenv("CUBREL_DATOS_PRUEBA")) + QStringLiteral("/") +
+                   QString::fromLatin1(nombre);
     if (std::getenv("CUBREL_REGENERA_PNG")) {
         ASSERT_TRUE(obtenida.save(ruta));
         GTEST_SKIP() << "reference written: " << ruta.toStdString();

@@ -19,7 +19,8 @@ struct Salida {
 Salida qcalc(const std::string& argumentos)
 {
     Salida s{"", -1};
-    const std::string orden = std::string("'") + QCALC + "' " + a_utf8(argumentos) + " 2>&1";
+    // CTest runs the tests in qcalc's folder.
+    const std::string orden = "./qcalc " + a_utf8(argumentos) + " 2>&1";
     if (FILE* f = ::popen(orden.c_str(), "r")) {
         char b[512];
         std::size_t n;

@@ -16,6 +16,13 @@
 namespace
 {
 
+// The test data folder, given by CTest.
+std::string datos_prueba()
+{
+    const char* d = std::getenv("CUBREL_DATOS_PRUEBA");
+    return d ? d : "";
+}
+
 uint32_t lee16_dbf(const std::string& b, std::size_t i)
 {
     return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8;
@@ -170,7 +177,7 @@ TEST_F(Dbf, ReadsADbaseIIITableWithItsMemoFile)
     for (int i = 0; i < 60; ++i)
         abc += "abcdefghij";
     int estado = -1;
-    const std::string t = texto_dbf(DATOS "/memo3.dbf", &estado);
+    const std::string t = texto_dbf((datos_prueba() + "/memo3.dbf").c_str(), &estado);
     ASSERT_EQ(estado, 0) << ultimo_error;
     EXPECT_EQ(t, "DBF|131|20240315|161|34|4|4|512|\r\n"
                  "C00|C|6|0|CODIGO|\r\n"
@@ -184,7 +191,7 @@ TEST_F(Dbf, ReadsADbaseIIITableWithItsMemoFile)
                      abc + "|20231231|\r\n");
 
     Cdbf d;
-    ASSERT_EQ(d.lee(DATOS "/memo3.dbf"), 0);
+    ASSERT_EQ(d.lee((datos_prueba() + "/memo3.dbf").c_str()), 0);
     EXPECT_TRUE(d.borrado(1));
     EXPECT_FALSE(d.borrado(0));
     EXPECT_EQ(d.valor(1, 2), "texto borrado");
@@ -197,7 +204,7 @@ TEST_F(Dbf, ReadsADbaseIIITableWithItsMemoFile)
 TEST_F(Dbf, ReadsATableWrittenByShapelib)
 {
     Cdbf d;
-    ASSERT_EQ(d.lee(DATOS "/shapelib.dbf"), 0) << ultimo_error;
+    ASSERT_EQ(d.lee((datos_prueba() + "/shapelib.dbf").c_str()), 0) << ultimo_error;
     EXPECT_EQ(d.fecha, 19950726);
     ASSERT_EQ(d.numero_campos, 3);
     ASSERT_EQ(d.numero_registros, 3);
@@ -224,7 +231,7 @@ TEST_F(Dbf, WritesTheSameBytesAsShapelib)
               0);
     std::string suya;
     {
-        FILE* f = std::fopen(DATOS "/shapelib.dbf", "rb");
+        FILE* f = std::fopen((datos_prueba() + "/shapelib.dbf").c_str(), "rb");
         ASSERT_NE(f, nullptr);
         char b[512];
         std::size_t n;

@@ -27,6 +27,12 @@ void al_modal(Hventana h, void*)
 
 } // namespace
 
+std::string datos_prueba()
+{
+    const char* d = std::getenv("CUBREL_DATOS_PRUEBA");
+    return d ? d : "";
+}
+
 bool espera_hasta(const std::function<bool()>& condicion, int plazo_ms)
 {
     QElapsedTimer t;
@@ -102,8 +108,8 @@ QImage captura(Hventana h)
 
 std::string compara_con_referencia(const QImage& imagen, const char* nombre, double tolerancia)
 {
-    const std::string referencia = std::string(DATOS_PRUEBA) + "/" + nombre;
-    const std::string salida = std::string(SALIDA_PRUEBA) + "/" + nombre;
+    const std::string referencia = datos_prueba() + "/" + nombre;
+    const std::string salida = (std::filesystem::current_path() / nombre).string();
     QImage esperada(QString::fromStdString(referencia));
     if (esperada.isNull()) {
         imagen.save(QString::fromStdString(salida));

@@ -41,9 +41,12 @@ public:
     Cguion& operator=(const Cguion&) = delete;
 };
 
+/// The test data folder, given by CTest. Captures that differ go to the folder the tests run in.
+std::string datos_prueba();
+
 /// The window as the user would see it.
 QImage captura(Hventana h);
-/// Compares a grab with the reference PNG of tests/datos (writing it to the build folder
+/// Compares a grab with the reference PNG of tests/datos (writing it to the current folder
 /// when it differs): the share of pixels whose channels differ by more than 48 stays under
 /// `tolerancia`. An empty text when equal, else what differs.
 std::string compara_con_referencia(const QImage& imagen, const char* nombre, double tolerancia);

@@ -1,5 +1,6 @@
 // Picture checks: the standard dialogs and the progress window as the user sees them,
 // compared with references that were looked at and accepted.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -83,11 +84,11 @@ std::string volcado(Hventana h)
 
 std::string compara_volcado(const std::string& volcado, const char* nombre)
 {
-    const std::string referencia = std::string(DATOS_PRUEBA) + "/" + nombre;
+    const std::string referencia = datos_prueba() + "/" + nombre;
     Clis esperado(1);
     if (arclee_nombre(referencia.c_str(), esperado) != 0 || volcado != esperado.texto()) {
         Clis salida = Clis::Clis_texto(volcado.c_str());
-        const std::string camino = std::string(SALIDA_PRUEBA) + "/" + nombre;
+        const std::string camino = std::filesystem::current_path().string() + "/" + nombre;
         arcgraba_nombre(camino.c_str(), salida);
         return "el volcado difiere (nuevo en " + camino + ")";
     }

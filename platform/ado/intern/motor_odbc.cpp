@@ -504,8 +504,9 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
         auto tarea = std::async(std::launch::async, llamada);
         const auto intervalo = std::chrono::milliseconds(m_intervalo_ms);
         bool cancelado = false;
+        auto ultimo_cancel = std::chrono::steady_clock::time_point{};
         while (tarea.wait_for(intervalo) != std::future_status::ready) {
-            bool parar = false;
+            bool parar = cancelado;
             if (!cancelado) {
                 try {
                     parar = m_hook();
@@ -513,8 +514,12 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
                     parar = true;
                 }
             }
-            if (parar) {
+            // A cancel that reaches the server before the statement has started is lost:
+            // it is sent again every 200 ms until the call returns.
+            const auto ahora = std::chrono::steady_clock::now();
+            if (parar && (!cancelado || ahora - ultimo_cancel >= std::chrono::milliseconds(200))) {
                 cancelado = true;
+                ultimo_cancel = ahora;
                 SQLCancel(st);
             }
         }
