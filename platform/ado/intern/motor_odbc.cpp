@@ -500,23 +500,22 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
         rc = llamada();
     } else {
         // The call runs on a worker while this thread asks the hook; SQLCancel is meant to
-        // be called from another thread than the one executing.
+        // be called from another thread than the one executing. A cancel that comes before
+        // the server runs the statement is lost, so once stopped it is repeated each
+        // interval until the call returns.
         auto tarea = std::async(std::launch::async, llamada);
         const auto intervalo = std::chrono::milliseconds(m_intervalo_ms);
         bool cancelado = false;
         while (tarea.wait_for(intervalo) != std::future_status::ready) {
-            bool parar = false;
             if (!cancelado) {
                 try {
-                    parar = m_hook();
+                    cancelado = m_hook();
                 } catch (...) {
-                    parar = true;
+                    cancelado = true;
                 }
             }
-            if (parar) {
-                cancelado = true;
+            if (cancelado)
                 SQLCancel(st);
-            }
         }
         rc = tarea.get();
     }
