@@ -50,6 +50,14 @@ std::string propiedad_de(ado::Connection* c, const char* nombre, size_t max = MA
     return v;
 }
 
+// nombre_odbc of a kept ODBC text as a temporary text: nombre_odbc hands an ordinary text
+// back as it is, which would be the caller's member, gone with a temporary description.
+const char* nombre_odbc_temporal(const std::string& odbc)
+{
+    const char* n = nombre_odbc(odbc.c_str());
+    return n == odbc.c_str() ? texto_temporal(n) : n;
+}
+
 } // namespace
 
 Cconexion::Cconexion(const char* base_, const char* usuario_, const char* clave_)
@@ -119,7 +127,7 @@ const char* Cconexion::texto() const
     case BD_ORACLE:
         return texto_temporal(servidor.c_str());
     case BD_ODBC:
-        return nombre_odbc(odbc.c_str());
+        return nombre_odbc_temporal(odbc);
     default:
         return nullptr;
     }
@@ -137,7 +145,7 @@ const char* Cconexion::descripcion() const
                         con_usuario ? "  <" : "", usuario.c_str(), con_usuario ? ">" : "", "");
     }
     case BD_ODBC:
-        return nombre_odbc(odbc.c_str());
+        return nombre_odbc_temporal(odbc);
     default:
         return nullptr;
     }

@@ -130,8 +130,12 @@ public:
         }
         while (m_pila.size() > 1)
             cierra_grupo();
-        if (!m_actual.tramos.empty())
+        // A last paragraph without \par keeps the settings in effect when the document's
+        // group closed, not those outside it.
+        if (!m_actual.tramos.empty()) {
+            estado().parrafo = m_parrafo_final;
             termina_parrafo();
+        }
         return std::move(m_doc);
     }
 
@@ -141,7 +145,9 @@ private:
     void cierra_grupo()
     {
         if (m_pila.size() <= 1)
-            return; // an unbalanced "}" is dropped
+            return;             // an unbalanced "}" is dropped
+        if (m_pila.size() == 2) // the document's group
+            m_parrafo_final = estado().parrafo;
         const Destino d = estado().destino;
         m_pila.pop_back();
         if (d == Destino::FUENTES && estado().destino != Destino::FUENTES)
@@ -455,6 +461,7 @@ private:
     std::vector<Estado_rtf> m_pila;
     Crtf_documento m_doc;
     Crtf_parrafo m_actual;
+    Crtf_parrafo m_parrafo_final; // settings when the document's group closed
     Crtf_fuente m_fuente;
     Crtf_color m_color;
     bool m_fuente_pendiente = false;

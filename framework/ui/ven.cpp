@@ -844,9 +844,10 @@ const char* Cventana::nombre()
     return m_nombre.texto();
 }
 
-Hventana Cventana::foco_siguiente(std::int32_t id)
+Hventana Cventana::foco_siguiente(std::int32_t)
 {
-    return m_contenido ? m_contenido->foco_siguiente(id) : nullptr;
+    // Past the last control (or before the first) the walk starts the content again.
+    return m_contenido ? m_contenido->foco_siguiente(0) : nullptr;
 }
 
 void Cventana::habilita(int si)

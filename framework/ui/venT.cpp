@@ -672,7 +672,9 @@ Hventana venT::foco_siguiente(std::int32_t id)
         pon_foco(c->m_hwnd);
         return c->m_hwnd;
     }
-    if (id && m_padre && es_contenedor_t(m_padre))
+    // Out of children: the parent goes on after this container; the window starts its
+    // content again, so the focus wraps around.
+    if (id && m_padre)
         return m_padre->foco_siguiente(m_id);
     return nullptr;
 }

@@ -170,6 +170,23 @@ TEST_P(Conexion, PropertiesAndProviderReport)
     EXPECT_NE(std::string(ultimo_error).find("{ Nada }"), std::string::npos) << ultimo_error;
 }
 
+TEST_P(Conexion, DescriptionIsTheConnectionWithoutItsPassword)
+{
+    if (!es_pg()) {
+        EXPECT_STREQ(m_bd.descripcion(), ":memory: (SQLITE)");
+        return;
+    }
+    // An ODBC connection is described by its connection text, which outlives the call.
+    Cbd bd;
+    const std::string con_clave = std::string(dsn_pg()) + ";UID=postgres;PWD=s3creto";
+    ASSERT_EQ(bd.abre_conexion(con_clave.c_str(), nullptr, false), 0) << ultimo_error;
+    const std::string descripcion = bd.descripcion();
+    EXPECT_EQ(descripcion, bd.texto_conexion());
+    EXPECT_EQ(descripcion.rfind(dsn_pg(), 0), 0u) << descripcion;
+    EXPECT_EQ(descripcion.find("s3creto"), std::string::npos) << descripcion;
+    EXPECT_EQ(std::string(m_bd.descripcion()), texto());
+}
+
 TEST_P(Conexion, AttachedConnectionStaysOpenOnClose)
 {
     auto propia = std::make_shared<ado::Connection>();

@@ -360,6 +360,53 @@ TEST_P(Consulta, SchemaRowsets)
     EXPECT_EQ(d.entero(), 20);
 }
 
+// A text column of the dialect's DDL is a text whatever its declared size (ODBC drivers
+// may report long varchars as long texts); a long text stays one. Through a statement, the
+// table opened by its name and the columns rowset.
+TEST_P(Consulta, TextKindsFollowTheDeclaredColumns)
+{
+    Cdeftabla txt(&m_bd, "txt");
+    txt.clase = 1;
+    txt.campos = {{"ide", "", CLASE_ENTERO, 0, "", CAMPO_NO_NULO},
+                  {"cor", "", CLASE_TEXTO, 20, "", 0},
+                  {"lar", "", CLASE_TEXTO, 300, "", 0},
+                  {"mem", "", CLASE_MEMO, 0, "", 0}};
+    Clis ddl(1);
+    ASSERT_EQ(texto_create_table(ddl, txt, m_bd.dialecto()), 0);
+    ejecuta(ddl.texto());
+    const std::string trescientos(300, 'x');
+    ejecuta("insert into txt (ide, cor, lar, mem) values (1, 'a', '" + trescientos + "', 'm')");
+    struct Caso {
+        const char* columna;
+        int clase;
+    };
+    constexpr Caso casos[] = {{"cor", CLASE_TEXTO}, {"lar", CLASE_TEXTO}, {"mem", CLASE_MEMO}};
+    for (const char* fuente : {"select * from txt", "txt"}) {
+        SCOPED_TRACE(fuente);
+        Cconsulta q(m_bd);
+        ASSERT_EQ(q.abre(fuente, ado::CursorType::OpenKeyset, ado::LockType::LockOptimistic,
+                         ESPERA_NO, false),
+                  0)
+            << ultimo_error;
+        ASSERT_FALSE(q.fin());
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.columna);
+            EXPECT_EQ(q.clase_columna(c.columna), c.clase);
+        }
+        Cdato d;
+        ASSERT_EQ(q.lee_campo("lar", d), 0) << ultimo_error;
+        EXPECT_EQ(d.texto(), trescientos);
+    }
+    Cconsulta q(m_bd);
+    ASSERT_EQ(q.lee_esquema("||TXT|LAR", ado::Schema::SchemaColumns), 0) << ultimo_error;
+    ASSERT_FALSE(q.fin());
+    Cdato d;
+    ASSERT_EQ(q.lee_campo("CHARACTER_MAXIMUM_LENGTH", d), 0);
+    EXPECT_EQ(d.entero(), 300);
+    ASSERT_EQ(q.lee_campo("DATA_TYPE", d), 0);
+    EXPECT_EQ(d.entero(), static_cast<int>(ado::DataType::VarWChar));
+}
+
 // Escape, Ctrl+Break and the progress window stop a long query through the wait hooks.
 constexpr const char* CONSULTA_LARGA =
     "select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c "

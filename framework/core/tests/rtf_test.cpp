@@ -149,6 +149,50 @@ TEST(Rtf, RoundTripKeepsTextAndFormatting)
     EXPECT_EQ(releida, de_texto);
 }
 
+// Paragraph settings and runs of a document, readable in a failure message.
+std::string resumen_rtf(const Crtf_documento& d)
+{
+    std::string s;
+    for (const Crtf_parrafo& p : d.parrafos) {
+        s += "[q" + std::to_string(static_cast<int>(p.alineacion)) + " li" +
+             std::to_string(p.sangria_izquierda) + " ri" + std::to_string(p.sangria_derecha) +
+             " fi" + std::to_string(p.sangria_primera) + " sb" + std::to_string(p.espacio_antes) +
+             " sa" + std::to_string(p.espacio_despues);
+        for (const Crtf_tramo& t : p.tramos)
+            s += (t.formato.negrita ? " *" : " ") + t.texto;
+        s += "]";
+    }
+    return s;
+}
+
+// Texts from other programs often end without \par: the last paragraph keeps the settings
+// in effect at the end of the document, as if it ended in \par.
+TEST(Rtf, LastParagraphWithoutParKeepsItsSettings)
+{
+    struct Caso {
+        const char* id;
+        const char* cuerpo; // between "{\rtf1" and the closing brace
+    };
+    const Caso casos[] = {
+        {"centred", "\\qc a"},
+        {"after a paragraph", "x\\par\\pard\\qc a"},
+        {"indents and spacing", "\\pard\\qr\\li720\\ri360\\fi-180\\sb120\\sa240 a"},
+        {"bold run", "\\qj {\\b a}b"},
+        {"unclosed group", "\\qc a{\\b b"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        const std::string sin_par = std::string("{\\rtf1") + c.cuerpo + "}";
+        const std::string con_par = std::string("{\\rtf1") + c.cuerpo + "\\par}";
+        Crtf_documento sin, con;
+        ASSERT_EQ(lee_rtf(sin_par.c_str(), -1, sin), 0);
+        ASSERT_EQ(lee_rtf(con_par.c_str(), -1, con), 0);
+        ASSERT_FALSE(con.parrafos.empty());
+        EXPECT_NE(con.parrafos.back().alineacion, Alineacion::IZQUIERDA); // every case sets one
+        EXPECT_EQ(sin, con) << resumen_rtf(sin) << " != " << resumen_rtf(con);
+    }
+}
+
 TEST(Rtf, WriterEscapes)
 {
     Crtf_documento doc = documento_de_texto("a{b}\\c\té\r\n\r\nfin");

@@ -317,3 +317,47 @@ TEST(venT, ATabbedContainerWithoutTabRowGivesThePagesTheWholeHeight)
     EXPECT_EQ(p->m_alto, n->m_alto - n->m_sup - n->m_inf);
     delete v;
 }
+
+// Moving on from the last field wraps to the first and Shift+Tab from the first to the last,
+// however deep the fields sit; hidden and disabled fields are passed over.
+TEST(venT, FocusWrapsAroundThroughNestedContainers)
+{
+    struct Caso {
+        const char* id;
+        const char* lineas;
+        std::int32_t primero, ultimo;
+        std::int32_t oculto, deshabilitado; // 0: none
+    };
+    const Caso casos[] = {
+        {"one level", "1  10:E 11:E 12:E", 10, 12, 0, 0},
+        {"two levels", "1  20:TV\n20  10:E 11:E 12:E", 10, 12, 0, 0},
+        {"three levels", "1  20:TV\n20  30:TH\n30  10:E 11:E 12:E", 10, 12, 0, 0},
+        {"fields at every level", "1  10:E 20:TV\n20  11:E 30:TH\n30  12:E 13:E", 10, 13, 0, 0},
+        {"hidden first, disabled last",
+         "1  20:TV 40:TV\n20  30:TH\n30  19:E 10:E 11:E\n40  12:E 18:E", 10, 12, 19, 18},
+        {"containers holding only skipped fields",
+         "1  20:TV 11:E 40:TV\n20  30:TH\n30  19:E\n40  10:E 18:E", 11, 10, 19, 18},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        Ventana_prueba* v = new Ventana_prueba;
+        ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_vuelta", c.lineas, 4), 0);
+        v->muestra();
+        ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+        if (c.oculto)
+            ASSERT_EQ(v->oculta_hijo(c.oculto, 1), 1);
+        if (c.deshabilitado)
+            ASSERT_EQ(v->habilita_hijo(c.deshabilitado, 0), 1);
+        const auto desde = [&](std::int32_t id, int vk, unsigned mod, std::int32_t espera) {
+            pon_foco(v->hwnd_hijo(id));
+            ASSERT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(id); }));
+            pulsa_tecla(v->m_hwnd, vk, mod);
+            EXPECT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(espera); }))
+                << "from " << id << " expected " << espera;
+        };
+        desde(c.ultimo, VK_TAB, 0, c.primero);
+        desde(c.primero, VK_TAB, MK_SHIFT, c.ultimo);
+        desde(c.ultimo, VK_RETURN, 0, c.primero);
+        delete v;
+    }
+}

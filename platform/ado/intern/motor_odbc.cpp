@@ -124,9 +124,26 @@ int diagnostico(Errores& err, SQLSMALLINT tipo, SQLHANDLE h, int defecto = ERR_P
     return estado;
 }
 
-// Type and kind of an ODBC SQL type.
-void tipo_odbc(SQLSMALLINT sql, SQLULEN tam, SQLSMALLINT decimales, DataType& t, Clase& c,
-               int64_t& tamano)
+// PostgreSQL's longest declared VARCHAR.
+constexpr SQLULEN MAX_TEXTO_ACOTADO = 10485760;
+
+// A character type declared with a length. psqlodbc reports a VARCHAR(n) longer than its
+// MaxVarcharSize option (255 by default) as a long varchar, with n as its size; the
+// declared type name still tells it from TEXT.
+bool es_texto_acotado(std::string_view nombre_tipo, SQLULEN tam)
+{
+    if (tam == 0 || tam > MAX_TEXTO_ACOTADO)
+        return false;
+    for (std::string_view n :
+         {"varchar", "character varying", "nvarchar", "char", "character", "bpchar", "nchar"})
+        if (igual_sin_caso(nombre_tipo, n))
+            return true;
+    return false;
+}
+
+// Type and kind of an ODBC SQL type with its declared type name (may be empty).
+void tipo_odbc(SQLSMALLINT sql, SQLULEN tam, SQLSMALLINT decimales, std::string_view nombre_tipo,
+               DataType& t, Clase& c, int64_t& tamano)
 {
     tamano = 0;
     switch (sql) {
@@ -168,7 +185,12 @@ void tipo_odbc(SQLSMALLINT sql, SQLULEN tam, SQLSMALLINT decimales, DataType& t,
         break;
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-        t = DataType::LongVarWChar;
+        if (es_texto_acotado(nombre_tipo, tam)) {
+            t = DataType::VarWChar;
+            tamano = static_cast<int64_t>(tam);
+        } else {
+            t = DataType::LongVarWChar;
+        }
         break;
     case SQL_BINARY:
         t = DataType::Binary;
@@ -292,10 +314,15 @@ int CursorOdbc::arranca()
             return m_motor.error_st(m_st);
         ColumnaRes& c = m_columnas[i - 1u];
         c.nombre = de_w(nombre, static_cast<size_t>(std::min<SQLSMALLINT>(largo, 255)));
-        tipo_odbc(tipo, tam, dec, c.tipo, c.clase, c.tamano);
-        m_sql[i - 1u] = tipo;
         SQLWCHAR base[256];
         SQLSMALLINT lb = 0;
+        std::string nombre_tipo;
+        if ((tipo == SQL_LONGVARCHAR || tipo == SQL_WLONGVARCHAR) &&
+            ok(SQLColAttributeW(m_st, i, SQL_DESC_TYPE_NAME, base, sizeof base, &lb, nullptr)))
+            nombre_tipo =
+                de_w(base, static_cast<size_t>(std::min<SQLSMALLINT>(lb, 510)) / sizeof(SQLWCHAR));
+        tipo_odbc(tipo, tam, dec, nombre_tipo, c.tipo, c.clase, c.tamano);
+        m_sql[i - 1u] = tipo;
         if (ok(SQLColAttributeW(m_st, i, SQL_DESC_BASE_TABLE_NAME, base, sizeof base, &lb,
                                 nullptr)))
             c.tabla_base =
@@ -500,28 +527,22 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
         rc = llamada();
     } else {
         // The call runs on a worker while this thread asks the hook; SQLCancel is meant to
-        // be called from another thread than the one executing.
+        // be called from another thread than the one executing. A cancel that comes before
+        // the server runs the statement is lost, so once stopped it is repeated each
+        // interval until the call returns.
         auto tarea = std::async(std::launch::async, llamada);
         const auto intervalo = std::chrono::milliseconds(m_intervalo_ms);
         bool cancelado = false;
-        auto ultimo_cancel = std::chrono::steady_clock::time_point{};
         while (tarea.wait_for(intervalo) != std::future_status::ready) {
-            bool parar = cancelado;
             if (!cancelado) {
                 try {
-                    parar = m_hook();
+                    cancelado = m_hook();
                 } catch (...) {
-                    parar = true;
+                    cancelado = true;
                 }
             }
-            // A cancel that reaches the server before the statement has started is lost:
-            // it is sent again every 200 ms until the call returns.
-            const auto ahora = std::chrono::steady_clock::now();
-            if (parar && (!cancelado || ahora - ultimo_cancel >= std::chrono::milliseconds(200))) {
-                cancelado = true;
-                ultimo_cancel = ahora;
+            if (cancelado)
                 SQLCancel(st);
-            }
         }
         rc = tarea.get();
     }
@@ -802,7 +823,8 @@ int MotorOdbc::describe(std::string_view tabla, InfoTabla& info)
         InfoColumna col;
         col.nombre = f[3].bytes();
         tipo_odbc(static_cast<SQLSMALLINT>(f[4].entero()), static_cast<SQLULEN>(f[6].entero()),
-                  static_cast<SQLSMALLINT>(f[8].entero()), col.tipo, col.clase, col.tamano);
+                  static_cast<SQLSMALLINT>(f[8].entero()), f[5].bytes(), col.tipo, col.clase,
+                  col.tamano);
         col.nula = f[10].entero() != SQL_NO_NULLS;
         col.tiene_defecto = !f[12].es_nulo();
         col.defecto = f[12].bytes();

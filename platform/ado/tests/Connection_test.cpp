@@ -177,6 +177,34 @@ TEST_P(Conexion, HookStopsALongQuery)
     EXPECT_EQ(entero("SELECT 7"), 7);
 }
 
+// A stop asked at the first poll can come before the server runs the statement, where a
+// single cancel is lost: the engine cancels until the statement has stopped.
+TEST_P(Conexion, HookThatStopsAtOnceStillStopsTheQuery)
+{
+    for (int vez = 0; vez < 5; ++vez) {
+        SCOPED_TRACE(vez);
+        const auto inicio = std::chrono::steady_clock::now();
+        m_con.PonInterruptor([] { return true; }, 1);
+        // Should the engine lose the stop, this thread ends the statement late so that the
+        // test fails instead of hanging.
+        std::atomic<bool> parada{false};
+        std::thread vigia([this, &parada] {
+            if (!espera_hasta([&] { return parada.load(); }, std::chrono::seconds(15)))
+                (void)espera_hasta([&] {
+                    m_con.Cancel();
+                    return parada.load();
+                });
+        });
+        Recordset rs(m_con);
+        EXPECT_EQ(rs.Open(CONSULTA_LARGA), ERR_CANCELADO);
+        parada = true;
+        vigia.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+        m_con.PonInterruptor([] { return false; });
+        EXPECT_EQ(entero("SELECT 7"), 7);
+    }
+}
+
 TEST_P(Conexion, CancelFromAnotherThreadStopsTheStatement)
 {
     const auto inicio = std::chrono::steady_clock::now();
