@@ -1,0 +1,18 @@
+#!/usr/bin/python3
+# A throwaway FTP server for the tests: 127.0.0.1 on a free port, one user over a folder.
+# Prints the port on its first line, then serves until killed.
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+carpeta, usuario, clave = sys.argv[1:4]
+logging.basicConfig(level=logging.ERROR)
+autoriza = DummyAuthorizer()
+autoriza.add_user(usuario, clave, carpeta, perm="elradfmwMT")
+FTPHandler.authorizer = autoriza
+servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
+print(servidor.address[1], flush=True)
+servidor.serve_forever()
