@@ -19,6 +19,9 @@
 #include "framework/script/intern/motor.h"
 #include "framework/script/intern/puente.h"
 #include "framework/script/intern/reescribe.h"
+#include "framework/script/objetos.h"
+
+#include <unordered_map>
 
 namespace
 {
@@ -144,6 +147,26 @@ int32_t Cbas::busca_miembro(std::span<const Miembro> tabla, std::string_view nom
     return DISP_E_MEMBERNOTFOUND;
 }
 
+namespace
+{
+std::unordered_map<std::string, std::string>& miembros_conocidos()
+{
+    static std::unordered_map<std::string, std::string> m;
+    return m;
+}
+} // namespace
+
+void Cbas::registra_miembros(std::span<const Miembro> tabla)
+{
+    for (const Miembro& m : tabla) {
+        std::string u8 = a_utf8(m.nombre);
+        std::string minus = u8;
+        for (char& c : minus)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        miembros_conocidos().emplace(minus, u8);
+    }
+}
+
 bool Cbas::dueno_terminado() const
 {
     Cscript* h = dueno();
@@ -245,6 +268,7 @@ int Cscript::arranca_motor_script(bool vbscript, bool incorporadas)
     }
     m_motor = m;
     m_incorporadas = incorporadas;
+    registra_miembros_objetos();
     puente_inicia(m->ctx);
     duk_push_c_function(m->ctx, sigue, 0);
     duk_put_global_string(m->ctx, REESCRIBE_SIGUE);
@@ -270,7 +294,7 @@ int Cscript::corre(const char* texto, const char* fuente, bool expresion, Varian
     duk_context* ctx = m->ctx;
     std::string fuente_s = fuente ? fuente : "";
     m->textos[fuente_s] = texto;
-    Creescrito r = reescribe_guion(a_utf8(texto));
+    Creescrito r = reescribe_guion(a_utf8(texto), &miembros_conocidos());
     // Host names the text uses, in whatever case, become globals of that spelling.
     if (m_incorporadas) {
         for (const std::string& n : r.nombres) {

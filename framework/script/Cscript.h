@@ -64,6 +64,13 @@ public:
     /// DISP_E_MEMBERNOTFOUND.
     static int32_t busca_miembro(std::span<const Miembro> tabla, std::string_view nombre,
                                  int32_t& id);
+    /// The member table of an object that has one: the host then binds its members once
+    /// and reads them without asking the object's name lookup.
+    virtual std::span<const Miembro> miembros() const { return {}; }
+    /// Makes a table's names known to the compiler of script texts, so that a member written
+    /// in another case (o.HORS) is read as the table writes it. Hosts register the tables of
+    /// their objects before running texts.
+    static void registra_miembros(std::span<const Miembro> tabla);
 
 protected:
     /// E_FAIL while the owner's state is 5 (objects that stop with the script use it).

@@ -24,6 +24,11 @@ int32_t basFTP::id_de_nombre(std::string_view nombre, int32_t& id)
     return busca_miembro(MIEMBROS_FTP, nombre, id);
 }
 
+std::span<const Cbas::Miembro> basFTP::miembros() const
+{
+    return MIEMBROS_FTP;
+}
+
 int32_t basFTP::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
 {
     size_t n = p.numero();

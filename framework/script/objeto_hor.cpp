@@ -201,6 +201,11 @@ int32_t basHOR::id_de_nombre(std::string_view nombre, int32_t& id)
     return busca_miembro(MIEMBROS, nombre, id);
 }
 
+std::span<const Cbas::Miembro> basHOR::miembros() const
+{
+    return MIEMBROS;
+}
+
 int32_t basHOR::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
 {
     if (dueno_terminado())

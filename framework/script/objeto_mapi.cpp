@@ -53,6 +53,16 @@ int32_t basMAPI::id_de_nombre(std::string_view nombre, int32_t& id)
     return busca_miembro(MIEMBROS_MAPI, nombre, id);
 }
 
+std::span<const Cbas::Miembro> basMAPI::miembros() const
+{
+    return MIEMBROS_MAPI;
+}
+
+std::span<const Cbas::Miembro> basMAPI_miembros()
+{
+    return MIEMBROS_MAPI;
+}
+
 int32_t basMAPI::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
 {
     auto* m = static_cast<Cmapi_script*>(m_mapi.get());

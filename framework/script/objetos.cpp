@@ -33,6 +33,21 @@ Despacho* crea_objeto_script(Cscript& host, int32_t id, const Parametros& p)
     }
 }
 
+void registra_miembros_objetos()
+{
+    static const bool hecho = [] {
+        basHOR hor(nullptr);
+        Cvornik vornik(nullptr);
+        baszip zip(nullptr);
+        basFTP ftp(nullptr);
+        for (Cbas* b : std::initializer_list<Cbas*>{&hor, &vornik, &zip, &ftp})
+            Cbas::registra_miembros(b->miembros());
+        Cbas::registra_miembros(basMAPI_miembros());
+        return true;
+    }();
+    (void) hecho;
+}
+
 namespace
 {
 bool es_texto(const Parametros& p, size_t i)
@@ -58,6 +73,11 @@ constexpr Cbas::Miembro MIEMBROS_VORNIK[] = {
 int32_t Cvornik::id_de_nombre(std::string_view nombre, int32_t& id)
 {
     return busca_miembro(MIEMBROS_VORNIK, nombre, id);
+}
+
+std::span<const Cbas::Miembro> Cvornik::miembros() const
+{
+    return MIEMBROS_VORNIK;
 }
 
 int Cvornik::lee(const char* p)
@@ -166,6 +186,11 @@ constexpr Cbas::Miembro MIEMBROS_ZIP[] = {
 int32_t baszip::id_de_nombre(std::string_view nombre, int32_t& id)
 {
     return busca_miembro(MIEMBROS_ZIP, nombre, id);
+}
+
+std::span<const Cbas::Miembro> baszip::miembros() const
+{
+    return MIEMBROS_ZIP;
 }
 
 int32_t baszip::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)

@@ -15,6 +15,8 @@ class Cmapi;
 /// 10800 translation table), with count 0; null with the last error recorded when it cannot
 /// be made (the chart, image and drawing objects belong to the report library).
 Despacho* crea_objeto_script(Cscript& host, int32_t id, const Parametros& argumentos);
+/// Registers the member tables of these objects (Cbas::registra_miembros).
+void registra_miembros_objetos();
 
 /// Hours, minutes and seconds: a time of day or an interval (which may pass 24 hours or be
 /// negative).
@@ -37,6 +39,7 @@ class basHOR : public Cbas
 public:
     explicit basHOR(Cscript* dueno) : Cbas("basHOR", dueno) {}
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;
+    std::span<const Miembro> miembros() const override;
     int32_t invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion* e) override;
     /// The value of the constructor's arguments (unknown shapes give 0:00:00).
     void de_argumentos(const Parametros& p);
@@ -49,6 +52,7 @@ class Cvornik : public Cbas
 public:
     explicit Cvornik(Cscript* dueno) : Cbas("Cvornik", dueno) {}
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;
+    std::span<const Miembro> miembros() const override;
     int32_t invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion* e) override;
 
     Clengua tabla;
@@ -62,6 +66,7 @@ class baszip : public Cbas
 public:
     explicit baszip(Cscript* dueno) : Cbas("baszip", dueno) {}
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;
+    std::span<const Miembro> miembros() const override;
     int32_t invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion* e) override;
 
 private:
@@ -75,11 +80,15 @@ public:
     explicit basFTP(Cscript* dueno);
     ~basFTP() override;
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;
+    std::span<const Miembro> miembros() const override;
     int32_t invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion* e) override;
 
 private:
     std::unique_ptr<Cinternet> m_red;
 };
+
+/// The mail object's member table (without opening a mailbox).
+std::span<const Cbas::Miembro> basMAPI_miembros();
 
 class basMAPI : public Cbas
 {
@@ -87,6 +96,7 @@ public:
     explicit basMAPI(Cscript* dueno);
     ~basMAPI() override;
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;
+    std::span<const Miembro> miembros() const override;
     int32_t invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion* e) override;
 
 private:

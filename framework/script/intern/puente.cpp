@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace
 const char K_OBJ[] = "\xFF" "obj";   // on a proxy target: the Despacho*
 const char K_ID[] = "\xFF" "id";     // on a member function: its id (when it does not fit magic)
 const char K_DUENO[] = "\xFF" "dno"; // on a member function: the proxy target it belongs to
+const char K_PTR[] = "\xFF" "ptr";   // on a member function: that target's Despacho*
 const char K_MANEJADOR[] = "\xFF" "manejador";
 const char K_PROTO[] = "\xFF" "proto";
+const char K_MANEJADOR_TABLA[] = "\xFF" "manejador_tabla";
 
 std::string a_u8(const std::u16string& s)
 {
@@ -225,19 +228,28 @@ void puente_lanza(duk_context* ctx, int32_t hr, const char* detalle)
 
 namespace
 {
-Despacho* despacho_de_miembro(duk_context* ctx, int32_t& id)
+// The object and id of the member function at `idx`.
+Despacho* despacho_de_funcion(duk_context* ctx, duk_idx_t idx, int32_t& id)
 {
-    duk_int_t magia = duk_get_current_magic(ctx);
-    duk_push_current_function(ctx);
+    idx = duk_normalize_index(ctx, idx);
+    duk_int_t magia = duk_get_magic(ctx, idx);
     if (magia == INT16_MIN) {
-        duk_get_prop_string(ctx, -1, K_ID);
+        duk_get_prop_string(ctx, idx, K_ID);
         id = duk_get_int(ctx, -1);
         duk_pop(ctx);
     } else
         id = magia;
-    duk_get_prop_string(ctx, -1, K_DUENO);
-    Despacho* d = despacho_de_objetivo(ctx, -1);
-    duk_pop_2(ctx);
+    duk_get_prop_string(ctx, idx, K_PTR);
+    auto* d = static_cast<Despacho*>(duk_get_pointer(ctx, -1));
+    duk_pop(ctx);
+    return d;
+}
+
+Despacho* despacho_de_miembro(duk_context* ctx, int32_t& id)
+{
+    duk_push_current_function(ctx);
+    Despacho* d = despacho_de_funcion(ctx, -1, id);
+    duk_pop(ctx);
     return d;
 }
 
@@ -246,7 +258,7 @@ duk_ret_t invoca_y_empuja(duk_context* ctx, Despacho* d, int32_t id, uint16_t mo
     Cscript* host = host_de(ctx);
     if (host && host->estado() >= SCRIPT_PARADO)
         puente_lanza(ctx, E_FAIL, "");
-    std::vector<Variant> valores(static_cast<size_t>(n));
+    std::vector<Variant> valores(static_cast<size_t>(n)); // no allocation for none
     for (duk_idx_t i = 0; i < n; ++i)
         puente_lee(ctx, i, valores[static_cast<size_t>(n - 1 - i)]);
     Variant r;
@@ -256,6 +268,10 @@ duk_ret_t invoca_y_empuja(duk_context* ctx, Despacho* d, int32_t id, uint16_t mo
         puente_lanza(ctx, E_FAIL, "");
     if (fallo_hr(hr))
         puente_lanza(ctx, hr, ex.descripcion.empty() ? nullptr : ex.descripcion.c_str());
+    if (r.tipo() == VT_I4) { // the common case, without the general conversion
+        duk_push_int(ctx, r.i4());
+        return 1;
+    }
     puente_empuja(ctx, r);
     return 1;
 }
@@ -274,13 +290,9 @@ duk_ret_t miembro_valor(duk_context* ctx)
     duk_push_this(ctx);
     if (!duk_is_function(ctx, -1))
         return DUK_RET_TYPE_ERROR;
-    duk_get_prop_string(ctx, -1, K_DUENO);
-    Despacho* d = despacho_de_objetivo(ctx, -1);
-    duk_pop(ctx);
     int32_t id;
-    duk_get_prop_string(ctx, -1, K_ID);
-    id = duk_get_int(ctx, -1);
-    duk_pop_2(ctx);
+    Despacho* d = despacho_de_funcion(ctx, -1, id);
+    duk_pop(ctx);
     return invoca_y_empuja(ctx, d, id, DISPATCH_PROPERTYGET, 0);
 }
 
@@ -290,13 +302,23 @@ duk_ret_t objeto_texto(duk_context* ctx)
     return 1;
 }
 
-std::string clave_minusculas(const char* k)
+
+// A member function of the object whose proxy target is at `objetivo`.
+void empuja_miembro(duk_context* ctx, duk_idx_t objetivo, Despacho* d, int32_t id)
 {
-    std::string s = k;
-    for (auto& c : s)
-        if (static_cast<unsigned char>(c) < 0x80)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return "\xFF" "m_" + s;
+    objetivo = duk_normalize_index(ctx, objetivo);
+    duk_push_c_function(ctx, miembro_llama, DUK_VARARGS);
+    duk_set_magic(ctx, -1, id >= INT16_MIN + 1 && id <= INT16_MAX ? id : INT16_MIN);
+    duk_push_int(ctx, id);
+    duk_put_prop_string(ctx, -2, K_ID);
+    duk_dup(ctx, objetivo);
+    duk_put_prop_string(ctx, -2, K_DUENO);
+    duk_push_pointer(ctx, d);
+    duk_put_prop_string(ctx, -2, K_PTR);
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, K_PROTO);
+    duk_set_prototype(ctx, -3);
+    duk_pop(ctx);
 }
 
 // get(target, key, receiver)
@@ -314,11 +336,19 @@ duk_ret_t trampa_get(duk_context* ctx)
         duk_push_undefined(ctx);
         return 1;
     }
-    const char* clave = duk_get_string(ctx, 1);
-    std::string cache = clave_minusculas(clave);
-    if (duk_get_prop_string(ctx, 0, cache.c_str()))
-        return 1;
-    duk_pop(ctx);
+    duk_size_t largo;
+    const char* clave = duk_get_lstring(ctx, 1, &largo);
+    // Members already asked for, by their spelling: the cached function.
+    char cache[128];
+    bool cacheable = largo + 3 < sizeof cache;
+    if (cacheable) {
+        cache[0] = '\xFF';
+        cache[1] = 'm';
+        std::memcpy(cache + 2, clave, largo);
+        if (duk_get_prop_lstring(ctx, 0, cache, largo + 2))
+            return 1;
+        duk_pop(ctx);
+    }
     Despacho* d = despacho_de_objetivo(ctx, 0);
     int32_t id = 0;
     std::string nombre = de_utf8(clave);
@@ -334,18 +364,11 @@ duk_ret_t trampa_get(duk_context* ctx)
         }
         puente_lanza(ctx, DISP_E_MEMBERNOTFOUND, nullptr);
     }
-    duk_push_c_function(ctx, miembro_llama, DUK_VARARGS);
-    duk_set_magic(ctx, -1, id >= INT16_MIN + 1 && id <= INT16_MAX ? id : INT16_MIN);
-    duk_push_int(ctx, id);
-    duk_put_prop_string(ctx, -2, K_ID);
-    duk_dup(ctx, 0);
-    duk_put_prop_string(ctx, -2, K_DUENO);
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, K_PROTO);
-    duk_set_prototype(ctx, -3);
-    duk_pop(ctx);
-    duk_dup(ctx, -1);
-    duk_put_prop_string(ctx, 0, cache.c_str());
+    empuja_miembro(ctx, 0, d, id);
+    if (cacheable) {
+        duk_dup(ctx, -1);
+        duk_put_prop_lstring(ctx, 0, cache, largo + 2);
+    }
     return 1;
 }
 
@@ -399,14 +422,23 @@ void empuja_objeto(duk_context* ctx, Despacho* d)
         }
         return;
     }
-    duk_push_object(ctx); // target
+    duk_idx_t objetivo = duk_push_object(ctx);
     d->agrega_ref();
     duk_push_pointer(ctx, d);
     duk_put_prop_string(ctx, -2, K_OBJ);
     duk_push_c_function(ctx, finaliza_objeto, 1);
     duk_set_finalizer(ctx, -2);
+    // An object with a member table gets its members bound once, as plain properties that
+    // are read without a trap (the compiler writes member names as the tables do).
+    auto* bas = dynamic_cast<Cbas*>(d);
+    std::span<const Cbas::Miembro> tabla = bas ? bas->miembros() : std::span<const Cbas::Miembro>{};
+    for (const Cbas::Miembro& m : tabla) {
+        std::string n = a_utf8(m.nombre);
+        empuja_miembro(ctx, objetivo, d, m.id);
+        duk_put_prop_lstring(ctx, objetivo, n.data(), n.size());
+    }
     duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, K_MANEJADOR);
+    duk_get_prop_string(ctx, -1, tabla.empty() ? K_MANEJADOR : K_MANEJADOR_TABLA);
     duk_remove(ctx, -2);
     duk_push_proxy(ctx, 0);
 }
@@ -423,6 +455,13 @@ void puente_inicia(duk_context* ctx)
     duk_push_c_function(ctx, trampa_has, 2);
     duk_put_prop_string(ctx, -2, "has");
     duk_put_prop_string(ctx, -2, K_MANEJADOR);
+    // Objects with a member table: puts are calls; reads go to the bound members.
+    duk_push_object(ctx);
+    duk_push_c_function(ctx, trampa_set, 4);
+    duk_put_prop_string(ctx, -2, "set");
+    duk_push_c_function(ctx, trampa_has, 2);
+    duk_put_prop_string(ctx, -2, "has");
+    duk_put_prop_string(ctx, -2, K_MANEJADOR_TABLA);
     // Prototype of member functions: Function.prototype plus valueOf/toString that invoke.
     duk_push_object(ctx);
     duk_get_global_string(ctx, "Function");
@@ -433,6 +472,12 @@ void puente_inicia(duk_context* ctx)
     duk_put_prop_string(ctx, -2, "valueOf");
     duk_push_c_function(ctx, miembro_valor, 0);
     duk_put_prop_string(ctx, -2, "toString");
+    // Found first by every conversion to a primitive, before the chain is walked.
+    duk_get_global_string(ctx, "Symbol");
+    duk_get_prop_string(ctx, -1, "toPrimitive");
+    duk_remove(ctx, -2);
+    duk_push_c_function(ctx, miembro_valor, 1);
+    duk_put_prop(ctx, -3);
     duk_put_prop_string(ctx, -2, K_PROTO);
     duk_pop(ctx);
 }
@@ -563,12 +608,9 @@ void puente_lee(duk_context* ctx, duk_idx_t idx, Variant& v)
     // A host object: its target holds the Despacho.
     if (duk_is_function(ctx, idx)) {
         // A member function taken as a value: its value.
-        if (duk_has_prop_string(ctx, idx, K_DUENO)) {
-            duk_get_prop_string(ctx, idx, K_DUENO);
-            Despacho* d = despacho_de_objetivo(ctx, -1);
-            duk_get_prop_string(ctx, idx, K_ID);
-            int32_t id = duk_get_int(ctx, -1);
-            duk_pop_2(ctx);
+        if (duk_has_prop_string(ctx, idx, K_PTR)) {
+            int32_t id;
+            Despacho* d = despacho_de_funcion(ctx, idx, id);
             Variant r;
             if (d && !fallo_hr(d->invoca(id, DISPATCH_PROPERTYGET, Parametros{}, &r, nullptr))) {
                 v = std::move(r);

@@ -142,7 +142,8 @@ struct Insercion {
 };
 } // namespace
 
-Creescrito reescribe_guion(std::string_view t)
+Creescrito reescribe_guion(std::string_view t,
+                           const std::unordered_map<std::string, std::string>* miembros)
 {
     std::vector<Pieza> p = trocea(t);
     auto txt = [&](size_t k) { return t.substr(p[k].ini, p[k].fin - p[k].ini); };
@@ -171,6 +172,13 @@ Creescrito reescribe_guion(std::string_view t)
             std::string nombre(txt(k));
             if (vistos.insert(nombre).second)
                 r.nombres.push_back(nombre);
+        } else if (p[k].tipo == Tipo::nombre && miembros) {
+            std::string minus(txt(k));
+            for (char& c : minus)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto it = miembros->find(minus);
+            if (it != miembros->end() && it->second.size() == minus.size() && it->second != txt(k))
+                cambios.push_back({p[k].ini, it->second, it->second.size()});
         }
         // catch (e) {  ->  catch (e) {__xjs_sigue();
         if (p[k].tipo == Tipo::nombre && txt(k) == "catch" && es(k + 1, "(") &&

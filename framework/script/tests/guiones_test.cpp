@@ -278,8 +278,10 @@ TEST(reescribe, deja_textos_comentarios_y_regex_y_cambia_lo_demas)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(reescribe_guion(c.entrada).texto, c.salida) << c.entrada;
-    Creescrito r = reescribe_guion("FECHA(1); o.fecha; var x = 'hoy';");
-    EXPECT_EQ(r.nombres, (std::vector<std::string>{"FECHA", "o", "var", "x"}));
+    std::unordered_map<std::string, std::string> miembros{{"hors", "hors"}, {"dibuja", "Dibuja"}};
+    Creescrito r = reescribe_guion("FECHA(1); o.fecha; var x = 'o.HORS'; o.HORS + o.dibuja + HORS", &miembros);
+    EXPECT_EQ(r.nombres, (std::vector<std::string>{"FECHA", "o", "var", "x", "HORS"}));
+    EXPECT_EQ(r.texto, "FECHA(1); o.fecha; var x = 'o.HORS'; o.hors + o.Dibuja + HORS");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -385,6 +387,7 @@ TEST(objetos, objeto_de_tiempo)
         {"Chor('x').entero() + '/' + Chor().cadena()", "0/"},
         {"Chor(3, 0, 0).divide2h(2).cadena(1)", " 1:30:00"},
         {"var a = Chor(); var b = Chor(); (a === b) + ''", "false"},
+        {"var a = Chor(1, 0, 0, 1); a.SUMA(Chor(2, 0, 0, 1)); a.Cadena() + '/' + a.hors * 2", " 3/6"},
     };
     Host h;
     ASSERT_EQ(h.arranca_motor_script(), 0);
