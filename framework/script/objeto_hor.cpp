@@ -10,7 +10,7 @@
 
 namespace
 {
-int64_t total(const Csexagesimal& v)
+int64_t total(const Chms& v)
 {
     return int64_t{v.horas} * 3600 + int64_t{v.minutos} * 60 + v.segundos;
 }
@@ -22,7 +22,7 @@ int64_t div_piso(int64_t a, int64_t b)
 }
 } // namespace
 
-bool Csexagesimal::negativo() const
+bool Chms::negativo() const
 {
     if (horas != 0)
         return horas < 0;
@@ -31,7 +31,7 @@ bool Csexagesimal::negativo() const
     return segundos < 0;
 }
 
-void Csexagesimal::normaliza()
+void Chms::normaliza()
 {
     int64_t t = total(*this);
     if (intervalo) {
@@ -54,7 +54,7 @@ void Csexagesimal::normaliza()
     horas = static_cast<int32_t>(h);
 }
 
-void Csexagesimal::de_entero(int32_t i)
+void Chms::de_entero(int32_t i)
 {
     int64_t a = std::llabs(int64_t{i});
     int32_t signo = i < 0 ? -1 : 1;
@@ -64,7 +64,7 @@ void Csexagesimal::de_entero(int32_t i)
     normaliza();
 }
 
-void Csexagesimal::de_horas(double x)
+void Chms::de_horas(double x)
 {
     int32_t signo = x < 0 ? -1 : 1;
     double a = std::fabs(x);
@@ -78,19 +78,19 @@ void Csexagesimal::de_horas(double x)
     normaliza();
 }
 
-int32_t Csexagesimal::entero() const
+int32_t Chms::entero() const
 {
     int32_t v = std::abs(horas) * 10000 + std::abs(minutos) * 100 + std::abs(segundos);
     return negativo() ? -v : v;
 }
 
-double Csexagesimal::horas_decimales() const
+double Chms::horas_decimales() const
 {
     double v = std::abs(horas) + std::abs(minutos) / 60.0 + std::abs(segundos) / 3600.0;
     return negativo() ? -v : v;
 }
 
-std::string Csexagesimal::texto(int codigo, char sep) const
+std::string Chms::texto(int codigo, char sep) const
 {
     if (horas == 0 && minutos == 0 && segundos == 0)
         return {};
@@ -133,7 +133,7 @@ double numero(const Variant& v)
 }
 
 // An operand of the sums and differences; false for a shape it does not know.
-bool operando(const Parametros& p, bool suma, Csexagesimal& o)
+bool operando(const Parametros& p, bool suma, Chms& o)
 {
     o = {};
     size_t n = p.numero();
@@ -157,9 +157,9 @@ bool operando(const Parametros& p, bool suma, Csexagesimal& o)
     return true;
 }
 
-Csexagesimal opera(const Csexagesimal& a, const Csexagesimal& b, bool suma)
+Chms opera(const Chms& a, const Chms& b, bool suma)
 {
-    Csexagesimal r;
+    Chms r;
     int32_t signo = suma ? 1 : -1;
     r.horas = a.horas + signo * b.horas;
     r.minutos = a.minutos + signo * b.minutos;
@@ -211,7 +211,7 @@ int32_t basHOR::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     if (dueno_terminado())
         return E_FAIL;
     size_t n = p.numero();
-    auto nuevo = [&](const Csexagesimal& v) {
+    auto nuevo = [&](const Chms& v) {
         auto* h = new basHOR(dueno());
         h->valor = v;
         if (r)
@@ -277,10 +277,10 @@ int32_t basHOR::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     case 152:
     case 153: {
         bool suma = id <= 151;
-        Csexagesimal o;
+        Chms o;
         if (!operando(p, suma, o))
             return DISP_E_BADPARAMCOUNT;
-        Csexagesimal v = opera(valor, o, suma);
+        Chms v = opera(valor, o, suma);
         if (id == 150 || id == 152) {
             valor = v;
             return S_OK;
@@ -294,7 +294,7 @@ int32_t basHOR::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
         double k = numero(p.arg(0));
         if (id == 154 && k == 0)
             return DISP_E_OVERFLOW;
-        Csexagesimal v;
+        Chms v;
         v.intervalo = 1;
         v.de_horas(id == 154 ? valor.horas_decimales() / k : valor.horas_decimales() * k);
         return nuevo(v);

@@ -19,8 +19,9 @@ Despacho* crea_objeto_script(Cscript& host, int32_t id, const Parametros& argume
 void registra_miembros_objetos();
 
 /// Hours, minutes and seconds: a time of day or an interval (which may pass 24 hours or be
-/// negative).
-struct Csexagesimal {
+/// negative), with the time object's arithmetic. (The drawing library's Csexagesimal holds the
+/// same fields; this one stays free of that library.)
+struct Chms {
     int32_t horas = 0, minutos = 0, segundos = 0;
     int32_t intervalo = 0;
 
@@ -44,7 +45,7 @@ public:
     /// The value of the constructor's arguments (unknown shapes give 0:00:00).
     void de_argumentos(const Parametros& p);
 
-    Csexagesimal valor;
+    Chms valor;
 };
 
 class Cvornik : public Cbas
