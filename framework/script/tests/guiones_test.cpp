@@ -17,6 +17,7 @@
 #include "framework/script/incluir.h"
 #include "framework/script/intern/reescribe.h"
 #include "framework/script/objetos.h"
+#include "framework/sys/Cini.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 
@@ -452,4 +453,24 @@ TEST(objetos, tabla_de_idioma)
     EXPECT_EQ(r.estado, SCRIPT_ERROR);
     EXPECT_EQ(r.salida, "\t\r\nClose\r\n67\t\r\nShut\r\n") << r.salida << r.error;
     EXPECT_NE(r.error.find("Número de argumentos no válido"), std::string::npos);
+}
+
+TEST(objetos, correo_lee_cada_mensaje_una_vez_y_borra_por_identificador)
+{
+    fs::path d = carpeta_prueba() / "Maildir";
+    fs::remove_all(d);
+    escribe(d / "new/1.a", "From: Ana\nSubject: uno\n\nhola\n");
+    escribe(d / "new/2.b", "From: Luis\nSubject: dos\n\nadios\n");
+    fs::create_directories(d / "cur");
+    ASSERT_EQ(ini_programa().pon("correo_maildir", d.string().c_str()), 0);
+    Corrida r = corre_archivo(
+        "var m = Cmapi(); writeline(m.subject() === '');\n"
+        "var ids = [];\n"
+        "while (m.readmail() == 0) { writeline(m.from, m.subject); ids.push(m.idmsg()); }\n"
+        "m.deletemail(ids[0]); var n = Cmapi(); var k = 0; while (n.readmail() == 0) k++;\n"
+        "writeline(k, n.readmail());\n"
+        "m.sendmail('a', 'b@c', 's', 4);");
+    EXPECT_EQ(r.salida, "1\r\nAna\tuno\r\nLuis\tdos\r\n1\t16\r\n") << r.salida << r.error;
+    EXPECT_NE(r.error.find("Número de argumentos no válido"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::exists(d / "new/2.b")); // read, still unread
 }
