@@ -21,27 +21,11 @@ std::string ajuste(const char* clave)
 }
 } // namespace
 
-struct basMAPI_estado {
-    std::string actual;
-    bool primera = true;
-    bool leido = false;
-    Cmensaje_correo mensaje;
-};
-
-namespace
-{
-// One reading state per object, kept beside the mail module.
-struct Cmapi_script : Cmapi {
-    using Cmapi::Cmapi;
-    basMAPI_estado estado;
-};
-} // namespace
-
 basMAPI::basMAPI(Cscript* dueno) : Cbas("basMAPI", dueno)
 {
     // The SMTP password is never kept in the settings: it comes from the environment.
     const char* clave = std::getenv("CUBREL_SMTP_CLAVE");
-    m_mapi = std::make_unique<Cmapi_script>(Cconfig_correo{
+    m_mapi = std::make_unique<Cmapi>(Cconfig_correo{
         ajuste("correo_maildir"), ajuste("correo_smtp"), ajuste("correo_usuario"),
         clave ? clave : "", ajuste("correo_remitente")});
 }
@@ -65,8 +49,7 @@ std::span<const Cbas::Miembro> basMAPI_miembros()
 
 int32_t basMAPI::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
 {
-    auto* m = static_cast<Cmapi_script*>(m_mapi.get());
-    basMAPI_estado& e = m->estado;
+    Cmapi* m = m_mapi.get();
     size_t n = p.numero();
     auto texto = [&](const std::string& u8) {
         if (r)
@@ -82,23 +65,25 @@ int32_t basMAPI::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, E
     case 5:
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
-        if (!e.leido)
+        if (!m_mensaje)
             return texto("");
-        return texto(id == 0   ? e.mensaje.de
-                     : id == 1 ? e.mensaje.para
-                     : id == 2 ? e.mensaje.asunto
-                     : id == 3 ? e.mensaje.fecha
-                     : id == 4 ? e.mensaje.texto
-                               : e.actual);
+        return texto(id == 0   ? m_mensaje->de
+                     : id == 1 ? m_mensaje->para
+                     : id == 2 ? m_mensaje->asunto
+                     : id == 3 ? m_mensaje->fecha
+                     : id == 4 ? m_mensaje->texto
+                               : m_actual);
     case 10: {
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
         std::string siguiente;
-        int32_t c = m->busca_siguiente(e.primera ? "" : e.actual, siguiente);
-        e.primera = false;
+        int32_t c = m->busca_siguiente(m_primera ? "" : m_actual, siguiente);
+        m_primera = false;
         if (c == MAPI_CORRECTO) {
-            e.actual = siguiente;
-            e.leido = m->lee(e.actual, e.mensaje) == MAPI_CORRECTO;
+            m_actual = siguiente;
+            m_mensaje = std::make_unique<Cmensaje_correo>();
+            if (m->lee(m_actual, *m_mensaje) != MAPI_CORRECTO)
+                m_mensaje.reset();
         }
         if (r)
             r->pon_i4(c);
@@ -107,7 +92,7 @@ int32_t basMAPI::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, E
     case 11:
         if (n > 1 || (n == 1 && p.arg(0).tipo() != VT_BSTR))
             return DISP_E_BADPARAMCOUNT;
-        (void) m->elimina(n == 1 ? a_utf8(p.arg(0).texto()) : e.actual);
+        (void) m->elimina(n == 1 ? a_utf8(p.arg(0).texto()) : m_actual);
         return S_OK;
     case 12: {
         if (n < 2 || n > 5)

@@ -10,6 +10,7 @@
 
 class Cinternet;
 class Cmapi;
+struct Cmensaje_correo;
 
 /// A new object for the constructor id (10500 mail, 10550 FTP, 10560 zip, 10700 time,
 /// 10800 translation table), with count 0; null with the last error recorded when it cannot
@@ -102,4 +103,7 @@ public:
 
 private:
     std::unique_ptr<Cmapi> m_mapi;
+    std::unique_ptr<Cmensaje_correo> m_mensaje; // the current message, once read
+    std::string m_actual;                       // its identifier
+    bool m_primera = true;                      // the next search starts at the beginning
 };

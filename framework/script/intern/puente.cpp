@@ -178,7 +178,7 @@ private:
     }
 };
 
-const char* texto_hresult(int32_t hr)
+const char* descripcion_hresult(int32_t hr)
 {
     switch (hr) {
     case DISP_E_BADPARAMCOUNT:
@@ -216,7 +216,7 @@ void puente_lanza(duk_context* ctx, int32_t hr, const char* detalle)
         duk_pop(ctx);
     }
     duk_pop(ctx);
-    std::string texto = a_utf8(detalle ? detalle : texto_hresult(hr));
+    std::string texto = a_utf8(detalle ? detalle : descripcion_hresult(hr));
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", texto.c_str());
     duk_push_int(ctx, linea);
     duk_put_prop_string(ctx, -2, "\xFF" "linea");

@@ -18,4 +18,4 @@ void puente_lee(duk_context* ctx, duk_idx_t idx, Variant& v);
 /// Throws the script error of a failed call (never returns).
 [[noreturn]] void puente_lanza(duk_context* ctx, int32_t hr, const char* detalle);
 /// The text of a status code as the script sees it.
-const char* texto_hresult(int32_t hr);
+const char* descripcion_hresult(int32_t hr);
