@@ -176,13 +176,20 @@ bool Cbas::dueno_terminado() const
 // ---------------------------------------------------------------------------------------
 // The person, headless by default
 
-int Cscript::Cpersona_script::pide_texto(const char*, const char*, std::string&,
+// Without a person a question has no answer: it is said on the standard error and taken
+// as cancelled, never waited for.
+int Cscript::Cpersona_script::pide_texto(const char* titulo, const char* texto, std::string&,
                                          const char* const[4])
 {
+    std::fprintf(stderr, "ERROR: Pregunta sin respuesta: %s%s%s\n", a_utf8(titulo ? titulo : "").c_str(),
+                 texto ? " / " : "", a_utf8(texto ? texto : "").c_str());
     return 1;
 }
-int Cscript::Cpersona_script::pregunta(const char*, const char*, const char* const[4])
+int Cscript::Cpersona_script::pregunta(const char* titulo, const char* texto,
+                                       const char* const[4])
 {
+    std::fprintf(stderr, "ERROR: Pregunta sin respuesta: %s%s%s\n", a_utf8(titulo ? titulo : "").c_str(),
+                 texto ? " / " : "", a_utf8(texto ? texto : "").c_str());
     return -1;
 }
 void Cscript::Cpersona_script::informa(int, const char* titulo, const char* texto)
