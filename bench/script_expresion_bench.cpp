@@ -150,7 +150,25 @@ void BM_Cmasmas(benchmark::State& st)
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * l.size()));
 }
 
+// A formula of n nested brackets, deeper than the parser allows: the time to reach the
+// depth limit should grow with the length, not with the length times the depth.
+void BM_Anidado(benchmark::State& st)
+{
+    const auto n = static_cast<std::size_t>(st.range(0));
+    const std::string formula = std::string(n, '(') + "1" + std::string(n, ')');
+    Cexpresion x;
+    for (auto _ : st) {
+        if (x.calcula(formula.c_str()) == 0 ||
+            std::strncmp(ultimo_error, "Expresi\xF3n demasiado compleja", 28) != 0) {
+            st.SkipWithError("the depth limit was not reported");
+            return;
+        }
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * formula.size()));
+}
+
 BENCHMARK(BM_Cexpresion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anidado)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cmasmas)->Unit(benchmark::kMillisecond);
 
 // The time per formula and the ratio, after the table.

@@ -8,12 +8,12 @@
 #include "app/db/Cdeftabla.h"
 #include "app/db/dialsql.h"
 #include "app/db/errbd.h"
-#include "app/db/ganchos_bd.h"
 #include "app/db/intern/nombres.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/sys/almacen.h"
 #include "framework/sys/carpetas.h"
 #include "platform/ado/Catalog.h"
@@ -46,8 +46,9 @@ int formato_no_reconocido(const std::string& texto)
     if (compuesto)
         return error_mensaje("%s", LEN("Versión antigua de Cubrel"));
     if (!archivo.empty() && arctipo(archivo.c_str()) == ARCTIPO_ARCHIVO)
-        avisa_bd(LEN("Aviso"), LEN("El formato de la BD no se reconoce\nSe debe reparar desde "
-                                   "Access (abriendola desde Access)"));
+        persona().mensaje(Ctipo_mensaje::avisa, LEN("Aviso"),
+                          LEN("El formato de la BD no se reconoce\nSe debe reparar desde "
+                              "Access (abriendola desde Access)"));
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "app/db/Cdeftabla.h"
 #include "app/db/dialsql.h"
 #include "app/db/errbd.h"
-#include "app/db/ganchos_bd.h"
 #include "app/db/intern/nombres.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cvalores.h"
@@ -19,7 +18,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/parrafo.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
@@ -63,7 +62,7 @@ struct EsperaConsulta {
     int modo;
     int sondeos = 0;
     bool interrumpida = false;
-    std::unique_ptr<Cespera_bd> puntero;
+    std::unique_ptr<Cespera_persona> puntero;
     Ccronometro cronometro;
 
     bool pregunta()
@@ -71,13 +70,13 @@ struct EsperaConsulta {
         ++sondeos;
         if (modo == ESPERA_TECLA) {
             if (puntero)
-                atiende_pintura_bd();
+                persona().bombea();
             if (!puntero && sondeos >= SONDEOS_CURSOR)
-                puntero = std::make_unique<Cespera_bd>();
-            interrumpida =
-                (puntero && tecla_pulsada_bd(TECLA_CANCELAR)) || tecla_pulsada_bd(TECLA_ESCAPE);
+                puntero = std::make_unique<Cespera_persona>();
+            interrumpida = (puntero && persona().tecla_pulsada(TECLA_CANCELAR)) ||
+                           persona().tecla_pulsada(TECLA_ESCAPE);
         } else {
-            atiende_pintura_bd();
+            persona().bombea();
             if (sondeos % SONDEOS_TIEMPO == 0)
                 interrumpida = aviso_texto("%s : %s", LEN("Tiempo transcurrido"),
                                            cronometro.texto(false, true)) != 0;
@@ -197,7 +196,7 @@ int Cconsulta::abre(const char* fuente, ado::CursorType cursor, ado::LockType bl
         if (e == ado::ERR_CANCELADO && vigila.interrumpida) {
             aviso_titulo("%s", LEN("Interrumpiendo"));
             aviso_texto("%s", LEN("Interrumpiendo... por favor espere"));
-            atiende_teclado_bd();
+            persona().descarta_teclado();
             reinicia();
             return error_mensaje("%s", LEN("Operación cancelada"));
         }
@@ -333,6 +332,15 @@ bool Cconsulta::inicio() const
 int64_t Cconsulta::numero() const
 {
     return m_rs ? m_rs->RecordCount() : 0;
+}
+
+int32_t Cconsulta::cuenta_registros()
+{
+    if (prepara_indice() != 0 || !abierta())
+        return -1;
+    if (ultimo() != 0)
+        return -1;
+    return static_cast<int32_t>(numero());
 }
 
 // Moving

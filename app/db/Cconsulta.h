@@ -65,7 +65,7 @@ public:
     [[nodiscard]] int ejecutaf(const char* formato, ...) __attribute__((format(printf, 2, 3)));
     /// Opens a source: a file ending ".xml" (refused: saved record sets are not
     /// available), a table name (no blank), or a statement with `?` parameters. With a
-    /// wait mode, a data statement can be stopped by the user (ganchos_bd.h): "Operación
+    /// wait mode, a data statement can be stopped by the user (persona.h): "Operación
     /// cancelada" and a fresh, closed record set; the wait uses the connection's stop hook
     /// (ado::Connection::PonInterruptor) and removes it after. With `reescribe` MID, LEN and
     /// MEMO_A_TEXTO are rewritten for the dialect. 0 (also for an empty source) or -1.
@@ -96,6 +96,9 @@ public:
     bool inicio() const;
     /// Records in the set; -1 for a forward-only cursor.
     int64_t numero() const;
+    /// Records of the table opened on its index: -1 when the index cannot be prepared
+    /// (never to be taken for a count), else the count after moving to the last record.
+    int32_t cuenta_registros();
 
     // Moving. 0, or -1 after recording the error; 0 without a record set.
 

@@ -5,6 +5,7 @@
 
 #include "app/db/Cbd.h"
 #include "app/db/Cdeftabla.h"
+#include "app/db/intern/jet.h"
 #include "framework/core/busca.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -12,7 +13,6 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
-#include "platform/ado/dialecto.h"
 
 namespace
 {
@@ -66,6 +66,15 @@ bool igual_sin_caso_sql(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+std::string mayusculas_sql(std::string_view n)
+{
+    std::string r(n);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return r;
 }
 
 std::string minusculas_sql(std::string_view n)
@@ -224,22 +233,14 @@ bool RetocaSql::llamada(size_t i)
     const size_t abre = sig(i);
     if (!signo(abre, "(") || signo(ant(i), "."))
         return false;
-    const bool jet = m_d == DIALECTO_ACCESS, oracle = m_d == DIALECTO_ORACLE;
-    if (es(i, "MID") && !jet) {
-        m_f[i].s = oracle ? " SUBSTR" : "SUBSTRING";
-        return true;
-    }
-    if (es(i, "LEN") && oracle) {
-        m_f[i].s = " LENGTH";
-        return true;
-    }
-    if (!es(i, "MEMO_A_TEXTO"))
+    if (!es(i, "MID") && !es(i, "LEN") && !es(i, "MEMO_A_TEXTO"))
         return false;
-    if (jet) {
-        m_f[i].s = "LEFT";
+    const Cdialecto d(m_d);
+    if (const char* propio = d.funcion(mayusculas_sql(m_f[i].s))) {
+        m_f[i].s = propio;
         return true;
     }
-    if (!oracle && m_d != DIALECTO_SQLSERVER)
+    if (!es(i, "MEMO_A_TEXTO") || d.forma_memo_a_texto() == Cforma_memo::llamada)
         return false;
     // MEMO_A_TEXTO(expression, length): without both parts the call stays as it is.
     const int prof = m_f[abre].prof;
@@ -254,7 +255,7 @@ bool RetocaSql::llamada(size_t i)
     }
     if (coma == n() || cierra == n())
         return false;
-    if (oracle) {
+    if (d.forma_memo_a_texto() == Cforma_memo::dbms_lob) {
         m_f[i].s = "DBMS_LOB.SUBSTR"; // the text itself, not an empty constant
         m_f[cierra].s = ", 1)";
     } else {
@@ -511,13 +512,89 @@ bool Cdialecto::reescribe_siempre() const
     return m_d == DIALECTO_SQLITE || m_d == DIALECTO_POSTGRESQL;
 }
 
+bool Cdialecto::nombres_entre_comillas() const
+{
+    return m_d == DIALECTO_POSTGRESQL;
+}
+
+std::string Cdialecto::fecha_sql(const Cfecha_sql& f) const
+{
+    if (m_d == DIALECTO_POSTGRESQL)
+        return formatea("TIMESTAMP '%04d-%02d-%02d %02d:%02d:%02d'", f.anio, f.mes, f.dia, f.hora,
+                        f.minuto, f.segundo);
+    return texto_real_sql(dia_de_fecha_sql(f));
+}
+
+const char* Cdialecto::funcion(std::string_view jet) const
+{
+    struct Nombre {
+        int dialecto;
+        std::string_view jet;
+        const char* propio;
+    };
+    static constexpr Nombre NOMBRES[] = {
+        {DIALECTO_ACCESS, "MEMO_A_TEXTO", "LEFT"},
+        {DIALECTO_ORACLE, "MID", " SUBSTR"},
+        {DIALECTO_ORACLE, "LEN", " LENGTH"},
+        {DIALECTO_SQLITE, "LEFT", "\"left\""}, // SQLite keywords: called by name
+        {DIALECTO_SQLITE, "RIGHT", "\"right\""},
+        {DIALECTO_POSTGRESQL, "MID", "SUBSTR"},
+        {DIALECTO_POSTGRESQL, "LEN", "LENGTH"},
+        {DIALECTO_POSTGRESQL, "MEMO_A_TEXTO", "LEFT"},
+        {DIALECTO_POSTGRESQL, "UCASE", "UPPER"},
+        {DIALECTO_POSTGRESQL, "LCASE", "LOWER"},
+        {DIALECTO_POSTGRESQL, "NZ", "COALESCE"},
+        {DIALECTO_POSTGRESQL, "INSTR", "STRPOS"},
+    };
+    for (const Nombre& n : NOMBRES)
+        if (n.dialecto == m_d && n.jet == jet)
+            return n.propio;
+    if (jet == "MID" && m_d != DIALECTO_ACCESS && !reescribe_siempre())
+        return "SUBSTRING"; // SQL Server, ODBC
+    return nullptr;
+}
+
+Cforma_memo Cdialecto::forma_memo_a_texto() const
+{
+    switch (m_d) {
+    case DIALECTO_ORACLE:
+        return Cforma_memo::dbms_lob;
+    case DIALECTO_SQLSERVER:
+        return Cforma_memo::cast;
+    default:
+        return Cforma_memo::llamada;
+    }
+}
+
+bool Cdialecto::funciones_jet() const
+{
+    return m_d != DIALECTO_POSTGRESQL; // SQLite's connection registers them
+}
+
+bool Cdialecto::like_jet() const
+{
+    return m_d != DIALECTO_POSTGRESQL; // SQLite's connection registers Jet's LIKE
+}
+
+int Cdialecto::patron_like(std::string_view patron, std::string& salida) const
+{
+    if (like_jet()) {
+        salida.assign(patron);
+        return 0;
+    }
+    std::string r;
+    if (!patron_ilike(patron, r))
+        return error_mensaje("%s: %.*s", LEN("Patrón no admitido como parámetro"),
+                             static_cast<int>(patron.size()), patron.data());
+    salida = std::move(r);
+    return 0;
+}
+
 int Cdialecto::reescribe(std::string_view sql, bool funciones, std::string& salida) const
 {
     if (reescribe_siempre()) {
         std::string r, motivo;
-        const ado::DestinoSql destino =
-            m_d == DIALECTO_SQLITE ? ado::DestinoSql::sqlite : ado::DestinoSql::postgresql;
-        if (ado::traduce_jet(sql, destino, r, motivo) != 0)
+        if (traduce_jet(sql, *this, r, motivo) != 0)
             return error_mensaje("%s: %s", LEN("Sentencia SQL no admitida"), motivo.c_str());
         salida = std::move(r);
         return 0;

@@ -3,7 +3,8 @@
 // the rewriting of the SQL that the system writes in Jet's form. Besides Jet, SQL Server,
 // Oracle and ODBC, two dialects stand for the engines that run here: SQLite for project
 // files and PostgreSQL for ODBC sources whose server is PostgreSQL; both rewrite every
-// statement from Jet's form (platform/ado/dialecto.h). Texts are 1252. No Qt.
+// statement from Jet's form. Every difference between engines is a function of Cdialecto;
+// nothing else in the program asks which engine it runs on. Texts are 1252. No Qt.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,6 +36,16 @@ inline constexpr int DIALECTO_POSTGRESQL = 7; // ODBC sources served by PostgreS
 int dialecto_de_tipo(int32_t tipo);
 /// "ACCESS", "SQLSERVER", "ORACLE", "ODBC", "SQLITE", "POSTGRESQL"; "" for others.
 const char* nombre_dialecto(int dialecto);
+
+/// A date and time as a Jet date literal (#...#) gives it.
+struct Cfecha_sql {
+    int anio = 1899, mes = 12, dia = 30;
+    int hora = 0, minuto = 0, segundo = 0;
+};
+
+/// How MEMO_A_TEXTO(x, n) is written: a call by another name, DBMS_LOB.SUBSTR(x, n, 1) or
+/// CAST(x AS VARCHAR(n)).
+enum class Cforma_memo { llamada, dbms_lob, cast };
 
 /// Every difference between dialects, one function each.
 class Cdialecto
@@ -68,6 +79,26 @@ public:
     std::string recuperacion_simple(std::string_view base) const;
     /// Whether every statement must be rewritten from Jet's form to run at all.
     bool reescribe_siempre() const;
+    /// Whether a name in Jet's brackets becomes a "quoted" name; else it keeps its brackets.
+    bool nombres_entre_comillas() const;
+    /// The text of a Jet date literal: a day number, or a TIMESTAMP constant.
+    std::string fecha_sql(const Cfecha_sql& f) const;
+    /// This dialect's name for a Jet function called in a statement (`jet` in capitals);
+    /// null when the call keeps its name.
+    const char* funcion(std::string_view jet) const;
+    /// How MEMO_A_TEXTO(x, n) is written (when funcion() does not rename it).
+    Cforma_memo forma_memo_a_texto() const;
+    /// Whether the engine runs NZ, IIF and INSTR itself, with Jet's rules; else the
+    /// rewriting makes them COALESCE, CASE and STRPOS.
+    bool funciones_jet() const;
+    /// Whether LIKE keeps Jet's patterns (* ? # [sets]); else it becomes ILIKE or a
+    /// regular expression.
+    bool like_jet() const;
+    /// A Jet LIKE pattern given as a parameter value, for a rewritten statement ("LIKE ?"
+    /// becomes "ILIKE ? ESCAPE ''" where like_jet() is false: '*' and '?' become '%' and
+    /// '_'). 0 with `salida`; -1 after recording the error for '#' or sets, which only a
+    /// constant pattern can carry there.
+    [[nodiscard]] int patron_like(std::string_view patron, std::string& salida) const;
     /// The statement as it runs on this dialect: with `funciones`, MID, LEN and
     /// MEMO_A_TEXTO rewritten; comparisons with NULL always become IS [NOT] NULL; quoted
     /// texts and names never change. 0, or -1 after recording why it cannot be rewritten.

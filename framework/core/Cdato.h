@@ -1,8 +1,8 @@
 // Cdato: the one typed value of the system (a database field, a grid cell, a script
 // argument), with the type codes of OLE VARIANT, a text it owns or borrows, its decimals and
 // two attribute bytes of its holder that no change of value disturbs. Texts are 1252. No Qt.
-// The conversions to and from `Variant` live in framework/core/variante (link
-// framework_core_variante to use them), above platform/automation.
+// The conversions to and from `Variant` live in platform/automation/Cvariante.cpp (link
+// platform_automation to use them), above the core.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -54,7 +54,7 @@ public:
     static Cdato Cdato_cadena(const Cadena& cadena);
     /// As `asigna_prestado`.
     static Cdato Cdato_copia(const Cdato& otro);
-    /// As `de_variante` (framework_core_variante).
+    /// As `de_variante` (platform_automation).
     static Cdato Cdato_variant(const Variant& variante);
 
     /// Frees an owned text and clears the value; the attribute bytes stay.
@@ -91,7 +91,7 @@ public:
     int pon_texto(const char* texto);
     int pon_lis(const Clis& lista);
     int pon_cadena(const Cadena& cadena);
-    /// Owned copy of the 1252 form of a COM string (framework_core_variante).
+    /// Owned copy of the 1252 form of a COM string (platform_automation).
     int pon_bstr(std::u16string_view texto);
     /// Borrows n bytes, a C string or a list's bytes.
     int presta(const char* bytes, int32_t n);
@@ -185,7 +185,7 @@ public:
     /// outside reach SQL as bound parameters instead.
     const char* literal_sql(bool dobla = true) const;
 
-    // Variant conversions (framework_core_variante).
+    // Variant conversions (platform_automation).
 
     /// The variant cleared and set by type; a truth value is VT_BOOL holding 1. 0.
     int a_variante(Variant& variante) const;

@@ -1,13 +1,14 @@
 #include "framework/core/fecha.h"
 
-#include "framework/core/lengua.h"
-#include "framework/core/mem.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
 
 namespace
 {
@@ -23,7 +24,6 @@ constexpr double SIN_FECHA = 0.00001;
 int32_t g_modo_fecha = 0;
 int32_t g_fecha_trabajo = 0;
 Freloj g_reloj = nullptr;
-Fselector_fecha g_selector = nullptr;
 std::time_t g_ahora_segundo = -1;
 double g_ahora_dia = 0;
 
@@ -129,11 +129,6 @@ void pon_reloj(Freloj reloj)
 {
     g_reloj = reloj;
     g_ahora_segundo = -1;
-}
-
-void pon_selector_fecha(Fselector_fecha selector)
-{
-    g_selector = selector;
 }
 
 int32_t fecha_hoy()
@@ -486,9 +481,7 @@ int32_t fecha_de_numero(int32_t n)
 int32_t lee_fecha(const char* texto, int32_t modo, bool asterisco)
 {
     if (asterisco && texto && std::strcmp(texto, "*") == 0) {
-        if (!g_selector)
-            return error_mensaje("%s", LEN("El selector de fechas no está disponible"));
-        return g_selector(fecha_trabajo());
+        return persona().elige_fecha(fecha_trabajo());
     }
     if (modo < 0)
         modo = g_modo_fecha;

@@ -1,6 +1,6 @@
 // Dates as yyyymmdd, times as hhmmss and date-times as OLE day numbers (days since
 // 30 December 1899): today, the working date, validation, reading and calendar arithmetic.
-// No Qt; the date selector and the clock are reached through hooks.
+// No Qt; the date selector is the installed person's (persona.h), the clock a hook for tests.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -39,12 +39,6 @@ void pon_modo_fecha(int32_t modo);
 /// The clock: seconds since 1970. Tests install their own; null restores the system clock.
 using Freloj = std::time_t (*)();
 void pon_reloj(Freloj reloj);
-
-/// The date selector opened by `lee_fecha("*")`: answers the chosen date, 0 when cancelled,
-/// or -1 after recording an error. Installed by the user interface; without it the star
-/// reports that the selector is not available.
-using Fselector_fecha = int32_t (*)(int32_t fecha_inicial);
-void pon_selector_fecha(Fselector_fecha selector);
 
 // Today, now and the working date
 

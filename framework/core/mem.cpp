@@ -12,17 +12,16 @@
 #include "framework/core/Cadena.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 
 char ultimo_error[256];
 std::int32_t silencio_errores;
 
-Archivo* salida_archivo;
+Cdestino_salida* salida_archivo;
 Clis* salida_lista;
-void* salida_ventana;
+Cdestino_salida* salida_ventana;
 Fsalida salida_funcion;
-Csalida_ganchos salida_ganchos;
-const char* (*gancho_dirtemporal)();
 
 namespace
 {
@@ -351,33 +350,6 @@ int error_imprime_sistema(const char* formato, ...)
     return r;
 }
 
-int error_graba_lista(const char* nombre, const Clis& lista)
-{
-    const std::string guardado = ultimo_error;
-    std::string dir;
-    if (gancho_dirtemporal && gancho_dirtemporal()) {
-        dir = gancho_dirtemporal();
-    } else {
-        std::error_code ec;
-        const std::filesystem::path t = std::filesystem::temp_directory_path(ec);
-        dir = ec ? std::string("/tmp") : de_utf8(t.string());
-    }
-    const std::string ruta = dir + "/" + (nombre ? nombre : "");
-    const std::size_t bytes =
-        static_cast<std::size_t>(lista.numero()) * static_cast<std::size_t>(lista.tam());
-    std::FILE* f = std::fopen(a_utf8(ruta).c_str(), "wb");
-    bool bien = f != nullptr;
-    if (f) {
-        if (bytes > 0 && std::fwrite(lista.datos(), 1, bytes, f) != bytes)
-            bien = false;
-        if (std::fclose(f) != 0)
-            bien = false;
-    }
-    if (!bien)
-        return error_sistema(guardado.c_str(), 0);
-    return error_mensaje("%s\n(%s: %s)", guardado.c_str(), LEN("Grabado en"), ruta.c_str());
-}
-
 Csilencio::Csilencio() : m_guardado(silencio_errores)
 {
     silencio_errores = 1;
@@ -415,45 +387,28 @@ int salida_texto(const char* texto)
             linea += *p;
         }
     }
-    if (salida_archivo) {
-        assert(salida_ganchos.imprime_archivo);
-        if (!salida_ganchos.imprime_archivo)
-            return -1;
-        return salida_ganchos.imprime_archivo(salida_archivo, linea.c_str());
-    }
+    if (salida_archivo)
+        return salida_archivo->escribe_salida(linea.c_str());
     if (salida_lista)
         return salida_lista->escribe(linea.data(), static_cast<int>(linea.size()), -1);
-    if (salida_ventana) {
-        assert(salida_ganchos.texto_ventana);
-        if (!salida_ganchos.texto_ventana)
-            return -1;
-        return salida_ganchos.texto_ventana(salida_ventana, linea.c_str());
-    }
+    if (salida_ventana)
+        return salida_ventana->escribe_salida(linea.c_str());
     if (salida_funcion)
         return salida_funcion(linea.c_str());
-    return 0;
+    return persona().salida(linea.c_str());
 }
 
 int salida_clis(const Clis& lista)
 {
-    if (salida_archivo) {
-        assert(salida_ganchos.graba_archivo);
-        if (!salida_ganchos.graba_archivo)
-            return -1;
-        return salida_ganchos.graba_archivo(salida_archivo, lista.datos(),
-                                            lista.numero() * lista.tam());
-    }
+    if (salida_archivo)
+        return salida_archivo->escribe_salida_bytes(lista.datos(), lista.numero() * lista.tam());
     if (salida_lista)
         return salida_lista->agrega_de(lista);
-    if (salida_ventana) {
-        assert(salida_ganchos.texto_ventana);
-        if (!salida_ganchos.texto_ventana)
-            return -1;
-        return salida_ganchos.texto_ventana(salida_ventana, lista.texto());
-    }
+    if (salida_ventana)
+        return salida_ventana->escribe_salida(lista.texto());
     if (salida_funcion)
         return salida_funcion(lista.texto());
-    return 0;
+    return persona().salida(lista.texto());
 }
 
 // --------------------------------------------------------------------------- Cadena forms

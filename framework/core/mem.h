@@ -1,12 +1,11 @@
 // Process-wide memory services: heap wrappers, the 16 KB circular scratch area for
 // short-lived texts, the last error and the output channel for log lines. No Qt; the file
-// and window layers reach the output channel through hooks that they install.
+// and window layers plug their own destinations into the channel's slots.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-class Archivo;
 class Cadena;
 class Clis;
 
@@ -118,10 +117,6 @@ int error_imprime_cadena(const Cadena& texto);
 int error_imprime_corto_cadena(const Cadena& texto);
 int error_imprime_sistema_cadena(const Cadena& texto, int codigo);
 
-/// Parks `lista`'s bytes in the file `nombre` of the temporary folder and records the current
-/// last error followed by "(Grabado en: <path>)". Returns -1.
-int error_graba_lista(const char* nombre, const Clis& lista);
-
 /// Scope that suspends the recording of errors; scopes nest.
 class Csilencio
 {
@@ -137,29 +132,26 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // Output channel. A line goes to the first slot that is set: the file, the list, the window,
-// the callback; with none set it is dropped. Users set and clear the slots directly.
+// the callback; with none set it goes to the installed person (persona.h), which drops it
+// unless she shows it. Users set and clear the slots directly.
+
+/// A destination that a layer above plugs into the channel (a file, a window).
+class Cdestino_salida
+{
+public:
+    virtual ~Cdestino_salida() = default;
+    /// Writes a text (line ends already CR LF); returns the destination's status.
+    virtual int escribe_salida(const char* texto) = 0;
+    /// Writes n raw bytes; returns the destination's status.
+    virtual int escribe_salida_bytes(const void* datos, int n) = 0;
+};
 
 using Fsalida = int (*)(const char* linea);
 
-extern Archivo* salida_archivo; // current output file, or null
-extern Clis* salida_lista;      // one-byte list that collects the lines, or null
-extern void* salida_ventana;    // window whose text shows the line, or null
-extern Fsalida salida_funcion;  // callback, or null
-
-/// What the file and window layers install so that the channel can reach them.
-struct Csalida_ganchos {
-    /// Writes a line to the file ("%s"); returns the file's status.
-    int (*imprime_archivo)(Archivo* archivo, const char* linea) = nullptr;
-    /// Writes n raw bytes to the file; returns the file's status.
-    int (*graba_archivo)(Archivo* archivo, const void* datos, int n) = nullptr;
-    /// Replaces the window's text and repaints it at once; returns its status.
-    int (*texto_ventana)(void* ventana, const char* texto) = nullptr;
-};
-extern Csalida_ganchos salida_ganchos;
-
-/// Temporary folder (1252) where error_graba_lista parks its files; the path layer installs
-/// it. Without it the system's temporary folder is used.
-extern const char* (*gancho_dirtemporal)();
+extern Cdestino_salida* salida_archivo; // current output file, or null
+extern Clis* salida_lista;              // one-byte list that collects the lines, or null
+extern Cdestino_salida* salida_ventana; // window whose text shows the line, or null
+extern Fsalida salida_funcion;          // callback, or null
 
 /// Formats at most 1023 characters and sends them with salida_texto. Null format: nothing.
 void imprime_salida(const char* formato, ...) __attribute__((format(printf, 1, 2)));

@@ -347,9 +347,15 @@ int32_t Cdib::colores() const
 
 int32_t Cdib::tamano_imagen() const
 {
-    int64_t t = ((static_cast<int64_t>(bits_pixel()) * ancho() + 31) / 32) * 4 *
-                std::abs(static_cast<int64_t>(alto()));
-    return t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t);
+    // A row is below 2^48 bytes (16-bit depth, 32-bit width); the product with the
+    // height saturates instead of overflowing.
+    const int64_t fila = ((static_cast<int64_t>(bits_pixel()) * ancho() + 31) / 32) * 4;
+    const int64_t alto_abs = std::abs(static_cast<int64_t>(alto()));
+    if (fila <= 0 || alto_abs == 0)
+        return 0;
+    if (fila > INT32_MAX / alto_abs)
+        return INT32_MAX;
+    return static_cast<int32_t>(fila * alto_abs);
 }
 
 int Cdib::analiza(Clis* lista, bool toma)
@@ -426,6 +432,16 @@ int Cdib::analiza(Clis* lista, bool toma)
     uint16_t bc = u16(w + 28);
     uint32_t compresion = u32(w + 30);
     uint32_t usados = u32(w + 46);
+    // Depth and size first: the image size below multiplies them.
+    if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32) {
+        libera();
+        return error_mensaje("%s (%d)", LEN("Bits por píxel incorrectos"), bc);
+    }
+    const int32_t an = i32(w + 18), al = i32(w + 22);
+    if (an <= 0 || al == 0 || al == INT32_MIN) {
+        libera();
+        return error_mensaje("%s (%dx%d)", LEN("Tamaño de imagen incorrecto"), an, al);
+    }
     if (bc <= 8 && usados > (1u << bc)) {
         libera();
         return error_mensaje("%s (%u)", LEN("Tabla de colores incorrecta"), usados);

@@ -28,6 +28,21 @@ struct Creferencia {
     std::string resto;
 };
 
+// Strips the badge marks: '*' then '#'.
+const char* quita_insignias(const char* ref, bool& sobre, bool& esquina)
+{
+    sobre = esquina = false;
+    if (ref && *ref == '*') {
+        sobre = true;
+        ++ref;
+    }
+    if (ref && *ref == '#') {
+        esquina = true;
+        ++ref;
+    }
+    return ref;
+}
+
 bool lee_referencia(const char* ref, Creferencia& r)
 {
     if (!ref || std::strlen(ref) < 10)
@@ -189,6 +204,8 @@ void libera_mapa_de_icono(const char* ref, HBITMAP m)
 
 int mide_icono(const char* ref, int* ancho, int* alto, const Clis* datos)
 {
+    bool sobre, esquina;
+    ref = quita_insignias(ref, sobre, esquina);
     Creferencia r;
     int w = 0, h = 0;
     if (lee_referencia(ref, r)) {
@@ -257,21 +274,6 @@ constexpr const char* INSIGNIA_ESQUINA = "\xA1\xA1"
                                          "03081010BAR10";
 constexpr const char* INSIGNIA_ENLACE = "\xA1\xA1"
                                         "01041010BAR10";
-
-// Strips the badge marks: '*' then '#'.
-const char* quita_insignias(const char* ref, bool& sobre, bool& esquina)
-{
-    sobre = esquina = false;
-    if (ref && *ref == '*') {
-        sobre = true;
-        ++ref;
-    }
-    if (ref && *ref == '#') {
-        esquina = true;
-        ++ref;
-    }
-    return ref;
-}
 
 int gris(QRgb p)
 {

@@ -22,7 +22,8 @@ HBITMAP mapa_de_icono(const char* ref, int* sx, int* sy, int* ancho, int* alto, 
 /// (or a leading '>' or '»') stay; with two at signs only bitmaps handed over for one drawing
 /// are deleted.
 void libera_mapa_de_icono(const char* ref, HBITMAP m);
-/// Size of the icon: the cell, the image, the bitmap; 0 and 0 when nothing loads.
+/// Size of the icon: the cell, the image, the bitmap; 0 and 0 when nothing loads. Leading
+/// badge marks ("*", "#") are skipped as when drawing.
 int mide_icono(const char* ref, int* ancho, int* alto, const Clis* datos);
 /// A picture of the artwork by name (empty when missing).
 QImage imagen_recurso(const char* nombre);

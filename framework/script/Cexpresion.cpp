@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "framework/core/Cdato.h"
@@ -123,6 +125,19 @@ char Cexpresion::sep_lista() const
 // Evaluation
 
 int Cexpresion::calcula(const char* texto)
+{
+    // The one edge where the std containers of the evaluator can throw.
+    try {
+        return calcula_lineas(texto);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    const int e = error_mensaje("%s", LEN("Error memoria"));
+    escribe_traza(texto ? texto : "", e);
+    return e;
+}
+
+int Cexpresion::calcula_lineas(const char* texto)
 {
     if (!conserva_pila)
         limpia_pila();
@@ -760,6 +775,8 @@ int Cexpresion::apila_doble(double valor, int decimales, bool escala)
 
 int Cexpresion::apila_texto(const char* texto)
 {
+    if (texto && std::strlen(texto) > static_cast<std::size_t>(EXP_TEXTO_MAXIMO))
+        return error_mensaje("%s (%.64s...)", LEN("Texto demasiado largo"), texto);
     Cvalexp v{};
     v.tipo = 's';
     v.decimales = -1;

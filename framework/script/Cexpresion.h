@@ -2,7 +2,9 @@
 // values on which formulas are evaluated, with two hooks through which its owner adds
 // names and functions. Texts are 1252. Depends on framework/core only; no Qt.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/lis.h"
 
@@ -13,6 +15,9 @@ constexpr int EXP_LARGO_NOMBRE = 13;
 /// Most dimensions of an array, and the largest size of one.
 constexpr int EXP_DIMENSIONES = 5;
 constexpr int EXP_TAMANO_MAXIMO = 32766;
+/// Longest text value (bytes): a longer result fails with "Texto demasiado largo" instead
+/// of growing until memory runs out.
+constexpr int EXP_TEXTO_MAXIMO = 4 * 1024 * 1024;
 
 /// Status of a failure whose message has been recorded as the last error.
 constexpr int EXP_FALLO = -1;
@@ -66,6 +71,7 @@ public:
     // Evaluation
 
     /// Evaluates the statements of a text (one per line), leaving their values on the stack.
+    /// An allocation failure is recorded as "Error memoria".
     [[nodiscard]] int calcula(const char* texto);
     /// `calcula`, then the top value taken as a flag, integer, real, text. Outputs are zeroed
     /// first; a failure to take the result records "<message> (<text>)".
@@ -189,8 +195,14 @@ private:
     int variable_en_texto(char* nombre, int* posicion);
     int pon_valor(const char* nombre, const Cvalexp& v, int* posicion);
     void escribe_traza(const char* texto, int estado);
+    int calcula_lineas(const char* texto); // calcula without its allocation-failure guard
     int apila_copia_variable(int indice);
 
+    /// analiza_expresion of a text outside the current table of closers: builds its table
+    /// (keeping an outer one, of a hook's nested evaluation) for the time of the parse.
+    int analiza_con_cierres(char* texto);
+    /// The closer of the quote or bracket at p: from the table, or searched (strcie).
+    char* cierre_grupo(char* p);
     int analiza_primario(char* texto, char* grupo, char* cierre);
     int analiza_si(char* argumentos, char* cierre);
     int analiza_declaracion(char* texto, char* grupo, char* cierre);
@@ -210,6 +222,11 @@ private:
     Clis m_variables{sizeof(Cvalexp)};
     Clis m_pila{sizeof(Cvalexp)};
     int m_profundidad = 0; // nesting of analiza_expresion, against runaway recursion
+    // The statement being parsed and, per byte, the offset of the closer of the group that
+    // opens there (-1 for none): each group is matched once, not again at every level.
+    char* m_base = nullptr;
+    std::size_t m_largo = 0;
+    std::vector<int32_t> m_cierres;
 };
 
 /// Installs the formula evaluator behind the core's `texto_a_real_expresion` (a number typed

@@ -1,8 +1,10 @@
 // The parser of the formula language: splits a normalised statement at its weakest
 // operator and evaluates primaries (numbers, texts, names, calls, arrays), in place.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/core/campos.h"
 #include "framework/core/colacion.h"
@@ -66,6 +68,55 @@ private:
     int& m_n;
 };
 
+char cierre_de_apertura(char c)
+{
+    switch (c) {
+    case '"':
+    case '\'':
+        return c;
+    case '(':
+        return ')';
+    case '[':
+        return ']';
+    case '{':
+        return '}';
+    default:
+        return 0;
+    }
+}
+
+// Offsets of the closers of the groups of a statement, in one pass. The statement level
+// knows no escapes and opens only " ( [ {, as analiza_expresion reads it; inside a group the
+// rules are strcie's (nested units, apostrophes, a backslash escapes the next character),
+// so every closer found equals strcie's. A group left open keeps -1, and strcie is then
+// asked, for its message.
+void busca_cierres(const char* t, std::size_t n, std::vector<int32_t>& cierres)
+{
+    cierres.assign(n, -1);
+    std::vector<int32_t> abiertos;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (abiertos.empty()) {
+            if (c == '"' || c == '(' || c == '[' || c == '{')
+                abiertos.push_back(static_cast<int32_t>(i));
+            continue;
+        }
+        if (c == '\\') {
+            if (i + 1 >= n)
+                break;
+            ++i;
+            continue;
+        }
+        const char esperado = cierre_de_apertura(t[abiertos.back()]);
+        if (c == esperado) {
+            cierres[static_cast<std::size_t>(abiertos.back())] = static_cast<int32_t>(i);
+            abiertos.pop_back();
+        } else if (esperado != '"' && esperado != '\'' && cierre_de_apertura(c)) {
+            abiertos.push_back(static_cast<int32_t>(i));
+        }
+    }
+}
+
 void minusculas(char* texto)
 {
     for (unsigned char* p = reinterpret_cast<unsigned char*>(texto); *p; ++p)
@@ -74,10 +125,50 @@ void minusculas(char* texto)
 
 } // namespace
 
+int Cexpresion::analiza_con_cierres(char* texto)
+{
+    const std::size_t n = std::strlen(texto);
+    if (n > static_cast<std::size_t>(INT32_MAX))
+        return error_mensaje("%s (%.64s...)", LEN("Expresión demasiado compleja"), texto);
+    struct Restaura {
+        Cexpresion& x;
+        char* base;
+        std::size_t largo;
+        std::vector<int32_t> cierres;
+        ~Restaura()
+        {
+            x.m_base = base;
+            x.m_largo = largo;
+            if (base)
+                x.m_cierres.swap(cierres);
+        }
+    } restaura{*this, m_base, m_largo, {}};
+    if (m_base)
+        m_cierres.swap(restaura.cierres);
+    m_base = nullptr; // no table while it is built
+    busca_cierres(texto, n, m_cierres);
+    m_base = texto;
+    m_largo = n;
+    return analiza_expresion(texto);
+}
+
+char* Cexpresion::cierre_grupo(char* p)
+{
+    const std::uintptr_t i =
+        reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(m_base);
+    if (m_base && i < m_largo && m_cierres[i] >= 0)
+        return m_base + m_cierres[i];
+    return strcie(p, true);
+}
+
 int Cexpresion::analiza_expresion(char* texto)
 {
     if (!texto || !*texto)
         return 0;
+    if (!m_base ||
+        reinterpret_cast<std::uintptr_t>(texto) - reinterpret_cast<std::uintptr_t>(m_base) >=
+            m_largo)
+        return analiza_con_cierres(texto);
     if (m_profundidad >= PROFUNDIDAD_MAXIMA)
         return error_mensaje("%s (%.64s...)", LEN("Expresión demasiado compleja"), texto);
     Cnivel nivel_actual(m_profundidad);
@@ -91,7 +182,7 @@ int Cexpresion::analiza_expresion(char* texto)
     for (char* p = inicio; *p; ++p) {
         const char c = *p;
         if (c == '"' || c == '(' || c == '[' || c == '{') {
-            char* fin = strcie(p, true);
+            char* fin = cierre_grupo(p);
             if (!fin)
                 return error_con_ultimo("%s (%s)", inicio);
             if (!grupo) {

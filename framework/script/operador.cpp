@@ -315,6 +315,9 @@ int Cexpresion::opera_textos(char op, int n0, int n1, const char* texto)
     const char* a = izq.valor.texto ? izq.valor.texto : "";
     const char* b = der.valor.texto ? der.valor.texto : "";
     if (o == '+') {
+        // Refused before the copy: a doubled text would double the memory first.
+        if (std::strlen(a) + std::strlen(b) > static_cast<std::size_t>(EXP_TEXTO_MAXIMO))
+            return error_mensaje("%s (%.64s...)", LEN("Texto demasiado largo"), texto);
         std::string r(a);
         r += b;
         quita(n1);

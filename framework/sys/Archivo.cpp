@@ -40,21 +40,6 @@ Secuencia secuencia_de(const char* clave)
     return {static_cast<uint8_t>(u % 251 + 17), static_cast<uint8_t>(u % 13 + 3)};
 }
 
-int imprime_en_archivo(Archivo* a, const char* linea)
-{
-    return a->imprime("%s", linea);
-}
-int graba_en_archivo(Archivo* a, const void* datos, int n)
-{
-    return a->graba(datos, n);
-}
-
-void instala_ganchos_salida()
-{
-    salida_ganchos.imprime_archivo = imprime_en_archivo;
-    salida_ganchos.graba_archivo = graba_en_archivo;
-}
-
 // Creates the last folder level of a name about to be written, as the whole-file savers do.
 int crea_carpeta_de(const char* nombre)
 {
@@ -166,6 +151,16 @@ int Archivo::cierra()
     modo_oem_ansi = 0;
     modo_ansi_oem = 0;
     return r;
+}
+
+int Archivo::escribe_salida(const char* texto)
+{
+    return imprime("%s", texto ? texto : "");
+}
+
+int Archivo::escribe_salida_bytes(const void* datos, int n)
+{
+    return graba(datos, n);
 }
 
 int64_t Archivo::lee(void* buffer, int64_t n)
@@ -532,7 +527,6 @@ int64_t Archivo::longitud()
 
 int Archivo::abre_actual(const char* nombre)
 {
-    instala_ganchos_salida();
     if (salida_archivo)
         cierra();
     salida_archivo = this;

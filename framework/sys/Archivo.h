@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/core/mem.h"
+
 class Clis;
 class Clistex;
 
@@ -15,11 +17,12 @@ class Clistex;
 constexpr int COMPARTE_NADA = 0x40;
 constexpr int COMPARTE_LECTURA = 0x30;
 
-class Archivo
+/// A file is also a destination of the output channel (the current output file).
+class Archivo : public Cdestino_salida
 {
 public:
     Archivo();
-    ~Archivo(); // closes the file
+    ~Archivo() override; // closes the file
     Archivo(const Archivo&) = delete;
     Archivo& operator=(const Archivo&) = delete;
 
@@ -37,6 +40,9 @@ public:
     [[nodiscard]] int abre_o_crea(const char* nombre, bool compartido = true);
     /// Closes and resets the object (translation modes included); the close's result.
     int cierra();
+    /// The output channel's writes: the text as it is, or raw bytes; the write's status.
+    int escribe_salida(const char* texto) override;
+    int escribe_salida_bytes(const void* datos, int n) override;
 
     /// Bytes read (translated in place), 0 at the end; -1 on a read error; 1 when closed.
     int64_t lee(void* buffer, int64_t n);
@@ -132,9 +138,9 @@ public:
     Archivo archivo;
 
 private:
-    Archivo* m_archivo = nullptr;
+    Cdestino_salida* m_archivo = nullptr;
     Clis* m_lista = nullptr;
-    void* m_ventana = nullptr;
+    Cdestino_salida* m_ventana = nullptr;
     bool m_guardado = false;
 };
 

@@ -196,8 +196,12 @@ int Cini::graba(const char* nombre)
     if (!con_nombre && m_modificado == 0)
         return 0;
     const std::string texto = texto_archivo(m_lineas);
-    if (con_nombre)
-        return arcgraba_bytes(nombre, texto.data(), static_cast<int64_t>(texto.size()));
+    if (con_nombre) {
+        if (int e = arcgraba_bytes(nombre, texto.data(), static_cast<int64_t>(texto.size())))
+            return e;
+        m_modificado = 0;
+        return 0;
+    }
     if (m_archivo.empty())
         return error_mensaje("%s (%s)", LEN("Al abrir archivo"), "");
     if (int e = arcgraba_bytes(m_archivo.c_str(), texto.data(), static_cast<int64_t>(texto.size())))

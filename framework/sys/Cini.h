@@ -23,8 +23,8 @@ public:
     int abre(const char* nombre = nullptr);
     /// Writes the store to `nombre` (always) or, without a name, to its own file when
     /// modified (and to the local "inis" copy). Through a temporary file renamed over
-    /// the old one. 0, or -1 after recording the write failure; the store stays
-    /// modified then.
+    /// the old one. 0 with the change counter cleared, or -1 after recording the write
+    /// failure; the store stays modified then.
     [[nodiscard]] int graba(const char* nombre = nullptr);
     /// graba() when modified and not in library mode.
     [[nodiscard]] int graba_si_modificado();

@@ -9,9 +9,9 @@
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
-#include "framework/sys/ganchos.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/listado.h"
 #include "framework/sys/intern/nativo.h"
@@ -434,8 +434,8 @@ int zip_modificados(const char* archivo, const char* origen,
     }
     if (z.cierra())
         return -1;
-    if (muestra && ganchos_sistema.presenta_texto)
-        ganchos_sistema.presenta_texto(informe);
+    if (muestra)
+        persona().presenta_texto(informe);
     if (resultado)
         return error_pon(motivo.c_str());
     return t.coloca();

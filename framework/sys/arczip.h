@@ -83,7 +83,7 @@ bool item_mas_antiguo(const Citemzip& item, const char* ruta);
 /// changed with respect to a reference archive (used only when its extension is exactly
 /// "zip" and it exists). Nothing changed: 0 and no archive. The archive is written whole
 /// or not at all; a file that cannot be added makes the result -1. With `muestra` the
-/// report is handed to the presenta_texto hook.
+/// report is shown to the person (persona.h).
 int zip_modificados(const char* archivo, const char* origen,
                     const std::vector<std::string>& excluidos, const char* referencia,
                     bool muestra);

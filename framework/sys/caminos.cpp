@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/Cini.h"
@@ -159,7 +162,7 @@ const char* camino_informes(const char* archivo, const char* extension)
 const char* camino_ventanas(const char* archivo, const char* extension)
 {
     int ancho = 0, alto = 0;
-    if (!gancho_resolucion || !gancho_resolucion(ancho, alto))
+    if (!persona().resolucion(ancho, alto))
         return nullptr;
     char res[40];
     std::snprintf(res, sizeof res, "%dx%d", ancho, alto);
@@ -218,16 +221,10 @@ std::string& temporal_guardado()
     return t;
 }
 
-const char* gancho_temporal()
-{
-    return dirtemporal(nullptr, nullptr);
-}
-
 } // namespace
 
 const char* dirtemporal(const char* archivo, const char* extension)
 {
-    gancho_dirtemporal = gancho_temporal;
     std::string& guardado = temporal_guardado();
     if (guardado.empty()) {
         const std::string usuarios = caminos::absoluto(carpeta_publica(), "usuarios.ini", nullptr);
@@ -264,6 +261,28 @@ const char* dirtemporal(const char* archivo, const char* extension)
         ::chmod(nativo::ruta(guardado).c_str(), 0700);
     }
     return temporal(caminos::absoluto(guardado, vista(archivo), extension));
+}
+
+int error_graba_lista(const char* nombre, const Clis& lista)
+{
+    const std::string guardado = ultimo_error;
+    const char* t = dirtemporal(nombre, nullptr);
+    if (!t)
+        return error_pon(guardado.c_str());
+    const std::string ruta = t;
+    const std::size_t bytes =
+        static_cast<std::size_t>(lista.numero()) * static_cast<std::size_t>(lista.tam());
+    std::FILE* f = std::fopen(nativo::ruta(ruta).c_str(), "wb");
+    bool bien = f != nullptr;
+    if (f) {
+        if (bytes > 0 && std::fwrite(lista.datos(), 1, bytes, f) != bytes)
+            bien = false;
+        if (std::fclose(f) != 0)
+            bien = false;
+    }
+    if (!bien)
+        return error_sistema(guardado.c_str(), 0);
+    return error_mensaje("%s\n(%s: %s)", guardado.c_str(), LEN("Grabado en"), ruta.c_str());
 }
 
 const char* titulo_archivo(int numero, const char* archivo, bool solo_titulo)

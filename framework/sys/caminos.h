@@ -4,6 +4,8 @@
 // them out), or null where said. No Qt.
 #pragma once
 
+class Clis;
+
 /// Folder part without its final separator, after the drive when asked; null when the
 /// path has no folder part.
 const char* arccamino(const char* ruta, bool con_unidad);
@@ -58,3 +60,6 @@ const char* camino_util(const char* archivo, const char* extension);
 /// The temporary folder (created when missing, private to the user) joined with the
 /// file and extension; null when it cannot be made.
 const char* dirtemporal(const char* archivo, const char* extension);
+/// Parks `lista`'s bytes in the file `nombre` of the temporary folder and records the current
+/// last error followed by "(Grabado en: <path>)". Returns -1.
+int error_graba_lista(const char* nombre, const Clis& lista);

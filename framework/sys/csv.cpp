@@ -1,7 +1,9 @@
 #include "framework/sys/csv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "framework/core/lengua.h"
@@ -9,9 +11,8 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/sys/Archivo.h"
-
-Cganchos_bandeja ganchos_bandeja;
 
 namespace
 {
@@ -19,6 +20,14 @@ namespace
 bool necesita_comillas(const char* t)
 {
     return t && std::strpbrk(t, "\"\r;\n") != nullptr;
+}
+
+// The header-row count a file declares in its first field, kept within 0..INT_MAX:
+// a negative count would index before the first row.
+int filas_cabecera(const char* t)
+{
+    const long long v = std::strtoll(t, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -99,7 +108,7 @@ int Ccsv::lee(const char* nombre)
     m_filas.clear();
     const char* t = datos.texto();
     const int n = datos.numero();
-    m_primera = std::atoi(t);
+    m_primera = filas_cabecera(t);
     bool dentro = false;
     std::string campo;
     Ccsvfila* fila = nullptr;
@@ -178,7 +187,7 @@ Ccsvfila* Ccsv::fila(int n)
     const int total = numero();
     if (total == 0)
         return nullptr;
-    int i = (m_primera + n) % total;
+    int64_t i = (static_cast<int64_t>(m_primera) + n) % total;
     if (i < 0)
         i += total;
     return m_filas[static_cast<size_t>(i)].get();
@@ -204,15 +213,15 @@ Ccsvfila* Ccsv::nueva_fila()
 
 Cbandeja::~Cbandeja()
 {
-    if (m_abierta && ganchos_bandeja.cierra)
-        ganchos_bandeja.cierra();
+    if (m_abierta)
+        persona().bandeja_cierra();
 }
 
 int Cbandeja::abre(void* propietario)
 {
     if (m_abierta)
         return 0;
-    if (!ganchos_bandeja.abre || ganchos_bandeja.abre(propietario) != 0)
+    if (persona().bandeja_abre(propietario) != 0)
         return error_mensaje("%s", LEN("Al abrir bandeja"));
     m_abierta = true;
     return 0;
@@ -221,11 +230,11 @@ int Cbandeja::abre(void* propietario)
 int Cbandeja::lee(Clis& bytes, uint32_t formato)
 {
     bytes.numero(0);
-    if (!ganchos_bandeja.disponible || !ganchos_bandeja.disponible(formato))
+    if (!persona().bandeja_disponible(formato))
         return error_mensaje("%s", LEN("No hay información en la bandeja"));
     if (int e = abre())
         return e;
-    if (!ganchos_bandeja.lee || ganchos_bandeja.lee(formato, bytes) != 0)
+    if (persona().bandeja_lee(formato, bytes) != 0)
         return error_mensaje("%s", LEN("Al leer bandeja"));
     return 0;
 }
@@ -234,7 +243,7 @@ int Cbandeja::graba(const Clis& bytes, uint32_t formato)
 {
     if (int e = abre())
         return e;
-    if (!ganchos_bandeja.graba || ganchos_bandeja.graba(formato, bytes) != 0)
+    if (persona().bandeja_graba(formato, bytes) != 0)
         return error_mensaje("%s", LEN("Al grabar bandeja"));
     return 0;
 }

@@ -1,5 +1,5 @@
 // Semicolon-separated text tables (`Ccsv`) and the clipboard ("bandeja") service, whose
-// platform side is a hook that the window layer fills. Texts are 1252. No Qt.
+// platform side is the installed person's desktop (persona.h). Texts are 1252. No Qt.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -77,18 +77,8 @@ const char* campo_csv(const char* texto);
 /// by ";" and ended by CR LF. 0, or the status of the failing open or write.
 [[nodiscard]] int graba_linea_csv(const char* nombre, const Clistex& campos);
 
-/// Clipboard side that the window layer installs. Without it every call fails with
-/// "Al abrir bandeja".
-struct Cganchos_bandeja {
-    int (*abre)(void* propietario) = nullptr; // 0 when opened
-    void (*cierra)() = nullptr;
-    bool (*disponible)(uint32_t formato) = nullptr;
-    int (*lee)(uint32_t formato, Clis& bytes) = nullptr;         // 0 when read
-    int (*graba)(uint32_t formato, const Clis& bytes) = nullptr; // 0 when stored
-};
-extern Cganchos_bandeja ganchos_bandeja;
-
-/// Clipboard scope: closes the clipboard when it opened it.
+/// Clipboard scope of the person's desktop (persona.h): closes the clipboard when it opened
+/// it. Without a desktop every call fails with "Al abrir bandeja".
 class Cbandeja
 {
 public:

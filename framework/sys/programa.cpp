@@ -10,8 +10,6 @@
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
 
-bool (*gancho_resolucion)(int& ancho, int& alto) = nullptr;
-
 namespace
 {
 

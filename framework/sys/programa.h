@@ -25,7 +25,3 @@ const char* usuario_windows();
 /// XDG base folders (1252 paths, without the program's sub-folder).
 std::string xdg_datos();
 std::string xdg_configuracion();
-
-/// Screen size in pixels for the window-layout folders; the window layer installs it.
-/// Without it there is no screen and the answer is false.
-extern bool (*gancho_resolucion)(int& ancho, int& alto);

@@ -28,7 +28,7 @@
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/marco.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/utiles.h"
 #include "framework/ui/venB.h"
 

@@ -23,8 +23,8 @@
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/ui/marco.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/proceso.h"
-#include "framework/ui/respuestas.h"
 
 extern char** environ;
 

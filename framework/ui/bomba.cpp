@@ -28,6 +28,8 @@ struct Cbomba {
     int codigo = 0;
     Hventana escape_de = nullptr; // escape_pendiente's window
     bool escape = false;
+    Hventana vigilada = nullptr;
+    bool cierre_vigilada = false; // a close of the watched window (or a quit) was seen
 };
 
 Cbomba* g_bomba_activa = nullptr;
@@ -43,10 +45,13 @@ void observa_bomba(Hventana h, std::uint32_t m, std::uintptr_t w, std::intptr_t,
     case WM_QUIT:
     case WM_NCDESTROY:
         b->codigo = MODAL_CERRADA;
+        b->cierre_vigilada |= m == WM_QUIT || (b->vigilada && h == b->vigilada);
         break;
     case WM_SYSCOMMAND:
-        if ((w & 0xFFF0) == SC_CLOSE)
+        if ((w & 0xFFF0) == SC_CLOSE) {
             b->codigo = MODAL_SISTEMA;
+            b->cierre_vigilada |= b->vigilada && h == b->vigilada;
+        }
         break;
     case WM_KEYDOWN:
         if (w == static_cast<std::uintptr_t>(VK_ESCAPE)) {
@@ -69,6 +74,7 @@ int bombea(Hventana vigilada, Hventana ventana_mensajes, int espera, Cbomba* b)
     if (!b)
         b = &propia;
     b->ventana_mensajes = ventana_mensajes;
+    b->vigilada = vigilada;
     Cbomba* bomba_antes = g_bomba_activa;
     g_bomba_activa = b;
     const Cobservador antes = pon_observador(Cobservador{observa_bomba, b});
@@ -77,7 +83,9 @@ int bombea(Hventana vigilada, Hventana ventana_mensajes, int espera, Cbomba* b)
         procesa_eventos(false, 0);
     pon_observador(antes);
     g_bomba_activa = bomba_antes;
-    if (vigilada && !es_ventana(vigilada))
+    // A window that went because it was closed answers its close's code (-1, -2); one
+    // that vanished otherwise answers -4.
+    if (vigilada && !es_ventana(vigilada) && !b->cierre_vigilada)
         b->codigo = MODAL_DESAPARECE;
     return b->codigo;
 }

@@ -22,7 +22,8 @@ int desplazamiento_horizontal(Hventana h, bool si);
 
 /// Dispatches every pending message (of `ventana_mensajes` only when given). 0, or the last
 /// stop code seen: -1 a window closed or the program quits, -2 closed from the system menu,
-/// -3 Escape ("Proceso interrumpido" recorded), -4 the watched window is gone.
+/// -3 Escape ("Proceso interrumpido" recorded), -4 the watched window is gone (a watched
+/// window that went through its own close keeps that close's -1 or -2).
 int atiende_mensajes(Hventana vigilada, Hventana ventana_mensajes = nullptr);
 /// atiende_mensajes, first waiting up to `ms` milliseconds for a message (the modal loop's
 /// step).

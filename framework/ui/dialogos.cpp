@@ -23,7 +23,7 @@
 #include "framework/ui/colocacion.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/marco.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -219,7 +219,7 @@ int dialogo_mensaje(Hventana dueno, const char* tipo, const char* titulo, const 
         std::string t;
         bool con_texto = false;
         std::string* pt = entrada ? &t : nullptr;
-        if (responde(p, v, pt)) {
+        if (persona().responde(p, v, pt)) {
             con_texto = entrada && !t.empty();
             if (con_texto && tam_entrada > 0)
                 std::snprintf(entrada, static_cast<std::size_t>(tam_entrada), "%s", t.c_str());
@@ -236,8 +236,8 @@ int dialogo_mensaje(Hventana dueno, const char* tipo, const char* titulo, const 
     if (entrada) {
         if (multilinea)
             lineas += formatea("1  300:EMl%dk%da%d,,:::60x,:m::8y\n", l, oculta, editable);
-        else
-            lineas += formatea("1  300:El%dk%d,,,:m\n", l, oculta);
+        else // at least 40 characters wide, whatever the texts above it
+            lineas += formatea("1  300:El%dk%d,,:::40x,:m\n", l, oculta);
     }
     lineas += "1  SH,,,:m\n";
     std::string fila = "1,Tl0,,,:m ";
@@ -497,7 +497,7 @@ int dialogo_texto(Hventana dueno, const char* titulo, const char* cabecera, Clis
         p.texto = texto.texto();
         std::int32_t v = 0;
         std::string t;
-        if (responde(p, v, &t)) {
+        if (persona().responde(p, v, &t)) {
             if (v == 0 && !t.empty())
                 texto.escribe(t.data(), static_cast<int>(t.size()), -2);
             return v;

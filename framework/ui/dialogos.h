@@ -2,7 +2,7 @@
 // information, warnings, questions with an input line), the error and fatal-error dialogs,
 // the text-editing dialog and the owner-window rule. Each composes a layout text, creates a
 // pop-up framework window and runs the modal loop until a button, closing or Escape ends it;
-// without a person the answer point answers instead (respuestas.h).
+// without a person the answer point answers instead (persona_ui.h).
 #pragma once
 #include <cstdarg>
 #include <cstdint>

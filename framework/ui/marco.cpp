@@ -16,11 +16,11 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Cini.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
-#include "framework/sys/ganchos.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
@@ -29,8 +29,8 @@
 #include "framework/ui/controles.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/estilos.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/proceso.h"
-#include "framework/ui/respuestas.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -59,11 +59,6 @@ Cmarco_global& g()
 {
     static Cmarco_global e;
     return e;
-}
-
-int salida_vacia(const char*)
-{
-    return 0;
 }
 
 // Folder and program name of a program file: the name without extension, cut at the last
@@ -129,7 +124,6 @@ void inicia_comun(const std::string& programa, const char* version, bool bibliot
     Cmarco_global& e = g();
     e.biblioteca = biblioteca;
     e.cerrado = false;
-    salida_funcion = salida_vacia;
     divide_programa(programa, e.base, e.nombre);
     e.datos.clear();
     e.documento.clear();
@@ -175,31 +169,6 @@ int graba_ajustes_ini()
     return ini_programa().graba();
 }
 
-bool resolucion_pantalla(int& ancho, int& alto)
-{
-    if (!qApp)
-        return false;
-    const Crect_sis r = rect_pantalla();
-    ancho = r.ancho;
-    alto = r.alto;
-    return true;
-}
-
-int texto_en_ventana(void* ventana, const char* texto)
-{
-    const auto h = static_cast<Hventana>(ventana);
-    if (!es_ventana(h))
-        return -1;
-    pon_texto_ventana(h, texto);
-    actualiza_ventana(h);
-    return 0;
-}
-
-int presenta(const Clis& lineas)
-{
-    return presenta_texto(lineas);
-}
-
 // What the layers below reach the user and the settings through.
 void instala_entorno(bool biblioteca)
 {
@@ -212,10 +181,7 @@ void instala_entorno(bool biblioteca)
     entorno_nucleo.carpeta_util = e.datos + "/Util";
     entorno_nucleo.carpeta_datos = e.datos;
     entorno_nucleo.carpeta_base = e.base;
-    gancho_resolucion = resolucion_pantalla;
-    salida_ganchos.texto_ventana = texto_en_ventana;
-    ganchos_sistema.presenta_texto = presenta;
-    instala_ganchos_proceso();
+    instala_persona(&persona_ventanas());
     inicia_separadores();
     inicia_lengua();
 }
@@ -311,7 +277,7 @@ std::int32_t bucle_modal(std::int32_t& resultado, Hventana ventana, bool conserv
         titulo = texto_ventana(ventana);
         p.titulo = titulo.c_str();
     }
-    if (responde(p, guion)) {
+    if (persona().responde(p, guion)) {
         atiende_mensajes(ventana, ventana_mensajes);
         resultado = guion;
     } else {
@@ -376,7 +342,7 @@ void cierra_marco()
     if (e.cerrado)
         return;
     e.cerrado = true;
-    salida_funcion = nullptr;
+    instala_persona(nullptr);
     termina_lengua();
     elimina_clase(nombre_clase_marco());
 }
@@ -390,7 +356,7 @@ void fin_fatal(bool muestra)
         p.ventana = "fin";
         p.titulo = "fin";
         p.texto = t;
-        if (!responde(p, v))
+        if (!persona().responde(p, v))
             dialogo_sistema("fin", t);
         std::fprintf(stderr, "fin: %s\n", a_utf8(t).c_str());
     }

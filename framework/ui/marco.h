@@ -15,7 +15,7 @@ extern void (*gancho_ocioso)();
 
 /// Before the QApplication is made: without a display (no DISPLAY nor WAYLAND_DISPLAY) and no
 /// platform chosen, Qt's offscreen platform is chosen, so that windows exist, paint and
-/// answer through the answer point (respuestas.h) instead of failing. Whether it chose it.
+/// answer through the answer point (persona_ui.h) instead of failing. Whether it chose it.
 bool elige_plataforma_grafica();
 
 /// Start-up: program file and command line (`argv[0]` and the items after it, UTF-8), the
@@ -32,7 +32,7 @@ int bucle_principal();
 /// Runs the messages until `resultado` leaves -9 (a dialog's handler sets it) or a pump code
 /// ends it (-1 to -4). With `conserva_cursor` and a window, a window whose result is not
 /// -1, -2 or -4 is sent WM_CLOSE afterwards. Messages of `ventana_mensajes` only when given.
-/// In script mode (respuestas.h) the answer comes from the script instead. The result.
+/// In script mode (persona_ui.h) the answer comes from the script instead. The result.
 std::int32_t bucle_modal(std::int32_t& resultado, Hventana ventana, bool conserva_cursor,
                          Hventana ventana_mensajes = nullptr);
 /// bucle_modal on the global modal result.

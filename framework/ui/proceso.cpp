@@ -20,7 +20,6 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/utf8.h"
-#include "framework/sys/ganchos.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
@@ -239,19 +238,6 @@ void valores(Cventana_proceso* v, double hecho, double total)
         resto /= pct;
     v->m_fin = hhmmss_de(segundos_dia(ahora) + static_cast<long>(std::ceil(resto)));
     v->muestra_horas();
-}
-
-int ganchos_titulo(const char* t)
-{
-    return proceso_titulo_fijo(t);
-}
-int ganchos_texto(const char* t)
-{
-    return proceso_texto_fijo(t);
-}
-int ganchos_avance(int hecho, int total, const char* t)
-{
-    return proceso_avance_fijo(hecho, total, t);
 }
 
 } // namespace
@@ -498,13 +484,6 @@ void proceso_cierra()
 Hventana ventana_proceso()
 {
     return g_actual && g_actual->ventana ? g_actual->hwnd : nullptr;
-}
-
-void instala_ganchos_proceso()
-{
-    ganchos_sistema.titulo = ganchos_titulo;
-    ganchos_sistema.texto = ganchos_texto;
-    ganchos_sistema.avance = ganchos_avance;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -56,8 +56,6 @@ void proceso_rotulo_cad(const Cadena& texto);
 void proceso_cierra();
 /// The window of the current progress window, or null.
 Hventana ventana_proceso();
-/// Installs the progress functions as the file services' hooks (sys/ganchos.h).
-void instala_ganchos_proceso();
 
 /// Clocks of the estimates: milliseconds of a steady clock and the time of day (hhmmss).
 /// Tests replace them.

@@ -11,10 +11,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -992,12 +992,14 @@ std::intptr_t procedimiento_defecto(Hventana h, std::uint32_t mensaje, std::uint
         if (auto* le = qobject_cast<QLineEdit*>(n->widget.data())) {
             const int a = static_cast<int>(static_cast<std::intptr_t>(wparam));
             const int b = static_cast<int>(lparam);
+            const int largo = static_cast<int>(le->text().size());
+            const int fin = b == -1 || b > largo ? largo : b;
             if (a == -1)
                 le->deselect();
-            else if (b == -1 || b > le->text().size())
-                le->setSelection(a, le->text().size() - a);
+            else if (!le->hasFocus())
+                le->setSelection(fin, a - fin); // selecting keeps the view of a field at rest
             else
-                le->setSelection(a, b - a);
+                le->setSelection(a, fin - a);
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(n->widget.data())) {
             const int a = static_cast<int>(static_cast<std::intptr_t>(wparam));
             const int b = static_cast<int>(lparam);
@@ -1233,6 +1235,7 @@ void pon_texto_ventana_sis(Hventana h, const char* texto)
     if (auto* le = qobject_cast<QLineEdit*>(n->widget.data())) {
         const QSignalBlocker b(le);
         le->setText(a_qstring(texto));
+        le->setCursorPosition(0); // a new text shows from its start, as the system's field
         le->setModified(false);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(n->widget.data())) {
         std::string s;

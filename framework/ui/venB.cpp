@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,12 @@ namespace
 
 constexpr std::uintptr_t TEMPORIZADOR_TIP = 7;
 std::uint32_t g_ultimo_tip = 0; // when a tip was last due (ms)
+// Room a caption keeps beside an icon; with less it is dropped.
+constexpr int SITIO_MINIMO_TITULO = 32;
+// Air around a caption on top of the layout's own gaps: our fonts have tighter side bearings
+// than the Windows fonts those gaps were made for, and the themed face's frame stands up to
+// 3 pixels inside the button.
+constexpr int HOLGURA_TITULO = 4;
 
 // Splits "caption:icon:tip" at the first and second ':' outside quotes.
 void divide_texto(const char* t, std::string partes[3])
@@ -108,6 +116,27 @@ std::string sin_ampersand(const std::string& t)
         r += c == '\t' ? ' ' : c;
     }
     return r;
+}
+
+// Width of a caption as the font draws it: the widest line, counting the ink that may pass
+// the advance of the last glyph.
+int ancho_titulo(const QFont& letra, const std::string& titulo)
+{
+    const QFontMetrics fm(letra);
+    int ancho = 0;
+    std::size_t desde = 0;
+    for (;;) {
+        const std::size_t fin = titulo.find('\n', desde);
+        std::string linea = titulo.substr(desde, fin == std::string::npos ? fin : fin - desde);
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        const QString q = QString::fromStdString(a_utf8(linea));
+        ancho = std::max({ancho, fm.horizontalAdvance(q), fm.boundingRect(q).right() + 1});
+        if (fin == std::string::npos)
+            break;
+        desde = fin + 1;
+    }
+    return ancho;
 }
 
 } // namespace
@@ -201,6 +230,14 @@ void venB::habilita(int si)
         habilita_ventana(m_hwnd, si != 0);
 }
 
+const Cletra_marco& venB::letra_titulo() const
+{
+    // A checked page button draws its caption in bold.
+    if (m_tipo == 'N' && m_marcado)
+        return letra_marco(m_fuente == 0 ? 6 : 7);
+    return letra_marco(m_fuente);
+}
+
 void venB::mide()
 {
     const Cletra_marco& l = letra_marco(m_fuente);
@@ -208,11 +245,15 @@ void venB::mide()
     bool saltar = false;
     if (m_titulo.no_vacia()) {
         int w = 0, h = 0;
-        mide_texto_lineas(l.fuente, sin_ampersand(m_titulo.texto()).c_str(), w, h);
+        const std::string visto = sin_ampersand(m_titulo.texto());
+        mide_texto_lineas(l.fuente, visto.c_str(), w, h);
+        // Measured with the font that draws it: page buttons turn bold when checked.
+        w = ancho_titulo(m_tipo == 'N' ? letra_marco(m_fuente == 0 ? 6 : 7).fuente : l.fuente,
+                         visto);
         const std::int32_t H0 = l.interlinea ? l.alto * h / l.interlinea : h;
         if (m_borde_b > 0 || m_tipo == 'P' || m_tipo == 'N') {
             if (m_icono.longitud() == 0 && m_modo_tip < 2) {
-                W = -(w + 8);
+                W = -(w + HOLGURA_TITULO + 8);
                 H = H0 + 5;
             } else {
                 int a = 0, b = 0;
@@ -220,7 +261,8 @@ void venB::mide()
                     m_ancho_icono = a;
                     m_alto_icono = b;
                 }
-                W = -(w + m_ancho_icono + 12);
+                // At its natural width the caption keeps the room below which it is dropped.
+                W = -(std::max(w + HOLGURA_TITULO, SITIO_MINIMO_TITULO) + m_ancho_icono + 12);
                 H = std::max(H0 + 5, 24);
             }
         } else {
@@ -247,11 +289,11 @@ void venB::mide()
         W += W < 0 ? -4 : 4;
         H += H < 0 ? -1 : 1;
     }
-    if (m_ancho_pedido == SIN_MEDIDA) {
-        m_ancho_pedido = W;
-        if (m_auto)
-            m_ancho_pedido = std::abs(W);
-    }
+    // The natural width is the content width; an unset requested width stays unset and
+    // stretches with weight 1 like fields and texts. Taken as a weight, a width of some
+    // hundred pixels took nearly a whole row from the fields beside the button.
+    if (m_ancho_pedido == SIN_MEDIDA && m_auto)
+        m_ancho_pedido = std::abs(W);
     if (m_alto_pedido == SIN_MEDIDA)
         m_alto_pedido = H;
     if (m_ancho_contenido == SIN_MEDIDA)
@@ -574,14 +616,13 @@ void venB::pinta()
     QPainter* p = pintor_ventana(m_hwnd);
     if (!p)
         return;
-    const Crect_sis c = rect_cliente(m_hwnd);
+    Crect_sis c = rect_cliente(m_hwnd);
     QRect r(0, 0, c.ancho, c.alto);
     const bool tema = tema_activo();
     const bool activa = ventana_habilitada(m_hwnd);
     const bool caliente = m_cuenta != 0;
     const bool casilla = m_tipo == 'C' || m_tipo == 'R';
     const bool abajo = m_pulsado || (m_marcado && casilla && m_borde_b > 0);
-    const Cletra_marco& l = letra_marco(m_fuente);
     std::uint32_t fondo = color_fondo_control(estilo_visual(), m_atributo);
     if (m_atributo < 0 && casilla && m_borde_b > 0 && m_marcado && !m_pulsado)
         fondo = 0xFFFFFF;
@@ -635,7 +676,7 @@ void venB::pinta()
             icono = m_marcado ? (h ? "¡¡12041616BAR3" : "¡¡03001616BAR3")
                               : (h ? "¡¡12051616BAR3" : "¡¡03011616BAR3");
     }
-    p->setFont(m_tipo == 'N' && m_marcado ? letra_marco(m_fuente == 0 ? 6 : 7).fuente : l.fuente);
+    p->setFont(letra_titulo().fuente);
     p->setPen(letra);
     std::string titulo = m_titulo.texto();
     m_recortado = 0;
@@ -643,6 +684,16 @@ void venB::pinta()
     if (!icono.empty() && c.ancho - ancho_icono - 12 + (m_borde_b ? 0 : 8) < 32 && m_borde_b)
         titulo.clear();
     const QFontMetrics fm(p->font());
+    if (!icono.empty() && !titulo.empty() && casilla && m_borde_b == 0) {
+        // A check box or radio button narrower than its cell takes only its box and caption;
+        // this paint already draws it so.
+        const int necesario = ancho_icono + ancho_titulo(p->font(), sin_ampersand(titulo)) + 8;
+        if (necesario < c.ancho) {
+            c.ancho = necesario;
+            r.setWidth(necesario);
+            encoge(necesario);
+        }
+    }
     if (!icono.empty() && !titulo.empty()) {
         const int sitio = c.ancho + (m_borde_b ? 0 : 8) - ancho_icono - 12;
         const std::string visto = sin_ampersand(titulo);
@@ -692,6 +743,20 @@ void venB::pinta()
         p->setBrush(Qt::NoBrush);
         p->drawRect(r.adjusted(d, d, -d - 1, -d - 1));
     }
+}
+
+void venB::encoge(int ancho)
+{
+    // Not inside the paint: the window moves once the paint is over.
+    QWidget* w = widget_ventana(m_hwnd);
+    if (!w)
+        return;
+    const Hventana h = m_hwnd;
+    QTimer::singleShot(0, w, [h, ancho] {
+        const Crect_sis r = rect_ventana(h);
+        if (r.ancho > ancho)
+            mueve_ventana(h, r.x, r.y, ancho, r.alto, true);
+    });
 }
 
 Ccontrol* nuevo_venB(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)

@@ -8,6 +8,8 @@
 #include "framework/core/Cadena.h"
 #include "framework/ui/ven.h"
 
+struct Cletra_marco;
+
 class venB : public Ccontrol
 {
 public:
@@ -55,6 +57,10 @@ public:
     std::int32_t m_armado = 0;
 
 private:
+    /// The font the caption is drawn with now.
+    const Cletra_marco& letra_titulo() const;
+    /// Narrows the window to `ancho` pixels once the paint under way is over.
+    void encoge(int ancho);
     void pinta();
     void aplica_texto(const char* texto, bool siempre_titulo);
     void tic();

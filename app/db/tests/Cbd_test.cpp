@@ -12,9 +12,9 @@
 #include "app/db/Cdeftabla.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/dialsql.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/sys/almacen.h"
 #include "motores_bd.h"
 #include "platform/ado/Connection.h"
@@ -241,22 +241,23 @@ protected:
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
-    void TearDown() override
-    {
-        ganchos_bd = Cganchos_bd();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string ruta(const char* nombre) const { return (m_dir / nombre).string(); }
 
     std::filesystem::path m_dir;
 };
 
-std::string g_aviso_bd;
-int aviso_prueba(const char* titulo, const char* texto)
-{
-    g_aviso_bd = std::string(titulo) + "|" + texto;
-    return 0;
-}
+// A person who keeps the warnings she is shown.
+struct Cpersona_avisos : Cpersona_terminal {
+    std::string avisos;
+    int mensaje(Ctipo_mensaje tipo, const char* titulo, const char* texto, const char*,
+                const char*) override
+    {
+        if (tipo == Ctipo_mensaje::avisa)
+            avisos += std::string(titulo) + "|" + texto;
+        return 0;
+    }
+};
 
 TEST_F(ArchivoBd, CreateThenOpenAProjectFile)
 {
@@ -280,13 +281,13 @@ TEST_F(ArchivoBd, UnrecognisedFileWarnsAndFails)
     for (int i = 0; i < 200; ++i)
         std::fputs("esto no es una base de datos ", f);
     std::fclose(f);
-    ganchos_bd.avisa = aviso_prueba;
-    g_aviso_bd.clear();
+    Cpersona_avisos p;
+    Cinstala_persona instalada(p);
     Cbd bd;
     const std::string texto = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ajeno + ";";
     EXPECT_EQ(bd.abre_conexion(texto.c_str(), nullptr, false), -1);
-    EXPECT_EQ(g_aviso_bd, "Aviso|El formato de la BD no se reconoce\nSe debe reparar desde Access "
-                          "(abriendola desde Access)");
+    EXPECT_EQ(p.avisos, "Aviso|El formato de la BD no se reconoce\nSe debe reparar desde Access "
+                        "(abriendola desde Access)");
     EXPECT_EQ(std::string(ultimo_error).rfind("[COM Error]", 0), 0u) << ultimo_error;
     EXPECT_FALSE(bd.abierta());
 }
@@ -300,13 +301,13 @@ TEST_F(ArchivoBd, ProjectOfTheEarlierVersionIsNamed)
         ASSERT_EQ(a.graba_flujo("Datos", Clis::Clis_texto("x"), false), 0);
         ASSERT_EQ(a.cierra(), 0);
     }
-    ganchos_bd.avisa = aviso_prueba;
-    g_aviso_bd.clear();
+    Cpersona_avisos p;
+    Cinstala_persona instalada(p);
     Cbd bd;
     const std::string texto = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + viejo + ";";
     EXPECT_EQ(bd.abre_conexion(texto.c_str(), nullptr, false), -1);
     EXPECT_STREQ(ultimo_error, "Versión antigua de Cubrel");
-    EXPECT_EQ(g_aviso_bd, "");
+    EXPECT_EQ(p.avisos, "");
 }
 
 } // namespace

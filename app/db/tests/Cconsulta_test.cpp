@@ -6,12 +6,11 @@
 
 #include "app/db/Cdeftabla.h"
 #include "app/db/dialsql.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/Cvalores.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona_terminal.h"
 #include "motores_bd.h"
 #include "platform/ado/Recordset.h"
 
@@ -73,12 +72,7 @@ protected:
                     std::to_string(f.pos) + ", '" + f.cod + "', " + std::to_string(f.tip) +
                     ", 1.5)");
     }
-    void TearDown() override
-    {
-        ganchos_bd = Cganchos_bd();
-        ganchos_sistema = Cganchos_sistema();
-        PruebaBd::TearDown();
-    }
+    void TearDown() override { PruebaBd::TearDown(); }
 
     Cdeftabla m_rcc{&m_bd, "rcc"};
 };
@@ -378,12 +372,23 @@ int g_punteros = 0;
 int g_pinturas = 0;
 std::string g_progreso_bd;
 
-int tecla_prueba(int tecla)
-{
-    if (tecla == TECLA_ESCAPE)
-        ++g_sondeos_bd;
-    return tecla == g_tecla_bd ? 1 : 0;
-}
+// A person who presses g_tecla_bd and stops the progress once it reads "Interrumpiendo".
+struct Cpersona_consulta : Cpersona_terminal {
+    int tecla_pulsada(int tecla) override
+    {
+        if (tecla == TECLA_ESCAPE)
+            ++g_sondeos_bd;
+        return tecla == g_tecla_bd ? 1 : 0;
+    }
+    void descarta_teclado() override { ++g_teclas_descartadas; }
+    void espera(bool activa) override { g_punteros += activa ? 1 : 100; }
+    void bombea() override { ++g_pinturas; }
+    int texto(const char* t) override
+    {
+        g_progreso_bd += std::string(t) + "\n";
+        return g_progreso_bd.find("Interrumpiendo") == std::string::npos ? 1 : 0;
+    }
+};
 
 TEST_P(Consulta, EscapeEndsALongQuery)
 {
@@ -404,14 +409,8 @@ TEST_P(Consulta, EscapeEndsALongQuery)
         g_sondeos_bd = g_teclas_descartadas = g_punteros = g_pinturas = 0;
         g_tecla_bd = c.tecla;
         g_progreso_bd.clear();
-        ganchos_bd.tecla_pulsada = tecla_prueba;
-        ganchos_bd.atiende_teclado = [] { ++g_teclas_descartadas; };
-        ganchos_bd.puntero_espera = [](int activo) { g_punteros += activo ? 1 : 100; };
-        ganchos_bd.atiende_pintura = [] { ++g_pinturas; };
-        ganchos_sistema.texto = [](const char* t) {
-            g_progreso_bd += std::string(t) + "\n";
-            return g_progreso_bd.find("Interrumpiendo") == std::string::npos ? 1 : 0;
-        };
+        Cpersona_consulta p;
+        Cinstala_persona instalada(p);
         Cconsulta q(m_bd);
         const auto inicio = std::chrono::steady_clock::now();
         EXPECT_EQ(q.abre(CONSULTA_LARGA, ado::CursorType::OpenForwardOnly,

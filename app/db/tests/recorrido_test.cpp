@@ -3,6 +3,7 @@
 // with their messages, a logged UPDATE, a rollback that leaves nothing, Escape ending a
 // long query, and the data still there after reopening.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/db/dialsql.h"
-#include "app/db/ganchos_bd.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "motores_bd.h"
 
 namespace
@@ -45,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        ganchos_bd = Cganchos_bd();
         salida_lista = nullptr;
         PruebaBd::TearDown();
         if (!m_archivo.empty())
@@ -132,7 +132,9 @@ TEST_P(Recorrido, FromDefinitionToReopening)
     EXPECT_EQ(entero_sql(m_bd, "select count(*) from rcc where ide=10"), 0);
 
     // 6. Escape ends a long query.
-    ganchos_bd.tecla_pulsada = [](int tecla) { return tecla == TECLA_ESCAPE ? 1 : 0; };
+    Cpersona_terminal escape;
+    escape.pide_parada();
+    auto instalada = std::make_unique<Cinstala_persona>(escape);
     Cconsulta larga(m_bd);
     EXPECT_EQ(larga.abre("select count(*) from (with recursive c(x) as (select 1 union all "
                          "select x + 1 from c where x < 2000000000) select x from c) t",
@@ -140,7 +142,7 @@ TEST_P(Recorrido, FromDefinitionToReopening)
                          ESPERA_TECLA, false),
               -1);
     EXPECT_STREQ(ultimo_error, "Operación cancelada");
-    ganchos_bd = Cganchos_bd();
+    instalada.reset();
 
     // 7. Everything is still there after reopening.
     m_bd.cierra();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 
 namespace
 {
@@ -19,14 +20,16 @@ std::time_t reloj_madrid()
     return MEDIANOCHE_MADRID;
 }
 
-int32_t g_fecha_elegida = 0;
-int32_t g_fecha_ofrecida = 0;
-
-int32_t selector_fechas_prueba(int32_t inicial)
-{
-    g_fecha_ofrecida = inicial;
-    return g_fecha_elegida;
-}
+// A person whose date selector offers `ofrecida` and answers `elegida`.
+struct Cselector_prueba : Cpersona_terminal {
+    int32_t elegida = 0;
+    int32_t ofrecida = 0;
+    int32_t elige_fecha(int32_t inicial) override
+    {
+        ofrecida = inicial;
+        return elegida;
+    }
+};
 
 // Settings every test starts from: mode 0, working date 15/03/2026, no selector.
 class Fechas : public ::testing::Test
@@ -36,7 +39,6 @@ protected:
     {
         pon_modo_fecha(0);
         fecha_trabajo(20260315);
-        pon_selector_fecha(nullptr);
     }
     void TearDown() override
     {
@@ -136,10 +138,12 @@ TEST_F(Fechas, StarOpensTheSelectorOrReportsItMissing)
     EXPECT_EQ(lee_fecha("*", 0, true), -1);
     EXPECT_NE(std::strstr(ultimo_error, "selector"), nullptr);
 
-    pon_selector_fecha(selector_fechas_prueba);
-    g_fecha_elegida = 20260401;
+    Cselector_prueba selector;
+    Cpersona* antes = instala_persona(&selector);
+    selector.elegida = 20260401;
     EXPECT_EQ(lee_fecha("*", 0, true), 20260401);
-    EXPECT_EQ(g_fecha_ofrecida, 20260315);
+    EXPECT_EQ(selector.ofrecida, 20260315);
+    instala_persona(antes);
     // Without the star allowed the text is read as a date: no digits, no date.
     EXPECT_EQ(lee_fecha("*", 0, false), 0);
 }

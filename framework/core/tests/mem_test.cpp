@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/lis.h"
+#include "framework/core/persona_terminal.h"
 
 // Heap refusals are part of the contract: let the sanitizer's allocator answer null.
 extern "C" const char* __asan_default_options()
@@ -248,54 +249,64 @@ TEST_F(Canal, LineEndsBecomeCrLf)
     EXPECT_EQ(g_salida.size(), 1023u);
 }
 
+// A destination that keeps what it receives and answers a fixed status.
+struct Cdestino_prueba : Cdestino_salida {
+    std::string recibido;
+    int estado = 0;
+    int escribe_salida(const char* t) override
+    {
+        recibido += t;
+        return estado;
+    }
+    int escribe_salida_bytes(const void* d, int n) override
+    {
+        recibido.append(static_cast<const char*>(d), static_cast<std::size_t>(n));
+        return estado;
+    }
+};
+
+// The person at the end of the channel, when no slot is set.
+struct Cpersona_salida : Cpersona_terminal {
+    std::string recibido;
+    int salida(const char* linea) override
+    {
+        recibido += linea;
+        return 7;
+    }
+};
+
 TEST_F(Canal, FirstSlotSetTakesTheLine)
 {
-    static std::string archivo, ventana;
-    archivo.clear();
-    ventana.clear();
-    salida_ganchos.imprime_archivo = [](Archivo*, const char* l) {
-        archivo += l;
-        return 5;
-    };
-    salida_ganchos.texto_ventana = [](void*, const char* l) {
-        ventana = l;
-        return 0;
-    };
-    int ficticio;
-    salida_archivo = reinterpret_cast<Archivo*>(&ficticio);
-    salida_ventana = &ficticio;
+    Cdestino_prueba archivo, ventana;
+    archivo.estado = 5;
+    salida_archivo = &archivo;
+    salida_ventana = &ventana;
     EXPECT_EQ(salida_texto("uno\n"), 5);
-    EXPECT_EQ(archivo, "uno\r\n");
-    EXPECT_EQ(ventana, "");
+    EXPECT_EQ(archivo.recibido, "uno\r\n");
+    EXPECT_EQ(ventana.recibido, "");
     salida_archivo = nullptr;
     EXPECT_EQ(salida_texto("dos"), 0);
-    EXPECT_EQ(ventana, "dos");
+    EXPECT_EQ(ventana.recibido, "dos");
     salida_ventana = nullptr;
     salida_texto("tres");
     EXPECT_EQ(g_salida, "tres");
     salida_funcion = nullptr;
-    EXPECT_EQ(salida_texto("cuatro"), 0); // dropped
-    salida_ganchos = Csalida_ganchos{};
+    EXPECT_EQ(salida_texto("cuatro"), 0); // the headless person drops it
+    Cpersona_salida p;
+    Cpersona* antes = instala_persona(&p);
+    EXPECT_EQ(salida_texto("cinco\n"), 7);
+    EXPECT_EQ(p.recibido, "cinco\r\n");
+    instala_persona(antes);
 }
 
 TEST_F(Canal, FileBeforeListBeforeCallback)
 {
-    static std::string archivo;
-    archivo.clear();
-    salida_ganchos.imprime_archivo = [](Archivo*, const char* l) {
-        archivo += l;
-        return 0;
-    };
-    salida_ganchos.graba_archivo = [](Archivo*, const void* d, int n) {
-        archivo.append(static_cast<const char*>(d), n);
-        return 0;
-    };
+    Cdestino_prueba archivo;
     Clis lista(1);
-    int ficticio;
-    salida_archivo = reinterpret_cast<Archivo*>(&ficticio);
+    salida_archivo = &archivo;
     salida_lista = &lista;
     imprime_salida("a\n");
-    EXPECT_EQ(archivo, "a\r\n");
+    EXPECT_EQ(archivo.recibido, "a\r\n");
     EXPECT_EQ(lista.numero(), 0);
     salida_archivo = nullptr;
     imprime_salida("b\n");
@@ -307,27 +318,4 @@ TEST_F(Canal, FileBeforeListBeforeCallback)
     salida_lista = nullptr;
     salida_clis(crudo);
     EXPECT_EQ(g_salida, "x\ny");
-    salida_ganchos = Csalida_ganchos{};
-}
-
-TEST_F(Canal, ParkedEvidencePointsToItsFile)
-{
-    static std::string dir;
-    dir = ::testing::TempDir();
-    if (!dir.empty() && dir.back() == '/')
-        dir.pop_back();
-    gancho_dirtemporal = [] { return dir.c_str(); };
-    error_pon("Script incorrecto");
-    const Clis lista = Clis::Clis_texto("linea 1\r\nlinea 2");
-    EXPECT_EQ(error_graba_lista("evidencia.txt", lista), -1);
-    const std::string ruta = dir + "/evidencia.txt";
-    EXPECT_EQ(std::string(ultimo_error), "Script incorrecto\n(Grabado en: " + ruta + ")");
-    std::FILE* f = std::fopen(ruta.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    char buf[64] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    std::remove(ruta.c_str());
-    EXPECT_EQ(std::string(buf, n), "linea 1\r\nlinea 2");
-    gancho_dirtemporal = nullptr;
 }

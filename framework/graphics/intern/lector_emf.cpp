@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPainterPath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <variant>
@@ -73,6 +74,14 @@ using Cobjeto_mf = std::variant<std::monostate, Cpluma_mf, Cbrocha_mf, Cfuente_m
 int danado(const char* que)
 {
     return error_mensaje("%s (%s)", LEN("Metarchivo incorrecto"), que);
+}
+
+// The frame must convert back to 32-bit edges and sizes (Cemf::marco, the page size).
+bool marco_en_rango(const QRectF& m)
+{
+    const auto cabe = [](double v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    return cabe(m.left()) && cabe(m.top()) && cabe(m.right()) && cabe(m.bottom()) &&
+           cabe(m.width()) && cabe(m.height());
 }
 
 void selecciona_stock(Chdc& dc, uint32_t i)
@@ -993,7 +1002,8 @@ int lee_metarchivo(const QByteArray& bytes, Cmetarchivo& salida)
         Cjugador_emf j(d, *dc);
         if (j.juega() != 0)
             return -1;
-        int32_t l = d.i32(8), t = d.i32(12), r = d.i32(16), b = d.i32(20);
+        // In 64 bits: bounds near the 32-bit limits overflow the width.
+        int64_t l = d.i32(8), t = d.i32(12), r = d.i32(16), b = d.i32(20);
         if (r >= l && b >= t) {
             m.marco = QRectF(l, t, r - l + 1, b - t + 1);
         } else {
@@ -1003,6 +1013,8 @@ int lee_metarchivo(const QByteArray& bytes, Cmetarchivo& salida)
                              QPointF(d.i32(32) * px, d.i32(36) * py))
                           .normalized();
         }
+        if (!marco_en_rango(m.marco))
+            return danado("EMF");
         m.operaciones = dc->grabador()->datos();
         m.referencia = ref;
         salida = std::move(m);

@@ -134,12 +134,19 @@ TEST(Cdib, BadBytesAreRefusedWithTheirMessage)
     std::vector<uint8_t> v5 = bmp(1, 1, 24, 0, 0, {0, 0, 0, 0});
     v5[14] = 124;
     std::vector<uint8_t> corta(truncado.begin(), truncado.begin() + 30);
+    // Bit count x width x height overflowed 64 bits before the bit count was checked.
+    std::vector<uint8_t> profunda = bmp(0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, 0, 0, {});
+    std::vector<uint8_t> negativa = bmp(-8, 8, 24, 0, 0, {});
+    std::vector<uint8_t> sin_alto = bmp(8, INT32_MIN, 24, 0, 0, {});
     const Caso CASOS[] = {
         {"truncado", truncado, "DIB incompleto (154/246)"},
         {"cabecera corta", corta, "DIB incompleto (30/54)"},
         {"no es BMP", {'P', 'K', 3, 4}, "No es un DIB (PK)"},
         {"tabla imposible", tabla, "Tabla de colores incorrecta (300)"},
         {"cabecera moderna", v5, "No es un DIB conocido"},
+        {"profundidad imposible", profunda, "Bits por píxel incorrectos (65535)"},
+        {"ancho negativo", negativa, "Tamaño de imagen incorrecto (-8x8)"},
+        {"alto imposible", sin_alto, "Tamaño de imagen incorrecto (8x-2147483648)"},
     };
     for (const Caso& c : CASOS) {
         SCOPED_TRACE(c.id);

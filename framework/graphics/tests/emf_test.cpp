@@ -321,6 +321,34 @@ TEST(Cemf, DamagedMetafilesAreRefusedWithoutReadingPastThem)
     }
 }
 
+TEST(Cemf, BoundsBeyondThe32BitRangeAreRefused)
+{
+    // Bounds near the 32-bit limits overflowed the width r - l + 1.
+    struct Caso {
+        const char* id;
+        int32_t l, t, r, b;
+    };
+    constexpr Caso CASOS[] = {
+        {"todo", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {"ancho", -2, 0, INT32_MAX - 1, 49},
+        {"derecha", 0, 0, INT32_MAX, 49},
+        {"abajo", 0, 0, 99, INT32_MAX},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.id);
+        Cbytes_prueba e = emf_prueba();
+        for (int i = 0; i < 4; ++i) {
+            const int32_t v[] = {c.l, c.t, c.r, c.b};
+            std::memcpy(&e.b[8 + 4 * i], &v[i], 4);
+        }
+        Clis l = e.lista();
+        Cemf emf;
+        EXPECT_EQ(emf.lee_emf(l), -1);
+        EXPECT_STREQ(ultimo_error, "Metarchivo incorrecto (EMF)");
+        EXPECT_FALSE(emf.metarchivo());
+    }
+}
+
 TEST(Cemf, ReadsOldStyleMetafiles)
 {
     Cbytes_prueba w = wmf_prueba(true);

@@ -50,6 +50,28 @@ TEST(mapa_de_icono, StripCellsAndWholeBitmaps)
     EXPECT_EQ(mw, 0);
 }
 
+TEST(mide_icono, BadgeMarksAreStrippedAsWhenDrawing)
+{
+    // A reference with "*" or "#" measured 0 x 0 while drawing it worked.
+    const char* const CASOS[] = {"*", "#", "*#"};
+    for (const char* sin : {"\xA1\xA1"
+                            "03013232MULTIMED",
+                            "|MULTIMED"}) {
+        int w = 0, h = 0;
+        mide_icono(sin, &w, &h, nullptr);
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        for (const char* marcas : CASOS) {
+            const std::string ref = std::string(marcas) + sin;
+            SCOPED_TRACE(ref);
+            int mw = -1, mh = -1;
+            mide_icono(ref.c_str(), &mw, &mh, nullptr);
+            EXPECT_EQ(mw, w);
+            EXPECT_EQ(mh, h);
+        }
+    }
+}
+
 TEST(mapa_de_icono, HandleNumbersMustBeIssuedByTheProgram)
 {
     HBITMAP propio = crea_mapa(QImage(16, 16, QImage::Format_RGB32));

@@ -1,6 +1,7 @@
 #include "framework/script/Cexpresion.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,28 @@ public:
     }
     int preguntas = 0;
     int conserva_durante = 0;
+};
+
+/// A context whose function hook runs into an allocation failure ("agota") or evaluates
+/// its text argument in a nested evaluation ("sub").
+class Cgancho_funciones : public Cexpresion
+{
+public:
+    int funcion_externa(char* nombre, int argumentos) override
+    {
+        if (std::strcmp(nombre, "agota") == 0)
+            throw std::bad_alloc();
+        if (std::strcmp(nombre, "sub") != 0 || argumentos != 1)
+            return EXP_NO_ES_MIO;
+        Clis t(1);
+        if (saca_texto(t))
+            return EXP_FALLO;
+        const int guarda = conserva_pila;
+        conserva_pila = 1;
+        const int e = calcula(t.texto());
+        conserva_pila = guarda;
+        return e;
+    }
 };
 
 } // namespace
@@ -359,4 +382,50 @@ TEST(Cexpresion, FormulasTypedAsNumbersUseTheEvaluator)
     EXPECT_STREQ(ultimo_error, "2º Operando incorrecto (2 * )");
     Cseparadores s(',', '.', ';');
     EXPECT_DOUBLE_EQ(texto_a_real_expresion("2*(3,5+1,25)*0,4"), 3.8);
+}
+
+TEST(Cexpresion, TextResultsAreCapped)
+{
+    // Forty doublings of a text grew it without limit until the process died.
+    std::string cuarenta = "a=\"x\"";
+    for (int i = 0; i < 40; ++i)
+        cuarenta += "\na=a+a";
+    Cexpresion x;
+    x.formato_numeros = EXP_PUNTO_COMA;
+    const Resultado r = evalua(x, cuarenta.c_str());
+    EXPECT_NE(r.estado, 0);
+    EXPECT_EQ(r.error.rfind("Texto demasiado largo", 0), 0u) << r.error;
+
+    // The last doubling that fits is kept: exactly the cap, which one more byte passes.
+    const Resultado tope = evalua(x, "len(a+\"\")");
+    ASSERT_EQ(tope.estado, 0) << tope.error;
+    EXPECT_EQ(tope.valor, std::to_string(EXP_TEXTO_MAXIMO));
+    for (const char* mas : {"a+\"y\"", "a+1", "1+a"}) {
+        SCOPED_TRACE(mas);
+        const Resultado m = evalua(x, mas);
+        EXPECT_NE(m.estado, 0);
+        EXPECT_EQ(m.error.rfind("Texto demasiado largo", 0), 0u) << m.error;
+    }
+}
+
+TEST(Cexpresion, AllocationFailuresBecomeTheEvaluatorsError)
+{
+    Cgancho_funciones x;
+    x.formato_numeros = EXP_PUNTO_COMA;
+    const Resultado r = evalua(x, "(1+(2*agota(3)))");
+    EXPECT_NE(r.estado, 0);
+    EXPECT_EQ(r.error, "Error memoria");
+    // The context is usable afterwards, nesting included.
+    const Resultado s = evalua(x, "((1+2))*(3)");
+    ASSERT_EQ(s.estado, 0) << s.error;
+    EXPECT_EQ(s.valor, "9");
+}
+
+TEST(Cexpresion, NestedEvaluationsFromAHookKeepTheirOwnGroups)
+{
+    Cgancho_funciones x;
+    x.formato_numeros = EXP_PUNTO_COMA;
+    const Resultado r = evalua(x, "(1+sub(\"((2+3))*(4)\"))*(2)+(max(1,(3)))");
+    ASSERT_EQ(r.estado, 0) << r.error;
+    EXPECT_EQ(r.valor, "45");
 }

@@ -188,6 +188,25 @@ TEST(Analiza, StrictModeTightensTheLanguage)
         comprueba_formula(x, c);
 }
 
+TEST(Analiza, GroupsAreClosedByTheirOwnCloser)
+{
+    // Quotes, escapes and apostrophes inside groups, at several depths.
+    const CasoFormula casos[] = {
+        {"1", "(\"(a\")", 's', "(a"},
+        {"2", "((\"a)b\"))", 's', "a)b"},
+        {"3", "(\"a\\\"b\")", 's', "a\\\"b"},
+        {"4", "max((1),(2))+len(\"[{\")", 'i', "4"},
+        {"5", "if((1),(\")\"),(\"(\"))", 's', ")"},
+        {"6", "(it's)", '!', "Apóstrofo sin cerrar ((it's))"},
+        {"7", "(1+(2)", '!', "Paréntesis incorrectos ((1+(2))"},
+        {"8", "(1+\\(2))", '!', "Paréntesis incorrectos ((1+\\(2)))"},
+        {"9", "a{2}=(1),(2)\na[(1)]=(5)\n(a[((1))])*(2)", 'i', "10"},
+        {"10", "((1)))", '!', "Paréntesis incorrectos (((1))))"},
+    };
+    for (const CasoFormula& c : casos)
+        comprueba_formula(c);
+}
+
 TEST(Analiza, DeepNestingFailsInsteadOfExhaustingTheStack)
 {
     const std::string profundo = std::string(2500, '(') + "1" + std::string(2500, ')');

@@ -100,6 +100,24 @@ TEST(Cini, FileFormRoundTripIsByteExact)
     EXPECT_EQ(t.lee("a.ini"), "a=C:\\datos\r\nb=uno\\/dos\r\nc=x y\r\n");
 }
 
+TEST(Cini, SavingUnderANameClearsTheChangeCounter)
+{
+    // A store saved under a name stayed modified, so its destructor wrote it again
+    // to its own file.
+    CarpetaPrueba t;
+    t.escribe("a.ini", "a=1\r\n");
+    {
+        Cini ini;
+        ini.abre((t / "a.ini").c_str());
+        ini.pon("a", "2");
+        ASSERT_EQ(ini.graba((t / "b.ini").c_str()), 0);
+        EXPECT_EQ(ini.modificado(), 0);
+        EXPECT_EQ(ini.graba_si_modificado(), 0);
+    }
+    EXPECT_EQ(t.lee("b.ini"), "a=2\r\n");
+    EXPECT_EQ(t.lee("a.ini"), "a=1\r\n");
+}
+
 TEST(Cini, SaveFailureIsReportedAndKeepsChanges)
 {
     CarpetaPrueba t;

@@ -1,5 +1,10 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
@@ -50,13 +55,17 @@ TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
     EXPECT_EQ(texto_o_nulo(camino_util("y", nullptr)), pri / "Util/y");
     EXPECT_EQ(texto_o_nulo(camino_macros("m.xjs", nullptr)), pub / "Macros/m.xjs");
     EXPECT_EQ(texto_o_nulo(camino_ventanas("v", "txt")), "<null>"); // no screen
-    gancho_resolucion = [](int& a, int& b) {
-        a = 1920;
-        b = 1080;
-        return true;
-    };
+    struct Cpantalla : Cpersona_terminal {
+        bool resolucion(int& a, int& b) override
+        {
+            a = 1920;
+            b = 1080;
+            return true;
+        }
+    } pantalla;
+    Cpersona* antes = instala_persona(&pantalla);
     EXPECT_EQ(texto_o_nulo(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
-    gancho_resolucion = nullptr;
+    instala_persona(antes);
 }
 
 TEST(CaminosPublicos, ReportTitles)
@@ -81,4 +90,22 @@ TEST(CaminosPublicos, TemporaryFolderIsPrivate)
     EXPECT_EQ(t.substr(t.rfind('/')), "/x.tmp");
     EXPECT_EQ(std::filesystem::status(carpeta).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+TEST(CaminosPublicos, ParkedEvidencePointsToItsFile)
+{
+    CarpetaPrueba pub, pri;
+    pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
+    error_pon("Script incorrecto");
+    const Clis lista = Clis::Clis_texto("linea 1\r\nlinea 2");
+    EXPECT_EQ(error_graba_lista("evidencia.txt", lista), -1);
+    const std::string ruta = texto_o_nulo(dirtemporal("evidencia.txt", nullptr));
+    EXPECT_EQ(std::string(ultimo_error), "Script incorrecto\n(Grabado en: " + ruta + ")");
+    std::FILE* f = std::fopen(ruta.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[64] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::remove(ruta.c_str());
+    EXPECT_EQ(std::string(buf, n), "linea 1\r\nlinea 2");
 }

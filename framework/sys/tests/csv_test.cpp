@@ -49,6 +49,34 @@ TEST(Csv, HeaderRowsSearchAndLastLine)
     EXPECT_EQ(t.lee("h.csv"), "2;cab\nx;y\na;uno\nb;dos\nc;tres");
 }
 
+TEST(Csv, HeaderCountOutOfRangeIsClamped)
+{
+    // A negative first field made the header count negative and busca read row -1.
+    struct Caso {
+        const char* id;
+        const char* texto;
+        int primera;
+        int encontrada; // busca("uno")
+    };
+    constexpr Caso CASOS[] = {
+        {"1", "-1;uno\nb;dos\n", 0, 1},
+        {"2", "-2147483648;uno\n", 0, 1},
+        {"3", "-99999999999;uno\n", 0, 1},
+        {"4", "99999999999;uno\nb;dos\n", 2147483647, 0},
+    };
+    CarpetaPrueba t;
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.id);
+        t.escribe("n.csv", c.texto);
+        Ccsv csv;
+        ASSERT_EQ(csv.lee((t / "n.csv").c_str()), 0);
+        EXPECT_EQ(csv.primera(), c.primera);
+        EXPECT_EQ(csv.busca("uno"), c.encontrada);
+        for (int n : {0, 1, 2147483647}) // wrapped, never out of the table
+            EXPECT_NE(csv.fila(n), nullptr);
+    }
+}
+
 TEST(Csv, NumbersAndModifiedTablesAreWrittenOnClose)
 {
     CarpetaPrueba t;

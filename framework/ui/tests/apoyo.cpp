@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,17 +27,38 @@ void al_modal(Hventana h, void*)
 
 } // namespace
 
-void bombea_prueba(int ms)
+bool espera_hasta(const std::function<bool()>& condicion, int plazo_ms)
 {
     QElapsedTimer t;
     t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < ms);
+    for (;;) {
+        procesa_pendientes();
+        if (condicion())
+            return true;
+        if (t.elapsed() >= plazo_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+}
+
+bool espera_mostrada(Hventana h)
+{
+    return espera_hasta([h] {
+        QWidget* w = widget_ventana(h);
+        if (w)
+            w = w->window();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    });
+}
+
+void procesa_pendientes()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     purga_ventanas();
 }
 
-Cpersona::Cpersona(std::function<void(Hventana)> accion) : m_antes(modo_respuestas())
+Cpersona_prueba::Cpersona_prueba(std::function<void(Hventana)> accion) : m_antes(modo_respuestas())
 {
     g_accion = std::move(accion);
     pon_modo_respuestas(Cmodo_respuestas::persona);
@@ -51,7 +73,7 @@ Cpersona::Cpersona(std::function<void(Hventana)> accion) : m_antes(modo_respuest
     m_vigia->start(5000);
 }
 
-Cpersona::~Cpersona()
+Cpersona_prueba::~Cpersona_prueba()
 {
     delete m_vigia;
     pon_gancho_modal(nullptr, nullptr);
@@ -62,12 +84,12 @@ Cpersona::~Cpersona()
 Cguion::Cguion()
 {
     pon_modo_respuestas(Cmodo_respuestas::guion);
-    vacia_respuestas();
+    persona().vacia_respuestas();
 }
 
 Cguion::~Cguion()
 {
-    vacia_respuestas();
+    persona().vacia_respuestas();
 }
 
 QImage captura(Hventana h)

@@ -6,20 +6,25 @@
 #include <string>
 
 #include "framework/ui/mensajes.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 
-/// Dispatches events for about `ms` milliseconds.
-void bombea_prueba(int ms);
+/// Dispatches events until `condicion` holds, for at most `plazo_ms` milliseconds; whether
+/// it held.
+bool espera_hasta(const std::function<bool()>& condicion, int plazo_ms = 5000);
+/// Dispatches what is pending (posted events and deferred deletions too) without waiting.
+void procesa_pendientes();
+/// Waits until the top-level window of `h` is shown and exposed; whether it is.
+bool espera_mostrada(Hventana h);
 
 /// While alive, questions wait for a "person" (the test) and the given function runs once
 /// inside the next modal loop with its window.
-class Cpersona
+class Cpersona_prueba
 {
 public:
-    explicit Cpersona(std::function<void(Hventana)> accion);
-    ~Cpersona();
-    Cpersona(const Cpersona&) = delete;
-    Cpersona& operator=(const Cpersona&) = delete;
+    explicit Cpersona_prueba(std::function<void(Hventana)> accion);
+    ~Cpersona_prueba();
+    Cpersona_prueba(const Cpersona_prueba&) = delete;
+    Cpersona_prueba& operator=(const Cpersona_prueba&) = delete;
 
 private:
     Cmodo_respuestas m_antes;

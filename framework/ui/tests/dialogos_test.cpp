@@ -1,7 +1,9 @@
 #include "framework/ui/dialogos.h"
 
+#include <QWidget>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,13 @@
 #include "framework/core/Cadena.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/colocacion.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
+#include "framework/ui/venB.h"
 
 namespace
 {
@@ -40,7 +44,7 @@ TEST(Dialogos, QuestionWithoutButtonsOffersYesAndNo)
     std::string si, no;
     int r = -9;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             si = dialogo(h)->texto_id(1000);
             no = dialogo(h)->texto_id(1001);
             pulsa_boton(h, 1001);
@@ -57,7 +61,7 @@ TEST(Dialogos, EscapeAnswersMinusThreeAndRecordsTheInterruption)
     error_pon("");
     int r = -9;
     {
-        Cpersona p([&](Hventana h) { pulsa_tecla(h, VK_ESCAPE); });
+        Cpersona_prueba p([&](Hventana h) { pulsa_tecla(h, VK_ESCAPE); });
         r = informa(nullptr, "Título", "Texto");
     }
     EXPECT_EQ(r, MODAL_ESCAPE);
@@ -65,11 +69,63 @@ TEST(Dialogos, EscapeAnswersMinusThreeAndRecordsTheInterruption)
     EXPECT_TRUE(ventanas_mostradas().empty());
 }
 
+// Closing the dialog through its window is a refusal (-1 or -2), not "the window is gone"
+// (-4): the close itself takes the window away.
+TEST(Dialogos, ClosingTheWindowAnswersTheCloseCodeNotMinusFour)
+{
+    struct Caso {
+        const char* id;
+        void (*cierra)(Hventana);
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"WM_CLOSE", [](Hventana h) { publica_mensaje(h, WM_CLOSE, 0, 0); }, MODAL_CERRADA},
+        {"system menu", [](Hventana h) { publica_mensaje(h, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         MODAL_SISTEMA},
+        {"window manager", [](Hventana h) { widget_ventana(h)->close(); }, MODAL_SISTEMA},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        char buffer[256] = "";
+        int r = -9;
+        {
+            Cpersona_prueba p([&](Hventana h) { c.cierra(h); });
+            r = pregunta_texto(nullptr, "T", "Nombre", buffer);
+        }
+        EXPECT_EQ(r, c.respuesta);
+        EXPECT_TRUE(ventanas_mostradas().empty());
+    }
+}
+
+// A short question made a narrow dialog: the input line was only as wide as the texts above
+// it and the accept button lost its caption beside its icon.
+TEST(Dialogos, AShortQuestionStillGivesRoomToTheInputAndTheCaptions)
+{
+    char buffer[256] = "";
+    int ancho = 0;
+    std::vector<int> recortados;
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            ancho = rect_ventana(dialogo(h)->busca_id(300)->m_hwnd).ancho;
+            for (std::int32_t id : {1000, 1001}) {
+                auto* b = dynamic_cast<venB*>(dialogo(h)->busca_id(id));
+                ASSERT_NE(b, nullptr);
+                captura(b->m_hwnd);
+                recortados.push_back(b->m_recortado);
+            }
+            pulsa_boton(h, 1001);
+        });
+        pregunta_texto(nullptr, "Nuevo", "Nombre:", buffer);
+    }
+    EXPECT_GE(ancho, 40 * letra_marco(1).ancho_medio);
+    EXPECT_EQ(recortados, (std::vector<int>{0, 0}));
+}
+
 TEST(Dialogos, FunctionKeyThreePressesTheThirdButton)
 {
     int r = -9;
     {
-        Cpersona p([&](Hventana h) { pulsa_tecla(h, VK_F1 + 2); });
+        Cpersona_prueba p([&](Hventana h) { pulsa_tecla(h, VK_F1 + 2); });
         r = pregunta(nullptr, "Título", "Elija", "Uno", "Dos", "Tres");
     }
     EXPECT_EQ(r, 2);
@@ -86,14 +142,14 @@ TEST(Dialogos, CaptionHeadingAndTextFollowTheMissingParts)
         pulsa_boton(h, 1000);
     };
     {
-        Cpersona p(mira);
+        Cpersona_prueba p(mira);
         EXPECT_EQ(informa(nullptr, "Solo título", nullptr), 0);
     }
     EXPECT_EQ(rotulo, "Informa");
     EXPECT_EQ(cabecera, "(ninguna)");
     EXPECT_EQ(texto, "Solo título");
     {
-        Cpersona p(mira);
+        Cpersona_prueba p(mira);
         EXPECT_EQ(informa(nullptr, "Con texto", "El texto"), 0);
     }
     EXPECT_EQ(rotulo, "Con texto");
@@ -105,7 +161,7 @@ TEST(Dialogos, ApostrophesAreShownAsAcuteAccents)
 {
     std::string texto;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             texto = dialogo(h)->texto_id(201);
             pulsa_boton(h, 1000);
         });
@@ -121,7 +177,7 @@ TEST(Dialogos, CancellingAnInputKeepsTheEditedText)
     char buffer[256] = "inicial";
     int r = -9;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             Ccontrol* e = dialogo(h)->busca_id(300);
             ASSERT_NE(e, nullptr);
             EXPECT_STREQ(e->texto(), "inicial");
@@ -138,18 +194,18 @@ TEST(Dialogos, CancellingAnInputKeepsTheEditedText)
 TEST(Dialogos, ScriptAnswersQuestionsAndAnUnansweredOneFailsLoudly)
 {
     Cguion g;
-    agrega_respuesta(1, nullptr, "dia");
+    persona().agrega_respuesta(1, nullptr, "dia");
     EXPECT_EQ(pregunta(nullptr, "T", "¿Sí?"), 1);
     char buffer[256] = "";
-    agrega_respuesta(0, "respuesta escrita");
+    persona().agrega_respuesta(0, "respuesta escrita");
     EXPECT_EQ(pregunta_texto(nullptr, "T", "Escriba", buffer), 0);
     EXPECT_STREQ(buffer, "respuesta escrita");
-    EXPECT_EQ(preguntas_sin_respuesta(), 0);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     Clis salida(1);
     salida_lista = &salida;
     EXPECT_EQ(pregunta(nullptr, "T", "¿Nadie contesta?"), MODAL_CERRADA);
     salida_lista = nullptr;
-    EXPECT_EQ(preguntas_sin_respuesta(), 1);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 1);
     EXPECT_NE(std::strstr(ultimo_error, "Pregunta sin respuesta"), nullptr);
     EXPECT_NE(std::strstr(salida.texto(), "¿Nadie contesta?"), nullptr);
 }
@@ -157,13 +213,13 @@ TEST(Dialogos, ScriptAnswersQuestionsAndAnUnansweredOneFailsLoudly)
 TEST(Dialogos, ScriptLinesNameWindowValueAndText)
 {
     Cguion g;
-    ASSERT_EQ(carga_respuestas("dia|0|uno|dos\n*|2\n\n"), 0);
-    EXPECT_EQ(respuestas_pendientes(), 2);
+    ASSERT_EQ(persona().carga_respuestas("dia|0|uno|dos\n*|2\n\n"), 0);
+    EXPECT_EQ(persona().respuestas_pendientes(), 2);
     char buffer[256] = "";
     EXPECT_EQ(pregunta_texto(nullptr, "T", "x", buffer), 0);
     EXPECT_STREQ(buffer, "uno|dos");
     EXPECT_EQ(pregunta(nullptr, "T", "y", "a", "b", "c"), 2);
-    EXPECT_NE(carga_respuestas("dia|x"), 0);
+    EXPECT_NE(persona().carga_respuestas("dia|x"), 0);
 }
 
 TEST(Dialogos, ErrorDialogShowsTheLastErrorReflowedAndAnswersMinusOne)
@@ -172,7 +228,7 @@ TEST(Dialogos, ErrorDialogShowsTheLastErrorReflowedAndAnswersMinusOne)
     std::string mostrado;
     error_pon((std::string(50, 'x') + " " + std::string(49, 'y')).c_str());
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             mostrado = dialogo(h)->texto_id(201);
             pulsa_boton(h, 1000);
         });
@@ -180,7 +236,7 @@ TEST(Dialogos, ErrorDialogShowsTheLastErrorReflowedAndAnswersMinusOne)
     }
     EXPECT_NE(mostrado.find("\r\n"), std::string::npos);
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             mostrado = dialogo(h)->texto_id(201);
             pulsa_boton(h, 1000);
         });
@@ -194,7 +250,7 @@ TEST(Dialogos, EntryDialogIsCaptionedEntradaWhateverTheTitle)
     std::string rotulo;
     char buffer[64] = "";
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             rotulo = texto_ventana_sis(h);
             pulsa_boton(h, 1001);
         });
@@ -208,9 +264,9 @@ TEST(Dialogos, NestedModalLoopsKeepTheirOwnResults)
 {
     int exterior = -9, interior = -9;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             // Inside the first dialog a second one runs to its end before the first answers.
-            Cpersona dentro([&](Hventana h2) { pulsa_boton(h2, 1001); });
+            Cpersona_prueba dentro([&](Hventana h2) { pulsa_boton(h2, 1001); });
             interior = pregunta(h, "Dentro", "¿Dentro?");
             EXPECT_FALSE(ventana_habilitada(h) && false);
             pulsa_boton(h, 1000);
@@ -233,7 +289,7 @@ TEST(Dialogos, ModalPopupDisablesTheOtherShownWindowsUntilItCloses)
     v->muestra();
     bool deshabilitada = false;
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             deshabilitada = !ventana_habilitada(v->m_hwnd) && v->m_deshabilitada == 1;
             pulsa_boton(h, 1000);
         });
@@ -249,7 +305,7 @@ TEST(Dialogos, TextDialogEditsTheList)
 {
     Clis texto = Clis::Clis_texto("línea 1\r\nlínea 2");
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             Ccontrol* e = dialogo(h)->busca_id(500);
             ASSERT_NE(e, nullptr);
             pon_texto_ventana(e->m_hwnd, "nuevo");
@@ -267,7 +323,7 @@ TEST(DialogosDeathTest, TheFatalDialogEndsTheProgramWithMinusOne)
     EXPECT_EXIT(
         {
             Cguion g;
-            agrega_respuesta(0);
+            persona().agrega_respuesta(0);
             dialogo_fatal(nullptr, "%s", "Base de datos dañada");
         },
         testing::ExitedWithCode(255), "FATAL");
@@ -276,7 +332,7 @@ TEST(DialogosDeathTest, TheFatalDialogEndsTheProgramWithMinusOne)
 TEST(Dialogos, ADialogWhoseWindowCannotBeMadeAnswersMinusFour)
 {
     // Without the top-level class no window can be made; the answer must not read as "yes".
-    Cpersona p([](Hventana) {});
+    Cpersona_prueba p([](Hventana) {});
     elimina_clase(nombre_clase_marco());
     const int r = pregunta(nullptr, "T", "¿Sí?");
     registra_clases();

@@ -34,7 +34,7 @@ TEST(Dibven, AWindowPaintsThroughTheDrawingContext)
     EXPECT_EQ(ventana_dib(h), ventana_dib(h));
     EXPECT_EQ(ventana_dib(h)->cliente().der, 40);
     muestra_ventana_sis(h, true);
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(h));
     const QImage i = captura(h);
     ASSERT_FALSE(i.isNull());
     EXPECT_EQ(QColor(i.pixel(20, 10)), QColor(255, 0, 0));

@@ -22,7 +22,7 @@ std::unique_ptr<Cventana> ventana_arrastre()
     if (v->crea_ventana(nullptr, "O", "arrastre", "1  70:S,'origen' 71:S,'destino'", 4) != 0)
         return nullptr;
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     return v;
 }
 

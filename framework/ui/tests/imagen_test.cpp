@@ -20,7 +20,7 @@ constexpr double TOLERANCIA = 0.02;
 // Grabs the dialog once painted, then closes it with its first button.
 std::string captura_dialogo(Hventana h, const char* nombre)
 {
-    bombea_prueba(50);
+    espera_mostrada(h);
     const std::string r = compara_con_referencia(captura(h), nombre, TOLERANCIA);
     if (auto* v = dynamic_cast<Cventana*>(control_de(h)))
         if (Ccontrol* b = v->busca_id(1000))
@@ -34,7 +34,7 @@ TEST(Imagen, MessageDialog)
 {
     std::string r = "sin diálogo";
     {
-        Cpersona p([&](Hventana h) { r = captura_dialogo(h, "informa.png"); });
+        Cpersona_prueba p([&](Hventana h) { r = captura_dialogo(h, "informa.png"); });
         informa(nullptr, "Importación", "Se han leído 1.234 conceptos.\nNo hubo errores.");
     }
     EXPECT_EQ(r, "");
@@ -45,7 +45,7 @@ TEST(Imagen, QuestionWithAnInputLine)
     std::string r = "sin diálogo";
     char buffer[256] = "Presupuesto 2026";
     {
-        Cpersona p([&](Hventana h) { r = captura_dialogo(h, "pregunta_texto.png"); });
+        Cpersona_prueba p([&](Hventana h) { r = captura_dialogo(h, "pregunta_texto.png"); });
         pregunta_texto(nullptr, "Nuevo presupuesto", "Nombre del presupuesto:", buffer);
     }
     EXPECT_EQ(r, "");
@@ -61,7 +61,7 @@ TEST(Imagen, ProgressWindow)
     {
         Cproceso p("Importación FIEBDC-3", "Leyendo obra.bc3");
         proceso_avance(40, 100, "Concepto %d de %d", 40, 100);
-        bombea_prueba(50);
+        espera_mostrada(ventana_proceso());
         r = compara_con_referencia(captura(ventana_proceso()), "proceso.png", TOLERANCIA);
     }
     reloj_proceso_ms = ms;
@@ -100,7 +100,7 @@ TEST(Imagen, LayoutDumpsOfTheStandardDialogs)
 {
     std::string r1 = "sin diálogo", r2 = "sin diálogo";
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             r1 = compara_volcado(volcado(h), "informa.vuelca");
             publica_mensaje(h, WM_CLOSE, 0, 0);
         });
@@ -108,7 +108,7 @@ TEST(Imagen, LayoutDumpsOfTheStandardDialogs)
     }
     EXPECT_EQ(r1, "");
     {
-        Cpersona p([&](Hventana h) {
+        Cpersona_prueba p([&](Hventana h) {
             r2 = compara_volcado(volcado(h), "pregunta.vuelca");
             publica_mensaje(h, WM_CLOSE, 0, 0);
         });

@@ -19,6 +19,7 @@
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/proceso.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -56,7 +57,7 @@ TEST(Marco, AModalLoopEndedByItsDialogClosesTheWindow)
     const Hventana h = v->m_hwnd;
     std::int32_t r = 0;
     {
-        Cpersona p([](Hventana) { resultado_modal = 5; });
+        Cpersona_prueba p([](Hventana) { resultado_modal = 5; });
         r = ejecuta_modal(h, true);
     }
     EXPECT_EQ(r, 5);
@@ -69,7 +70,7 @@ TEST(Marco, AModalLoopWhoseWindowIsDestroyedAnswersMinusFourWithoutClosing)
     const Hventana h = v->m_hwnd;
     std::int32_t r = 0;
     {
-        Cpersona p([](Hventana w) { destruye_ventana(w); });
+        Cpersona_prueba p([](Hventana w) { destruye_ventana(w); });
         r = ejecuta_modal(h, true);
     }
     EXPECT_EQ(r, MODAL_DESAPARECE);
@@ -80,7 +81,7 @@ TEST(Marco, ScriptModeAnswersAnyModalWindowByItsName)
     Ventana_modal* v = crea_modal("modal_guion");
     const Hventana h = v->m_hwnd;
     Cguion g;
-    agrega_respuesta(3, nullptr, "modal_guion");
+    persona().agrega_respuesta(3, nullptr, "modal_guion");
     EXPECT_EQ(ejecuta_modal(h, true), 3);
     EXPECT_FALSE(es_ventana(h));
 }
@@ -89,7 +90,7 @@ TEST(Marco, PumpCodesFollowTheMessagesAndTheLaterOneWins)
 {
     Ventana_modal* v = crea_modal("bomba");
     const Hventana h = v->m_hwnd;
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_mostrada(h));
     error_pon("");
     pulsa_tecla(h, VK_ESCAPE);
     EXPECT_EQ(atiende_mensajes(nullptr), MODAL_ESCAPE);
@@ -230,4 +231,44 @@ TEST(Marco, TheBaseFolderHoldsTheDataAlsoAfterPub)
     inicia_marco(3, vuelta, nullptr, false);
     EXPECT_EQ(std::string(carpeta_datos()), privada);
     std::filesystem::remove_all(pub);
+}
+
+// Start-up installs the window framework's person: the layers below reach the dialogs and
+// the progress windows through it, and the script answers while no person is at the screen.
+TEST(PersonaVentanas, StartUpInstallsTheFrameworksPerson)
+{
+    EXPECT_EQ(&persona(), static_cast<Cpersona*>(&persona_ventanas()));
+    const Cmodo_respuestas antes = modo_respuestas();
+    pon_modo_respuestas(Cmodo_respuestas::guion);
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(1, nullptr, "dia");
+    EXPECT_EQ(persona().mensaje(Ctipo_mensaje::pregunta, "Pregunta", "¿Seguro?"), 1);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_FALSE(persona().hay_persona());
+    pon_modo_respuestas(Cmodo_respuestas::persona);
+    EXPECT_TRUE(persona().hay_persona());
+    pon_modo_respuestas(antes);
+    int ancho = 0, alto = 0;
+    EXPECT_TRUE(persona().resolucion(ancho, alto));
+    EXPECT_GT(ancho, 0);
+}
+
+// The core's progress scope is the framework's progress window, gone with the scope.
+TEST(PersonaVentanas, ProgressScopeIsTheProgressWindow)
+{
+    ASSERT_EQ(ventana_proceso(), nullptr);
+    {
+        Cproceso_persona proceso("Copia");
+        const Hventana v = ventana_proceso();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(aviso_titulo("%s", "Copiando"), 0);
+        EXPECT_EQ(aviso_avance(1, 2, "%s", "a.txt"), 0);
+        EXPECT_EQ(persona().tecla_pulsada(TECLA_ESCAPE), 0);
+        {
+            Cproceso_persona dentro("Otra"); // nested scopes share the window
+            EXPECT_EQ(ventana_proceso(), v);
+        }
+        EXPECT_EQ(ventana_proceso(), v);
+    }
+    EXPECT_EQ(ventana_proceso(), nullptr);
 }

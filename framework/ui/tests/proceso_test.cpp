@@ -126,12 +126,12 @@ TEST(Proceso, TheInterruptButtonAsksForConfirmation)
         SCOPED_TRACE(c.respuesta);
         Cguion g;
         Cproceso p("Largo", "Trabajando");
-        agrega_respuesta(c.respuesta, nullptr, "dia");
+        persona().agrega_respuesta(c.respuesta, nullptr, "dia");
         Ccontrol* b = ventana_actual()->busca_id(1000);
         ASSERT_NE(b, nullptr);
         publica_mensaje(b->m_hwnd, WM_KEYDOWN, VK_RETURN, 0);
         EXPECT_EQ(proceso_texto("x"), c.esperado);
-        EXPECT_EQ(respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
     }
 }
 

@@ -44,6 +44,15 @@ int cuenta(const Cregistro_mensajes& r, std::uint32_t m)
     return n;
 }
 
+// WM_TIMER messages of one timer id.
+int cuenta_timer(const Cregistro_mensajes& r, std::uintptr_t id)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < r.mensajes.size(); ++i)
+        n += r.mensajes[i] == WM_TIMER && r.wparams[i] == id;
+    return n;
+}
+
 } // namespace
 
 class Sisven : public testing::Test
@@ -81,7 +90,8 @@ TEST_F(Sisven, PostedMessagesArriveThroughTheQueue)
         crea_ventana_ex(0, "prueba_sisven", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0, nullptr);
     ASSERT_EQ(publica_mensaje(h, WM_USER + 5, 7, 0), 0);
     EXPECT_EQ(cuenta(m_registro, WM_USER + 5), 0);
-    bombea_prueba(20);
+    EXPECT_TRUE(espera_hasta([&] { return cuenta(m_registro, WM_USER + 5) > 0; }));
+    procesa_pendientes();
     EXPECT_EQ(cuenta(m_registro, WM_USER + 5), 1);
     destruye_ventana(h);
     EXPECT_NE(publica_mensaje(h, WM_USER + 5, 7, 0), 0);
@@ -132,13 +142,14 @@ TEST_F(Sisven, TimersDeliverWmTimerWithTheirId)
     Hventana h =
         crea_ventana_ex(0, "prueba_sisven", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0, nullptr);
     pon_temporizador(h, 77, 10);
-    bombea_prueba(80);
+    EXPECT_TRUE(espera_hasta([&] { return cuenta_timer(m_registro, 77) >= 2; }));
     quita_temporizador(h, 77);
-    const int n = cuenta(m_registro, WM_TIMER);
-    EXPECT_GE(n, 2);
-    EXPECT_EQ(m_registro.wparams[m_registro.mensajes.size() - 1] == 77 || n > 0, true);
-    bombea_prueba(40);
-    EXPECT_EQ(cuenta(m_registro, WM_TIMER), n); // stopped
+    const int n = cuenta_timer(m_registro, 77);
+    // A second timer of the same period ticking twice more shows the first one stopped.
+    pon_temporizador(h, 78, 10);
+    EXPECT_TRUE(espera_hasta([&] { return cuenta_timer(m_registro, 78) >= 2; }));
+    quita_temporizador(h, 78);
+    EXPECT_EQ(cuenta_timer(m_registro, 77), n);
     destruye_ventana(h);
 }
 
@@ -149,7 +160,7 @@ TEST_F(Sisven, KeysOfAPlainWindowAreMessagesAndDoNotTravelToTheParent)
     Hventana hijo = crea_ventana_ex(0, "prueba_sisven", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
                                     padre, 1, nullptr);
     muestra_ventana_sis(padre, true);
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(padre));
     m_registro.mensajes.clear();
     QKeyEvent e(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     QCoreApplication::sendEvent(widget_ventana(hijo), &e);
@@ -176,7 +187,8 @@ TEST_F(Sisven, TextFieldsTakeTheCharacterTheProcedurePassesOn)
     sistema = pon_procedimiento(e, filtro);
     muestra_ventana_sis(padre, true);
     pon_foco(e);
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(padre));
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == e; }));
     for (const char* t : {"a", "9", "b"}) {
         QKeyEvent k(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(t));
         QCoreApplication::sendEvent(widget_ventana(e), &k);

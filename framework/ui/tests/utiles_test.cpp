@@ -233,7 +233,7 @@ Ventana_utiles* crea_utiles(const char* lineas)
         return nullptr;
     }
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     return v;
 }
 

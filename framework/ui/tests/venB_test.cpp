@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/arrastre.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venP.h"
@@ -53,7 +55,7 @@ Ventana_controles* crea(const char* lineas, const char* nombre = "controles")
         return nullptr;
     }
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     return v;
 }
 
@@ -119,6 +121,85 @@ TEST(venB, SpaceTogglesACheckBoxAndEnterGoesToTheParent)
     delete v;
 }
 
+// A button's width is its natural size, not a stretch weight as large as that size: beside
+// a field (weight 1) it took nearly the whole row and left the field its two characters.
+TEST(venB, ButtonsBesideAFieldLeaveItItsShareOfTheRow)
+{
+    struct Caso {
+        const char* id;
+        const char* fila;
+        int minimo; // the field's least width in a row of 300
+    };
+    const Caso casos[] = {
+        {"check button", "1,THm0,,300  S,'Código' 10:E 11:BC,'Activo'", 90},
+        {"check box", "1,THm0,,300  S,'Precio' 10:E 11:BCb0,'Fijo'", 90},
+        {"radio button", "1,THm0,,300  10:E 11:BRb0,'Uno' BRb0,'Dos'", 90},
+        {"push button", "1,THm0,,300  10:E 11:B,'Buscar'", 140},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        Ventana_controles* v = crea(c.fila, "fila_campo");
+        ASSERT_NE(v, nullptr);
+        EXPECT_GE(rect_ventana(v->busca_id(10)->m_hwnd).ancho, c.minimo);
+        delete v;
+    }
+}
+
+namespace
+{
+
+// Right edge of the caption's ink in a grab of a button: the last column holding a dark
+// pixel (the caption is drawn in black; frames and icons are lighter or coloured).
+int fin_tinta(const QImage& im)
+{
+    int fin = -1;
+    for (int x = 0; x < im.width(); ++x)
+        for (int y = 0; y < im.height(); ++y) {
+            const QRgb p = im.pixel(x, y);
+            if (qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110)
+                fin = x;
+        }
+    return fin;
+}
+
+} // namespace
+
+// At its natural width a button shows its whole caption, clear of its frame: short captions
+// were dropped beside their icon and long ones ran into the frame.
+TEST(venB, CaptionsFitTheirButtonsAtNaturalSize)
+{
+    const char* captions[] = {"Si", "No", "Acepta", "Cancela", "Continuar", "Importación"};
+    for (const char* icono : {"¡¡12001616BAR2", ""})
+        for (const char* t : captions) {
+            SCOPED_TRACE(std::string(t) + (*icono ? " con icono" : " sin icono"));
+            const std::string fila =
+                std::string("1  9:E\n1,TH  20:Be1,'") + t + "':'" + icono + "'";
+            Ventana_controles* v = crea(fila.c_str(), "rotulos");
+            ASSERT_NE(v, nullptr);
+            auto* b = dynamic_cast<venB*>(v->busca_id(20));
+            ASSERT_NE(b, nullptr);
+            pon_foco(v->busca_id(9)->m_hwnd); // no focus frame on the button
+            const QImage im = captura(b->m_hwnd);
+            EXPECT_EQ(b->m_recortado, 0);
+            EXPECT_LE(fin_tinta(im), im.width() - 6);
+            delete v;
+        }
+}
+
+// The check box of a borderless check button stands at the left of its cell with its
+// caption, not in the middle of a bar as wide as the row.
+TEST(venB, ABorderlessCheckBoxShrinksToItsBoxAndCaption)
+{
+    Ventana_controles* v = crea("1,THm0,,300  30:BCb0,'Fijo'");
+    ASSERT_NE(v, nullptr);
+    auto* c = dynamic_cast<venB*>(v->busca_id(30));
+    ASSERT_NE(c, nullptr);
+    captura(c->m_hwnd);
+    EXPECT_TRUE(espera_hasta([&] { return rect_ventana(c->m_hwnd).ancho < 100; }));
+    EXPECT_EQ(rect_ventana(c->m_hwnd).x, 0);
+    delete v;
+}
+
 TEST(venS, AStaticThatHidesWhenEmptyShowsWithItsText)
 {
     Ventana_controles* v = crea("1  40:Se S,'fijo'");
@@ -127,9 +208,8 @@ TEST(venS, AStaticThatHidesWhenEmptyShowsWithItsText)
     EXPECT_EQ(s->m_ancho_contenido, 2);
     EXPECT_FALSE(ventana_visible(s->m_hwnd));
     v->pon_texto_id(40, "ahora con texto");
-    bombea_prueba(10);
+    EXPECT_TRUE(espera_hasta([&] { return ventana_visible(s->m_hwnd); }));
     EXPECT_GT(s->m_ancho_contenido, 20);
-    EXPECT_TRUE(ventana_visible(s->m_hwnd));
     delete v;
 }
 
@@ -201,12 +281,30 @@ TEST(Cedita, HistoryKeepsTwentyDistinctValuesNewestFirst)
     delete v;
 }
 
+// A text longer than its field shows from its start, as a person reads it, even with the
+// whole text selected; it showed its end.
+TEST(Cedita, ALongTextSetIntoAFieldShowsItsStart)
+{
+    Ventana_controles* v = crea("1  9:E\n1,THm0,,100  300:E");
+    ASSERT_NE(v, nullptr);
+    pon_foco(v->busca_id(9)->m_hwnd);
+    const std::string texto = "Un texto bastante más largo que el campo que lo muestra";
+    v->pon_texto_id(300, texto.c_str());
+    auto* le = qobject_cast<QLineEdit*>(widget_ventana(v->busca_id(300)->m_hwnd));
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->cursorPosition(), 0);
+    if (estado_marco().edisel) {
+        EXPECT_EQ(le->selectedText().size(), le->text().size());
+    }
+    delete v;
+}
+
 TEST(Cedita, DigitFilterDropsLettersAndKeepsBackspace)
 {
     Ventana_controles* v = crea("1  302:Em3");
     Ccontrol* e = v->busca_id(302);
     pon_foco(e->m_hwnd);
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == e->m_hwnd; }));
     for (char c : {'1', 'a', '.', '2', '\b', '3'}) {
         QKeyEvent k(QEvent::KeyPress, c == '\b' ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
                     QString(QChar(c)));

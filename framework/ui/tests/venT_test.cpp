@@ -109,7 +109,7 @@ TEST(venT, LayoutTextBuildsIdsParentsAndGeometry)
                          "1,Tl0  1000:PC PA\n";
     ASSERT_EQ(v->crea_ventana(nullptr, "Om0", "prueba_lay", lineas, 0), 0);
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     Ccontrol* a = v->busca_id(10);
     Ccontrol* b = v->busca_id(11);
     Ccontrol* c = v->busca_id(12);
@@ -184,9 +184,10 @@ TEST(venT, EscapeAndFunctionKeysInADialogWindow)
               0);
     v->muestra();
     const Hventana h = v->m_hwnd;
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(h));
     pulsa_tecla(h, VK_F1 + 2);
-    bombea_prueba(30);
+    EXPECT_TRUE(espera_hasta([&] { return !v->ordenes.empty(); }));
+    procesa_pendientes();
     ASSERT_EQ(v->ordenes.size(), 1u);
     EXPECT_EQ(v->ordenes[0], 1002);
     delete v;
@@ -201,7 +202,7 @@ TEST(venT, TabbedContainerSwitchesPagesWithTheirButtons)
     inigraba_entero("venTN", "prueba_pag.1.900", 1);
     ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_pag", lineas, 4), 0);
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     auto* n = dynamic_cast<venT*>(v->busca_id(900));
     ASSERT_NE(n, nullptr);
     EXPECT_NE(v->busca_id(900 + 10001), nullptr);
@@ -223,7 +224,7 @@ TEST(venT, ClosingAResizableWindowKeepsItsPlace)
     ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_lugar", "1  S,'hola'", 4), 0);
     v->muestra();
     v->mueve(100, 50, 640, 480, true, false);
-    bombea_prueba(10);
+    procesa_pendientes();
     delete v;
     EXPECT_STREQ(inilee("vent", "prueba_lugar", ""), "100 50 640 480");
     // Reopened, it comes back there.
@@ -261,19 +262,17 @@ TEST(venT, CtrlTabWrapsThePagesBothWays)
     inigraba_entero("venTN", "prueba_ctrltab.1.900", 3);
     ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_ctrltab", lineas, 4), 0);
     v->muestra();
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(v->m_hwnd));
     auto* n = dynamic_cast<venT*>(v->busca_id(900));
     ASSERT_EQ(n->pagina_actual(), 930);
     pon_foco(v->hwnd_hijo(931));
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(931); }));
     pulsa_tecla(v->m_hwnd, VK_TAB, MK_CONTROL);
-    bombea_prueba(20);
-    EXPECT_EQ(n->pagina_actual(), 910);
+    EXPECT_TRUE(espera_hasta([&] { return n->pagina_actual() == 910; }));
     pon_foco(v->hwnd_hijo(911));
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(911); }));
     pulsa_tecla(v->m_hwnd, VK_TAB, MK_CONTROL | MK_SHIFT);
-    bombea_prueba(20);
-    EXPECT_EQ(n->pagina_actual(), 930);
+    EXPECT_TRUE(espera_hasta([&] { return n->pagina_actual() == 930; }));
     delete v;
 }
 
@@ -282,12 +281,11 @@ TEST(venT, EnterMovesToTheNextField)
     Ventana_prueba* v = new Ventana_prueba;
     ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_enter", "1  10:E 11:E 12:E", 4), 0);
     v->muestra();
-    bombea_prueba(20);
+    ASSERT_TRUE(espera_mostrada(v->m_hwnd));
     pon_foco(v->hwnd_hijo(10));
-    bombea_prueba(10);
+    ASSERT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(10); }));
     pulsa_tecla(v->m_hwnd, VK_RETURN);
-    bombea_prueba(20);
-    EXPECT_EQ(foco_actual(), v->hwnd_hijo(11));
+    EXPECT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(11); }));
     delete v;
 }
 
@@ -297,7 +295,7 @@ TEST(venT, AHiddenChildGivesItsRoomToTheOthers)
     ASSERT_EQ(v->crea_ventana(nullptr, "Om0", "prueba_oculta", "1,THm0,,300  10:E,,-1 11:E,,-1", 0),
               0);
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     EXPECT_EQ(v->busca_id(11)->m_ancho, 150 - 2); // the cell less the field's frame
     v->oculta_hijo(10, 1);
     EXPECT_EQ(v->busca_id(11)->m_ancho, 300 - 2);
@@ -312,7 +310,7 @@ TEST(venT, ATabbedContainerWithoutTabRowGivesThePagesTheWholeHeight)
                               "1  900:TNt-1,,,200\n900  910:TV 920:TV\n", 4),
               0);
     v->muestra();
-    bombea_prueba(10);
+    espera_mostrada(v->m_hwnd);
     auto* n = dynamic_cast<venT*>(v->busca_id(900));
     Ccontrol* p = v->busca_id(910);
     EXPECT_EQ(p->m_y, n->m_sup);

@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "motores.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/tests/espera.h"
 
 using namespace ado;
 
@@ -178,11 +180,16 @@ TEST_P(Conexion, HookStopsALongQuery)
 TEST_P(Conexion, CancelFromAnotherThreadStopsTheStatement)
 {
     const auto inicio = std::chrono::steady_clock::now();
-    std::thread otro([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        m_con.Cancel();
+    // A cancel that comes before the statement runs is lost: cancel until it has stopped.
+    std::atomic<bool> parada{false};
+    std::thread otro([this, &parada] {
+        (void)espera_hasta([&] {
+            m_con.Cancel();
+            return parada.load();
+        });
     });
     const int e = m_con.Execute(CONSULTA_LARGA);
+    parada = true;
     otro.join();
     EXPECT_EQ(e, ERR_CANCELADO);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace ado::intern;
+using ado::intern::dia_de_fecha;
+using ado::intern::fecha_de_dia;
+using ado::intern::FechaHora;
 
 namespace
 {

@@ -1,6 +1,6 @@
-// The bridge between the core's typed values and the VARIANT of platform/automation: the
-// Variant conversions of `Cdato` (declared in Cdato.h), `Cvariante` and the VARIANT dates.
-// It sits above both, since platform/automation is built on the core. No Qt.
+// The bridge between the core's typed values and the VARIANT: the Variant conversions of
+// `Cdato` (declared in Cdato.h), `Cvariante` and the VARIANT dates. Part of the automation
+// layer, which is built on the core. No Qt.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,13 +1,17 @@
-#include "platform/ado/dialecto.h"
+#include "app/db/intern/jet.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "motores.h"
-
-using namespace ado;
+#include "app/db/dialsql.h"
+#include "framework/core/mem.h"
 
 namespace
 {
+
+const Cdialecto SQLITE(DIALECTO_SQLITE);
+const Cdialecto POSTGRESQL(DIALECTO_POSTGRESQL);
 
 struct Caso {
     const char* id;
@@ -87,9 +91,9 @@ TEST(TraduceJet, RewritesByWords)
     for (const Caso& c : CASOS) {
         SCOPED_TRACE(c.id);
         std::string s, motivo;
-        ASSERT_EQ(traduce_jet(c.jet, DestinoSql::sqlite, s, motivo), 0) << motivo;
+        ASSERT_EQ(traduce_jet(c.jet, SQLITE, s, motivo), 0) << motivo;
         EXPECT_EQ(s, c.sqlite);
-        ASSERT_EQ(traduce_jet(c.jet, DestinoSql::postgresql, s, motivo), 0) << motivo;
+        ASSERT_EQ(traduce_jet(c.jet, POSTGRESQL, s, motivo), 0) << motivo;
         EXPECT_EQ(s, c.postgresql);
     }
 }
@@ -109,7 +113,7 @@ TEST(TraduceJet, RefusesWhatItCannotRewrite)
     for (const char* m : malas) {
         SCOPED_TRACE(m);
         std::string s = "sin tocar", motivo;
-        EXPECT_EQ(traduce_jet(m, DestinoSql::postgresql, s, motivo), ERR_DIALECTO);
+        EXPECT_EQ(traduce_jet(m, POSTGRESQL, s, motivo), -1);
         EXPECT_FALSE(motivo.empty());
         EXPECT_EQ(s, "sin tocar");
     }
@@ -118,75 +122,13 @@ TEST(TraduceJet, RefusesWhatItCannotRewrite)
 TEST(PatronLike, ParametersOnPostgresql)
 {
     std::string s;
-    ASSERT_EQ(patron_like("E0*.0?", DestinoSql::postgresql, s), 0);
+    ASSERT_EQ(POSTGRESQL.patron_like("E0*.0?", s), 0);
     EXPECT_EQ(s, "E0%.0_");
-    EXPECT_EQ(patron_like("##*", DestinoSql::postgresql, s), ERR_DIALECTO);
-    ASSERT_EQ(patron_like("##*", DestinoSql::sqlite, s), 0);
+    EXPECT_EQ(POSTGRESQL.patron_like("##*", s), -1);
+    EXPECT_NE(std::strstr(ultimo_error, "##*"), nullptr);
+    EXPECT_EQ(s, "E0%.0_"); // untouched on error
+    ASSERT_EQ(SQLITE.patron_like("##*", s), 0);
     EXPECT_EQ(s, "##*");
-}
-
-// The rewritten statements run on each engine and give Jet's results.
-class Dialecto : public PruebaMotor
-{
-protected:
-    void SetUp() override
-    {
-        PruebaMotor::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ejecuta("CREATE TABLE con (ide INTEGER PRIMARY KEY, cod VARCHAR(20), tip INTEGER, fec " +
-                tipo(ado::Clase::fecha) + ", amb VARCHAR(10))");
-        ejecuta("CREATE TABLE rcc (ide INTEGER PRIMARY KEY, des INTEGER, num VARCHAR(20))");
-        jet("insert into con values (1, 'E01.01', 1, #2024/1/31 18:30:00#, null)");
-        jet("insert into con values (2, 'e01.02', 1, #2024/2/1#, 'a1v')");
-        jet("insert into con values (3, 'X99', 2, #1999/12/25#, null)");
-        jet("insert into rcc values (1, 3, 'N3')");
-        jet("insert into rcc values (2, 1, '')");
-    }
-
-    std::string traduce(const std::string& jet)
-    {
-        std::string s, motivo;
-        EXPECT_EQ(
-            traduce_jet(jet, es_pg() ? DestinoSql::postgresql : DestinoSql::sqlite, s, motivo), 0)
-            << motivo;
-        return s;
-    }
-    void jet(const std::string& sql) { ejecuta(traduce(sql)); }
-    int64_t cuenta(const std::string& sql) { return entero(traduce(sql)); }
-};
-MOTORES(Dialecto);
-
-TEST_P(Dialecto, RewrittenStatementsRun)
-{
-    struct Consulta {
-        const char* jet;
-        int64_t esperado;
-    };
-    const Consulta consultas[] = {
-        {"select count(*) from con where cod like 'e01.*'", 2}, // letter case ignored
-        {"select count(*) from con where cod like 'E##.##'", 2},
-        {"select count(*) from con where cod not like '[a-f]*'", 1},
-        {"select count(*) from con where amb=null", 2},
-        {"select count(*) from con where amb<>null", 1},
-        {"select top 1 ide from con where tip=1 order by ide desc", 2},
-        {"select count(*) from con where ide in (select top 1 des from rcc order by des)", 1},
-        {"select count(*) from con where fec > #1/31/2024# and fec < #2024/2/1#", 1},
-        {"select count(*) from con where fec = #1999/12/25#", 1},
-        {"select len(mid(cod, 2, 3) & 'ab') from con where ide = 1", 5},
-        {"select count(*) from (select distinctrow tip from con) t", 2},
-        {"select iif(tip = 2, 10, 20) + nz(ide * null, 0) from con where ide = 3", 10},
-    };
-    for (const Consulta& c : consultas) {
-        SCOPED_TRACE(c.jet);
-        EXPECT_EQ(cuenta(c.jet), c.esperado) << traduce(c.jet) << "\n" << error();
-    }
-    jet("update con,rcc set con.cod=rcc.num where con.ide=rcc.des and len(rcc.num)>0");
-    EXPECT_EQ(cuenta("select count(*) from con where cod = \"N3\""), 1);
-    jet("update con set amb=null where amb<>null");
-    EXPECT_EQ(cuenta("select count(*) from con where amb=null"), 3);
-    jet("delete * from con where tip=1");
-    EXPECT_EQ(cuenta("select count(*) from con"), 1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "framework/core/variante/Cvariante.h"
+#include "platform/automation/Cvariante.h"
 
 #include <gtest/gtest.h>
 

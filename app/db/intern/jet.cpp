@@ -1,41 +1,98 @@
-#include "platform/ado/dialecto.h"
+#include "app/db/intern/jet.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "platform/ado/intern/errores.h"
-#include "platform/ado/intern/fechas.h"
-#include "platform/ado/intern/texto.h"
-
-namespace ado
-{
+#include "app/db/dialsql.h"
 
 namespace
 {
 
-using intern::igual_sin_caso;
+bool igual_sin_caso_jet(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
-enum class Tipo { blanco, palabra, numero, texto, nombre, fecha, signo };
+std::string mayusculas_jet(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return r;
+}
 
-struct Ficha {
-    Tipo tipo;
+std::string_view recorta_jet(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Days since 1970-01-01 of a civil date (H. Hinnant's algorithm).
+int64_t dias_civiles_jet(int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+constexpr int64_t DIA_1970_JET = 25569; // 1970-01-01 as a day number
+
+bool lee_entero_jet(std::string_view s, int64_t& v)
+{
+    s = recorta_jet(s);
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);
+    int64_t x = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
+        return false;
+    v = x;
+    return true;
+}
+
+enum class TipoJet { blanco, palabra, numero, texto, nombre, fecha, signo };
+
+struct FichaJet {
+    TipoJet tipo;
     std::string s; // as written; what is emitted (edits change it)
     std::string v; // content of texts, quoted names and dates; the word or sign itself
 };
 
-bool de_palabra(char c, bool primera)
+bool de_palabra_jet(char c, bool primera)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || u >= 0x80 ||
            (!primera && ((c >= '0' && c <= '9') || c == '$'));
 }
 
-bool es_digito(char c)
+bool es_digito_jet(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // Splits a statement into words; false with `motivo` for an open quote.
-bool trocea(std::string_view sql, std::vector<Ficha>& r, std::string& motivo)
+bool trocea_jet(std::string_view sql, std::vector<FichaJet>& r, std::string& motivo)
 {
     size_t i = 0;
     while (i < sql.size()) {
@@ -56,7 +113,7 @@ bool trocea(std::string_view sql, std::vector<Ficha>& r, std::string& motivo)
                     break;
                 }
             }
-            r.push_back({Tipo::blanco, std::string(sql.substr(ini, i - ini)), {}});
+            r.push_back({TipoJet::blanco, std::string(sql.substr(ini, i - ini)), {}});
         } else if (c == '\'' || c == '"' || c == '[' || c == '`' || c == '#') {
             const char cierre = c == '[' ? ']' : c;
             std::string v;
@@ -77,29 +134,30 @@ bool trocea(std::string_view sql, std::vector<Ficha>& r, std::string& motivo)
                 return false;
             }
             i = k + 1;
-            const Tipo t = (c == '\'' || c == '"') ? Tipo::texto
-                           : c == '#'              ? Tipo::fecha
-                                                   : Tipo::nombre;
+            const TipoJet t = (c == '\'' || c == '"') ? TipoJet::texto
+                              : c == '#'              ? TipoJet::fecha
+                                                      : TipoJet::nombre;
             r.push_back({t, std::string(sql.substr(ini, i - ini)), std::move(v)});
-        } else if (de_palabra(c, true)) {
-            while (i < sql.size() && de_palabra(sql[i], false))
+        } else if (de_palabra_jet(c, true)) {
+            while (i < sql.size() && de_palabra_jet(sql[i], false))
                 ++i;
-            r.push_back({Tipo::palabra, std::string(sql.substr(ini, i - ini)),
+            r.push_back({TipoJet::palabra, std::string(sql.substr(ini, i - ini)),
                          std::string(sql.substr(ini, i - ini))});
-        } else if (es_digito(c) || (c == '.' && i + 1 < sql.size() && es_digito(sql[i + 1]))) {
-            while (i < sql.size() && (es_digito(sql[i]) || sql[i] == '.'))
+        } else if (es_digito_jet(c) ||
+                   (c == '.' && i + 1 < sql.size() && es_digito_jet(sql[i + 1]))) {
+            while (i < sql.size() && (es_digito_jet(sql[i]) || sql[i] == '.'))
                 ++i;
             if (i < sql.size() && (sql[i] == 'e' || sql[i] == 'E')) {
                 size_t k = i + 1;
                 if (k < sql.size() && (sql[k] == '+' || sql[k] == '-'))
                     ++k;
-                if (k < sql.size() && es_digito(sql[k])) {
+                if (k < sql.size() && es_digito_jet(sql[k])) {
                     i = k;
-                    while (i < sql.size() && es_digito(sql[i]))
+                    while (i < sql.size() && es_digito_jet(sql[i]))
                         ++i;
                 }
             }
-            r.push_back({Tipo::numero, std::string(sql.substr(ini, i - ini)),
+            r.push_back({TipoJet::numero, std::string(sql.substr(ini, i - ini)),
                          std::string(sql.substr(ini, i - ini))});
         } else {
             static constexpr std::string_view DOBLES[] = {"<>", "<=", ">=", "!=", "||"};
@@ -109,13 +167,13 @@ bool trocea(std::string_view sql, std::vector<Ficha>& r, std::string& motivo)
                     n = 2;
             i += n;
             r.push_back(
-                {Tipo::signo, std::string(sql.substr(ini, n)), std::string(sql.substr(ini, n))});
+                {TipoJet::signo, std::string(sql.substr(ini, n)), std::string(sql.substr(ini, n))});
         }
     }
     return true;
 }
 
-std::string entre_comillas(std::string_view v, char comilla)
+std::string entre_comillas_jet(std::string_view v, char comilla)
 {
     std::string r(1, comilla);
     for (char c : v) {
@@ -129,9 +187,9 @@ std::string entre_comillas(std::string_view v, char comilla)
 
 // A Jet date literal's content as a date and time: y/m/d or m/d/y (2-digit years from 30
 // are 19xx), '-' or '.' also separating, an optional time h:m[:s] with AM or PM.
-bool lee_fecha(std::string_view texto, intern::FechaHora& f)
+bool lee_fecha_jet(std::string_view texto, Cfecha_sql& f)
 {
-    std::string s(intern::recorta(texto));
+    std::string s(recorta_jet(texto));
     std::vector<std::string> partes;
     std::string actual;
     for (char c : s) {
@@ -155,7 +213,7 @@ bool lee_fecha(std::string_view texto, intern::FechaHora& f)
             if (seps.find(c) != std::string::npos) {
                 n.push_back(x);
                 x.clear();
-            } else if (es_digito(c)) {
+            } else if (es_digito_jet(c)) {
                 x += c;
             } else {
                 return false;
@@ -167,7 +225,7 @@ bool lee_fecha(std::string_view texto, intern::FechaHora& f)
                 return false;
         return true;
     };
-    f = intern::FechaHora();
+    f = Cfecha_sql();
     size_t p = 0;
     std::vector<std::string> n;
     if (partes[0].find(':') == std::string::npos) {
@@ -198,8 +256,8 @@ bool lee_fecha(std::string_view texto, intern::FechaHora& f)
         f.segundo = n.size() == 3 ? std::stoi(n[2]) : 0;
         ++p;
         if (p < partes.size()) {
-            const bool pm = igual_sin_caso(partes[p], "PM");
-            if (!pm && !igual_sin_caso(partes[p], "AM"))
+            const bool pm = igual_sin_caso_jet(partes[p], "PM");
+            if (!pm && !igual_sin_caso_jet(partes[p], "AM"))
                 return false;
             if (f.hora < 1 || f.hora > 12)
                 return false;
@@ -210,18 +268,6 @@ bool lee_fecha(std::string_view texto, intern::FechaHora& f)
             return false;
     }
     return p == partes.size();
-}
-
-// A Jet pattern as an ILIKE pattern; false when it needs a regular expression.
-bool patron_ilike(std::string_view p, std::string& r)
-{
-    r.clear();
-    for (char c : p) {
-        if (c == '#' || c == '[')
-            return false;
-        r += c == '*' ? '%' : c == '?' ? '_' : c;
-    }
-    return true;
 }
 
 // A Jet pattern as an anchored POSIX regular expression.
@@ -260,18 +306,18 @@ std::string patron_regex(std::string_view p)
     return r + "$";
 }
 
-class Traductor
+class TraductorJet
 {
 public:
-    Traductor(std::vector<Ficha> f, DestinoSql d)
-        : m_f(std::move(f)), m_destino(d), m_antes(m_f.size() + 1)
+    TraductorJet(std::vector<FichaJet> f, const Cdialecto& d)
+        : m_f(std::move(f)), m_d(d), m_antes(m_f.size() + 1)
     {
         int nivel = 0;
-        for (const Ficha& x : m_f) {
-            if (x.tipo == Tipo::signo && x.v == ")")
+        for (const FichaJet& x : m_f) {
+            if (x.tipo == TipoJet::signo && x.v == ")")
                 --nivel;
             m_prof.push_back(nivel);
-            if (x.tipo == Tipo::signo && x.v == "(")
+            if (x.tipo == TipoJet::signo && x.v == "(")
                 ++nivel;
         }
     }
@@ -283,7 +329,7 @@ private:
     size_t sig(size_t i) const
     {
         ++i;
-        while (i < n() && m_f[i].tipo == Tipo::blanco)
+        while (i < n() && m_f[i].tipo == TipoJet::blanco)
             ++i;
         return i;
     }
@@ -291,24 +337,24 @@ private:
     {
         while (i > 0) {
             --i;
-            if (m_f[i].tipo != Tipo::blanco)
+            if (m_f[i].tipo != TipoJet::blanco)
                 return i;
         }
         return n();
     }
     bool es(size_t i, std::string_view palabra) const
     {
-        return i < n() && m_f[i].tipo == Tipo::palabra && igual_sin_caso(m_f[i].v, palabra);
+        return i < n() && m_f[i].tipo == TipoJet::palabra && igual_sin_caso_jet(m_f[i].v, palabra);
     }
     bool signo(size_t i, std::string_view s) const
     {
-        return i < n() && m_f[i].tipo == Tipo::signo && m_f[i].v == s;
+        return i < n() && m_f[i].tipo == TipoJet::signo && m_f[i].v == s;
     }
     /// Drops a token and the blank after it.
     void quita(size_t i)
     {
         m_f[i].s.clear();
-        if (i + 1 < n() && m_f[i + 1].tipo == Tipo::blanco)
+        if (i + 1 < n() && m_f[i + 1].tipo == TipoJet::blanco)
             m_f[i + 1].s.clear();
     }
     /// The first token after `i` at depth below `prof`, or the end (before a final ';').
@@ -318,7 +364,7 @@ private:
             if (m_prof[k] < prof)
                 return k;
         size_t k = n();
-        while (k > 0 && (m_f[k - 1].tipo == Tipo::blanco || signo(k - 1, ";")))
+        while (k > 0 && (m_f[k - 1].tipo == TipoJet::blanco || signo(k - 1, ";")))
             --k;
         return k;
     }
@@ -345,8 +391,8 @@ private:
     void comparaciones_nulas();
     void semejanzas();
 
-    std::vector<Ficha> m_f;
-    DestinoSql m_destino;
+    std::vector<FichaJet> m_f;
+    const Cdialecto& m_d;
     std::vector<std::string> m_antes; // text inserted before each token
     std::vector<int> m_prof;
     struct Asignaciones {
@@ -356,31 +402,29 @@ private:
     std::vector<Asignaciones> m_asignaciones; // SET clauses of UPDATE statements
 };
 
-bool Traductor::textos(std::string& motivo)
+bool TraductorJet::textos(std::string& motivo)
 {
-    const bool pg = m_destino == DestinoSql::postgresql;
     for (size_t i = 0; i < n(); ++i) {
-        Ficha& x = m_f[i];
-        if (x.tipo == Tipo::texto && x.s[0] == '"') {
-            x.s = entre_comillas(x.v, '\'');
-        } else if (x.tipo == Tipo::nombre && pg) {
-            x.s = entre_comillas(x.v, '"');
-        } else if (x.tipo == Tipo::fecha) {
-            intern::FechaHora f;
-            if (!lee_fecha(x.v, f)) {
+        FichaJet& x = m_f[i];
+        if (x.tipo == TipoJet::texto && x.s[0] == '"') {
+            x.s = entre_comillas_jet(x.v, '\'');
+        } else if (x.tipo == TipoJet::nombre && m_d.nombres_entre_comillas()) {
+            x.s = entre_comillas_jet(x.v, '"');
+        } else if (x.tipo == TipoJet::fecha) {
+            Cfecha_sql f;
+            if (!lee_fecha_jet(x.v, f)) {
                 motivo = "Fecha incorrecta: " + x.s;
                 return false;
             }
-            x.s = pg ? intern::formato("TIMESTAMP '%04d-%02d-%02d %02d:%02d:%02d'", f.anio, f.mes,
-                                       f.dia, f.hora, f.minuto, f.segundo)
-                     : intern::texto_real(intern::dia_de_fecha(f));
+            x.s = m_d.fecha_sql(f);
         } else if (es(i, "DISTINCTROW")) {
             x.s = "DISTINCT";
         } else if (es(i, "DELETE")) {
             const size_t j = sig(i);
             if (signo(j, "*")) {
                 quita(j);
-            } else if (j < n() && (m_f[j].tipo == Tipo::palabra || m_f[j].tipo == Tipo::nombre) &&
+            } else if (j < n() &&
+                       (m_f[j].tipo == TipoJet::palabra || m_f[j].tipo == TipoJet::nombre) &&
                        signo(sig(j), ".") && signo(sig(sig(j)), "*") &&
                        es(sig(sig(sig(j))), "FROM")) {
                 const size_t punto = sig(j), asterisco = sig(punto);
@@ -388,7 +432,7 @@ bool Traductor::textos(std::string& motivo)
                 m_f[punto].s.clear();
                 quita(asterisco);
             }
-        } else if (x.tipo == Tipo::signo && x.v == "&") {
+        } else if (x.tipo == TipoJet::signo && x.v == "&") {
             x.s = "||";
         }
     }
@@ -397,7 +441,7 @@ bool Traductor::textos(std::string& motivo)
 
 // "update a, b set a.x = b.y where ..." -> "update a set x = b.y from b where ...". Also
 // records every SET clause, where "= null" is an assignment.
-bool Traductor::actualizaciones(std::string& motivo)
+bool TraductorJet::actualizaciones(std::string& motivo)
 {
     for (size_t i = 0; i < n(); ++i) {
         if (!es(i, "UPDATE"))
@@ -432,7 +476,7 @@ bool Traductor::actualizaciones(std::string& motivo)
         // The first table is the one updated; its name and its alias qualify the columns.
         std::vector<std::string> nombres;
         for (size_t k = tablas[0].first; k < tablas[0].second; ++k)
-            if ((m_f[k].tipo == Tipo::palabra || m_f[k].tipo == Tipo::nombre) && !es(k, "AS"))
+            if ((m_f[k].tipo == TipoJet::palabra || m_f[k].tipo == TipoJet::nombre) && !es(k, "AS"))
                 nombres.push_back(m_f[k].v);
         std::string otras;
         for (size_t t = 1; t < tablas.size(); ++t) {
@@ -441,7 +485,7 @@ bool Traductor::actualizaciones(std::string& motivo)
                 texto += m_f[k].s;
                 m_f[k].s.clear();
             }
-            otras += (t > 1 ? ", " : "") + std::string(intern::recorta(texto));
+            otras += (t > 1 ? ", " : "") + std::string(recorta_jet(texto));
         }
         for (size_t k = tablas[0].second; k < tablas[1].first; ++k) // the comma and blanks
             m_f[k].s.clear();
@@ -453,7 +497,7 @@ bool Traductor::actualizaciones(std::string& motivo)
                 continue;
             bool propia = false;
             for (const std::string& nom : nombres)
-                propia = propia || igual_sin_caso(nom, m_f[k].v);
+                propia = propia || igual_sin_caso_jet(nom, m_f[k].v);
             if (!propia) {
                 motivo = "Solo se pueden cambiar columnas de la primera tabla: " + m_f[k].v;
                 return false;
@@ -469,7 +513,7 @@ bool Traductor::actualizaciones(std::string& motivo)
     return true;
 }
 
-void Traductor::comparaciones_nulas()
+void TraductorJet::comparaciones_nulas()
 {
     for (size_t i = 0; i < n(); ++i) {
         if (!(signo(i, "=") || signo(i, "<>") || signo(i, "!=")) || !es(sig(i), "NULL") ||
@@ -478,31 +522,31 @@ void Traductor::comparaciones_nulas()
         const size_t j = sig(i);
         for (size_t k = i + 1; k < j; ++k)
             m_f[k].s.clear();
-        const bool blanco = i > 0 && m_f[i - 1].tipo == Tipo::blanco;
+        const bool blanco = i > 0 && m_f[i - 1].tipo == TipoJet::blanco;
         m_f[i].s = std::string(blanco ? "" : " ") + (m_f[i].v == "=" ? "IS " : "IS NOT ");
     }
 }
 
-void Traductor::semejanzas()
+void TraductorJet::semejanzas()
 {
-    if (m_destino != DestinoSql::postgresql)
-        return; // SQLite's LIKE is the connection's own, with Jet's rules
+    if (m_d.like_jet())
+        return; // the connection's own LIKE, with Jet's rules
     for (size_t i = 0; i < n(); ++i) {
         if (!es(i, "LIKE"))
             continue;
         const size_t j = sig(i);
         std::string p;
-        if (j < n() && m_f[j].tipo == Tipo::texto) {
+        if (j < n() && m_f[j].tipo == TipoJet::texto) {
             if (patron_ilike(m_f[j].v, p)) {
                 m_f[i].s = "ILIKE";
-                m_f[j].s = entre_comillas(p, '\'') + " ESCAPE ''";
+                m_f[j].s = entre_comillas_jet(p, '\'') + " ESCAPE ''";
             } else {
                 const size_t no = ant(i);
                 const bool niega = es(no, "NOT");
                 if (niega)
                     quita(no);
                 m_f[i].s = niega ? "!~*" : "~*";
-                m_f[j].s = entre_comillas(patron_regex(m_f[j].v), '\'');
+                m_f[j].s = entre_comillas_jet(patron_regex(m_f[j].v), '\'');
             }
         } else {
             m_f[i].s = "ILIKE";
@@ -512,29 +556,17 @@ void Traductor::semejanzas()
     }
 }
 
-bool Traductor::funciones(std::string& motivo)
+bool TraductorJet::funciones(std::string& motivo)
 {
-    const bool pg = m_destino == DestinoSql::postgresql;
     for (size_t i = 0; i < n(); ++i) {
-        if (m_f[i].tipo != Tipo::palabra || !signo(sig(i), "(") || signo(ant(i), "."))
+        if (m_f[i].tipo != TipoJet::palabra || !signo(sig(i), "(") || signo(ant(i), "."))
             continue;
-        const std::string nombre = intern::mayusculas(m_f[i].v);
+        const std::string nombre = mayusculas_jet(m_f[i].v);
         const size_t abre = sig(i);
-        if (!pg) {
-            if (nombre == "LEFT" || nombre == "RIGHT") // SQLite keywords: call them by name
-                m_f[i].s = nombre == "LEFT" ? "\"left\"" : "\"right\"";
+        if (const char* propio = m_d.funcion(nombre))
+            m_f[i].s = propio;
+        if (m_d.funciones_jet())
             continue;
-        }
-        struct Cambio {
-            const char* jet;
-            const char* pg;
-        };
-        static constexpr Cambio CAMBIOS[] = {
-            {"MID", "SUBSTR"},  {"LEN", "LENGTH"},  {"MEMO_A_TEXTO", "LEFT"}, {"UCASE", "UPPER"},
-            {"LCASE", "LOWER"}, {"NZ", "COALESCE"}, {"INSTR", "STRPOS"}};
-        for (const Cambio& c : CAMBIOS)
-            if (nombre == c.jet)
-                m_f[i].s = c.pg;
         if (nombre != "NZ" && nombre != "IIF" && nombre != "INSTR")
             continue;
         const size_t cierra = cierre(abre);
@@ -555,7 +587,7 @@ bool Traductor::funciones(std::string& motivo)
                 return false;
             }
             const auto separa = [this](size_t k) {
-                return k + 1 < n() && m_f[k + 1].tipo == Tipo::blanco ? "" : " ";
+                return k + 1 < n() && m_f[k + 1].tipo == TipoJet::blanco ? "" : " ";
             };
             m_f[i].s = "(CASE WHEN";
             m_f[abre].s = separa(abre);
@@ -568,7 +600,7 @@ bool Traductor::funciones(std::string& motivo)
 }
 
 // "select top n ..." -> "select ... limit n", at the end of the SELECT's own scope.
-bool Traductor::primeros(std::string& motivo)
+bool TraductorJet::primeros(std::string& motivo)
 {
     for (size_t i = 0; i < n(); ++i) {
         if (!es(i, "SELECT"))
@@ -580,7 +612,7 @@ bool Traductor::primeros(std::string& motivo)
             continue;
         const size_t k = sig(j);
         int64_t cuantos = 0;
-        if (k >= n() || m_f[k].tipo != Tipo::numero || !intern::lee_entero(m_f[k].v, cuantos) ||
+        if (k >= n() || m_f[k].tipo != TipoJet::numero || !lee_entero_jet(m_f[k].v, cuantos) ||
             cuantos < 0) {
             motivo = "TOP necesita un número de filas";
             return false;
@@ -597,10 +629,10 @@ bool Traductor::primeros(std::string& motivo)
     return true;
 }
 
-int Traductor::traduce(std::string& salida, std::string& motivo)
+int TraductorJet::traduce(std::string& salida, std::string& motivo)
 {
     if (!textos(motivo) || !actualizaciones(motivo) || !funciones(motivo) || !primeros(motivo))
-        return ERR_DIALECTO;
+        return -1;
     comparaciones_nulas();
     semejanzas();
     std::string r;
@@ -612,26 +644,41 @@ int Traductor::traduce(std::string& salida, std::string& motivo)
 
 } // namespace
 
-int traduce_jet(std::string_view sql, DestinoSql destino, std::string& salida, std::string& motivo)
+int traduce_jet(std::string_view sql, const Cdialecto& dialecto, std::string& salida,
+                std::string& motivo)
 {
-    std::vector<Ficha> f;
-    if (!trocea(sql, f, motivo))
-        return ERR_DIALECTO;
-    Traductor t(std::move(f), destino);
+    std::vector<FichaJet> f;
+    if (!trocea_jet(sql, f, motivo))
+        return -1;
+    TraductorJet t(std::move(f), dialecto);
     return t.traduce(salida, motivo);
 }
 
-int patron_like(std::string_view patron, DestinoSql destino, std::string& salida)
+double dia_de_fecha_sql(const Cfecha_sql& f)
 {
-    if (destino == DestinoSql::sqlite) {
-        salida.assign(patron);
-        return 0;
-    }
-    std::string r;
-    if (!patron_ilike(patron, r))
-        return ERR_DIALECTO;
-    salida = std::move(r);
-    return 0;
+    const int64_t dias = dias_civiles_jet(f.anio, f.mes, f.dia) + DIA_1970_JET;
+    const int segundos = f.hora * 3600 + f.minuto * 60 + f.segundo;
+    return static_cast<double>(dias) + segundos / 86400.0;
 }
 
-} // namespace ado
+std::string texto_real_sql(double v)
+{
+    char b[32];
+    for (int p = 15; p <= 17; ++p) {
+        std::snprintf(b, sizeof b, "%.*g", p, v);
+        if (std::strtod(b, nullptr) == v)
+            break;
+    }
+    return b;
+}
+
+bool patron_ilike(std::string_view p, std::string& r)
+{
+    r.clear();
+    for (char c : p) {
+        if (c == '#' || c == '[')
+            return false;
+        r += c == '*' ? '%' : c == '?' ? '_' : c;
+    }
+    return true;
+}
