@@ -10,12 +10,12 @@
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/rtf.h"
 #include "framework/core/utf8.h"
-#include "framework/core/variante/Cvariante.h"
+#include "platform/automation/Cvariante.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
-#include "framework/sys/ganchos.h"
 #include "framework/script/intern/motor.h"
 #include "framework/script/intern/puente.h"
 #include "framework/script/intern/reescribe.h"
@@ -174,50 +174,36 @@ bool Cbas::dueno_terminado() const
 }
 
 // ---------------------------------------------------------------------------------------
-// The person, headless by default
+// Questions the person's messages do not offer
 
-// Without a person a question has no answer: it is said on the standard error and taken
-// as cancelled, never waited for.
-int Cscript::Cpersona_script::pide_texto(const char* titulo, const char* texto, std::string&,
-                                         const char* const[4])
+int Cscript::pide_texto(const char* titulo, const char* texto, std::string& entrada,
+                        const char* const[4])
 {
-    std::fprintf(stderr, "ERROR: Pregunta sin respuesta: %s%s%s\n", a_utf8(titulo ? titulo : "").c_str(),
-                 texto ? " / " : "", a_utf8(texto ? texto : "").c_str());
+    Cpregunta p;
+    p.ventana = "dia";
+    p.titulo = titulo;
+    p.texto = texto;
+    std::int32_t v = RESPUESTA_CERRADA;
+    std::string t;
+    if (persona().responde(p, v, &t)) {
+        if (v == 0 && !t.empty())
+            entrada = t.substr(0, 255);
+        return v == 0 ? 0 : 1;
+    }
+    // A person without the window dialogs has no input line to offer.
     return 1;
 }
-int Cscript::Cpersona_script::pregunta(const char* titulo, const char* texto,
-                                       const char* const[4])
-{
-    std::fprintf(stderr, "ERROR: Pregunta sin respuesta: %s%s%s\n", a_utf8(titulo ? titulo : "").c_str(),
-                 texto ? " / " : "", a_utf8(texto ? texto : "").c_str());
-    return -1;
-}
-void Cscript::Cpersona_script::informa(int, const char* titulo, const char* texto)
-{
-    std::fprintf(stderr, "%s%s%s\n", a_utf8(titulo ? titulo : "").c_str(), texto ? ": " : "",
-                 a_utf8(texto ? texto : "").c_str());
-}
-int Cscript::Cpersona_script::progreso(const char* texto, bool titulo)
-{
-    return titulo ? aviso_titulo("%s", texto) : aviso_texto("%s", texto);
-}
-int Cscript::Cpersona_script::escape()
-{
-    return 0;
-}
-int Cscript::Cpersona_script::presenta_texto(const char* texto)
-{
-    Clis lineas = Clis::Clis_texto(texto);
-    if (ganchos_sistema.presenta_texto)
-        return ganchos_sistema.presenta_texto(lineas);
-    const char* ruta = dirtemporal("presenta", "txt");
-    return ruta ? arcgraba_bytes(ruta, texto, static_cast<int64_t>(std::strlen(texto))) : -1;
-}
 
-Cscript::Cpersona_script& Cscript::persona()
+int Cscript::pregunta(const char* titulo, const char* texto, const char* const b[4])
 {
-    static Cpersona_script sin_persona;
-    return m_persona ? *m_persona : sin_persona;
+    Cpregunta p;
+    p.ventana = "dia";
+    p.titulo = titulo;
+    p.texto = texto;
+    std::int32_t v = RESPUESTA_CERRADA;
+    if (persona().responde(p, v))
+        return v;
+    return persona().mensaje(Ctipo_mensaje::pregunta, titulo, texto, b[0], b[1]);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -249,7 +235,7 @@ int Cscript::arranca_motor_script(bool vbscript, bool incorporadas)
         auto ahora = std::chrono::steady_clock::now();
         if (ahora - mm->ultimo_bombeo > std::chrono::milliseconds(100)) {
             mm->ultimo_bombeo = ahora;
-            if (h->persona().escape())
+            if (persona().tecla_pulsada(TECLA_ESCAPE))
                 h->m_parada_pedida.store(true);
         }
         const char* motivo = nullptr;
@@ -661,7 +647,7 @@ int Cscript::ejecuta_archivo_valor(const char* archivo, const char* codigo, cons
 void Cscript::fin_ejecucion()
 {
     if (salida.numero() > 0)
-        persona().presenta_texto(salida.texto());
+        persona().presenta_texto(Clis::Clis_texto(salida.texto()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -728,49 +714,4 @@ void enteros_a_script(const Clis& enteros, Variant& resultado)
         (void) a.pon(i, v);
     }
     resultado.pon_arreglo(std::move(a));
-}
-
-// ---------------------------------------------------------------------------------------
-// Programs, started from an argument vector
-
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
-
-namespace
-{
-int lanza(std::vector<std::string> argv)
-{
-    std::vector<char*> v;
-    for (auto& a : argv)
-        v.push_back(a.data());
-    v.push_back(nullptr);
-    pid_t pid;
-    int e = ::posix_spawnp(&pid, v[0], nullptr, nullptr, v.data(), environ);
-    if (e != 0)
-        return error_sistema(formatea("%s", de_utf8(argv[0]).c_str()), e);
-    return 0;
-}
-} // namespace
-
-int Cscript::Cpersona_script::ejecuta_programa(const char* programa, const char* archivo)
-{
-    if (!programa || !*programa)
-        return error_pon(LEN("No se puede ejecutar el programa"));
-    std::vector<std::string> argv{a_utf8(programa)};
-    if (archivo && *archivo)
-        argv.push_back(a_utf8(archivo));
-    return lanza(std::move(argv));
-}
-
-int Cscript::Cpersona_script::abre_documento(const char* documento)
-{
-    if (!documento || !*documento)
-        return error_pon(LEN("No se puede abrir el documento"));
-    return lanza({"xdg-open", a_utf8(documento)});
-}
-
-int Cscript::Cpersona_script::abre_notepad(const char* archivo)
-{
-    return abre_documento(archivo);
 }

@@ -150,32 +150,15 @@ public:
     /// End-of-run step of a file run: the base shows the output list when it holds text.
     virtual void fin_ejecucion();
 
-    /// Interface of the built-ins that need the user or the desktop; a headless host leaves
-    /// the default (questions answer "cancel", programs are started by argument vector).
-    struct Cpersona_script {
-        virtual ~Cpersona_script() = default;
-        /// pregunta_texto: 0 accepted (entrada holds the text), else cancelled.
-        virtual int pide_texto(const char* titulo, const char* texto, std::string& entrada,
-                               const char* const botones[4]);
-        /// The question dialog: its answer.
-        virtual int pregunta(const char* titulo, const char* texto, const char* const botones[4]);
-        /// tipo 0 information, 1 warning, 2 error.
-        virtual void informa(int tipo, const char* titulo, const char* texto);
-        /// Progress detail or heading; 1 when the user asked to stop.
-        virtual int progreso(const char* texto, bool titulo);
-        /// Polled while a script runs: 1 when the user pressed Escape.
-        virtual int escape();
-        /// Shows a text to the user (the end-of-run output). 0.
-        virtual int presenta_texto(const char* texto);
-        /// Starts a program (with a file as its one argument when given), without waiting
-        /// and without a shell; 0, or nonzero with the message recorded.
-        virtual int ejecuta_programa(const char* programa, const char* archivo);
-        /// Opens a document with its associated program; a text file in the text editor.
-        virtual int abre_documento(const char* documento);
-        virtual int abre_notepad(const char* archivo);
-    };
-    void pon_persona(Cpersona_script* persona) { m_persona = persona; }
-    Cpersona_script& persona();
+    /// The text question (diaedita) and the question with more than two buttons
+    /// (diapregunta), which the person's messages do not offer. The base asks the answer
+    /// point (a run without a person: an unanswered question is said and taken as cancelled)
+    /// and, with a person, the person's two-button question; a host with windows shows the
+    /// window dialogs. pide_texto: 0 accepted (entrada holds the text), else cancelled.
+    virtual int pide_texto(const char* titulo, const char* texto, std::string& entrada,
+                           const char* const botones[4]);
+    /// The answer of the question: the button index, RESPUESTA_CERRADA when none.
+    virtual int pregunta(const char* titulo, const char* texto, const char* const botones[4]);
 
     // State shared with built-ins and objects.
     int32_t error_linea = -1;
@@ -206,7 +189,6 @@ private:
     std::atomic<bool> m_parada_pedida{false};
     int32_t m_limite_ms = 0;
     bool m_incorporadas = false;
-    Cpersona_script* m_persona = nullptr;
 };
 
 /// The elements of a script array (a VT_DISPATCH that enumerates, as the host gives arrays)

@@ -15,9 +15,11 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/core/redondeo.h"
 #include "framework/core/rtf.h"
-#include "framework/core/variante/Cvariante.h"
+#include "framework/core/utf8.h"
+#include "platform/automation/Cvariante.h"
 #include "framework/script/Cscript.h"
 #include "framework/script/objetos.h"
 #include "framework/sys/Archivo.h"
@@ -28,7 +30,10 @@
 #include "framework/sys/dbf.h"
 #include "framework/sys/programa.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+extern char** environ;
 
 std::string& archivo_pdf_pendiente()
 {
@@ -41,6 +46,42 @@ std::string& archivo_impresion_pendiente()
     static std::string s;
     return s;
 }
+
+// ---------------------------------------------------------------------------------------
+// Programs, started from an argument vector
+
+namespace
+{
+int lanza(std::vector<std::string> argv)
+{
+    std::vector<char*> v;
+    for (auto& a : argv)
+        v.push_back(a.data());
+    v.push_back(nullptr);
+    pid_t pid;
+    int e = ::posix_spawnp(&pid, v[0], nullptr, nullptr, v.data(), environ);
+    if (e != 0)
+        return error_sistema(formatea("%s", de_utf8(argv[0]).c_str()), e);
+    return 0;
+}
+
+int ejecuta_programa(const char* programa, const char* archivo)
+{
+    if (!programa || !*programa)
+        return error_pon(LEN("No se puede ejecutar el programa"));
+    std::vector<std::string> argv{a_utf8(programa)};
+    if (archivo && *archivo)
+        argv.push_back(a_utf8(archivo));
+    return lanza(std::move(argv));
+}
+
+int abre_documento(const char* documento)
+{
+    if (!documento || !*documento)
+        return error_pon(LEN("No se puede abrir el documento"));
+    return lanza({"xdg-open", a_utf8(documento)});
+}
+} // namespace
 
 namespace
 {
@@ -269,9 +310,9 @@ int32_t Cscript::invoca_funcion_script(int32_t id, uint16_t, const Parametros& p
     case 1008: { // inter
         int pide = 0;
         if (a.n() == 1)
-            pide = persona().progreso(texto_de(a.a(0), false).c_str(), false);
+            pide = persona().texto(texto_de(a.a(0), false).c_str());
         else if (a.n() == 2)
-            pide = persona().progreso(texto_de(a.a(0), false).c_str(), true);
+            pide = persona().titulo(texto_de(a.a(0), false).c_str());
         pon_entero(r, a.n() == 1 || a.n() == 2 ? (pide ? 1 : 0) : 0);
         return S_OK;
     }
@@ -305,7 +346,7 @@ int32_t Cscript::invoca_funcion_script(int32_t id, uint16_t, const Parametros& p
             std::vector<std::string> guarda;
             if (t.size() >= 4)
                 botones(t, 3, b, guarda);
-            int rr = persona().pide_texto(titulo, texto, entrada, b);
+            int rr = pide_texto(titulo, texto, entrada, b);
             pon_texto(r, rr == 0 ? entrada.c_str() : "");
             return S_OK;
         }
@@ -316,12 +357,16 @@ int32_t Cscript::invoca_funcion_script(int32_t id, uint16_t, const Parametros& p
             std::vector<std::string> guarda;
             if (t.size() >= 3)
                 botones(t, 2, b, guarda);
-            pon_entero(r, persona().pregunta(titulo, texto, b));
+            pon_entero(r, pregunta(titulo, texto, b));
             return S_OK;
         }
         if (t.size() > 3)
             return DISP_E_BADPARAMCOUNT;
-        persona().informa(id - 1032, titulo, id == 1034 ? nullptr : texto);
+        if (id == 1034)
+            persona().mensaje(Ctipo_mensaje::error, nullptr, titulo);
+        else
+            persona().mensaje(id == 1032 ? Ctipo_mensaje::informa : Ctipo_mensaje::avisa, titulo,
+                              texto);
         return S_OK;
     }
     // Programs
@@ -329,10 +374,10 @@ int32_t Cscript::invoca_funcion_script(int32_t id, uint16_t, const Parametros& p
         if (a.n() == 0 || a.n() > 3 || !a.todos_texto())
             return DISP_E_BADPARAMCOUNT;
         if (a.n() == 1) {
-            pon_entero(r, persona().ejecuta_programa(a.s(0).c_str(), nullptr));
+            pon_entero(r, ejecuta_programa(a.s(0).c_str(), nullptr));
             return S_OK;
         }
-        if (persona().ejecuta_programa(a.s(0).c_str(), a.s(1).c_str()) == 0)
+        if (ejecuta_programa(a.s(0).c_str(), a.s(1).c_str()) == 0)
             return S_OK;
         if (a.n() == 3)
             error_pon(a.s(2).c_str());
@@ -341,8 +386,7 @@ int32_t Cscript::invoca_funcion_script(int32_t id, uint16_t, const Parametros& p
     case 1022: { // notepad
         if (a.n() == 0 || a.n() > 2 || !a.todos_texto())
             return DISP_E_BADPARAMCOUNT;
-        int e = id == 1021 ? persona().abre_documento(a.s(0).c_str())
-                           : persona().abre_notepad(a.s(0).c_str());
+        int e = abre_documento(a.s(0).c_str()); // a text file opens in the text editor
         if (a.n() == 1) {
             pon_entero(r, e);
             return S_OK;

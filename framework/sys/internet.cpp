@@ -12,7 +12,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
-#include "framework/sys/ganchos.h"
+#include "framework/core/persona.h"
 
 namespace
 {

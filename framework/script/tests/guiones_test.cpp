@@ -12,6 +12,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/core/utf8.h"
 #include "framework/script/Cscript.h"
 #include "framework/script/incluir.h"
@@ -160,6 +161,93 @@ TEST(host, un_bucle_atascado_para_con_escape_o_con_el_limite)
     EXPECT_EQ(l.ejecuta(bucle, "b"), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
     EXPECT_STREQ(ultimo_error, "Tiempo de ejecución agotado");
+}
+
+// ---------------------------------------------------------------------------------------
+// The person of a run without windows
+
+namespace
+{
+std::string evalua_texto(Cscript& h, const char* texto)
+{
+    Variant v;
+    EXPECT_EQ(h.evalua(texto, &v, "d"), 0) << ultimo_error;
+    Variant s;
+    return cambia_tipo(s, v, VT_BSTR) == S_OK ? std::string(s.texto()) : "?";
+}
+} // namespace
+
+TEST(persona, los_dialogos_toman_el_guion_de_respuestas_y_dicen_las_que_faltan)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    Copciones_terminal o;
+    o.flujo = f;
+    o.barra = Cbarra_terminal::nunca;
+    Cpersona_terminal terminal(o);
+    Cinstala_persona instala(terminal);
+    Host h;
+    ASSERT_EQ(h.arranca_motor_script(), 0);
+
+    struct Caso {
+        int valor;
+        const char* texto;
+        const char* codigo;
+        const char* espera;
+    } casos[] = {
+        {0, "escrito", "diaedita('T', 'Nombre', 'inicial')", "escrito"},
+        {0, nullptr, "diaedita('T', 'Nombre', 'inicial')", "inicial"},
+        {1, "no vale", "diaedita('T', 'Nombre', 'inicial', 'Vale')", ""},
+        {2, nullptr, "diapregunta('T', '¿Seguir?', 'Sí', 'No', 'Quizá')", "2"},
+    };
+    for (const auto& c : casos) {
+        persona().agrega_respuesta(c.valor, c.texto);
+        EXPECT_EQ(evalua_texto(h, c.codigo), c.espera) << c.codigo;
+    }
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+
+    // An unanswered question is said on the standard error, counted and taken as closed.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(evalua_texto(h, "diapregunta('Copia', '¿Sustituir?')"), "-1");
+    EXPECT_EQ(evalua_texto(h, "diaedita('Clave', 'Escriba')"), "");
+    std::string err = de_utf8(testing::internal::GetCapturedStderr());
+    EXPECT_NE(err.find("ERROR: Pregunta sin respuesta: dia: Copia: ¿Sustituir?"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Pregunta sin respuesta: dia: Clave: Escriba"), std::string::npos) << err;
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 2);
+
+    // Messages take no answer and go to the person's stream with their word.
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(5);
+    h.evalua("diainforma('T', 'hecho'); diaavisa('A', 'ojo'); diaerror('mal');", nullptr, "d");
+    EXPECT_EQ(persona().respuestas_pendientes(), 1);
+    persona().vacia_respuestas();
+    std::rewind(f);
+    std::string flujo;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        flujo += static_cast<char>(c);
+    std::fclose(f);
+    flujo = de_utf8(flujo);
+    EXPECT_NE(flujo.find("INFORMACIÓN: T: hecho\n"), std::string::npos) << flujo;
+    EXPECT_NE(flujo.find("AVISO: A: ojo\n"), std::string::npos) << flujo;
+    EXPECT_NE(flujo.find("ERROR: mal\n"), std::string::npos) << flujo;
+}
+
+TEST(persona, escape_de_la_persona_para_el_guion_e_inter_lo_dice)
+{
+    Copciones_terminal o;
+    o.barra = Cbarra_terminal::nunca;
+    Cpersona_terminal terminal(o);
+    Cinstala_persona instala(terminal);
+    Host h;
+    ASSERT_EQ(h.arranca_motor_script(), 0);
+    EXPECT_EQ(evalua_texto(h, "inter('paso')"), "0");
+    terminal.pide_parada();
+    EXPECT_EQ(evalua_texto(h, "inter('paso') + inter('Título', 1)"), "2");
+    EXPECT_EQ(h.ejecuta("var n = 0; while (true) n++;", "b"), 0);
+    terminal.quita_parada();
+    EXPECT_EQ(h.estado(), SCRIPT_PARADO);
+    EXPECT_STREQ(ultimo_error, "Ejecución interrumpida por el usuario");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,16 +1,16 @@
-// The dialog built-ins through the window framework, answered by the answer point.
+// The dialog built-ins of a host with windows, answered by the answer point.
 #include <QApplication>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
-#include "framework/script/persona_ventanas.h"
-#include "framework/ui/respuestas.h"
+#include "framework/script/guion_ventanas.h"
+#include "framework/ui/persona_ui.h"
 
 namespace
 {
-struct Host : Cscript {
+struct Host : Cscript_ventanas {
     void fin_ejecucion() override {}
 };
 
@@ -23,22 +23,22 @@ std::string evalua(Host& h, const char* texto)
 }
 } // namespace
 
-TEST(persona_ventanas, diaedita_y_diapregunta_con_respuestas)
+TEST(guion_ventanas, diaedita_y_diapregunta_con_respuestas)
 {
+    Cinstala_persona instala(persona_ventanas());
     pon_modo_respuestas(Cmodo_respuestas::guion);
-    vacia_respuestas();
+    persona().vacia_respuestas();
     Host h;
-    h.pon_persona(&persona_ventanas());
     ASSERT_EQ(h.arranca_motor_script(), 0);
-    agrega_respuesta(0, "escrito");
+    persona().agrega_respuesta(0, "escrito");
     EXPECT_EQ(evalua(h, "diaedita('T', 'Nombre', 'inicial')"), "escrito");
-    agrega_respuesta(1, "no vale");
+    persona().agrega_respuesta(1, "no vale");
     EXPECT_EQ(evalua(h, "diaedita('T', 'Nombre', 'inicial', 'Vale')"), "");
-    agrega_respuesta(2);
+    persona().agrega_respuesta(2);
     EXPECT_EQ(evalua(h, "diapregunta('T', '¿Seguir?', 'Sí', 'No', 'Quizá')"), "2");
-    agrega_respuesta(0);
-    EXPECT_EQ(evalua(h, "typeof diainforma('T', 'hecho')"), "undefined");
-    EXPECT_EQ(preguntas_sin_respuesta(), 0);
+    persona().agrega_respuesta(1);
+    EXPECT_EQ(evalua(h, "diapregunta('T', '¿Seguir?', 'Sí', 'No')"), "1");
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     EXPECT_EQ(h.ejecuta("diaedita(1);", "d"), -100);
 }
 
