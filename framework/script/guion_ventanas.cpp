@@ -1,0 +1,22 @@
+#include "framework/script/guion_ventanas.h"
+
+#include <cstring>
+
+#include "framework/ui/dialogos.h"
+
+int Cscript_ventanas::pide_texto(const char* titulo, const char* texto, std::string& entrada,
+                                 const char* const b[4])
+{
+    char buffer[256];
+    std::strncpy(buffer, entrada.c_str(), sizeof buffer - 1);
+    buffer[sizeof buffer - 1] = 0;
+    int r = ::pregunta_texto(nullptr, titulo, texto, buffer, b[0], b[1], b[2], b[3]);
+    if (r == 0)
+        entrada = buffer;
+    return r;
+}
+
+int Cscript_ventanas::pregunta(const char* titulo, const char* texto, const char* const b[4])
+{
+    return ::pregunta(nullptr, titulo, texto, b[0], b[1], b[2], b[3]);
+}

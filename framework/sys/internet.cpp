@@ -1,0 +1,418 @@
+#include "framework/sys/internet.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fnmatch.h>
+#include <memory>
+
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/Archivo.h"
+#include "framework/core/persona.h"
+
+namespace
+{
+struct Inicio_curl {
+    Inicio_curl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~Inicio_curl() { curl_global_cleanup(); }
+};
+
+void inicia_curl()
+{
+    static Inicio_curl inicio;
+}
+
+// Percent-encoding of a path part (UTF-8), keeping "/".
+std::string codifica(const std::string& s, bool barra)
+{
+    std::string r;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || (barra && c == '/'))
+            r += static_cast<char>(c);
+        else {
+            char h[4];
+            std::snprintf(h, sizeof h, "%%%02X", c);
+            r += h;
+        }
+    }
+    return r;
+}
+
+size_t a_cadena(char* p, size_t t, size_t n, void* u)
+{
+    static_cast<std::string*>(u)->append(p, t * n);
+    return t * n;
+}
+
+size_t a_archivo(char* p, size_t t, size_t n, void* u)
+{
+    return std::fwrite(p, t, n, static_cast<FILE*>(u)) * t;
+}
+
+struct Lectura {
+    const std::string* datos;
+    size_t pos = 0;
+};
+
+size_t de_cadena(char* p, size_t t, size_t n, void* u)
+{
+    auto* l = static_cast<Lectura*>(u);
+    size_t k = std::min(t * n, l->datos->size() - l->pos);
+    std::memcpy(p, l->datos->data() + l->pos, k);
+    l->pos += k;
+    return k;
+}
+
+std::string junta(const std::string& carpeta, const std::string& nombre)
+{
+    if (nombre.empty())
+        return carpeta;
+    if (nombre[0] == '/')
+        return nombre;
+    return carpeta + (carpeta.empty() || carpeta.back() == '/' ? "" : "/") + nombre;
+}
+
+// "a/b/../c" -> "/a/c"
+std::string normaliza(const std::string& ruta)
+{
+    std::vector<std::string> partes;
+    size_t i = 0;
+    while (i <= ruta.size()) {
+        size_t f = ruta.find('/', i);
+        std::string p = ruta.substr(i, f == std::string::npos ? std::string::npos : f - i);
+        i = f == std::string::npos ? ruta.size() + 1 : f + 1;
+        if (p.empty() || p == ".")
+            continue;
+        if (p == "..") {
+            if (!partes.empty())
+                partes.pop_back();
+            continue;
+        }
+        partes.push_back(p);
+    }
+    std::string r;
+    for (auto& p : partes)
+        r += "/" + p;
+    return r.empty() ? "/" : r;
+}
+} // namespace
+
+struct Cinternet::Peticion {
+    std::string url;
+    std::vector<std::string> ordenes; // FTP commands after the transfer's folder change
+    bool sin_cuerpo = false;
+    std::string* recibe = nullptr;
+    FILE* archivo = nullptr;
+    const std::string* envia = nullptr;
+    FILE* envia_archivo = nullptr;
+    int64_t envia_largo = 0;
+    const char* metodo = nullptr; // custom listing command
+    std::string entrada;          // entry path after login
+};
+
+Cinternet::Cinternet()
+{
+    inicia_curl();
+}
+
+Cinternet::~Cinternet()
+{
+    cierra();
+}
+
+std::string Cinternet::url(const std::string& nombre) const
+{
+    std::string ruta = junta(m_carpeta, nombre);
+    // %2F: the path is absolute, not relative to the login folder.
+    return "ftp://" + m_servidor + "/%2F" + codifica(a_utf8(ruta.substr(1)), true);
+}
+
+int Cinternet::corre(Peticion& p, const char* operacion)
+{
+    std::unique_ptr<CURL, void (*)(CURL*)> c(curl_easy_init(), curl_easy_cleanup);
+    if (!c)
+        return error_mensaje("%s", operacion);
+    char error[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(c.get(), CURLOPT_URL, p.url.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, error);
+    std::string u = a_utf8(m_usuario), k = a_utf8(m_clave);
+    curl_easy_setopt(c.get(), CURLOPT_USERNAME, u.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_PASSWORD, k.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_slist* lista = nullptr;
+    for (const std::string& o : p.ordenes)
+        lista = curl_slist_append(lista, o.c_str());
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> guarda(lista, curl_slist_free_all);
+    if (lista)
+        curl_easy_setopt(c.get(), CURLOPT_POSTQUOTE, lista);
+    if (p.sin_cuerpo)
+        curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+    if (p.metodo)
+        curl_easy_setopt(c.get(), CURLOPT_CUSTOMREQUEST, p.metodo);
+    if (p.recibe) {
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, a_cadena);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, p.recibe);
+    } else if (p.archivo) {
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, a_archivo);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, p.archivo);
+    }
+    Lectura lectura{p.envia};
+    if (p.envia) {
+        curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, de_cadena);
+        curl_easy_setopt(c.get(), CURLOPT_READDATA, &lectura);
+        curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(p.envia->size()));
+    } else if (p.envia_archivo) {
+        curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c.get(), CURLOPT_READDATA, p.envia_archivo);
+        curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(p.envia_largo));
+    }
+    CURLcode e = curl_easy_perform(c.get());
+    if (e == CURLE_ABORTED_BY_CALLBACK) {
+        error_pon(LEN("Operación interrumpida"));
+        return INTERNET_INTERRUMPIDO;
+    }
+    if (e != CURLE_OK)
+        return error_mensaje("%s: %s", operacion, de_utf8(*error ? error : curl_easy_strerror(e)).c_str());
+    const char* entrada = nullptr;
+    if (curl_easy_getinfo(c.get(), CURLINFO_FTP_ENTRY_PATH, &entrada) == CURLE_OK && entrada)
+        p.entrada = de_utf8(entrada);
+    return 0;
+}
+
+int Cinternet::ftp_abre(const char* servidor, const char* usuario, const char* clave)
+{
+    if (aviso_texto("%s", LEN("Conectando con el servidor")))
+        return INTERNET_INTERRUMPIDO;
+    std::string s = servidor ? servidor : "";
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    if (size_t p = s.find("//"); p != std::string::npos)
+        s.erase(0, p + 2);
+    s = s.substr(0, s.find('/'));
+    cierra();
+    m_servidor = s;
+    m_usuario = usuario ? usuario : "anonymous";
+    m_clave = clave ? clave : "anonymous";
+    m_carpeta = "/";
+    Peticion p;
+    p.url = "ftp://" + m_servidor + "/";
+    p.sin_cuerpo = true;
+    if (int e = corre(p, formatea("InternetConnect (%s)", s.c_str()))) {
+        m_servidor.clear();
+        return e;
+    }
+    m_carpeta = p.entrada.empty() ? "/" : normaliza(p.entrada);
+    return 0;
+}
+
+void Cinternet::cierra()
+{
+    m_servidor.clear();
+    m_carpeta = "/";
+}
+
+int Cinternet::separa(const char* remoto, std::string& nombre)
+{
+    std::string r = remoto ? remoto : "";
+    size_t b = r.rfind('/');
+    if (b == std::string::npos) {
+        nombre = r;
+        return 0;
+    }
+    nombre = r.substr(b + 1);
+    return ftp_cd(b == 0 ? "/" : r.substr(0, b).c_str());
+}
+
+int Cinternet::ftp_cd(const char* carpeta)
+{
+    if (aviso_texto("%s", LEN("Cambiando de directorio")))
+        return INTERNET_INTERRUMPIDO;
+    std::string nueva = normaliza(junta(m_carpeta, carpeta ? carpeta : ""));
+    Peticion p;
+    p.url = "ftp://" + m_servidor + "/%2F" + codifica(a_utf8(nueva.substr(1)), true) +
+            (nueva == "/" ? "" : "/");
+    p.sin_cuerpo = true;
+    if (int e = corre(p, "FtpSetCurrentDirectory"))
+        return e;
+    m_carpeta = nueva;
+    return 0;
+}
+
+int Cinternet::ftp_lee(const char* remoto, std::string& datos)
+{
+    std::string n;
+    if (int e = separa(remoto, n))
+        return e;
+    if (aviso_texto("%s >", n.c_str()))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url(n);
+    p.recibe = &datos;
+    return corre(p, "FtpOpenFile");
+}
+
+int Cinternet::ftp_lee_archivo(const char* remoto, const char* local)
+{
+    std::string n;
+    if (int e = separa(remoto, n))
+        return e;
+    if (aviso_texto("%s > %s", n.c_str(), local ? local : ""))
+        return INTERNET_INTERRUMPIDO;
+    std::string datos;
+    Peticion p;
+    p.url = url(n);
+    p.recibe = &datos;
+    if (int e = corre(p, "FtpOpenFile"))
+        return e;
+    return arcgraba_bytes(local, datos.data(), static_cast<int64_t>(datos.size()));
+}
+
+int Cinternet::ftp_graba(const std::string& datos, const char* remoto)
+{
+    std::string n;
+    if (int e = separa(remoto, n))
+        return e;
+    if (aviso_texto("> %s", n.c_str()))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url(n);
+    p.envia = &datos;
+    return corre(p, "FtpOpenFile");
+}
+
+int Cinternet::ftp_graba_archivo(const char* local, const char* remoto)
+{
+    Clis l(1);
+    if (int e = arclee(local, l))
+        return e;
+    return ftp_graba(std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero())), remoto);
+}
+
+int Cinternet::ftp_elimina(const char* remoto)
+{
+    std::string n;
+    if (int e = separa(remoto, n))
+        return e;
+    if (aviso_texto("%s %s", LEN("Eliminando"), n.c_str()))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.sin_cuerpo = true;
+    p.ordenes = {"DELE " + a_utf8(n)};
+    return corre(p, "FtpDeleteFile");
+}
+
+int Cinternet::ftp_renombra(const char* antiguo, const char* nuevo)
+{
+    std::string n;
+    if (int e = separa(antiguo, n))
+        return e;
+    if (aviso_texto("%s > %s", n.c_str(), nuevo ? nuevo : ""))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.sin_cuerpo = true;
+    p.ordenes = {"RNFR " + a_utf8(n), "RNTO " + a_utf8(nuevo ? nuevo : "")};
+    return corre(p, "FtpRenameFile");
+}
+
+int Cinternet::ftp_crea_carpeta(const char* carpeta)
+{
+    if (aviso_texto("%s", LEN("Creando directorio")))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.sin_cuerpo = true;
+    p.ordenes = {"MKD " + a_utf8(carpeta ? carpeta : "")};
+    return corre(p, "FtpCreateDirectory");
+}
+
+int Cinternet::ftp_elimina_carpeta(const char* carpeta)
+{
+    if (aviso_texto("%s", LEN("Eliminando directorio")))
+        return INTERNET_INTERRUMPIDO;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.sin_cuerpo = true;
+    p.ordenes = {"RMD " + a_utf8(carpeta ? carpeta : "")};
+    return corre(p, "FtpRemoveDirectory");
+}
+
+int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& entradas)
+{
+    std::string n;
+    if (int e = separa(patron, n))
+        return e;
+    if (n.empty())
+        n = "*";
+    if (aviso_texto("%s", LEN("Obteniendo directorio")))
+        return INTERNET_INTERRUMPIDO;
+    std::string texto;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.recibe = &texto;
+    p.metodo = "MLSD";
+    if (int e = corre(p, "FtpFindFirstFile"))
+        return e;
+    // "fact=value;fact=value; name" per line.
+    size_t i = 0;
+    while (i < texto.size()) {
+        size_t f = texto.find('\n', i);
+        std::string linea = texto.substr(i, f == std::string::npos ? std::string::npos : f - i);
+        i = f == std::string::npos ? texto.size() : f + 1;
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        size_t blanco = linea.find(' ');
+        if (blanco == std::string::npos)
+            continue;
+        Centrada_ftp e;
+        e.nombre = de_utf8(linea.substr(blanco + 1));
+        std::string hechos = linea.substr(0, blanco);
+        for (char& c : hechos)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string tipo;
+        size_t k = 0;
+        while (k < hechos.size()) {
+            size_t pc = hechos.find(';', k);
+            std::string h = hechos.substr(k, pc == std::string::npos ? std::string::npos : pc - k);
+            k = pc == std::string::npos ? hechos.size() : pc + 1;
+            size_t ig = h.find('=');
+            if (ig == std::string::npos)
+                continue;
+            std::string clave = h.substr(0, ig), valor = h.substr(ig + 1);
+            if (clave == "type")
+                tipo = valor;
+            else if (clave == "size")
+                e.tamano = std::strtoull(valor.c_str(), nullptr, 10);
+            else if (clave == "modify" && valor.size() >= 14) {
+                e.fecha = std::atoi(valor.substr(0, 8).c_str());
+                e.hora = std::atoi(valor.substr(8, 6).c_str());
+            }
+        }
+        if (tipo == "cdir" || tipo == "pdir" || e.nombre == "." || e.nombre == "..")
+            continue;
+        e.carpeta = tipo == "dir";
+        if (fnmatch(n.c_str(), e.nombre.c_str(), FNM_CASEFOLD) != 0)
+            continue;
+        entradas.push_back(std::move(e));
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Internet transfers over libcurl: an FTP session (connect, change and read the remote
+// folder, list, get, put, rename, delete, make and remove folders). TLS is used where the
+// server offers it. Each operation shows its progress text and stops when the user asks;
+// a failure records the operation's name with the library's error and returns nonzero.
+// Names are 1252 texts. No Qt.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// An entry of a remote folder listing.
+struct Centrada_ftp {
+    std::string nombre; // 1252
+    bool carpeta = false;
+    uint64_t tamano = 0;
+    int32_t fecha = 0; // yyyymmdd of the last write (as the server gives it)
+    int32_t hora = 0;  // hhmmss
+};
+
+/// The status an operation returns when the user interrupted it.
+constexpr int INTERNET_INTERRUMPIDO = 2;
+
+class Cinternet
+{
+public:
+    Cinternet();
+    ~Cinternet();
+    Cinternet(const Cinternet&) = delete;
+    Cinternet& operator=(const Cinternet&) = delete;
+
+    /// Connects to the server ("ftp://host/..." or "host"; "\" read as "/"); a null user or
+    /// password is "anonymous". 0, or -1 with "InternetConnect (<server>)".
+    int ftp_abre(const char* servidor, const char* usuario, const char* clave);
+    /// Closes the session.
+    void cierra();
+    bool abierto() const { return !m_servidor.empty(); }
+
+    /// The remote file's bytes into `datos`; into a local file.
+    int ftp_lee(const char* remoto, std::string& datos);
+    int ftp_lee_archivo(const char* remoto, const char* local);
+    /// Stores bytes, or a local file, as the remote file.
+    int ftp_graba(const std::string& datos, const char* remoto);
+    int ftp_graba_archivo(const char* local, const char* remoto);
+    int ftp_elimina(const char* remoto);
+    int ftp_renombra(const char* antiguo, const char* nuevo);
+    int ftp_cd(const char* carpeta);
+    /// The current remote folder ("" when it cannot be read).
+    std::string ftp_carpeta_actual() const { return m_carpeta; }
+    int ftp_crea_carpeta(const char* carpeta);
+    int ftp_elimina_carpeta(const char* carpeta);
+    /// The entries of the current folder (or of the folder part of the pattern) whose names
+    /// match the pattern ("*" and "?", without regard to case); "." and ".." left out.
+    int ftp_lista(const char* patron, int modo, std::vector<Centrada_ftp>& entradas);
+
+private:
+    struct Peticion;
+    int corre(Peticion& p, const char* operacion);
+    /// A name with a folder part: changes to the folder first; the name part is left.
+    int separa(const char* remoto, std::string& nombre);
+    std::string url(const std::string& nombre) const;
+
+    std::string m_servidor; // host[:port]
+    std::string m_usuario, m_clave;
+    std::string m_carpeta = "/"; // absolute remote folder
+};
