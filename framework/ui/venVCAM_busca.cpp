@@ -14,6 +14,9 @@
 #include "framework/core/patron.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/proceso.h"
+#include "framework/ui/ayuda.h"
+#include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 
@@ -63,6 +66,10 @@ std::string venVCAM_texto(venVCAM& g, std::int32_t fila, int columna, bool mapea
 
 int venVCAM::ordena_con_progreso(std::int32_t clave, Clis& mapa)
 {
+    if (mapa.numero() < 1000)
+        return ordena_mapa(mapa, clave);
+    const std::string titulo = formatea("%s...", LEN("Ordenando"));
+    Cproceso proceso(titulo.c_str(), nullptr);
     return ordena_mapa(mapa, clave);
 }
 
@@ -76,7 +83,14 @@ int venVCAM::ordena_mapa(Clis& mapa, std::int32_t clave)
     const std::int32_t columna = idx >= 0 ? m_id + idx + 1 : (clave < 0 ? -clave : clave);
     std::vector<std::string> textos(static_cast<std::size_t>(n));
     int tipo = 0;
+    std::uint32_t ultimo_aviso = milisegundos() - 50;
     for (int i = 0; i < n; ++i) {
+        // The progress window is told at most every 50 ms: each report pumps messages.
+        if (i % 10 == 0 && milisegundos() - ultimo_aviso >= 50) {
+            ultimo_aviso = milisegundos();
+            if (proceso_avance(i, n, "%d / %d", i, n))
+                return 1; // interrupted: the map stays as it was
+        }
         const std::int32_t s = *mapa.elemento<std::int32_t>(i);
         std::string t;
         // The map holds source rows: ask for them as they are.
@@ -219,6 +233,46 @@ std::int32_t venVCAM::busca_prefijo(int columna, const char* texto, std::int32_t
     return -1;
 }
 
+namespace
+{
+
+// The incremental search window: every change of the field searches from row 0, "Siguiente"
+// from the row after the current one.
+class Cbusqueda_incremental : public Cventana
+{
+public:
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje == WM_ORDEN && m.id == 100) {
+            m_texto = m.lparam ? reinterpret_cast<const char*>(m.lparam) : "";
+            m_rejilla->busca_prefijo(m_columna, m_texto.c_str(), 0);
+            return 1;
+        }
+        if (m.mensaje == WM_ORDEN && m.id == 1000) {
+            m_texto = texto_id(100) ? texto_id(100) : "";
+            const std::int32_t n = m_rejilla->numero();
+            if (n > 0)
+                m_rejilla->busca_prefijo(m_columna, m_texto.c_str(),
+                                         (std::max(m_rejilla->actual(), -1) + 1) % n);
+            return 0;
+        }
+        if (m.mensaje == WM_ORDEN && m.id == 1001) {
+            resultado_modal = 0;
+            return 0;
+        }
+        if (m.mensaje == WM_ORDEN && m.id == 1002) {
+            muestra_ayuda("Dorvexa/Listas.htm#BIncre");
+            return 0;
+        }
+        return 1;
+    }
+    venVCAM* m_rejilla = nullptr;
+    int m_columna = 0;
+    std::string m_texto;
+};
+
+} // namespace
+
 int venVCAM::busqueda_incremental(int columna)
 {
     (void)columna;
@@ -228,22 +282,30 @@ int venVCAM::busqueda_incremental(int columna)
                   "ordenada ascendentemente"));
         return 0;
     }
-    const int col = m_cabecera->m_ordenada - 1;
-    // The search window: the typed text is asked for and searched from row 0; "Siguiente"
-    // searches again after the current row.
-    char entrada[256] = {};
-    for (;;) {
-        const int r = pregunta_entrada(raiz_ventana(m_hwnd), "Búsqueda incremental",
-                                       formatea("%s :", LEN("Cadena de búsqueda")), entrada,
-                                       LEN("Siguiente"), "#PCA");
-        if (r == 0)
-            busca_prefijo(col, entrada, 0);
-        else
-            return 0;
-        if (m_actual >= 0 && m_numero > 0)
-            busca_prefijo(col, entrada, (m_actual + 1) % m_numero);
+    std::string lineas;
+    lineas += formatea("1,TH,,,:0\tSl2,'%s :'\n", LEN("Cadena de búsqueda"));
+    lineas += "1,TH,,,:2m:m\t100:El4v1,,:::25x4\n";
+    lineas += formatea("1,THl0,,,:0   1000:B,'%s':%s PC PA", LEN("Siguiente"), "¡¡05001616BAR1");
+    auto* d = new Cbusqueda_incremental;
+    d->m_rejilla = this;
+    d->m_columna = m_cabecera->m_ordenada - 1;
+    const Hventana foco = foco_actual();
+    if (d->crea_ventana(raiz_ventana(m_hwnd), "Pm4s1b3", "buscaincremental", lineas.c_str(), 4) !=
+        0) {
+        delete d;
         return 0;
     }
+    const Hventana h = d->m_hwnd;
+    pon_texto_ventana_sis(h, "Búsqueda incremental");
+    d->muestra();
+    const std::int32_t guardado = resultado_modal;
+    ejecuta_modal(h, true);
+    resultado_modal = guardado;
+    if (es_ventana(h) && control_de(h) == d)
+        delete d;
+    if (foco && es_ventana(foco))
+        pon_foco(foco);
+    return 0;
 }
 
 int venVCAM::reemplaza(int columna)

@@ -15,6 +15,7 @@
 #include "framework/script/Cexpresion.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/proceso.h"
 #include "framework/ui/venVCAM.h"
 
 std::string venVCAM_texto(venVCAM& g, std::int32_t fila, int columna, bool mapea);
@@ -151,12 +152,19 @@ int venVCAM::calculadora(int columna)
                        pliegue.find("sus") != std::string::npos;
     Ccalculo_vcam ctx(*this, columna, texto);
     const std::int32_t id = m_id + columna + 1;
-    for (std::int32_t f : filas) {
+    const std::string titulo = formatea("%s...", LEN("Operando"));
+    Cproceso proceso(titulo.c_str(), nullptr);
+    const int total = static_cast<int>(filas.size());
+    for (int k = 0; k < total; ++k) {
+        const std::int32_t f = filas[static_cast<std::size_t>(k)];
+        if (k % 10 == 0 && proceso_avance(k, total, "%d / %d", k + 1, total))
+            break;
         ctx.m_fila = f;
         std::string resultado;
         if (texto) {
             char buffer[1024];
             if (ctx.evalua_texto_buffer(expresion.c_str(), buffer, sizeof buffer) != 0) {
+                proceso.cierra_ambito();
                 dialogo_error_cad(Cadena(ultimo_error));
                 return -1;
             }
@@ -164,6 +172,7 @@ int venVCAM::calculadora(int columna)
         } else {
             double x = 0;
             if (ctx.evalua_doble(expresion.c_str(), x) != 0) {
+                proceso.cierra_ambito();
                 dialogo_error_cad(Cadena(ultimo_error));
                 return -1;
             }
@@ -212,7 +221,13 @@ bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
         c.pulsada = static_cast<int>(j) == pulsada ? 1 : 0;
         totales.push_back(c);
     }
+    Cproceso proceso(LEN("Calculando"), LEN("Calculando totales"));
     for (std::int32_t f = 0; f < g.numero(); ++f) {
+        if (f % 1000 == 0) {
+            const std::string a = entero_texto_miles(f), b = entero_texto_miles(g.numero());
+            if (proceso_avance(f, g.numero(), "%s / %s", a.c_str(), b.c_str()))
+                return false;
+        }
         const bool en_sel = std::binary_search(sel.begin(), sel.end(), f);
         for (Ctotal& c : totales) {
             if (g.pide_celda(f, g.m_id + c.columna, true) != 0)

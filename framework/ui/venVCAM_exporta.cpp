@@ -17,6 +17,7 @@
 #include "framework/sys/programa.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/proceso.h"
 #include "framework/ui/respuestas.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
@@ -104,7 +105,11 @@ int venVCAM::texto_exportacion(bool barras, std::string& salida)
         }
     }
     salida += "\r\n";
-    for (std::int32_t l : lineas) {
+    const int total = static_cast<int>(lineas.size());
+    for (int k = 0; k < total; ++k) {
+        const std::int32_t l = lineas[static_cast<std::size_t>(k)];
+        if (k % 1000 == 0 && proceso_avance(k, total, "%d / %d", k + 1, total))
+            return error_mensaje("%s", LEN("Proceso interrumpido")) ? 1 : 1;
         for (int j : columnas) {
             salida += limpia_campo(venVCAM_texto(*this, l, j, true), barras);
             salida += sep;
@@ -120,8 +125,13 @@ int venVCAM::exporta(int tipo)
     const bool hoja = hoja_disponible();
     const bool barras = tipo == 0 && hoja;
     std::string texto;
-    if (texto_exportacion(barras, texto) != 0)
-        return 1;
+    {
+        Cproceso proceso(tipo == 3 ? LEN("Conectando con Open Office")
+                                   : LEN("Conectando con Microsoft Office"),
+                         nullptr);
+        if (texto_exportacion(barras, texto) != 0)
+            return 1;
+    }
     if (tipo == 1 || !hoja) {
         const char* camino = dirtemporal(usuario_windows(), "txt");
         if (!escribe_archivo(camino, texto))

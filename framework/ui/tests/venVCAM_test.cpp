@@ -287,6 +287,24 @@ TEST(venVCAM, TypeAheadWrapsOnTheSortedColumn)
     EXPECT_EQ(g->busca_inicial('Z'), 0);
     EXPECT_EQ(g->actual(), 2);
     EXPECT_EQ(g->busca_inicial(VK_F9), -1);
+    // Incremental search: a prefix ignoring case and accents, from the start row around;
+    // an empty text selects row 0.
+    EXPECT_EQ(g->busca_prefijo(0, "me", 0), 2);
+    EXPECT_EQ(g->busca_prefijo(0, "MU", 3), 0);
+    EXPECT_EQ(g->busca_prefijo(0, "x", 0), -1);
+    EXPECT_EQ(g->actual(), 0);
+    g->pon_actual(3);
+    EXPECT_EQ(g->busca_prefijo(0, "", 2), 0);
+    EXPECT_EQ(g->actual(), 0);
+    // The window itself needs an ascending sorted column, else a warning.
+    Cguion guion;
+    g->m_cabecera->m_ordenada = -1;
+    agrega_respuesta(0);
+    g->busqueda_incremental(0);
+    g->m_cabecera->m_ordenada = 1;
+    agrega_respuesta(0, nullptr, "buscaincremental");
+    g->busqueda_incremental(0);
+    EXPECT_EQ(preguntas_sin_respuesta(), 0);
 }
 
 TEST(venVCAM, FindFoldsAccentsAndCaseAndReplaceUsesWildcards)
