@@ -299,6 +299,28 @@ std::intptr_t Ccabecera_vcam::procesa_ventana(Cmensaje& m)
         g->mensaje(r);
         return 0;
     }
+    case WM_LBUTTONDBLCLK: {
+        // A double click on a right edge gives the column its natural width.
+        const std::vector<int> b = posiciones(2);
+        for (std::size_t j = 0; j < b.size() && g; ++j) {
+            const int borde = static_cast<int>(j) < m_congeladas ? b[j] : b[j] - m_origen;
+            if (std::abs(x - borde) > 3)
+                continue;
+            Cmensaje r(m_hwnd, WM_ORDEN, (4u << 16) | static_cast<std::uint16_t>(m_id),
+                       static_cast<std::intptr_t>(j + 1), m_id);
+            const std::intptr_t ancho = g->mensaje(r);
+            const int gcol = orden(static_cast<int>(j));
+            if (ancho > 0 && gcol >= 0) {
+                m_anchos[static_cast<std::size_t>(gcol)] = static_cast<int>(ancho);
+                invalida_ventana(m_hwnd);
+                Cmensaje c(m_hwnd, WM_ORDEN, (2u << 16) | static_cast<std::uint16_t>(m_id), 0,
+                           m_id);
+                g->mensaje(c);
+            }
+            return 0;
+        }
+        return 0;
+    }
     case WM_MOUSEMOVE:
         if (m_arrastre >= 0) {
             const int gcol = orden(m_arrastre);
@@ -1162,7 +1184,7 @@ int registra_venVCAM_control()
 {
     registra_creador("VCAH", nuevo_control<Ccabecera_vcam>);
     registra_creador("VCAL", nuevo_control<Clistado_vcam>);
-    int r = registra_clase("venVCAMh", proc_control<Ccabecera_vcam>, 0);
+    int r = registra_clase("venVCAMh", proc_control<Ccabecera_vcam>, CS_DBLCLKS);
     r |= registra_clase("venVCAMl", proc_control<Clistado_vcam>, CS_DBLCLKS);
     return r;
 }

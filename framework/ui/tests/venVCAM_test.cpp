@@ -190,6 +190,28 @@ TEST(venVCAM, InsertingAndDeletingRowsAskTheOwner)
     EXPECT_EQ(v->avisos[0].texto, "503");
     EXPECT_EQ(v->avisos.back().columna, VCAM_FILA);
 
+    // Enter in the last editor of the last row inserts a row when the owner accepts, and
+    // stays on the row when it refuses.
+    auto enter = [&] {
+        Cmensaje m(nullptr, WM_KEYDOWN, VK_RETURN, 0, 503);
+        g->mensaje(m);
+    };
+    g->pon_actual(8);
+    v->rechaza_insercion = true;
+    enter();
+    EXPECT_EQ(g->numero(), 9);
+    EXPECT_EQ(g->actual(), 8);
+    v->rechaza_insercion = false;
+    enter();
+    EXPECT_EQ(g->numero(), 10);
+    EXPECT_EQ(g->actual(), 9);
+    g->pon_actual(2);
+    enter(); // not the last row: the next row
+    EXPECT_EQ(g->actual(), 3);
+    EXPECT_EQ(g->numero(), 10);
+    v->filas.resize(9);
+    g->pon_numero(9, 0, 0);
+
     // Rows 2, 5 and 7 selected, the owner refuses 5: only 2 goes.
     const std::string c7 = v->filas[7].codigo;
     g->m_lista->pon_actual(2);
@@ -266,6 +288,18 @@ TEST(venVCAM, HeaderClickSortsInsideWithO4AndAsksTheOwnerOtherwise)
     EXPECT_EQ(o->avisos.back().codigo, 1);
     EXPECT_EQ(o->avisos.back().columna, 503);
     EXPECT_EQ(columna(*go, 2), (std::vector<std::string>{"10", "9", "100"}));
+
+    // A double click on the code column's edge gives it the width of its longest text,
+    // and the owner hears that the columns changed.
+    o->avisos.clear();
+    const int antes = go->m_cabecera->m_anchos[0];
+    QTest::mouseDClick(widget_ventana(go->m_cabecera->m_hwnd), Qt::LeftButton, {},
+                       QPoint(go->m_cabecera->posiciones(2)[0], 5));
+    procesa_pendientes();
+    EXPECT_GT(go->m_cabecera->m_anchos[0], 0);
+    EXPECT_LT(go->m_cabecera->m_anchos[0], antes); // "C02" is shorter than 8 characters
+    ASSERT_FALSE(o->avisos.empty());
+    EXPECT_EQ(o->avisos.back().codigo, VCAM_COLUMNAS);
 }
 
 TEST(venVCAM, TypeAheadWrapsOnTheSortedColumn)
@@ -537,6 +571,24 @@ TEST(Cesquema, RebuildCorrectsLevels)
         e.reconstruye();
         EXPECT_EQ(niveles(l), c.niveles);
     }
+}
+
+TEST(Cesquema, ExpandedRowsAreSavedAndRestored)
+{
+    Clis l = registros({{1, 1}, {2, 0}, {3, -1}, {1, 0}, {2, -1}});
+    Cesquema e(&l);
+    e.m_clave = "esquema_prueba";
+    e.reconstruye();
+    e.conmuta(e.visible_de(3), 0); // expand row 3: saved
+    Clis m = registros({{1, 0}, {2, 0}, {3, -1}, {1, 0}, {2, -1}});
+    Cesquema f(&m);
+    ASSERT_EQ(f.lee_estado("esquema_prueba"), 0);
+    f.reconstruye();
+    EXPECT_EQ(m.elemento<Cregistro>(0)->desplegado, 1);
+    EXPECT_EQ(m.elemento<Cregistro>(1)->desplegado, 0);
+    EXPECT_EQ(m.elemento<Cregistro>(3)->desplegado, 1);
+    EXPECT_EQ(m.elemento<Cregistro>(4)->desplegado, -1); // leaves stay leaves
+    EXPECT_EQ(visibles(f), (std::vector<std::int32_t>{0, 1, 3, 4}));
 }
 
 TEST(Cesquema, CollapseIndentAndMoveKeepTheTable)
