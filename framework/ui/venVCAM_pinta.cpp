@@ -924,6 +924,11 @@ std::intptr_t venVCAM::mensaje(Cmensaje& m)
         r.id = m_id;
         return m_padre ? m_padre->mensaje(r) : 1;
     };
+    // A child asks for the columns' field names.
+    if (m.mensaje == WM_COMMAND && palabra_alta(m.wparam) == 16 && m.lparam) {
+        nombres_columnas(*reinterpret_cast<Clistex*>(m.lparam));
+        return 0;
+    }
     // Editors of the edit row.
     if (id > m_id && id <= m_id + 1000 && (!m_cabecera || id != m_cabecera->m_id) &&
         (!m_lista || id != m_lista->m_id)) {

@@ -72,6 +72,12 @@ TEST(venVCAM, ColumnTextGivesColumnsEditorsAndChoices)
     EXPECT_EQ(c0->editable, 0);
     EXPECT_STREQ(g->m_cabecera->titulo(0), "Código");
     EXPECT_EQ(g->columna(1)->opcion, 1);
+    Clistex nombres;
+    Cmensaje m(nullptr, WM_COMMAND, 16u << 16, reinterpret_cast<std::intptr_t>(&nombres), 4);
+    g->mensaje(m);
+    ASSERT_EQ(nombres.numero(), 3);
+    EXPECT_STREQ(nombres.texto(0), "cod");
+    EXPECT_STREQ(nombres.texto(1), "");
     EXPECT_NE(g->columna(2)->editor, nullptr);
     EXPECT_EQ(g->m_cabecera->m_derecha[2], 1);
     // A state value 2 shows the second choice.
