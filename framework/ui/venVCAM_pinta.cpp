@@ -57,14 +57,6 @@ std::intptr_t proc_control(Hventana h, std::uint32_t m, std::uintptr_t w, std::i
     return c->procesa_ventana(r);
 }
 
-venVCAM* rejilla_de(Ccontrol* c)
-{
-    for (Ccontrol* p = c ? c->m_padre : nullptr; p; p = p->m_padre)
-        if (auto* g = dynamic_cast<venVCAM*>(p))
-            return g;
-    return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------

@@ -522,6 +522,29 @@ TEST(venVCAM, ListKeysMoveTheCurrentRowAndNotifyTheOwner)
     }
 }
 
+TEST(venVCAM, CellModeArrowsMoveTheCurrentColumnAndTellTheOwner)
+{
+    Cdueno_rejilla* v = crea_dueno(tabla_generada(5), "O4Z", "rejilla_z");
+    ASSERT_NE(v, nullptr);
+    Cborra b{v};
+    venVCAM* g = v->rejilla();
+    g->pon_actual(1);
+    auto tecla = [&](int vk) {
+        Cmensaje m(nullptr, WM_KEYDOWN, static_cast<std::uintptr_t>(vk), 0, 3);
+        g->mensaje(m);
+    };
+    std::vector<int> columnas;
+    for (int vk : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT}) {
+        v->avisos.clear();
+        tecla(vk);
+        ASSERT_FALSE(v->avisos.empty());
+        EXPECT_EQ(v->avisos.back().columna, VCAM_CELDA_MOVIDA);
+        columnas.push_back(v->avisos.back().fila); // the column travels in the row field
+    }
+    // Right stops on the header's column count - 1, Left on 1, and both still tell.
+    EXPECT_EQ(columnas, (std::vector<int>{1, 2, 2, 1, 1, 1}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Outline
 
