@@ -61,6 +61,8 @@ public:
         const int columna = c.clave - ID;
         if (columna == 1) {
             c.valor.pon_texto(f.codigo.c_str());
+            if (c.fila == fila_color)
+                c.valor.pon_atributo2(static_cast<std::uint8_t>(codigo_color));
         } else if (columna == 2) {
             c.valor.pon_entero(f.estado);
             if (f.estado == 2 && c.dc && c.dc->hdc && !c.seleccionada) {
@@ -121,6 +123,8 @@ public:
     long pintadas = 0;
     bool rechaza_insercion = false;
     int rechaza_eliminar = -1;
+    int fila_color = -1;   // this row's code cell comes back with the colour code
+    int codigo_color = 0;
 };
 
 /// A table of n generated rows: code "C%06d", state Alta/Baja alternating every third row,

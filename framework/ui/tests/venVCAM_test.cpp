@@ -489,6 +489,44 @@ TEST(venVCAM, PaintsOwnerBackgroundsAndMatchesTheReference)
     EXPECT_EQ(compara_con_referencia(imagen, "rejilla.png", 0.02), "");
 }
 
+TEST(venVCAM, ColourCodeOfACellGivesItsBackgroundAndTextColours)
+{
+    Cdueno_rejilla* v = crea_dueno(tabla_generada(5), "O4L0", "rejilla_color");
+    ASSERT_NE(v, nullptr);
+    Cborra b{v};
+    v->fila_color = 3;
+    v->codigo_color = 34; // background 3, text 4
+    v->muestra("0 0 500 300");
+    ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+    venVCAM* g = v->rejilla();
+    procesa_pendientes();
+    const QImage lista = widget_ventana(g->m_lista->m_hwnd)->grab().toImage();
+    const int alto = g->m_lista->m_alto_fila;
+    const int ancho = g->m_cabecera->posiciones(2)[0];
+    auto cuenta = [&](int fila, QRgb color) {
+        int n = 0;
+        for (int y = fila * alto; y < (fila + 1) * alto; ++y)
+            for (int x = 0; x < ancho; ++x)
+                n += lista.pixel(x, y) == color;
+        return n;
+    };
+    auto azules = [&](int fila) { // dark blue text pixels, antialiasing allowed
+        int n = 0;
+        for (int y = fila * alto; y < (fila + 1) * alto; ++y)
+            for (int x = 0; x < ancho; ++x) {
+                const QRgb p = lista.pixel(x, y);
+                n += qBlue(p) > 0x90 && qRed(p) < 0x70 && qGreen(p) < 0x70;
+            }
+        return n;
+    };
+    const QRgb fondo = qRgb(0xC0, 0xE0, 0xFF);
+    EXPECT_GT(cuenta(3, fondo), ancho * alto / 2);
+    EXPECT_EQ(cuenta(2, fondo), 0);
+    // The text is drawn in text colour 4 on that background (antialiased edges aside).
+    EXPECT_GT(azules(3), 5);
+    EXPECT_EQ(azules(2), 0);
+}
+
 TEST(venVCAM, ListKeysMoveTheCurrentRowAndNotifyTheOwner)
 {
     Cdueno_rejilla* v = crea_dueno(tabla_generada(100000));
