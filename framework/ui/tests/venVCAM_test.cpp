@@ -21,6 +21,10 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/esquema.h"
 #include "framework/ui/sisven.h"
+#include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/hdc.h"
+#include <QPainter>
+#include <memory>
 
 namespace
 {
@@ -700,3 +704,45 @@ TEST(Cesquema, CollapseIndentAndMoveKeepTheTable)
     EXPECT_EQ(m.elemento<Cregistro>(0)->desplegado, 0);
     EXPECT_EQ(m.elemento<Cregistro>(1)->desplegado, -1);
 }
+
+TEST(Cesquema, ConnectorLinesReturnWhereTheTextStarts)
+{
+    // 0 A(1) 1 B(2, has children) 2 b(leaf) 3 C(1)
+    Clis l = registros({{1, 1}, {2, 1}, {3, -1}, {1, 1}});
+    Cesquema e(&l);
+    e.reconstruye();
+    QImage imagen(200, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    Cmetricas metricas;
+    std::unique_ptr<Chdc> hdc = Chdc::de_pintor(&p, metricas);
+    Cdibdc dc(hdc.get());
+    Ccelda c;
+    c.dc = &dc;
+    c.izq = 5;
+    c.sup = 0;
+    c.der = 200;
+    c.inf = 20;
+    EXPECT_EQ(e.dibuja_lineas(c, 0), 25);
+    EXPECT_EQ(e.dibuja_lineas(c, 1), 45);
+    imagen.fill(Qt::white);
+    EXPECT_EQ(e.dibuja_lineas(c, 2), 65);
+    p.end();
+    auto marcas = [&](int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            n += imagen.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    // The leaf b: level 1 goes on (C follows) over the full height, level 2 stops (no later
+    // row at level 2 before C), its own level 3 reaches the middle only.
+    EXPECT_GT(marcas(15, 0, 10), 0);
+    EXPECT_GT(marcas(15, 11, 20), 0);
+    EXPECT_EQ(marcas(35, 0, 20), 0);
+    EXPECT_GT(marcas(55, 0, 10), 0);
+    EXPECT_EQ(marcas(55, 11, 20), 0);
+    // An empty line or no context: the cell's left edge.
+    c.dc = nullptr;
+    EXPECT_EQ(e.dibuja_lineas(c, 1), 5);
+}
+
