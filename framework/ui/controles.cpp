@@ -1,4 +1,5 @@
 #include "framework/ui/controles.h"
+#include "framework/ui/venVCAM.h"
 
 #include "framework/ui/Cedita.h"
 #include "framework/ui/proceso.h"
@@ -15,5 +16,6 @@ int registra_controles()
     r |= registra_venP();
     r |= registra_Cedita();
     r |= registra_Cnativo();
+    r |= registra_venVCAM();
     return r;
 }
