@@ -1,5 +1,7 @@
 #include "framework/sys/csv.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,7 +101,6 @@ int Ccsv::lee(const char* nombre)
     m_filas.clear();
     const char* t = datos.texto();
     const int n = datos.numero();
-    m_primera = std::atoi(t);
     bool dentro = false;
     std::string campo;
     Ccsvfila* fila = nullptr;
@@ -115,7 +116,9 @@ int Ccsv::lee(const char* nombre)
     };
     for (int i = 0; i < n; ++i) {
         const char c = t[i];
-        if (c == '"' && i + 1 < n && t[i + 1] == '"') {
+        // A doubled quote is a quote inside a quoted field; elsewhere it is an empty quoted
+        // field (a field holding one quote is written as four quotes).
+        if (dentro && c == '"' && i + 1 < n && t[i + 1] == '"') {
             campo += '"';
             hay_campo = true;
             ++i;
@@ -137,6 +140,13 @@ int Ccsv::lee(const char* nombre)
     // rewritten without it).
     if (hay_campo || fila)
         cierra_campo();
+    // The header count is the first field's leading number as read (quoted too); a negative
+    // one counts as none.
+    m_primera = 0;
+    if (!m_filas.empty()) {
+        const long long v = std::strtoll(m_filas[0]->texto(0), nullptr, 10);
+        m_primera = static_cast<int>(std::clamp<long long>(v, 0, INT32_MAX));
+    }
     m_nombre.asigna(nombre);
     m_modificado = false;
     return 0;
@@ -178,7 +188,7 @@ Ccsvfila* Ccsv::fila(int n)
     const int total = numero();
     if (total == 0)
         return nullptr;
-    int i = (m_primera + n) % total;
+    int64_t i = (static_cast<int64_t>(m_primera) + n) % total;
     if (i < 0)
         i += total;
     return m_filas[static_cast<size_t>(i)].get();
