@@ -347,9 +347,12 @@ int32_t Cdib::colores() const
 
 int32_t Cdib::tamano_imagen() const
 {
-    int64_t t = ((static_cast<int64_t>(bits_pixel()) * ancho() + 31) / 32) * 4 *
-                std::abs(static_cast<int64_t>(alto()));
-    return t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t);
+    const int64_t fila = ((static_cast<int64_t>(bits_pixel()) * ancho() + 31) / 32) * 4;
+    const int64_t filas = std::abs(static_cast<int64_t>(alto()));
+    // A file's width, depth and height can multiply past 64 bits: clamp before multiplying.
+    if (filas != 0 && std::abs(fila) > INT32_MAX / filas)
+        return fila > 0 ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(fila * filas);
 }
 
 int Cdib::analiza(Clis* lista, bool toma)
