@@ -2,6 +2,7 @@
 // unscrambler, and line by line); the tree, written to a new file, must read back the same.
 #include "framework/sys/almacen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,8 +20,11 @@ std::string recorre(Calmacen& a, int nivel)
 {
     std::string r;
     std::vector<std::string> flujos, almacenes;
+    // In name order: a file's directory may list them in any order, the writer in its own.
     (void)a.lista("*", flujos, false);
     (void)a.lista("*", almacenes, true);
+    std::sort(flujos.begin(), flujos.end());
+    std::sort(almacenes.begin(), almacenes.end());
     for (const std::string& f : flujos) {
         r += "F" + f + "\n";
         Clis l(1);
