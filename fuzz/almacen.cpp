@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     }
     Calmacen otra;
     if (otra.abre(copia.c_str(), STGM_LECTURA) != 0 || recorre(otra, 0) != leido)
-        fuzz::fallo("la copia grabada no se lee igual");
+        fuzz::fallo("the saved copy reads back different");
     return 0;
 }

@@ -73,7 +73,7 @@ std::vector<std::string_view> partes(std::string_view datos, std::string_view se
 
 void fallo(const char* motivo)
 {
-    std::fprintf(stderr, "fallo: %s\n", motivo);
+    std::fprintf(stderr, "fault: %s\n", motivo);
     std::abort();
 }
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         Clis t(1);
         const int e = c.lee(i, t);
         if (r == 0 && (e != 0 || std::strcmp(t.texto(), entera.texto(i)) != 0))
-            fuzz::fallo("la entrada suelta no es la del catalogo entero");
+            fuzz::fallo("an entry read alone differs from the whole catalogue");
     }
     (void)c.texto(c.numero());
     (void)c.texto(-1);

@@ -50,17 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         return 0;
     Ccsv u;
     if (u.lee(otra.c_str()) != 0 || u.numero() != t.numero() || u.primera() != t.primera())
-        fuzz::fallo("la tabla grabada tiene otras filas");
+        fuzz::fallo("the saved table has other rows");
     for (int i = 0; i < t.numero(); ++i) {
         Ccsvfila* a = t.fila(relativa(t, i));
         Ccsvfila* b = u.fila(relativa(u, i));
         if (a->numero() != b->numero())
-            fuzz::fallo("una fila grabada tiene otros campos");
+            fuzz::fallo("a saved row has other fields");
         for (int c = 0; c < a->numero(); ++c) {
             std::string x = a->texto(c);
             std::erase(x, '\r'); // written without CR
             if (x != b->texto(c))
-                fuzz::fallo("un campo grabado no se lee igual");
+                fuzz::fallo("a saved field reads back different");
         }
     }
     return 0;

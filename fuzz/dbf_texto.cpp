@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     if (dbf.campos.empty())
         return 0;
     if (dbf_a_texto(ruta.c_str(), leido) != 0 || sin_cabecera(primero) != sin_cabecera(leido))
-        fuzz::fallo("la tabla grabada no da el mismo texto");
+        fuzz::fallo("the saved table gives another text form");
     return 0;
 }

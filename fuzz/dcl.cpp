@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
             return true;
         });
     if (r != r2 || (r == dcl::CORRECTO && entero != trozos))
-        fuzz::fallo("explode por trozos distinto del entero");
+        fuzz::fallo("explode in pieces differs from the whole-buffer one");
     if (r != dcl::CORRECTO)
         return 0;
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         if (dcl::implode(entero.data(), entero.size(), comprimido, tipo) != dcl::CORRECTO ||
             dcl::explode(comprimido.data(), comprimido.size(), vuelta) != dcl::CORRECTO ||
             vuelta != entero)
-            fuzz::fallo("implode no vuelve a lo mismo");
+            fuzz::fallo("implode does not expand back to the same bytes");
     }
     return 0;
 }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     if (f > 0 && ano_de(f) >= 1000 && ano_de(f) <= 9999 && mes_de(f) && dia_de(f)) {
         const std::string escrita = fecha_texto(f, "dd/mm/aaaa");
         if (lee_fecha(escrita.c_str(), modo, false) != f)
-            fuzz::fallo("la fecha escrita no se lee igual");
+            fuzz::fallo("the written date reads back different");
     }
 
     (void)fecha_texto(f, patron_f.c_str());

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
                 Clistex u;
                 int32_t p = 0;
                 if (t.graba_imagen(otra) != 0 || u.lee_imagen(otra, p) != 0 || !mismos_textos(t, u))
-                    fuzz::fallo("la imagen de la lista de textos no se lee igual");
+                    fuzz::fallo("the text list image reads back different");
             }
             break;
         }

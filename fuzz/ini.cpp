@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     if (!ida_y_vuelta(ini, "b.ini", copia) || !ida_y_vuelta(copia, "c.ini", otra_copia))
         return 0;
     if (otra_copia.numero() != copia.numero())
-        fuzz::fallo("el archivo grabado tiene otro numero de lineas");
+        fuzz::fallo("the saved file has another number of lines");
     for (int i = 0; i < copia.numero(); ++i)
         if (std::string(otra_copia.linea(i)) != copia.linea(i))
-            fuzz::fallo("una linea grabada no se lee igual");
+            fuzz::fallo("a saved line reads back different");
     return 0;
 }

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         return 0;
     Clengua vuelta;
     if (vuelta.lee(otra.c_str()) != 0 || vuelta.numero() != t.numero())
-        fuzz::fallo("la tabla grabada no se lee igual");
+        fuzz::fallo("the saved table reads back different");
     for (int i = 0; i < t.numero(); ++i)
         if (!mismo(vuelta.entrada(i).clave, t.entrada(i).clave) ||
             !mismo(vuelta.entrada(i).traduccion, t.entrada(i).traduccion))
-            fuzz::fallo("una entrada grabada no se lee igual");
+            fuzz::fallo("a saved entry reads back different");
     return 0;
 }

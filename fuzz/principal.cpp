@@ -34,7 +34,7 @@ bool ejecuta_archivo(const std::filesystem::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     if (!f) {
-        std::cerr << "no se puede leer " << p.string() << "\n";
+        std::cerr << "cannot read " << p.string() << "\n";
         return false;
     }
     const std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
@@ -63,7 +63,7 @@ int reproduce(int argc, char** argv)
             ++casos;
         }
     }
-    std::cout << casos << " casos sin fallo\n";
+    std::cout << casos << " inputs, no fault\n";
     return 0;
 }
 

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         std::vector<ClaveArc> vuelta;
         if (registro_intern::lee_archivo(registro_intern::escribe_archivo(p), vuelta, linea) != 0 ||
             !iguales(claves, vuelta))
-            fuzz::fallo("el arbol escrito no se lee igual");
+            fuzz::fallo("the written tree reads back different");
     }
 
     const std::string sistema = fuzz::carpeta() + "/s";

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         Crtf_documento vuelta;
         if (lee_rtf(escrito.data(), static_cast<int>(escrito.size()), vuelta) != 0 ||
             visible(texto_de_documento(vuelta)) != visible(texto_de_documento(doc)))
-            fuzz::fallo("el RTF escrito no da el mismo texto");
+            fuzz::fallo("the written RTF gives another text");
     }
 
     Clis l(1);
