@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     for (const auto& e : std::filesystem::directory_iterator(fuzz::carpeta(), ec)) {
         const std::string n = e.path().filename().string();
         if (n != "a.zip" && n != "x")
-            fuzz::fallo("an item escaped the target folder"); // an item escaped the target folder
+            fuzz::fallo("an item escaped the target folder");
     }
     return 0;
 }
