@@ -7,6 +7,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -256,10 +262,12 @@ Crec Cemf::marco() const
     if (!m_meta || m_meta->marco.isEmpty())
         return Crec();
     const QRectF& m = m_meta->marco;
-    return Crec(static_cast<int32_t>(std::floor(m.left())),
-                static_cast<int32_t>(std::floor(m.top())),
-                static_cast<int32_t>(std::ceil(m.right())) - 1,
-                static_cast<int32_t>(std::ceil(m.bottom())) - 1);
+    // A file's frame may reach past int32 (as doubles): clamp before converting.
+    auto entero = [](double v) {
+        return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
+    };
+    return Crec(entero(std::floor(m.left())), entero(std::floor(m.top())),
+                entero(std::ceil(m.right()) - 1), entero(std::ceil(m.bottom()) - 1));
 }
 
 // Old-style metafile.

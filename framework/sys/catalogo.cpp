@@ -140,7 +140,14 @@ int Ccatalogo::lee(int i, Clis& texto)
         return error_mensaje("%s", LEN("Fuera de límites"));
     if (m_archivo.posiciona(DATOS_CATALOGO + 4LL * m_numero + desp, SEEK_SET))
         return -1;
-    return m_archivo.lee_campo(texto, nullptr) < 0 ? -1 : 0;
+    Clis t(1);
+    if (m_archivo.lee_campo(t, nullptr) < 0)
+        return -1;
+    // A text that runs to the end of the pool ends there, as lee_catalogo reads it, not in
+    // whatever follows the pool in the file.
+    if (t.numero() > m_pool - desp && t.numero(static_cast<int>(m_pool - desp)))
+        return -1;
+    return texto.traspasa(t);
 }
 
 const char* Ccatalogo::texto(int i)

@@ -1,9 +1,9 @@
 #include "framework/sys/csv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "framework/core/lengua.h"
@@ -20,14 +20,6 @@ namespace
 bool necesita_comillas(const char* t)
 {
     return t && std::strpbrk(t, "\"\r;\n") != nullptr;
-}
-
-// The header-row count a file declares in its first field, kept within 0..INT_MAX:
-// a negative count would index before the first row.
-int filas_cabecera(const char* t)
-{
-    const long long v = std::strtoll(t, nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -108,7 +100,6 @@ int Ccsv::lee(const char* nombre)
     m_filas.clear();
     const char* t = datos.texto();
     const int n = datos.numero();
-    m_primera = filas_cabecera(t);
     bool dentro = false;
     std::string campo;
     Ccsvfila* fila = nullptr;
@@ -124,7 +115,9 @@ int Ccsv::lee(const char* nombre)
     };
     for (int i = 0; i < n; ++i) {
         const char c = t[i];
-        if (c == '"' && i + 1 < n && t[i + 1] == '"') {
+        // A doubled quote is a quote inside a quoted field; elsewhere it is an empty quoted
+        // field (a field holding one quote is written as four quotes).
+        if (dentro && c == '"' && i + 1 < n && t[i + 1] == '"') {
             campo += '"';
             hay_campo = true;
             ++i;
@@ -146,6 +139,13 @@ int Ccsv::lee(const char* nombre)
     // rewritten without it).
     if (hay_campo || fila)
         cierra_campo();
+    // The header count is the first field's leading number as read (quoted too); a negative
+    // one counts as none.
+    m_primera = 0;
+    if (!m_filas.empty()) {
+        const long long v = std::strtoll(m_filas[0]->texto(0), nullptr, 10);
+        m_primera = static_cast<int>(std::clamp<long long>(v, 0, INT32_MAX));
+    }
     m_nombre.asigna(nombre);
     m_modificado = false;
     return 0;

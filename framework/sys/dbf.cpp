@@ -269,7 +269,8 @@ std::string Cdbf::valor(int r, int c) const
     const Ccampodbf& f = campos[static_cast<std::size_t>(c)];
     std::string v = recortado(reinterpret_cast<const char*>(p) + 1 + f.desplazamiento,
                               static_cast<std::size_t>(f.longitud));
-    if (f.tipo == 'M' && tamano_bloque > 0)
+    // A memo field holds a block number, never text: without a memo file it has none.
+    if (f.tipo == 'M')
         return texto_memo(static_cast<int32_t>(std::atol(v.c_str())));
     return v;
 }
@@ -314,9 +315,11 @@ int Cdbf::de_texto(const char* texto)
         for (Ccampodbf& f : campos) {
             if (f.tipo == 'M') {
                 f.longitud = 10;
-                f.decimales = 0;
                 hay_memo = true;
             }
+            // The file keeps decimals for numbers only (other kinds take two length bytes).
+            if (!es_numerico(f.tipo))
+                f.decimales = 0;
             f.desplazamiento = desplazamiento;
             desplazamiento += f.longitud;
         }
@@ -376,13 +379,10 @@ int Cdbf::de_texto(const char* texto)
             auto campo = [&](std::size_t i) {
                 return i < partes.size() ? static_cast<int32_t>(std::atol(partes[i].c_str())) : 0;
             };
-            version = static_cast<uint8_t>(campo(1));
+            // Only the date is taken: the version, lengths and counts follow from the fields
+            // and records (taking them, a header line after the records made the header
+            // length 0 and the header was written before its buffer).
             fecha = campo(2);
-            longitud_cabecera = campo(3);
-            longitud_registro = campo(4);
-            numero_registros = campo(5);
-            numero_campos = campo(6);
-            tamano_bloque = campo(7);
         } else if (linea[0] == 'C' && !fijado) {
             Ccampodbf f{};
             f.tipo = partes.size() > 1 && !partes[1].empty() ? partes[1][0] : 'C';
@@ -392,7 +392,9 @@ int Cdbf::de_texto(const char* texto)
             if (partes.size() > 4)
                 std::strncpy(f.nombre, partes[4].c_str(), 10);
             const int32_t maximo = es_numerico(f.tipo) ? 255 : MAXIMO_16;
-            if (f.longitud < 0 || f.longitud > maximo || f.decimales < 0 || f.decimales > 255)
+            // A name that starts with the header's end byte would end the field list there.
+            if (f.longitud < 0 || f.longitud > maximo || f.decimales < 0 || f.decimales > 255 ||
+                static_cast<unsigned char>(f.nombre[0]) == FIN_CABECERA)
                 return error_mensaje("%s (%s)", LEN("Campo DBF incorrecto"), linea.c_str());
             campos.push_back(f);
         } else if (linea[0] == 'R') {

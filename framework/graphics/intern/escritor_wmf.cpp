@@ -224,8 +224,8 @@ QByteArray Cescritor_wmf::termina(const QRectF& marco)
                                  0,
                                  u(c16(caja.left())),
                                  u(c16(caja.top())),
-                                 u(c16(caja.right() + 1)),
-                                 u(c16(caja.bottom() + 1)),
+                                 u(c16(caja.right() + 1.0)),
+                                 u(c16(caja.bottom() + 1.0)),
                                  96,
                                  0,
                                  0};

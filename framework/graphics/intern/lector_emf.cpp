@@ -1005,7 +1005,8 @@ int lee_metarchivo(const QByteArray& bytes, Cmetarchivo& salida)
         // In 64 bits: bounds near the 32-bit limits overflow the width.
         int64_t l = d.i32(8), t = d.i32(12), r = d.i32(16), b = d.i32(20);
         if (r >= l && b >= t) {
-            m.marco = QRectF(l, t, r - l + 1, b - t + 1);
+            // In doubles: the corners of a file may lie the whole int32 range apart.
+            m.marco = QRectF(l, t, static_cast<double>(r) - l + 1, static_cast<double>(b) - t + 1);
         } else {
             // No bounds: the frame in hundredths of a millimetre.
             double px = ref.ppp_x / 2540, py = ref.ppp_y / 2540;

@@ -253,9 +253,21 @@ void Cpintor_qt::texto(QPointF base, const QString& t, const Cfuente_qt& f, cons
         m_p->rotate(-angulo);
     if (escala_x != 1)
         m_p->scale(escala_x, 1);
-    m_p->setFont(fuente_de(f));
-    m_p->setPen(color);
-    m_p->drawText(QPointF(0, 0), t);
+    const QFont fuente = fuente_de(f);
+    // Qt's glyph cache crashes when the transform squashes one axis to almost nothing (a
+    // picture's frame thousands of times wider than tall, turned): such text goes as a path.
+    const QTransform& m = m_p->transform();
+    const qreal escala = std::max(m.m11() * m.m11() + m.m12() * m.m12(),
+                                  m.m21() * m.m21() + m.m22() * m.m22());
+    if (std::abs(m.determinant()) < escala * 1e-4) {
+        QPainterPath camino;
+        camino.addText(QPointF(0, 0), fuente, t);
+        m_p->fillPath(camino, color);
+    } else {
+        m_p->setFont(fuente);
+        m_p->setPen(color);
+        m_p->drawText(QPointF(0, 0), t);
+    }
     m_p->restore();
 }
 
@@ -488,7 +500,11 @@ int reproduce_grabacion(const QByteArray& datos, Cpintor& salida, const QTransfo
             s >> base >> texto;
             lee_fuente(s, f);
             s >> color >> angulo >> escala;
-            if (s.status() == QDataStream::Ok)
+            // Recordings come from files too: Qt's glyph cache crashes on a NaN or infinite
+            // position, angle, scale or spacing.
+            if (s.status() == QDataStream::Ok && std::isfinite(base.x()) &&
+                std::isfinite(base.y()) && std::isfinite(angulo) && std::isfinite(escala) &&
+                std::isfinite(f.espacio))
                 salida.texto(base, texto, f, color, angulo, escala);
             break;
         }

@@ -61,6 +61,12 @@ uint32_t lee_nodo(GsfInfile* dir, compuesto::Nodo& nodo)
         auto h = std::make_unique<compuesto::Nodo>();
         const char* nombre = gsf_infile_name_by_index(dir, i);
         h->nombre = de_utf8(nombre ? nombre : "");
+        // A broken file may name two elements alike (or leave a name empty): they cannot be
+        // told apart, and writing the tree back would keep only one.
+        if (h->nombre.empty() || nodo.busca(h->nombre)) {
+            g_object_unref(hijo);
+            return compuesto::STG_E_INVALIDNAME;
+        }
         uint32_t r = 0;
         if (GSF_IS_INFILE(hijo) && gsf_infile_num_children(GSF_INFILE(hijo)) >= 0) {
             h->almacen = true;
