@@ -18,7 +18,7 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/proceso.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 

@@ -21,7 +21,7 @@
 #include "framework/ui/estilos.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
-#include "framework/ui/respuestas.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/venVCAM.h"
 
 namespace

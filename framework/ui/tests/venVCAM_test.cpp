@@ -15,6 +15,7 @@
 #include "dueno_rejilla.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/ui/Cedita.h"
@@ -343,12 +344,12 @@ TEST(venVCAM, TypeAheadWrapsOnTheSortedColumn)
     // The window itself needs an ascending sorted column, else a warning.
     Cguion guion;
     g->m_cabecera->m_ordenada = -1;
-    agrega_respuesta(0);
+    persona().agrega_respuesta(0);
     g->busqueda_incremental(0);
     g->m_cabecera->m_ordenada = 1;
-    agrega_respuesta(0, nullptr, "buscaincremental");
+    persona().agrega_respuesta(0, nullptr, "buscaincremental");
     g->busqueda_incremental(0);
-    EXPECT_EQ(preguntas_sin_respuesta(), 0);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
 }
 
 TEST(venVCAM, FindFoldsAccentsAndCaseAndReplaceUsesWildcards)
@@ -360,21 +361,21 @@ TEST(venVCAM, FindFoldsAccentsAndCaseAndReplaceUsesWildcards)
     Cborra b{v};
     venVCAM* g = v->rejilla();
     Cguion guion;
-    agrega_respuesta(0, "camion");
+    persona().agrega_respuesta(0, "camion");
     g->busca_texto(0);
     EXPECT_EQ(g->actual(), 2);
     // Nothing found: the current row stays and the error is shown.
-    agrega_respuesta(0, "ladrillo");
-    agrega_respuesta(0);
+    persona().agrega_respuesta(0, "ladrillo");
+    persona().agrega_respuesta(0);
     g->busca_texto(0);
     EXPECT_EQ(g->actual(), 2);
 
-    agrega_respuesta(0, "0? X?");
+    persona().agrega_respuesta(0, "0? X?");
     g->reemplaza(2);
     EXPECT_EQ(v->filas[0].importe, "X5");
     EXPECT_EQ(v->filas[1].importe, "15");
     EXPECT_EQ(v->filas[2].importe, "X7");
-    EXPECT_EQ(preguntas_sin_respuesta(), 0);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
 }
 
 TEST(venVCAM, CalculatorWritesRowsFromTheCurrentOne)
@@ -388,18 +389,18 @@ TEST(venVCAM, CalculatorWritesRowsFromTheCurrentOne)
     g->pon_modo(1);
     g->pon_actual(3);
     Cguion guion;
-    agrega_respuesta(0, "+1 5");
+    persona().agrega_respuesta(0, "+1 5");
     g->calculadora(2);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(v->filas[static_cast<std::size_t>(i)].importe, i >= 3 && i <= 7 ? "11" : "10")
             << i;
     // a_1 is the column to the left: the state (1 or 2) times 2.
-    agrega_respuesta(0, "a_1*2");
+    persona().agrega_respuesta(0, "a_1*2");
     g->calculadora(2);
     EXPECT_EQ(v->filas[3].importe, "2");
     // Past the last column: "Fuera de límites", nothing written.
-    agrega_respuesta(0, "a1*2");
-    agrega_respuesta(0);
+    persona().agrega_respuesta(0, "a1*2");
+    persona().agrega_respuesta(0);
     g->calculadora(2);
     EXPECT_EQ(v->filas[3].importe, "2");
     EXPECT_NE(std::string(ultimo_error).find("Fuera de límites"), std::string::npos);
@@ -427,7 +428,7 @@ TEST(venVCAM, TotalsTakeDecimalsFromTheTextsAndDropEmptyColumns)
     EXPECT_EQ(t.size(), 2u);
     // The dialog itself, answered by the script.
     Cguion guion;
-    agrega_respuesta(0, nullptr, "diaVCAMsuma");
+    persona().agrega_respuesta(0, nullptr, "diaVCAMsuma");
     EXPECT_EQ(g->totales(2), 0);
 }
 
