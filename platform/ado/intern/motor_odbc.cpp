@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -75,9 +76,14 @@ SQLHENV entorno()
     return env;
 }
 
+bool es_cancelacion(std::string_view sqlstate)
+{
+    return sqlstate == "HY008" || sqlstate == "57014";
+}
+
 int estado_de_sqlstate(std::string_view s)
 {
-    if (s == "HY008" || s == "57014")
+    if (es_cancelacion(s))
         return ERR_CANCELADO;
     if (s.substr(0, 2) == "23")
         return ERR_INTEGRIDAD;
@@ -92,10 +98,15 @@ int estado_de_sqlstate(std::string_view s)
     return ERR_PROVEEDOR;
 }
 
-// Records the diagnostics of a handle; returns the status of the first one (or `defecto`).
+// Records the diagnostics of a handle; returns ERR_CANCELADO when any of them says the
+// statement was cancelled, else the status of the first one; without diagnostics, `defecto`.
 int diagnostico(Errores& err, SQLSMALLINT tipo, SQLHANDLE h, int defecto = ERR_PROVEEDOR)
 {
-    int estado = 0;
+    struct Registro {
+        std::string sqlstate, texto;
+        SQLINTEGER nativo;
+    };
+    std::vector<Registro> registros;
     for (SQLSMALLINT i = 1; i <= 20; ++i) {
         SQLWCHAR sqlstate[6] = {};
         SQLINTEGER nativo = 0;
@@ -104,23 +115,29 @@ int diagnostico(Errores& err, SQLSMALLINT tipo, SQLHANDLE h, int defecto = ERR_P
         const SQLRETURN rc = SQLGetDiagRecW(tipo, h, i, sqlstate, &nativo, msg, 1024, &largo);
         if (!ok(rc))
             break;
-        const std::string st = de_w(sqlstate);
-        const std::string texto =
-            de_w(msg, static_cast<size_t>(std::min<SQLSMALLINT>(largo, 1023)));
-        if (i == 1) {
-            estado = estado_de_sqlstate(st);
-            if (estado == ERR_CANCELADO) {
-                err.registra(estado, FUENTE_ODBC, "Operación cancelada", st, nativo);
-                err.agrega(estado, FUENTE_ODBC, texto, st, nativo);
-            } else {
-                err.registra(estado, FUENTE_ODBC, texto, st, nativo);
-            }
-        } else {
-            err.agrega(estado, FUENTE_ODBC, texto, st, nativo);
-        }
+        registros.push_back({de_w(sqlstate),
+                             de_w(msg, static_cast<size_t>(std::min<SQLSMALLINT>(largo, 1023))),
+                             nativo});
     }
-    if (estado == 0)
-        estado = err.registra(defecto, FUENTE_ODBC, "Error ODBC sin diagnóstico");
+    if (registros.empty()) {
+        if (defecto == ERR_CANCELADO)
+            return err.registra(defecto, FUENTE_ODBC, "Operación cancelada");
+        return err.registra(defecto, FUENTE_ODBC, "Error ODBC sin diagnóstico");
+    }
+    const bool cancelada = std::any_of(registros.begin(), registros.end(), [](const Registro& r) {
+        return es_cancelacion(r.sqlstate);
+    });
+    const Registro& primero = registros.front();
+    const int estado = cancelada ? ERR_CANCELADO : estado_de_sqlstate(primero.sqlstate);
+    if (cancelada) {
+        err.registra(estado, FUENTE_ODBC, "Operación cancelada", primero.sqlstate, primero.nativo);
+        err.agrega(estado, FUENTE_ODBC, primero.texto, primero.sqlstate, primero.nativo);
+    } else {
+        err.registra(estado, FUENTE_ODBC, primero.texto, primero.sqlstate, primero.nativo);
+    }
+    for (size_t k = 1; k < registros.size(); ++k)
+        err.agrega(estado, FUENTE_ODBC, registros[k].texto, registros[k].sqlstate,
+                   registros[k].nativo);
     return estado;
 }
 
@@ -270,7 +287,13 @@ public:
 
     int inicia(bool solo_lectura);
     Errores& errores() { return m_err; }
-    int error_st(SQLHSTMT st) { return diagnostico(m_err, SQL_HANDLE_STMT, st); }
+    /// The error of `st`. A failed call that was sent a cancel and has no diagnostics left
+    /// was cancelled: a cancel that reaches the statement just after the call returned
+    /// wipes the diagnostics the cancelled call left.
+    int error_st(SQLHSTMT st)
+    {
+        return diagnostico(m_err, SQL_HANDLE_STMT, st, m_cancelada ? ERR_CANCELADO : ERR_PROVEEDOR);
+    }
     /// Runs `llamada` on `st` so that Cancel reaches it; with `gancho`, on a worker while
     /// this thread polls the stop hook (when there is one).
     SQLRETURN vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llamada, bool gancho = true);
@@ -292,6 +315,7 @@ private:
     int m_intervalo_ms = 10;
     std::mutex m_mutex;
     SQLHSTMT m_en_curso = SQL_NULL_HSTMT;
+    bool m_cancelada = false; // a cancel was sent to the last watched call
 };
 
 CursorOdbc::~CursorOdbc()
@@ -505,6 +529,7 @@ std::string MotorOdbc::info(SQLUSMALLINT tipo)
 
 int MotorOdbc::nueva(SQLHSTMT& st)
 {
+    m_cancelada = false;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st)))
         return diagnostico(m_err, SQL_HANDLE_DBC, m_dbc);
     return 0;
@@ -521,6 +546,7 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_en_curso = st;
+        m_cancelada = false;
     }
     SQLRETURN rc;
     if (!m_hook || !gancho) {
@@ -541,11 +567,16 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
                     cancelado = true;
                 }
             }
-            if (cancelado)
+            if (cancelado) {
+                std::lock_guard<std::mutex> g(m_mutex);
+                m_cancelada = true;
                 SQLCancel(st);
+            }
         }
         rc = tarea.get();
     }
+    // Taking the lock waits for a cancel in progress: the server has its request before the
+    // next statement is sent, and drops it while idle.
     std::lock_guard<std::mutex> g(m_mutex);
     m_en_curso = SQL_NULL_HSTMT;
     return rc;
@@ -554,8 +585,10 @@ SQLRETURN MotorOdbc::vigila(SQLHSTMT st, const std::function<SQLRETURN()>& llama
 void MotorOdbc::cancela()
 {
     std::lock_guard<std::mutex> g(m_mutex);
-    if (m_en_curso != SQL_NULL_HSTMT)
+    if (m_en_curso != SQL_NULL_HSTMT) {
+        m_cancelada = true;
         SQLCancel(m_en_curso);
+    }
 }
 
 void MotorOdbc::pon_interruptor(Interruptor hook, int intervalo_ms)

@@ -223,6 +223,25 @@ TEST_P(Conexion, CancelFromAnotherThreadStopsTheStatement)
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
 }
 
+// Cancels that land between statements, or just as one ends, stop at most the statement
+// in progress, which then says it was cancelled; once they stop, statements run again.
+TEST_P(Conexion, CancelsBetweenStatementsBreakNoLaterStatement)
+{
+    std::atomic<bool> parada{false};
+    std::thread otro([this, &parada] {
+        while (!parada.load())
+            m_con.Cancel();
+    });
+    for (int vez = 0; vez < 100; ++vez) {
+        const int e = m_con.Execute("SELECT 7");
+        ASSERT_TRUE(e == 0 || e == ERR_CANCELADO) << vez << ": " << e << " " << error();
+    }
+    parada = true;
+    otro.join();
+    for (int vez = 0; vez < 20; ++vez)
+        ASSERT_EQ(entero("SELECT 7"), 7) << vez;
+}
+
 TEST_P(Conexion, SchemaRowsetsHaveAdoColumns)
 {
     ejecuta("CREATE TABLE rcc (ide INTEGER NOT NULL, com INTEGER, pos INTEGER, tex " +
