@@ -148,6 +148,13 @@ int Clis::numero(int n)
     return 0;
 }
 
+char* Clis::hueco_al_final()
+{
+    if (numero(-1) != 0)
+        return nullptr;
+    return m_datos + a_bytes(m_numero - 1, m_tam);
+}
+
 void* Clis::puntero(int i, bool crece)
 {
     if (i < 0)

@@ -87,36 +87,21 @@ public:
     /// Replaces the m elements at pos by the n elements of src.
     int sustituye(int pos, int m, const void* src, int n);
     /// Appends one element.
-#pragma GCC diagnostic push
-    // The fixed-size moves of the sizes that `elem` does not have are never taken, but GCC
-    // cannot tell after inlining.
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
     int agrega(const void* elem)
     {
-        // Inline fast path while there is room; growing goes through escribe. The usual sizes
-        // are copied by fixed-size moves, which compile to a load and a store.
-        if (m_numero + 1 + (m_tam == 1) > m_capacidad)
-            return escribe(elem, 1, -1);
-        char* d = m_datos + static_cast<std::ptrdiff_t>(m_numero) * m_tam;
+        // Inline, and elem reaches no call, so that the caller's element can stay in a
+        // register; the usual sizes are copied by fixed-size moves, four-byte ones first.
+        if (m_tam == 4) [[likely]]
+            return agrega_fijo<std::uint32_t>(elem);
         switch (m_tam) {
         case 1:
-            d[0] = *static_cast<const char*>(elem);
-            d[1] = 0;
-            break;
-        case 4:
-            std::memmove(d, elem, 4);
-            break;
+            return agrega_fijo<unsigned char>(elem);
         case 8:
-            std::memmove(d, elem, 8);
-            break;
+            return agrega_fijo<std::uint64_t>(elem);
         default:
-            std::memmove(d, elem, static_cast<std::size_t>(m_tam));
+            return agrega_general(static_cast<const char*>(elem));
         }
-        ++m_numero;
-        return 0;
     }
-#pragma GCC diagnostic pop
     /// Copies n elements from pos (< 0: from the end) into dest. "Fuera de límites".
     int lee(void* dest, int n, int pos) const;
 
@@ -416,6 +401,53 @@ public:
     int reales_de_cadena(const Cadena& cadena, char separador);
 
 private:
+#pragma GCC diagnostic push
+    // Inlined into agrega, the paths of the sizes that the element does not have are never
+    // taken, but GCC cannot tell.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    template <class T> int agrega_fijo(const void* elem)
+    {
+        T v;
+        std::memcpy(&v, elem, sizeof v); // first: growing may move the block elem lies in
+        const std::int32_t n = m_numero;
+        if (n + 1 + (sizeof v == 1) > m_capacidad) [[unlikely]] {
+            char* d = hueco_al_final();
+            if (!d)
+                return -1;
+            std::memcpy(d, &v, sizeof v);
+            return 0;
+        }
+        char* d = m_datos + static_cast<std::ptrdiff_t>(n) * static_cast<std::ptrdiff_t>(sizeof v);
+        std::memcpy(d, &v, sizeof v);
+        if constexpr (sizeof v == 1)
+            d[1] = 0;
+        // Stored after the element, so that the next append finds the count in a register.
+        m_numero = n + 1;
+        return 0;
+    }
+    int agrega_general(const char* elem)
+    {
+        // An element of this array is found again by its offset once the block has grown.
+        const std::ptrdiff_t bytes = static_cast<std::ptrdiff_t>(m_capacidad) * m_tam;
+        const std::ptrdiff_t desde =
+            m_datos && elem >= m_datos && elem < m_datos + bytes ? elem - m_datos : -1;
+        const std::int32_t n = m_numero;
+        if (n + 1 > m_capacidad) {
+            char* d = hueco_al_final();
+            if (!d)
+                return -1;
+            std::memmove(d, desde >= 0 ? m_datos + desde : elem, static_cast<std::size_t>(m_tam));
+            return 0;
+        }
+        std::memmove(m_datos + static_cast<std::ptrdiff_t>(n) * m_tam, elem,
+                     static_cast<std::size_t>(m_tam));
+        m_numero = n + 1;
+        return 0;
+    }
+#pragma GCC diagnostic pop
+    /// Grows the count by one (growth path of agrega): the new element, or null.
+    char* hueco_al_final();
     void* elemento_vacio() const;
     bool dentro(const void* p) const;
     int selecciona(Clis& indices, bool mueve);

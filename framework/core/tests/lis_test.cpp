@@ -1,5 +1,6 @@
 #include "framework/core/lis.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -132,6 +133,31 @@ TEST(Clis, WriteFromItsOwnBlockIsSafe)
     EXPECT_EQ(*l.elemento<int>(-1), 101);
     ASSERT_EQ(l.inserta(0, 3, l.elemento(-3)), 0);
     EXPECT_EQ(*l.elemento<int>(2), 101);
+}
+
+// agrega copies an element of the array itself even when that append moves the block.
+TEST(Clis, AppendOwnElementAtFullCapacity)
+{
+    for (int tam : {1, 8, 12}) {
+        SCOPED_TRACE(tam);
+        Clis l(tam);
+        std::vector<char> e(static_cast<std::size_t>(tam));
+        l.numero(1); // the first block: the appends below fill it
+        const int lleno = l.capacidad() - (tam == 1);
+        l.numero(0);
+        for (int i = 0; i < lleno; ++i) {
+            std::fill(e.begin(), e.end(), static_cast<char>('a' + i % 26));
+            ASSERT_EQ(l.agrega(e.data()), 0);
+        }
+        ASSERT_EQ(l.numero(), lleno);
+        ASSERT_EQ(l.agrega(l.elemento(1)), 0);
+        ASSERT_EQ(l.numero(), lleno + 1);
+        EXPECT_EQ(std::string(l.elemento<char>(-1), static_cast<std::size_t>(tam)),
+                  std::string(static_cast<std::size_t>(tam), 'b'));
+        if (tam == 1) {
+            EXPECT_EQ(std::string(l.texto()).size(), static_cast<std::size_t>(l.numero()));
+        }
+    }
 }
 
 TEST(Clis, InsertDeleteAndBounds)
