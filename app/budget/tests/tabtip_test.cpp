@@ -1,18 +1,16 @@
 #include "app/budget/tabtip.h"
 
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "app/db/Cdocumento.h"
 #include "app/db/consultas.h"
-#include "app/db/tests/motores_bd.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/entorno.h"
 #include "framework/core/mem.h"
+#include "proyecto_prueba.h"
 
 namespace
 {
@@ -32,17 +30,17 @@ int pon_prueba(const char* s, const char* k, const char* v)
     return 0;
 }
 
-class Ajustes
+class AjustesMemoria
 {
 public:
-    Ajustes()
+    AjustesMemoria()
     {
         g_ajustes.clear();
         m_previo = entorno_nucleo;
         entorno_nucleo.lee_ajuste = lee_prueba;
         entorno_nucleo.pon_ajuste = pon_prueba;
     }
-    ~Ajustes() { entorno_nucleo = m_previo; }
+    ~AjustesMemoria() { entorno_nucleo = m_previo; }
 
 private:
     Centorno_nucleo m_previo;
@@ -58,7 +56,7 @@ std::string t(const char* s)
 // The registry is built from the table objects alone: no database needs to be open.
 TEST(Ctabtip, RegistryOfAProjectHasTheTypesAndClassesInOrder)
 {
-    Ajustes a;
+    AjustesMemoria a;
     Cproyecto doc;
     Ctabtip r(&doc);
     r.carga();
@@ -108,7 +106,7 @@ TEST(Ctabtip, RegistryOfAProjectHasTheTypesAndClassesInOrder)
 
 TEST(Ctabtip, ClassFromTextByNumberOrCode)
 {
-    Ajustes a;
+    AjustesMemoria a;
     Cproyecto doc;
     Ctabtip r(&doc);
     r.carga();
@@ -139,7 +137,7 @@ TEST(Ctabtip, ClassFromTextByNumberOrCode)
 
 TEST(Ctabtip, IconsFollowTheSettingAndInherit)
 {
-    Ajustes a;
+    AjustesMemoria a;
     Cproyecto doc;
     Ctabtip r(&doc);
     r.carga(); // the default setting
@@ -179,7 +177,7 @@ TEST(Ctabtip, IconsFollowTheSettingAndInherit)
 
 TEST(Ctabtip, PanelsRegisterOnlyForKnownTypes)
 {
-    Ajustes a;
+    AjustesMemoria a;
     Cproyecto doc;
     Ctabtip r(&doc);
     r.carga();
@@ -209,36 +207,11 @@ TEST(Ctabtip, PanelsRegisterOnlyForKnownTypes)
     EXPECT_EQ(icono_de_documento(doc, 4, 0), nullptr);
 }
 
-class Tipos : public PruebaBd
-{
-protected:
-    void SetUp() override
-    {
-        PruebaBd::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("cubrel_tip_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_ruta = es_pg() ? m_texto : (m_dir / "obra.qub").string();
-        ASSERT_EQ(m_doc.crea(m_ruta.c_str()), 0) << ultimo_error;
-    }
-    void TearDown() override
-    {
-        (void)m_doc.cierra();
-        std::filesystem::remove_all(m_dir);
-        PruebaBd::TearDown();
-    }
-    std::filesystem::path m_dir;
-    std::string m_ruta;
-    Cproyecto m_doc;
-};
+using Tipos = ProyectoPrueba;
 
 TEST_P(Tipos, CountsPerClassAddUpToTheType)
 {
-    Ajustes a;
+    AjustesMemoria a;
     struct Alta {
         const char* cod;
         int32_t tip, cla;

@@ -1,0 +1,31 @@
+// The open budget project: the project document with the budget's own table classes
+// (the header table with the settings copy), the registry of types and classes rebuilt at
+// every open, and the settings every calculation reads. No Qt.
+#pragma once
+#include <memory>
+
+#include "app/budget/Ctabcab.h"
+#include "app/budget/tabtip.h"
+#include "app/db/Cdocumento.h"
+
+class Cpresupuesto : public Cproyecto
+{
+public:
+    Cpresupuesto();
+
+    /// The plain open, then the registry rebuilt. 0 or the error.
+    [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo) override;
+
+    Ctabtip& tipos() { return m_tipos; }
+    Ctabcab& cabecera() { return *m_cab; }
+    const Cajustes& ajustes() const { return m_cab->ajustes(); }
+    Cajustes& ajustes() { return m_cab->ajustes(); }
+
+private:
+    Ctabcab* m_cab; // owned by the document
+    Ctabtip m_tipos;
+};
+
+/// The budget's table classes in place of the document's own (cab).
+std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
+                                            const Cdeftab& def);
