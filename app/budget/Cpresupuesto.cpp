@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/db/consultas.h"
+
 std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
                                             const Cdeftab& def)
 {
@@ -21,5 +23,10 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
     if (const int e = Cproyecto::abre(ruta, edicion, exclusivo))
         return e;
     m_tipos.carga();
+    m_num_ambitos = entero_sql(*this, "select count(*) from amb");
+    if (m_num_ambitos < 0)
+        m_num_ambitos = 0;
+    m_ambito = 0;
+    m_fase = 0;
     return 0;
 }

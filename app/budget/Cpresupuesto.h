@@ -21,9 +21,21 @@ public:
     const Cajustes& ajustes() const { return m_cab->ajustes(); }
     Cajustes& ajustes() { return m_cab->ajustes(); }
 
+    /// Price scopes of the project (1..n; 0 is the base price) and the active one.
+    int32_t num_ambitos() const { return m_num_ambitos; }
+    void pon_num_ambitos(int32_t n) { m_num_ambitos = n; }
+    int32_t ambito_actual() const { return m_ambito; }
+    void pon_ambito_actual(int32_t n) { m_ambito = n; }
+    /// The current phase (0: the budget itself).
+    int32_t fase_actual() const { return m_fase; }
+    void pon_fase_actual(int32_t n) { m_fase = n; }
+
 private:
     Ctabcab* m_cab; // owned by the document
     Ctabtip m_tipos;
+    int32_t m_num_ambitos = 0;
+    int32_t m_ambito = 0;
+    int32_t m_fase = 0;
 };
 
 /// The budget's table classes in place of the document's own (cab).
