@@ -19,10 +19,10 @@
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/copias.h"
-#include "framework/core/persona.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "platform/ado/Catalog.h"
@@ -97,40 +97,45 @@ void convierte_ambito(std::string& texto)
     }
 }
 
-static std::unique_ptr<Ctabla> nueva_tabla(Cbasedatos& bd, const Ctabla_esq& t)
+static std::unique_ptr<Ctabla> nueva_tabla(Cbasedatos& bd, const Ctabla_esq& t,
+                                           Fabrica_tabla fabrica)
 {
     std::unique_ptr<Ctabla> r;
     Cdeftab def = t.def; // the project's label where it has one
     if (t.etiqueta_proyecto)
         def.etiqueta = t.etiqueta_proyecto;
-    switch (t.clase) {
-    case Clase_tabla::codigo:
-        r = std::make_unique<Ctabcod>(bd, def);
-        break;
-    case Clase_tabla::tipcod:
-        r = std::make_unique<Ctabtipcod>(bd, def);
-        break;
-    case Clase_tabla::tipcla:
-        r = std::make_unique<Ctabtipcla>(bd, def);
-        break;
-    case Clase_tabla::extension:
-        r = std::make_unique<Ctabent>(bd, def, t.tipo_concepto);
-        break;
-    case Clase_tabla::lineas:
-        r = std::make_unique<Ctablin>(bd, def);
-        break;
-    case Clase_tabla::relacion:
-        r = std::make_unique<Ctabrel>(bd, def, t.par_unico);
-        break;
-    case Clase_tabla::relcon:
-        r = std::make_unique<Ctabrelcon>(bd, def);
-        break;
-    case Clase_tabla::rellin:
-        r = std::make_unique<Ctabrellin>(bd, def);
-        break;
-    default:
-        r = std::make_unique<Ctabla>(bd, def, Ctabla::Ordenada{});
-        break;
+    if (fabrica)
+        r = fabrica(bd, t, def);
+    if (!r) {
+        switch (t.clase) {
+        case Clase_tabla::codigo:
+            r = std::make_unique<Ctabcod>(bd, def);
+            break;
+        case Clase_tabla::tipcod:
+            r = std::make_unique<Ctabtipcod>(bd, def);
+            break;
+        case Clase_tabla::tipcla:
+            r = std::make_unique<Ctabtipcla>(bd, def);
+            break;
+        case Clase_tabla::extension:
+            r = std::make_unique<Ctabent>(bd, def, t.tipo_concepto);
+            break;
+        case Clase_tabla::lineas:
+            r = std::make_unique<Ctablin>(bd, def);
+            break;
+        case Clase_tabla::relacion:
+            r = std::make_unique<Ctabrel>(bd, def, t.par_unico);
+            break;
+        case Clase_tabla::relcon:
+            r = std::make_unique<Ctabrelcon>(bd, def);
+            break;
+        case Clase_tabla::rellin:
+            r = std::make_unique<Ctabrellin>(bd, def);
+            break;
+        default:
+            r = std::make_unique<Ctabla>(bd, def, Ctabla::Ordenada{});
+            break;
+        }
     }
     r->tipo_documento = t.tipo_documento;
     r->pon_campos(t.generico);
@@ -141,13 +146,13 @@ static std::unique_ptr<Ctabla> nueva_tabla(Cbasedatos& bd, const Ctabla_esq& t)
     return r;
 }
 
-Cdocumento::Cdocumento()
+Cdocumento::Cdocumento(Fabrica_tabla fabrica)
 {
     for (const Ctabla_esq& t : tablas_esquema()) {
         Tabla x;
         x.esquema = &t;
         diccionario_tabla(t, true, x.dic);
-        x.obj = nueva_tabla(*this, t);
+        x.obj = nueva_tabla(*this, t, fabrica);
         // The table's own DDL part, which the schema operations of the connection read.
         x.obj->define_sql(*x.obj);
         m_tablas.push_back(std::move(x));

@@ -24,11 +24,18 @@ inline constexpr const char* QUBVER_ACTUAL = "DOC20101105";
 /// "DOC20101105".
 const char* version_documento();
 
+/// Makes the object of a schema table in place of the document's own class (the budget
+/// layer's tables); null keeps the document's class. The document then adds the fields.
+using Fabrica_tabla = std::unique_ptr<Ctabla> (*)(Cbasedatos& bd, const Ctabla_esq& esquema,
+                                                  const Cdeftab& def);
+
 class Cdocumento : public Cbasedatos
 {
 public:
     /// Closed, with the table objects of every table of the project, in build order.
-    Cdocumento();
+    Cdocumento() : Cdocumento(nullptr) {}
+    /// The same, with the objects that `fabrica` makes where it makes one.
+    explicit Cdocumento(Fabrica_tabla fabrica);
     /// Closes.
     ~Cdocumento() override;
 
@@ -173,6 +180,7 @@ class Cproyecto : public Cdocumento
 {
 public:
     Cproyecto() = default;
+    explicit Cproyecto(Fabrica_tabla fabrica) : Cdocumento(fabrica) {}
     /// Walks the upgrade chain from the stored version to "DOC20101105". A newer "DOC"
     /// version is left as it is (0). qubver is written only when every step succeeded;
     /// the failures are logged and answered. 0 or the error.

@@ -1,0 +1,32 @@
+#include "app/budget/Cpresupuesto.h"
+
+#include <cstring>
+
+#include "app/db/consultas.h"
+
+std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
+                                            const Cdeftab& def)
+{
+    if (std::strcmp(esquema.nombre(), "cab") == 0)
+        return std::make_unique<Ctabcab>(bd, def);
+    return nullptr;
+}
+
+Cpresupuesto::Cpresupuesto()
+    : Cproyecto(fabrica_presupuesto), m_cab(static_cast<Ctabcab*>(tabla("cab"))), m_tipos(this)
+{
+    m_tipos.carga();
+}
+
+int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
+{
+    if (const int e = Cproyecto::abre(ruta, edicion, exclusivo))
+        return e;
+    m_tipos.carga();
+    m_num_ambitos = entero_sql(*this, "select count(*) from amb");
+    if (m_num_ambitos < 0)
+        m_num_ambitos = 0;
+    m_ambito = 0;
+    m_fase = 0;
+    return 0;
+}

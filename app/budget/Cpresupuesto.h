@@ -1,0 +1,43 @@
+// The open budget project: the project document with the budget's own table classes
+// (the header table with the settings copy), the registry of types and classes rebuilt at
+// every open, and the settings every calculation reads. No Qt.
+#pragma once
+#include <memory>
+
+#include "app/budget/Ctabcab.h"
+#include "app/budget/tabtip.h"
+#include "app/db/Cdocumento.h"
+
+class Cpresupuesto : public Cproyecto
+{
+public:
+    Cpresupuesto();
+
+    /// The plain open, then the registry rebuilt. 0 or the error.
+    [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo) override;
+
+    Ctabtip& tipos() { return m_tipos; }
+    Ctabcab& cabecera() { return *m_cab; }
+    const Cajustes& ajustes() const { return m_cab->ajustes(); }
+    Cajustes& ajustes() { return m_cab->ajustes(); }
+
+    /// Price scopes of the project (1..n; 0 is the base price) and the active one.
+    int32_t num_ambitos() const { return m_num_ambitos; }
+    void pon_num_ambitos(int32_t n) { m_num_ambitos = n; }
+    int32_t ambito_actual() const { return m_ambito; }
+    void pon_ambito_actual(int32_t n) { m_ambito = n; }
+    /// The current phase (0: the budget itself).
+    int32_t fase_actual() const { return m_fase; }
+    void pon_fase_actual(int32_t n) { m_fase = n; }
+
+private:
+    Ctabcab* m_cab; // owned by the document
+    Ctabtip m_tipos;
+    int32_t m_num_ambitos = 0;
+    int32_t m_ambito = 0;
+    int32_t m_fase = 0;
+};
+
+/// The budget's table classes in place of the document's own (cab).
+std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
+                                            const Cdeftab& def);
