@@ -140,7 +140,9 @@ int Ctabcab::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& v)
     Cdato tip = Cdato::Cdato_entero(v.tipo() == DATO_VACIO ? 0 : v.tipo());
     if (const int e = graba_campo_ide(ide, "tip", tip))
         return e;
-    Cdato texto = Cdato::Cdato_texto(texto_cab(v).c_str());
+    // The value borrows its text: keep the string alive while it is written.
+    const std::string guardado = texto_cab(v);
+    Cdato texto = Cdato::Cdato_texto(guardado.c_str());
     if (const int e = graba_campo_ide(ide, "res", texto))
         return e;
     Cdato cod;
