@@ -354,24 +354,9 @@ int Cinternet::ftp_elimina_carpeta(const char* carpeta)
     return corre(p, "FtpRemoveDirectory");
 }
 
-int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& entradas)
+void analiza_mlsd(const std::string& texto, const std::string& n,
+                  std::vector<Centrada_ftp>& entradas)
 {
-    std::string n;
-    if (int e = separa(patron, n))
-        return e;
-    if (n.empty())
-        n = "*";
-    if (aviso_texto("%s", LEN("Obteniendo directorio")))
-        return INTERNET_INTERRUMPIDO;
-    std::string texto;
-    Peticion p;
-    p.url = url("");
-    if (p.url.back() != '/')
-        p.url += '/';
-    p.recibe = &texto;
-    p.metodo = "MLSD";
-    if (int e = corre(p, "FtpFindFirstFile"))
-        return e;
     // "fact=value;fact=value; name" per line.
     size_t i = 0;
     while (i < texto.size()) {
@@ -414,5 +399,26 @@ int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& ent
             continue;
         entradas.push_back(std::move(e));
     }
+}
+
+int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& entradas)
+{
+    std::string n;
+    if (int e = separa(patron, n))
+        return e;
+    if (n.empty())
+        n = "*";
+    if (aviso_texto("%s", LEN("Obteniendo directorio")))
+        return INTERNET_INTERRUMPIDO;
+    std::string texto;
+    Peticion p;
+    p.url = url("");
+    if (p.url.back() != '/')
+        p.url += '/';
+    p.recibe = &texto;
+    p.metodo = "MLSD";
+    if (int e = corre(p, "FtpFindFirstFile"))
+        return e;
+    analiza_mlsd(texto, n, entradas);
     return 0;
 }

@@ -17,6 +17,11 @@ struct Centrada_ftp {
     int32_t hora = 0;  // hhmmss
 };
 
+/// The entries of an MLSD listing (UTF-8 "fact=value;... name" lines) whose names match the
+/// pattern `patron` (1252, case folded), appended without the current and parent folders.
+void analiza_mlsd(const std::string& texto, const std::string& patron,
+                  std::vector<Centrada_ftp>& entradas);
+
 /// The status an operation returns when the user interrupted it.
 constexpr int INTERNET_INTERRUMPIDO = 2;
 
