@@ -224,6 +224,51 @@ int Ctabent::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
     return Ctabla::graba_descriptor(ide, campo, valor);
 }
 
+namespace
+{
+
+// The caches of the two relation classes hold the relation's ide in place 0 and are emptied
+// when another relation is asked for.
+template <size_t N>
+void toma_relacion(std::array<int32_t, N>& cache, int32_t ide)
+{
+    if (cache[0] != ide) {
+        cache.fill(-1);
+        cache[0] = ide;
+    }
+}
+
+// Key `clave` (1 or 2) of relation `ide`, kept in the place of the same number.
+template <size_t N>
+int32_t clave_relacion(Ctabla& t, std::array<int32_t, N>& cache, int32_t ide, int clave)
+{
+    if (ide == 0)
+        return 0;
+    toma_relacion(cache, ide);
+    int32_t& v = cache[static_cast<size_t>(clave)];
+    if (v == -1)
+        v = clave == 1 ? t.entero_clave1(ide) : t.entero_clave2(ide);
+    return v;
+}
+
+// A field of the concept of key `clave` (1 or 2) of relation `ide`, kept in place `lugar`.
+template <size_t N>
+int32_t del_concepto(Ctabla& t, std::array<int32_t, N>& cache, int32_t ide, size_t lugar, int clave,
+                     const char* campo)
+{
+    if (ide == 0)
+        return 0;
+    const int32_t concepto = clave_relacion(t, cache, ide, clave);
+    int32_t& v = cache[lugar];
+    if (v == -1) {
+        Ctabla* con = t.base().busca_tabla("con");
+        v = con ? con->lee_campo_ide_dato(concepto, campo).entero() : 0;
+    }
+    return v;
+}
+
+} // namespace
+
 // Ctabrelcon
 
 Ctabrelcon::Ctabrelcon(Cbasedatos& bd, const Cdeftab& def) : Ctabrel(bd, def, true)
@@ -245,44 +290,19 @@ int Ctabrelcon::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
     return e;
 }
 
-void Ctabrelcon::toma(int32_t ide)
-{
-    if (m_cache[0] != ide) {
-        vacia();
-        m_cache[0] = ide;
-    }
-}
-
 int32_t Ctabrelcon::clave1_actual(int32_t ide)
 {
-    if (ide == 0)
-        return 0;
-    toma(ide);
-    if (m_cache[1] == -1)
-        m_cache[1] = entero_clave1(ide);
-    return m_cache[1];
+    return clave_relacion(*this, m_cache, ide, 1);
 }
 
 int32_t Ctabrelcon::clave2_actual(int32_t ide)
 {
-    if (ide == 0)
-        return 0;
-    toma(ide);
-    if (m_cache[2] == -1)
-        m_cache[2] = entero_clave2(ide);
-    return m_cache[2];
+    return clave_relacion(*this, m_cache, ide, 2);
 }
 
 int32_t Ctabrelcon::bloqueo1(int32_t ide)
 {
-    if (ide == 0)
-        return 0;
-    const int32_t c = clave1_actual(ide);
-    if (m_cache[3] == -1) {
-        Ctabla* con = base().busca_tabla("con");
-        m_cache[3] = con ? con->lee_campo_ide_dato(c, "blo").entero() : 0;
-    }
-    return m_cache[3];
+    return del_concepto(*this, m_cache, ide, 3, 1, "blo");
 }
 
 // Ctabrellin
@@ -307,69 +327,37 @@ int Ctabrellin::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
     return e;
 }
 
-void Ctabrellin::toma(int32_t ide)
-{
-    if (m_cache[0] != ide) {
-        vacia();
-        m_cache[0] = ide;
-    }
-}
-
 int32_t Ctabrellin::com_actual(int32_t ide)
 {
-    if (ide == 0)
-        return 0;
-    toma(ide);
-    if (m_cache[1] == -1)
-        m_cache[1] = entero_clave1(ide);
-    return m_cache[1];
+    return clave_relacion(*this, m_cache, ide, 1);
 }
 
 int32_t Ctabrellin::des_actual(int32_t ide)
 {
-    if (ide == 0)
-        return 0;
-    toma(ide);
-    if (m_cache[2] == -1)
-        m_cache[2] = entero_clave2(ide);
-    return m_cache[2];
-}
-
-// A value of the concept of key `clave` (1 com, 2 des), kept in place `lugar`.
-int32_t Ctabrellin::del_concepto(int32_t ide, int lugar, int clave, const char* campo)
-{
-    if (ide == 0)
-        return 0;
-    const int32_t concepto = clave == 1 ? com_actual(ide) : des_actual(ide);
-    int32_t& v = m_cache[static_cast<size_t>(lugar)];
-    if (v == -1) {
-        Ctabla* con = base().busca_tabla("con");
-        v = con ? con->lee_campo_ide_dato(concepto, campo).entero() : 0;
-    }
-    return v;
+    return clave_relacion(*this, m_cache, ide, 2);
 }
 
 int32_t Ctabrellin::tipo_com(int32_t ide)
 {
-    return del_concepto(ide, 3, 1, "tip");
+    return del_concepto(*this, m_cache, ide, 3, 1, "tip");
 }
 
 int32_t Ctabrellin::tipo_des(int32_t ide)
 {
-    return del_concepto(ide, 4, 2, "tip");
+    return del_concepto(*this, m_cache, ide, 4, 2, "tip");
 }
 
 int32_t Ctabrellin::clase_com(int32_t ide)
 {
-    return del_concepto(ide, 5, 1, "cla");
+    return del_concepto(*this, m_cache, ide, 5, 1, "cla");
 }
 
 int32_t Ctabrellin::clase_des(int32_t ide)
 {
-    return del_concepto(ide, 6, 2, "cla");
+    return del_concepto(*this, m_cache, ide, 6, 2, "cla");
 }
 
 int32_t Ctabrellin::bloqueo_com(int32_t ide)
 {
-    return del_concepto(ide, 7, 1, "blo");
+    return del_concepto(*this, m_cache, ide, 7, 1, "blo");
 }

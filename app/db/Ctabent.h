@@ -47,7 +47,6 @@ public:
 
 private:
     void vacia() { m_cache.fill(-1); }
-    void toma(int32_t ide);
     std::array<int32_t, 4> m_cache{-1, -1, -1, -1}; // ide, key 1, key 2, lock of key 1
 };
 
@@ -70,8 +69,6 @@ public:
 
 private:
     void vacia() { m_cache.fill(-1); }
-    void toma(int32_t ide);
-    int32_t del_concepto(int32_t ide, int lugar, int clave, const char* campo);
     // ide, com, des, type of com, type of des, class of com, class of des, lock of com
     std::array<int32_t, 8> m_cache{-1, -1, -1, -1, -1, -1, -1, -1};
 };

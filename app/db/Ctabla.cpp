@@ -33,6 +33,21 @@ bool mismo_nombre(const char* a, const char* b, int modo)
     return a && b && compara_texto(a, b, modo) == 0;
 }
 
+// A field read into `d` (`leido` the read's result) as a list: 1 when the read or the
+// list fails; a field that is not text gives an empty list.
+int dato_a_lis(int leido, Cdato& d, Clis& lista)
+{
+    if (leido != 0) {
+        lista.libera();
+        return 1;
+    }
+    if (d.tipo() != DATO_TEXTO) {
+        lista.libera();
+        return 0;
+    }
+    return d.traspasa_a_lis(lista) != 0 ? 1 : 0;
+}
+
 } // namespace
 
 // Kinds
@@ -446,15 +461,7 @@ const char* Ctabla::texto_clave1(int32_t clave)
 int Ctabla::lee_campo_lis(int32_t clave, const char* nombre_campo, Clis& lista)
 {
     Cdato d;
-    if (valor_campo(nombre_campo, clave, d) != 0) {
-        lista.libera();
-        return 1;
-    }
-    if (d.tipo() != DATO_TEXTO) {
-        lista.libera();
-        return 0;
-    }
-    return d.traspasa_a_lis(lista) != 0 ? 1 : 0;
+    return dato_a_lis(valor_campo(nombre_campo, clave, d), d, lista);
 }
 
 int Ctabla::lee_columna_ide(int32_t ide, const char* columna, Cdato& valor)
@@ -483,15 +490,7 @@ Cdato& Ctabla::lee_campo_ide_dato(int32_t ide, const char* nombre_campo)
 int Ctabla::lee_campo_ide_lis(int32_t ide, const char* nombre_campo, Clis& lista)
 {
     Cdato d;
-    if (lee_valor(nombre_campo, ide, d) != 0) {
-        lista.libera();
-        return 1;
-    }
-    if (d.tipo() != DATO_TEXTO) {
-        lista.libera();
-        return 0;
-    }
-    return d.traspasa_a_lis(lista) != 0 ? 1 : 0;
+    return dato_a_lis(lee_valor(nombre_campo, ide, d), d, lista);
 }
 
 int32_t Ctabla::entero_clave1(int32_t ide)

@@ -13,6 +13,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
+#include "platform/ado/textosql.h"
 
 namespace
 {
@@ -50,31 +51,6 @@ GrupoSql grupo_de_clase(int clase)
     default:
         return GrupoSql::ninguno;
     }
-}
-
-bool igual_sin_caso_sql(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string mayusculas_sql(std::string_view n)
-{
-    std::string r(n);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return r;
 }
 
 std::string minusculas_sql(std::string_view n)
@@ -187,7 +163,7 @@ private:
     bool es(size_t i, std::string_view palabra) const
     {
         return i < n() && m_f[i].tipo == FichaSql::Tipo::palabra &&
-               igual_sin_caso_sql(m_f[i].s, palabra);
+               ado::igual_sin_caso(m_f[i].s, palabra);
     }
     bool signo(size_t i, std::string_view s) const
     {
@@ -236,7 +212,7 @@ bool RetocaSql::llamada(size_t i)
     if (!es(i, "MID") && !es(i, "LEN") && !es(i, "MEMO_A_TEXTO"))
         return false;
     const Cdialecto d(m_d);
-    if (const char* propio = d.funcion(mayusculas_sql(m_f[i].s))) {
+    if (const char* propio = d.funcion(ado::mayusculas(m_f[i].s))) {
         m_f[i].s = propio;
         return true;
     }

@@ -576,24 +576,33 @@ int lee_codigo(const char* archivo, std::string& codigo)
         codigo = l.texto();
     return 0;
 }
+
+// Names the script after the file (`nombre`), reads its code from the reports folder into
+// `leido` unless `codigo` is given, and writes the prelude that declares `informe`.
+int prepara_archivo(char (&nombre)[256], const char* archivo, const char*& codigo,
+                    const char* preludio, std::string& leido, std::string& pre)
+{
+    const char* n = archivo ? arcnombre(archivo, false) : nullptr;
+    std::snprintf(nombre, sizeof nombre, "%s", n ? n : "");
+    if (!codigo && *nombre) {
+        const char* ruta = camino_informes(nombre, "xjs");
+        if (const int r = lee_codigo(ruta ? ruta : nombre, leido))
+            return r;
+        codigo = leido.c_str();
+    }
+    pre = std::string(preludio ? preludio : "") + "var informe=" + literal(nombre) + ";";
+    return 0;
+}
 } // namespace
 
 int Cscript::ejecuta_archivo(const char* archivo, const char* codigo, const char* preludio,
                              const char* cierre, Cdato* res)
 {
-    const char* nombre = archivo ? arcnombre(archivo, false) : nullptr;
-    std::snprintf(nombre_script, sizeof nombre_script, "%s", nombre ? nombre : "");
-    std::string leido;
-    if (!codigo && *nombre_script) {
-        const char* ruta = camino_informes(nombre_script, "xjs");
-        int r = lee_codigo(ruta ? ruta : nombre_script, leido);
-        if (r != 0)
-            return r;
-        codigo = leido.c_str();
-    }
-    std::string pre = std::string(preludio ? preludio : "") + "var informe=" +
-                      literal(nombre_script) + ";";
-    int r = arranca_motor_script(false, true);
+    std::string leido, pre;
+    int r = prepara_archivo(nombre_script, archivo, codigo, preludio, leido, pre);
+    if (r != 0)
+        return r;
+    r = arranca_motor_script(false, true);
     if (r != 0)
         return r;
     resultado.libera();
@@ -614,19 +623,11 @@ int Cscript::ejecuta_archivo(const char* archivo, const char* codigo, const char
 int Cscript::ejecuta_archivo_valor(const char* archivo, const char* codigo, const char* preludio,
                                    const char* cierre, Clis& enteros)
 {
-    const char* nombre = archivo ? arcnombre(archivo, false) : nullptr;
-    std::snprintf(nombre_script, sizeof nombre_script, "%s", nombre ? nombre : "");
-    std::string leido;
-    if (!codigo && *nombre_script) {
-        const char* ruta = camino_informes(nombre_script, "xjs");
-        int r = lee_codigo(ruta ? ruta : nombre_script, leido);
-        if (r != 0)
-            return r;
-        codigo = leido.c_str();
-    }
-    std::string pre = std::string(preludio ? preludio : "") + "var informe=" +
-                      literal(nombre_script) + ";";
-    int r = arranca_motor_script(false, true);
+    std::string leido, pre;
+    int r = prepara_archivo(nombre_script, archivo, codigo, preludio, leido, pre);
+    if (r != 0)
+        return r;
+    r = arranca_motor_script(false, true);
     if (r != 0)
         return r;
     if ((r = ejecuta(pre.c_str(), nombre_script)) != 0)

@@ -91,31 +91,11 @@ std::vector<std::string> elementos_vcam(const char* texto)
     return r;
 }
 
-// Splits at a separator outside quotes.
-std::vector<std::string> campos_vcam(const std::string& s, char sep)
-{
-    std::vector<std::string> r(1);
-    char comilla = 0;
-    for (char c : s) {
-        if (comilla) {
-            if (c == comilla)
-                comilla = 0;
-        } else if (c == '\'' || c == '"') {
-            comilla = c;
-        } else if (c == sep) {
-            r.emplace_back();
-            continue;
-        }
-        r.back() += c;
-    }
-    return r;
-}
-
-// First position of the separator outside quotes, npos when none.
-std::size_t busca_fuera(const std::string& s, char sep)
+// First position from `desde` of the separator outside quotes, npos when none.
+std::size_t busca_fuera(const std::string& s, char sep, std::size_t desde = 0)
 {
     char comilla = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = desde; i < s.size(); ++i) {
         const char c = s[i];
         if (comilla) {
             if (c == comilla)
@@ -127,6 +107,21 @@ std::size_t busca_fuera(const std::string& s, char sep)
         }
     }
     return std::string::npos;
+}
+
+// Splits at a separator outside quotes.
+std::vector<std::string> campos_vcam(const std::string& s, char sep)
+{
+    std::vector<std::string> r;
+    for (std::size_t ini = 0;;) {
+        const std::size_t p = busca_fuera(s, sep, ini);
+        if (p == std::string::npos) {
+            r.push_back(s.substr(ini));
+            return r;
+        }
+        r.push_back(s.substr(ini, p - ini));
+        ini = p + 1;
+    }
 }
 
 bool es_fecha_texto(const char* t)

@@ -52,6 +52,13 @@ std::string sin_comillas_busca(std::string s)
     return s;
 }
 
+// The title of a column, or null when the grid has no header or the column no title.
+const char* titulo_columna(const Ccabecera_vcam* cabecera, int columna)
+{
+    const char* t = cabecera ? cabecera->titulo(columna) : nullptr;
+    return t && *t ? t : nullptr;
+}
+
 } // namespace
 
 std::string venVCAM_texto(venVCAM& g, std::int32_t fila, int columna, bool mapea)
@@ -171,10 +178,8 @@ int venVCAM::busca_inicial(int vk)
 
 int venVCAM::busca_texto(int columna)
 {
-    if (!m_cabecera)
-        return 0;
-    const char* titulo = m_cabecera->titulo(columna);
-    if (!titulo || !*titulo)
+    const char* titulo = titulo_columna(m_cabecera, columna);
+    if (!titulo)
         return 0;
     char entrada[256] = {};
     copia_texto(entrada, inilee("estado", "venVCAMbusca", ""), 255, true);
@@ -310,10 +315,8 @@ int venVCAM::busqueda_incremental(int columna)
 
 int venVCAM::reemplaza(int columna)
 {
-    if (!m_cabecera)
-        return 0;
-    const char* titulo = m_cabecera->titulo(columna);
-    if (!titulo || !*titulo)
+    const char* titulo = titulo_columna(m_cabecera, columna);
+    if (!titulo)
         return 0;
     char entrada[256] = {};
     const std::string texto =

@@ -1,75 +1,13 @@
 #include "app/db/intern/jet.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/db/dialsql.h"
+#include "platform/ado/textosql.h"
 
 namespace
 {
-
-bool igual_sin_caso_jet(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string mayusculas_jet(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return r;
-}
-
-std::string_view recorta_jet(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-// Days since 1970-01-01 of a civil date (H. Hinnant's algorithm).
-int64_t dias_civiles_jet(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-constexpr int64_t DIA_1970_JET = 25569; // 1970-01-01 as a day number
-
-bool lee_entero_jet(std::string_view s, int64_t& v)
-{
-    s = recorta_jet(s);
-    if (!s.empty() && s[0] == '+')
-        s.remove_prefix(1);
-    int64_t x = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
-        return false;
-    v = x;
-    return true;
-}
 
 enum class TipoJet { blanco, palabra, numero, texto, nombre, fecha, signo };
 
@@ -189,7 +127,7 @@ std::string entre_comillas_jet(std::string_view v, char comilla)
 // are 19xx), '-' or '.' also separating, an optional time h:m[:s] with AM or PM.
 bool lee_fecha_jet(std::string_view texto, Cfecha_sql& f)
 {
-    std::string s(recorta_jet(texto));
+    std::string s(ado::recorta(texto));
     std::vector<std::string> partes;
     std::string actual;
     for (char c : s) {
@@ -256,8 +194,8 @@ bool lee_fecha_jet(std::string_view texto, Cfecha_sql& f)
         f.segundo = n.size() == 3 ? std::stoi(n[2]) : 0;
         ++p;
         if (p < partes.size()) {
-            const bool pm = igual_sin_caso_jet(partes[p], "PM");
-            if (!pm && !igual_sin_caso_jet(partes[p], "AM"))
+            const bool pm = ado::igual_sin_caso(partes[p], "PM");
+            if (!pm && !ado::igual_sin_caso(partes[p], "AM"))
                 return false;
             if (f.hora < 1 || f.hora > 12)
                 return false;
@@ -344,7 +282,7 @@ private:
     }
     bool es(size_t i, std::string_view palabra) const
     {
-        return i < n() && m_f[i].tipo == TipoJet::palabra && igual_sin_caso_jet(m_f[i].v, palabra);
+        return i < n() && m_f[i].tipo == TipoJet::palabra && ado::igual_sin_caso(m_f[i].v, palabra);
     }
     bool signo(size_t i, std::string_view s) const
     {
@@ -485,7 +423,7 @@ bool TraductorJet::actualizaciones(std::string& motivo)
                 texto += m_f[k].s;
                 m_f[k].s.clear();
             }
-            otras += (t > 1 ? ", " : "") + std::string(recorta_jet(texto));
+            otras += (t > 1 ? ", " : "") + std::string(ado::recorta(texto));
         }
         for (size_t k = tablas[0].second; k < tablas[1].first; ++k) // the comma and blanks
             m_f[k].s.clear();
@@ -497,7 +435,7 @@ bool TraductorJet::actualizaciones(std::string& motivo)
                 continue;
             bool propia = false;
             for (const std::string& nom : nombres)
-                propia = propia || igual_sin_caso_jet(nom, m_f[k].v);
+                propia = propia || ado::igual_sin_caso(nom, m_f[k].v);
             if (!propia) {
                 motivo = "Solo se pueden cambiar columnas de la primera tabla: " + m_f[k].v;
                 return false;
@@ -561,7 +499,7 @@ bool TraductorJet::funciones(std::string& motivo)
     for (size_t i = 0; i < n(); ++i) {
         if (m_f[i].tipo != TipoJet::palabra || !signo(sig(i), "(") || signo(ant(i), "."))
             continue;
-        const std::string nombre = mayusculas_jet(m_f[i].v);
+        const std::string nombre = ado::mayusculas(m_f[i].v);
         const size_t abre = sig(i);
         if (const char* propio = m_d.funcion(nombre))
             m_f[i].s = propio;
@@ -612,7 +550,7 @@ bool TraductorJet::primeros(std::string& motivo)
             continue;
         const size_t k = sig(j);
         int64_t cuantos = 0;
-        if (k >= n() || m_f[k].tipo != TipoJet::numero || !lee_entero_jet(m_f[k].v, cuantos) ||
+        if (k >= n() || m_f[k].tipo != TipoJet::numero || !ado::lee_entero(m_f[k].v, cuantos) ||
             cuantos < 0) {
             motivo = "TOP necesita un número de filas";
             return false;
@@ -656,20 +594,12 @@ int traduce_jet(std::string_view sql, const Cdialecto& dialecto, std::string& sa
 
 double dia_de_fecha_sql(const Cfecha_sql& f)
 {
-    const int64_t dias = dias_civiles_jet(f.anio, f.mes, f.dia) + DIA_1970_JET;
-    const int segundos = f.hora * 3600 + f.minuto * 60 + f.segundo;
-    return static_cast<double>(dias) + segundos / 86400.0;
+    return ado::dia_de_fecha({f.anio, f.mes, f.dia, f.hora, f.minuto, f.segundo});
 }
 
 std::string texto_real_sql(double v)
 {
-    char b[32];
-    for (int p = 15; p <= 17; ++p) {
-        std::snprintf(b, sizeof b, "%.*g", p, v);
-        if (std::strtod(b, nullptr) == v)
-            break;
-    }
-    return b;
+    return ado::texto_real(v);
 }
 
 bool patron_ilike(std::string_view p, std::string& r)

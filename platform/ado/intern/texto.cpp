@@ -12,11 +12,6 @@ namespace ado::intern
 namespace
 {
 
-char mayuscula_ascii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool es_blanco(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
@@ -42,36 +37,9 @@ size_t salta_blancos(std::string_view s, size_t i)
 
 } // namespace
 
-bool igual_sin_caso(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (mayuscula_ascii(a[i]) != mayuscula_ascii(b[i]))
-            return false;
-    return true;
-}
-
 bool empieza_sin_caso(std::string_view a, std::string_view b)
 {
     return a.size() >= b.size() && igual_sin_caso(a.substr(0, b.size()), b);
-}
-
-std::string mayusculas(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = mayuscula_ascii(c);
-    return r;
-}
-
-std::string_view recorta(std::string_view s)
-{
-    while (!s.empty() && es_blanco(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && es_blanco(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 bool nombre_valido(std::string_view s)
@@ -97,19 +65,6 @@ std::string cita(std::string_view nombre)
     return r;
 }
 
-bool lee_entero(std::string_view s, int64_t& v)
-{
-    s = recorta(s);
-    if (!s.empty() && s[0] == '+')
-        s.remove_prefix(1);
-    int64_t x = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
-        return false;
-    v = x;
-    return true;
-}
-
 bool lee_real(std::string_view s, double& v)
 {
     s = recorta(s);
@@ -125,17 +80,6 @@ bool lee_real(std::string_view s, double& v)
         return false;
     v = x;
     return true;
-}
-
-std::string texto_real(double v)
-{
-    char b[32];
-    for (int p = 15; p <= 17; ++p) {
-        std::snprintf(b, sizeof b, "%.*g", p, v);
-        if (std::strtod(b, nullptr) == v)
-            break;
-    }
-    return b;
 }
 
 std::vector<std::string> fichas_sql(std::string_view sql)

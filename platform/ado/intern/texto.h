@@ -5,17 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/textosql.h"
+
 namespace ado::intern
 {
 
-/// Equal ignoring ASCII letter case.
-bool igual_sin_caso(std::string_view a, std::string_view b);
+using ado::igual_sin_caso;
+using ado::lee_entero;
+using ado::mayusculas;
+using ado::recorta;
+using ado::texto_real;
+
 /// `a` begins with `b`, ignoring ASCII letter case.
 bool empieza_sin_caso(std::string_view a, std::string_view b);
-/// ASCII upper case.
-std::string mayusculas(std::string_view s);
-/// Blanks and control characters removed at both ends.
-std::string_view recorta(std::string_view s);
 
 /// A name that may be put in SQL as a quoted identifier: 1 to 128 letters, digits and
 /// underscores (ASCII) not starting with a digit.
@@ -23,11 +25,8 @@ bool nombre_valido(std::string_view s);
 /// The name between double quotes (it must be valid).
 std::string cita(std::string_view nombre);
 
-/// A whole text read as an integer or a real (blanks around allowed, '.' or ',' decimals).
-bool lee_entero(std::string_view s, int64_t& v);
+/// A whole text read as a real (blanks around allowed, '.' or ',' decimals).
 bool lee_real(std::string_view s, double& v);
-/// The shortest text that reads back as the same real.
-std::string texto_real(double v);
 
 /// The words of an SQL text: names (quoted names without their quotes), a "'" for each
 /// text constant, and each other sign alone. Blanks and comments are dropped.

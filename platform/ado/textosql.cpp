@@ -1,13 +1,27 @@
-#include "platform/ado/intern/fechas.h"
+#include "platform/ado/textosql.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
-namespace ado::intern
+namespace ado
 {
 
 namespace
 {
+
+char mayuscula_ascii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool es_blanco(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
 
 // Days since 1970-01-01 of a civil date (H. Hinnant's algorithm).
 int64_t dias_civiles(int64_t y, int m, int d)
@@ -37,6 +51,57 @@ constexpr int64_t DIA_1970 = 25569; // 1970-01-01 as a day number
 
 } // namespace
 
+bool igual_sin_caso(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (mayuscula_ascii(a[i]) != mayuscula_ascii(b[i]))
+            return false;
+    return true;
+}
+
+std::string mayusculas(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        c = mayuscula_ascii(c);
+    return r;
+}
+
+std::string_view recorta(std::string_view s)
+{
+    while (!s.empty() && es_blanco(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && es_blanco(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool lee_entero(std::string_view s, int64_t& v)
+{
+    s = recorta(s);
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);
+    int64_t x = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
+        return false;
+    v = x;
+    return true;
+}
+
+std::string texto_real(double v)
+{
+    char b[32];
+    for (int p = 15; p <= 17; ++p) {
+        std::snprintf(b, sizeof b, "%.*g", p, v);
+        if (std::strtod(b, nullptr) == v)
+            break;
+    }
+    return b;
+}
+
 double dia_de_fecha(const FechaHora& f)
 {
     const int64_t dias = dias_civiles(f.anio, f.mes, f.dia) + DIA_1970;
@@ -63,4 +128,4 @@ FechaHora fecha_de_dia(double dia)
     return f;
 }
 
-} // namespace ado::intern
+} // namespace ado
