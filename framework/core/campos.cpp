@@ -19,25 +19,6 @@ using intern::es_digito;
 namespace
 {
 
-// The closing character of an opening quote or bracket; 0 for any other character.
-char cierre_de(char c)
-{
-    switch (c) {
-    case '"':
-        return '"';
-    case '\'':
-        return '\'';
-    case '(':
-        return ')';
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    default:
-        return 0;
-    }
-}
-
 char apertura_de(char c)
 {
     switch (c) {
@@ -159,6 +140,25 @@ bool es_separador_blanco(char c)
 }
 
 } // namespace
+
+// The closing character of an opening quote or bracket; 0 for any other character.
+char cierre_de_apertura(char c)
+{
+    switch (c) {
+    case '"':
+        return '"';
+    case '\'':
+        return '\'';
+    case '(':
+        return ')';
+    case '[':
+        return ']';
+    case '{':
+        return '}';
+    default:
+        return 0;
+    }
+}
 
 std::int32_t lee_opcion(const char* texto, char letra, std::int32_t ausente, std::int32_t solo,
                         std::int32_t minimo, std::int32_t maximo, int campo)
@@ -287,7 +287,7 @@ char* siguiente_elemento(char** lectura, char separador)
             p += 2;
             continue;
         }
-        if (cierre_de(c)) {
+        if (cierre_de_apertura(c)) {
             char* q = strcie(p, true);
             if (!q)
                 break;
@@ -317,7 +317,7 @@ char* strcie(const char* texto, bool anidado)
 {
     if (!texto)
         return caracter_inicial_incorrecto();
-    const char cierre = cierre_de(texto[0]);
+    const char cierre = cierre_de_apertura(texto[0]);
     if (!cierre)
         return caracter_inicial_incorrecto();
     if (!anidado || es_comilla(cierre)) {
@@ -355,8 +355,8 @@ char* strcie(const char* texto, bool anidado)
                 return const_cast<char*>(p);
             continue;
         }
-        if (!es_comilla(esperado) && cierre_de(*p))
-            pila.pon(cierre_de(*p));
+        if (!es_comilla(esperado) && cierre_de_apertura(*p))
+            pila.pon(cierre_de_apertura(*p));
     }
     return sin_cerrar(pila.cima());
 }
@@ -403,7 +403,7 @@ char* quita_delimitadores(char* texto)
     recorta_derecha(texto);
     char* s = salta_blancos(texto);
     const std::size_t n = std::strlen(s);
-    if (n >= 2 && cierre_de(*s)) {
+    if (n >= 2 && cierre_de_apertura(*s)) {
         Csilencio silencio; // an unbalanced text is simply left as it is
         if (strcie(s, true) == s + n - 1) {
             std::memmove(texto, s + 1, n - 2);

@@ -35,6 +35,8 @@ char* siguiente_elemento_recortado(char** lectura, char separador);
 /// quotes and brackets inside are skipped as units. A backslash escapes the next character.
 /// Null after recording the error ("Paréntesis incorrectos"...).
 char* strcie(const char* texto, bool anidado);
+/// The closing character of an opening quote or bracket (" ' ( [ {); 0 for any other.
+char cierre_de_apertura(char apertura);
 /// The character that opens the quote or bracket closing at `cierre`, searching back no
 /// further than `inicio`. Null after recording the error.
 char* strcie_atras(const char* cierre, const char* inicio, bool anidado);

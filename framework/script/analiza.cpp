@@ -68,23 +68,6 @@ private:
     int& m_n;
 };
 
-char cierre_de_apertura(char c)
-{
-    switch (c) {
-    case '"':
-    case '\'':
-        return c;
-    case '(':
-        return ')';
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    default:
-        return 0;
-    }
-}
-
 // Offsets of the closers of the groups of a statement, in one pass. The statement level
 // knows no escapes and opens only " ( [ {, as analiza_expresion reads it; inside a group the
 // rules are strcie's (nested units, apostrophes, a backslash escapes the next character),

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <fnmatch.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -303,13 +306,7 @@ int Cinternet::ftp_elimina(const char* remoto)
         return e;
     if (aviso_texto("%s %s", LEN("Eliminando"), n.c_str()))
         return INTERNET_INTERRUMPIDO;
-    Peticion p;
-    p.url = url("");
-    if (p.url.back() != '/')
-        p.url += '/';
-    p.sin_cuerpo = true;
-    p.ordenes = {"DELE " + a_utf8(n)};
-    return corre(p, "FtpDeleteFile");
+    return ordenes_ftp({"DELE " + a_utf8(n)}, "FtpDeleteFile");
 }
 
 int Cinternet::ftp_renombra(const char* antiguo, const char* nuevo)
@@ -319,39 +316,33 @@ int Cinternet::ftp_renombra(const char* antiguo, const char* nuevo)
         return e;
     if (aviso_texto("%s > %s", n.c_str(), nuevo ? nuevo : ""))
         return INTERNET_INTERRUMPIDO;
-    Peticion p;
-    p.url = url("");
-    if (p.url.back() != '/')
-        p.url += '/';
-    p.sin_cuerpo = true;
-    p.ordenes = {"RNFR " + a_utf8(n), "RNTO " + a_utf8(nuevo ? nuevo : "")};
-    return corre(p, "FtpRenameFile");
+    return ordenes_ftp({"RNFR " + a_utf8(n), "RNTO " + a_utf8(nuevo ? nuevo : "")},
+                       "FtpRenameFile");
 }
 
 int Cinternet::ftp_crea_carpeta(const char* carpeta)
 {
     if (aviso_texto("%s", LEN("Creando directorio")))
         return INTERNET_INTERRUMPIDO;
-    Peticion p;
-    p.url = url("");
-    if (p.url.back() != '/')
-        p.url += '/';
-    p.sin_cuerpo = true;
-    p.ordenes = {"MKD " + a_utf8(carpeta ? carpeta : "")};
-    return corre(p, "FtpCreateDirectory");
+    return ordenes_ftp({"MKD " + a_utf8(carpeta ? carpeta : "")}, "FtpCreateDirectory");
 }
 
 int Cinternet::ftp_elimina_carpeta(const char* carpeta)
 {
     if (aviso_texto("%s", LEN("Eliminando directorio")))
         return INTERNET_INTERRUMPIDO;
+    return ordenes_ftp({"RMD " + a_utf8(carpeta ? carpeta : "")}, "FtpRemoveDirectory");
+}
+
+int Cinternet::ordenes_ftp(std::vector<std::string> ordenes, const char* operacion)
+{
     Peticion p;
     p.url = url("");
     if (p.url.back() != '/')
         p.url += '/';
     p.sin_cuerpo = true;
-    p.ordenes = {"RMD " + a_utf8(carpeta ? carpeta : "")};
-    return corre(p, "FtpRemoveDirectory");
+    p.ordenes = std::move(ordenes);
+    return corre(p, operacion);
 }
 
 void analiza_mlsd(const std::string& texto, const std::string& n,

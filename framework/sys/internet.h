@@ -60,6 +60,8 @@ public:
 private:
     struct Peticion;
     int corre(Peticion& p, const char* operacion);
+    /// Sends FTP commands (UTF-8) in the current folder with no transfer.
+    int ordenes_ftp(std::vector<std::string> ordenes, const char* operacion);
     /// A name with a folder part: changes to the folder first; the name part is left.
     int separa(const char* remoto, std::string& nombre);
     std::string url(const std::string& nombre) const;

@@ -344,10 +344,12 @@ TEST(venT, FocusWrapsAroundThroughNestedContainers)
         ASSERT_EQ(v->crea_ventana(nullptr, "O", "prueba_vuelta", c.lineas, 4), 0);
         v->muestra();
         ASSERT_TRUE(espera_mostrada(v->m_hwnd));
-        if (c.oculto)
+        if (c.oculto) {
             ASSERT_EQ(v->oculta_hijo(c.oculto, 1), 1);
-        if (c.deshabilitado)
+        }
+        if (c.deshabilitado) {
             ASSERT_EQ(v->habilita_hijo(c.deshabilitado, 0), 1);
+        }
         const auto desde = [&](std::int32_t id, int vk, unsigned mod, std::int32_t espera) {
             pon_foco(v->hwnd_hijo(id));
             ASSERT_TRUE(espera_hasta([&] { return foco_actual() == v->hwnd_hijo(id); }));
