@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/budget/Ccontab.h"
 #include "app/db/consultas.h"
 
 std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
@@ -9,11 +10,14 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
 {
     if (std::strcmp(esquema.nombre(), "cab") == 0)
         return std::make_unique<Ctabcab>(bd, def);
+    if (std::strcmp(esquema.nombre(), "con") == 0)
+        return std::make_unique<Ccontab>(bd, def);
     return nullptr;
 }
 
 Cpresupuesto::Cpresupuesto()
-    : Cproyecto(fabrica_presupuesto), m_cab(static_cast<Ctabcab*>(tabla("cab"))), m_tipos(this)
+    : Cproyecto(fabrica_presupuesto), m_cab(static_cast<Ctabcab*>(tabla("cab"))),
+      m_con(static_cast<Ccontab*>(tabla("con"))), m_tipos(this)
 {
     m_tipos.carga();
 }

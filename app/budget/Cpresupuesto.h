@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "app/budget/Ccontab.h"
 #include "app/budget/Ctabcab.h"
 #include "app/budget/tabtip.h"
 #include "app/db/Cdocumento.h"
@@ -18,6 +19,7 @@ public:
 
     Ctabtip& tipos() { return m_tipos; }
     Ctabcab& cabecera() { return *m_cab; }
+    Ccontab& conceptos() { return *m_con; }
     const Cajustes& ajustes() const { return m_cab->ajustes(); }
     Cajustes& ajustes() { return m_cab->ajustes(); }
 
@@ -32,6 +34,7 @@ public:
 
 private:
     Ctabcab* m_cab; // owned by the document
+    Ccontab* m_con; // owned by the document
     Ctabtip m_tipos;
     int32_t m_num_ambitos = 0;
     int32_t m_ambito = 0;
