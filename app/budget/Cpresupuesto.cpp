@@ -17,7 +17,8 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
 
 Cpresupuesto::Cpresupuesto()
     : Cproyecto(fabrica_presupuesto), m_cab(static_cast<Ctabcab*>(tabla("cab"))),
-      m_con(static_cast<Ccontab*>(tabla("con"))), m_tipos(this)
+      m_con(static_cast<Ccontab*>(tabla("con"))), m_tipos(this),
+      m_numeracion(std::make_unique<Cnumeracion>(*this))
 {
     m_tipos.carga();
 }
@@ -32,5 +33,12 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
         m_num_ambitos = 0;
     m_ambito = 0;
     m_fase = 0;
+    m_num_fases = entero_sql(*this, "select count(*) from fas");
+    if (m_num_fases < 0)
+        m_num_fases = 0;
+    m_fase_bloqueada = 0;
+    m_totales.vacia();
+    m_tendencias.clear();
+    m_numeracion->vacia();
     return 0;
 }

@@ -3,10 +3,13 @@
 // every open, and the settings every calculation reads. No Qt.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "app/budget/Ccontab.h"
 #include "app/budget/Ctabcab.h"
+#include "app/budget/numeracion.h"
 #include "app/budget/tabtip.h"
+#include "app/budget/totales.h"
 #include "app/db/Cdocumento.h"
 
 class Cpresupuesto : public Cproyecto
@@ -31,6 +34,22 @@ public:
     /// The current phase (0: the budget itself).
     int32_t fase_actual() const { return m_fase; }
     void pon_fase_actual(int32_t n) { m_fase = n; }
+    /// Phases of the works (rows of `fas`, 1..N), counted at every open.
+    int32_t num_fases() const { return m_num_fases; }
+    void pon_num_fases(int32_t n) { m_num_fases = n; }
+    /// Project lock (nonzero: locked) and the last locked phase (0: none).
+    int32_t bloqueo_proyecto() const { return m_cab->bloqueo; }
+    int32_t ultima_fase_bloqueada() const { return m_fase_bloqueada; }
+    void pon_ultima_fase_bloqueada(int32_t n) { m_fase_bloqueada = n; }
+    /// Automatic calculation (setting `calculado`).
+    bool calculo_automatico() const { return ajustes().calculado != 0; }
+
+    /// Total quantities of the budget for the computed concept columns.
+    Clista_totales& totales() { return m_totales; }
+    /// Chapter trend amounts of the decomposition lines, emptied with the totals.
+    std::vector<Ctendencia>& tendencias() { return m_tendencias; }
+    /// Automatic numbering of concepts and lines.
+    Cnumeracion& numeracion() { return *m_numeracion; }
 
 private:
     Ctabcab* m_cab; // owned by the document
@@ -39,6 +58,11 @@ private:
     int32_t m_num_ambitos = 0;
     int32_t m_ambito = 0;
     int32_t m_fase = 0;
+    int32_t m_num_fases = 0;
+    int32_t m_fase_bloqueada = 0;
+    Clista_totales m_totales;
+    std::vector<Ctendencia> m_tendencias;
+    std::unique_ptr<Cnumeracion> m_numeracion;
 };
 
 /// The budget's table classes in place of the document's own (cab).
