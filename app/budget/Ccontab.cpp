@@ -7,6 +7,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabtip.h"
+#include "app/budget/valores.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -390,7 +391,39 @@ int Ccontab::valor_calculado(int32_t clave, const char* nombre, Cdato& valor)
         (void)valor.pon_texto(texto_con(u).c_str());
         return 0;
     }
-    return Ctabtipcla::valor_calculado(clave, nombre, valor);
+    if (!nombre || !*nombre || nombre[0] == '_')
+        return Ctabtipcla::valor_calculado(clave, nombre, valor);
+    auto* val = dynamic_cast<Ctabval*>(base().busca_tabla("val"));
+    Ctabla* tipos = base().busca_tabla("valtip");
+    if (val && tipos) {
+        int32_t tipo = 0;
+        {
+            Csilencio silencio; // a name that is no code is simply not a value type
+            tipo = tipos->busca_codigo(nombre, BUSCA);
+        }
+        if (tipo > 0)
+            return ::lee_valor(*val, clave, tipo, valor);
+    }
+    return lee_valor(nombre, clave, valor);
+}
+
+int Ccontab::error_campo(int32_t clave, const char* nombre, const Cdato& valor)
+{
+    auto* val = dynamic_cast<Ctabval*>(base().busca_tabla("val"));
+    Ctabla* tipos = base().busca_tabla("valtip");
+    if (val && tipos && nombre && *nombre && nombre[0] != '_') {
+        int32_t tipo = 0;
+        {
+            Csilencio silencio;
+            tipo = tipos->busca_codigo(nombre, BUSCA);
+        }
+        if (tipo > 0) {
+            Cdato v;
+            v.copia(valor);
+            return ::pon_valor(*val, clave, tipo, v);
+        }
+    }
+    return Ctabtipcla::error_campo(clave, nombre, valor);
 }
 
 int Ccontab::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)

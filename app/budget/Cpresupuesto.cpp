@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/budget/Ccontab.h"
+#include "app/budget/valores.h"
 #include "app/db/consultas.h"
 
 std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
@@ -12,6 +13,10 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabcab>(bd, def);
     if (std::strcmp(esquema.nombre(), "con") == 0)
         return std::make_unique<Ccontab>(bd, def);
+    if (std::strcmp(esquema.nombre(), "valtip") == 0)
+        return std::make_unique<Ctabvaltip>(bd, def);
+    if (std::strcmp(esquema.nombre(), "val") == 0)
+        return std::make_unique<Ctabval>(bd, def);
     return nullptr;
 }
 
