@@ -57,26 +57,6 @@ int cancelado_tot()
     return error_mensaje("%s", LEN("Operación cancelada"));
 }
 
-// The entry of `ide`, created in its place when missing.
-Ctotal& entrada_tot(std::vector<Ctotal>& lista, int32_t ide)
-{
-    auto it = std::lower_bound(lista.begin(), lista.end(), ide,
-                               [](const Ctotal& t, int32_t i) { return t.ide < i; });
-    if (it == lista.end() || it->ide != ide) {
-        Ctotal t;
-        t.ide = ide;
-        it = lista.insert(it, t);
-    }
-    return *it;
-}
-
-Ctotal* busca_tot(std::vector<Ctotal>& lista, int32_t ide)
-{
-    auto it = std::lower_bound(lista.begin(), lista.end(), ide,
-                               [](const Ctotal& t, int32_t i) { return t.ide < i; });
-    return it != lista.end() && it->ide == ide ? &*it : nullptr;
-}
-
 // Whether a percentage code (its part before the first '%' or '&') applies to `otro`.
 bool aplica_porcentaje_tot(const std::string& porcentaje, const std::string& otro)
 {
@@ -217,32 +197,57 @@ int totales_fase_tot(Cpresupuesto& doc, std::vector<Ctotal>& lista, int32_t raiz
         niveles = u;
     }
 
-    Ctotal& r = entrada_tot(lista, raiz);
-    r.tip = doc.conceptos().tip(raiz);
-    r.can = r.acu = 1;
+    // Every concept that can get an entry, ordered by ide, so that entries are found by
+    // bisection and never inserted in the middle; the list takes those reached.
+    std::vector<int32_t> ides{raiz};
+    for (const Cfila_tot& f : filas)
+        ides.push_back(f.des);
+    std::sort(ides.begin(), ides.end());
+    ides.erase(std::unique(ides.begin(), ides.end()), ides.end());
+    const auto indice = [&](int32_t ide) {
+        return static_cast<size_t>(std::lower_bound(ides.begin(), ides.end(), ide) - ides.begin());
+    };
+    std::vector<Ctotal> entradas(ides.size());
+    std::vector<char> presente(ides.size(), 0);
+    for (size_t i = 0; i < ides.size(); ++i)
+        entradas[i].ide = ides[i];
+    const auto vuelca = [&]() {
+        for (size_t i = 0; i < ides.size(); ++i)
+            if (presente[i])
+                lista.push_back(std::move(entradas[i]));
+    };
+
+    const size_t r = indice(raiz);
+    presente[r] = 1;
+    entradas[r].tip = doc.conceptos().tip(raiz);
+    entradas[r].can = entradas[r].acu = 1;
 
     const int32_t decr = doc.ajustes().decr;
     for (int nivel = niveles; nivel >= 1; --nivel) {
-        if (aviso_texto("%s %d", LEN("Calculando"), nivel) != 0)
+        if (aviso_texto("%s %d", LEN("Calculando"), nivel) != 0) {
+            vuelca();
             return cancelado_tot();
+        }
         for (const Cgrupo_tot& g : grupos) {
             if (g.nivel != nivel)
                 continue;
-            Ctotal* padre = busca_tot(lista, g.com);
-            if (!padre)
+            const size_t p = indice(g.com);
+            if (p >= ides.size() || ides[p] != g.com || !presente[p])
                 continue;
-            padre->nivel = nivel;
-            const double t = padre->can;
-            const double tp = padre->acu;
+            Ctotal& padre = entradas[p];
+            padre.nivel = nivel;
             for (int i = g.primero; i <= g.ultimo; ++i) {
                 const Cfila_tot& f = filas[i];
-                Ctotal& h = entrada_tot(lista, f.des);
-                h.tip = f.tip_des;
-                h.can += redondea(t * f.q, decr);
-                h.acu += redondea(tp * f.qp, decr);
+                const size_t h = indice(f.des);
+                presente[h] = 1;
+                Ctotal& hijo = entradas[h];
+                hijo.tip = f.tip_des;
+                hijo.can += redondea(padre.can * f.q, decr);
+                hijo.acu += redondea(padre.acu * f.qp, decr);
             }
         }
     }
+    vuelca();
     return 0;
 }
 
@@ -329,18 +334,26 @@ int cantidades_totales(Cpresupuesto& doc, std::vector<Ctotal>& lista, int32_t ra
     std::vector<Ctotal> antes;
     if (const int e = totales_fase_tot(doc, antes, raiz, fase - 1, solo_capitulos, tendencia))
         return e;
-    for (const Ctotal& t : antes) {
-        Ctotal* x = busca_tot(lista, t.ide);
-        if (x) {
-            x->can -= t.can;
-            x->acu -= t.acu;
+    // Both lists are ordered by ide: one merge.
+    std::vector<Ctotal> fase_sola;
+    fase_sola.reserve(lista.size() + antes.size());
+    size_t i = 0, j = 0;
+    while (i < lista.size() || j < antes.size()) {
+        if (j == antes.size() || (i < lista.size() && lista[i].ide < antes[j].ide)) {
+            fase_sola.push_back(std::move(lista[i++]));
+        } else if (i == lista.size() || antes[j].ide < lista[i].ide) {
+            Ctotal t = std::move(antes[j++]);
+            t.can = -t.can;
+            t.acu = -t.acu;
+            fase_sola.push_back(std::move(t));
         } else {
-            Ctotal& n = entrada_tot(lista, t.ide);
-            n = t;
-            n.can = -t.can;
-            n.acu = -t.acu;
+            Ctotal t = std::move(lista[i++]);
+            t.can -= antes[j].can;
+            t.acu -= antes[j++].acu;
+            fase_sola.push_back(std::move(t));
         }
     }
+    lista = std::move(fase_sola);
     return 0;
 }
 
