@@ -5,6 +5,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "obra_prueba.h"
 #include "platform/ado/Valor.h"
 
@@ -160,6 +161,18 @@ TEST_P(Numeracion, StoredAndManualNumbers)
     ASSERT_EQ(numeracion_graba(m_doc.numeracion(), -1), 0);
     EXPECT_EQ(guardado("select num from rcc where ide=?", r_u5), "<null>");
     EXPECT_EQ(guardado("select num from con where ide=?", u1), "C01.002");
+}
+
+TEST_P(Numeracion, EscapeStopsTheWalk)
+{
+    Cpersona_terminal terminal({nullptr, Cbarra_terminal::nunca});
+    Cinstala_persona instala(terminal);
+    terminal.pide_parada();
+    EXPECT_NE(numeracion_calcula(m_doc.numeracion(), false), 0);
+    EXPECT_STREQ(ultimo_error, "Operación cancelada");
+    EXPECT_EQ(m_doc.numeracion().estado(), 0);
+    // The stop ends with the progress window: the next request numbers.
+    EXPECT_EQ(rel(r_c1), "C01");
 }
 
 TEST_P(Numeracion, CircularChaptersEndTheWalk)

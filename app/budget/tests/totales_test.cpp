@@ -200,6 +200,21 @@ TEST_P(Totales, CircularStructureGivesTheMessageAndAnEmptyList)
     EXPECT_DOUBLE_EQ(cantidad_total_presupuesto(m_doc, r), 2);
 }
 
+TEST_P(Totales, EscapeStopsTheTotals)
+{
+    const int32_t c = concepto("C1", 1, 0);
+    linea(1, c, 1);
+    VisorPrueba visor;
+    Cinstala_persona instala(visor);
+    visor.pide_parada();
+    std::vector<Ctotal> l;
+    EXPECT_NE(cantidades_totales(m_doc, l, 1, 0, false, false, false), 0);
+    EXPECT_STREQ(ultimo_error, "Operación cancelada");
+    visor.quita_parada();
+    ASSERT_EQ(cantidades_totales(m_doc, l, 1, 0, false, false, false), 0);
+    EXPECT_EQ(l.size(), 2u);
+}
+
 TEST_P(Totales, SortModes)
 {
     const int32_t c = concepto("C1", 1, 0);
