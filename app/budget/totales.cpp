@@ -72,13 +72,13 @@ int lee_filas_tot(Cpresupuesto& doc, std::vector<Cfila_tot>& filas, int32_t fase
     std::string sql;
     if (fase == 0) {
         sql = "select com, des, rcc.can, rcc.fac, rcc.pre, con1.tip, con1.cla, con2.tip, "
-              "con2.cla, con2.cod from rcc, con as con1, con as con2 where rcc.can<>0 "
+              "con2.cla, con2.cod from rcc, con con1, con con2 where rcc.can<>0 "
               "and con1.ide=com and con2.ide=des ";
     } else {
         const std::string c = tendencia ? "canten" : "can";
         sql = "select com, des, fasrcc." + c +
               ", fasrcc.fac, fasrcc.pre, con1.tip, con1.cla, con2.tip, con2.cla, con2.cod "
-              "from rcc, fasrcc, con as con1, con as con2 where fasrcc.rcc=rcc.ide and "
+              "from rcc, fasrcc, con con1, con con2 where fasrcc.rcc=rcc.ide and "
               "fasrcc.fas=? and fasrcc." +
               c + "<>0 and con1.ide=com and con2.ide=des ";
     }
