@@ -445,12 +445,14 @@ int Ccontab::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
     if (std::strcmp(n, "_codres") == 0) {
         const std::string s = texto_con(valor);
         const size_t p = s.find(PUNTO_CON);
-        Cdato cod = Cdato::Cdato_texto(recorta_con(s.substr(0, p).c_str()).c_str());
+        const std::string c = recorta_con(s.substr(0, p).c_str());
+        Cdato cod = Cdato::Cdato_texto(c.c_str()); // borrows c
         if (const int e = modifica_campo(ide, "cod", cod, nullptr))
             return e;
         if (p == std::string::npos)
             return 0;
-        Cdato r = Cdato::Cdato_texto(recorta_con(s.substr(p + 1).c_str()).c_str());
+        const std::string t = recorta_con(s.substr(p + 1).c_str());
+        Cdato r = Cdato::Cdato_texto(t.c_str()); // borrows t
         return modifica_campo(ide, "res", r, nullptr);
     }
     const int e = Ctabtipcla::graba_descriptor(ide, campo, valor);
@@ -590,7 +592,8 @@ int32_t Ccontab::crea_con_resumen(int32_t tipo, int32_t clase, const char* resum
     const int32_t ide = crea(tipo, clase, c.c_str());
     if (ide <= 0)
         return 0;
-    Cdato r = Cdato::Cdato_texto(recorta_con(resumen).c_str());
+    const std::string t = recorta_con(resumen);
+    Cdato r = Cdato::Cdato_texto(t.c_str()); // borrows t
     if (modifica_campo(ide, "res", r, nullptr) != 0)
         return 0;
     return ide;
