@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/budget/Ccontab.h"
+#include "app/budget/Ctabrccpre.h"
 #include "app/budget/ambitos.h"
 #include "app/budget/valores.h"
 #include "app/db/consultas.h"
@@ -20,6 +21,8 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabvaltip>(bd, def);
     if (std::strcmp(esquema.nombre(), "val") == 0)
         return std::make_unique<Ctabval>(bd, def);
+    if (std::strcmp(esquema.nombre(), "rcc") == 0)
+        return std::make_unique<Ctabrccpre>(bd, def);
     return nullptr;
 }
 

@@ -127,6 +127,8 @@ struct Copciones_traslado {
     int32_t conserva_ide = 0;      // base tables: reuse a destination record with the same ide
     int32_t nueva_relacion = 0;    // relation tables: always create a new relation record
     int32_t existia = 0;           // out: the destination record already existed
+    int32_t mmed = 1;              // decomposition lines: measurement lines 1 copied, 2 totals
+                                   // only (lines of chapters lose them), 0 none (nor quantity)
 };
 
 /// Value type (Cdato type code) a value written into a field of that kind becomes; 0 for
