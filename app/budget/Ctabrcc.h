@@ -54,7 +54,8 @@ protected:
     void marca_linea(int32_t ide);
     /// Splits a typed quantity into factor and quantity; `=amount` is divided by `precio`
     /// when it is not zero. 0, or -1 when a formula cannot be evaluated.
-    int lee_tecleada(const Cdato& valor, double precio, double& factor, double& cantidad);
+    [[nodiscard]] int lee_tecleada(const Cdato& valor, double precio, double& factor,
+                                   double& cantidad);
 };
 
 /// The caption of a line: "parent code - child code", or with `con_descripcion` the child's
