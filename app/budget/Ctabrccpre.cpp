@@ -548,7 +548,11 @@ int Ctabrccpre::valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor)
         valor.libera();
         const int32_t fila = fila_lectura(clave);
         Ctabla* t = base().busca_tabla("fasrcc");
-        return fila && t ? t->lee_valor(n, fila, valor) : 0;
+        if (!fila || !t)
+            return 0;
+        if (const int e = t->lee_valor(n, fila, valor))
+            return e;
+        return base().formato_valor(campo, valor); // as a stored field of the line reads
     }
     return Ctabrcc::valor_descriptor(clave, campo, valor);
 }

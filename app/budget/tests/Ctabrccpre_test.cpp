@@ -166,6 +166,13 @@ TEST_P(Lineas, QuantityTextsAndColumns)
     EXPECT_EQ(lee(l, "_imp"), "62.46"); // the price to its 2 decimals, 10.00 x 6.246
     EXPECT_EQ(lee(l, "_pre"), "10");
     EXPECT_EQ(lee(l, "_pre", true), "10.00");
+    // The exchange-file columns use bc3can and the child's bc3pre.
+    pon_rcc(l, "bc3can", 2);
+    const ado::Valor p[] = {V(mo)};
+    ASSERT_EQ(ejecuta_sql("update con set bc3pre=7 where ide=?", m_doc, p), 0);
+    EXPECT_EQ(lee(l, "_bc3can"), "4.000"); // with the factor 2
+    EXPECT_EQ(lee(l, "_bc3pre"), "7");
+    EXPECT_EQ(lee(l, "_bc3imp"), "28.00");
     ASSERT_EQ(escribe_real(l, "_can", 0), 0);
     EXPECT_EQ(lee(l, "_canf", true), "<nada>");
     EXPECT_EQ(lee(l, "_can"), "0");
@@ -252,6 +259,29 @@ TEST_P(Lineas, PhaseQuantitiesAccumulate)
     EXPECT_EQ(m_doc.fase_actual(), 1);
     EXPECT_EQ(lee(l, "_can0"), "8.000");
     EXPECT_EQ(m_doc.fase_actual(), 1);
+}
+
+TEST_P(Lineas, StoredFieldsFollowThePhase)
+{
+    m_doc.pon_num_fases(2);
+    const int32_t l = linea(concepto(2, 0, "U1"), concepto(7, 1, "MO1"));
+    pon_rcc(l, "fac", 3);
+    m_doc.pon_fase_actual(2);
+    ASSERT_EQ(escribe_real(l, "fac", 1.5), 0) << ultimo_error;
+    ASSERT_EQ(escribe_real(l, "can", 6), 0);
+    ASSERT_EQ(escribe(l, "amb", "v1a2"), 0);
+    ASSERT_EQ(escribe(l, "mrc", "1"), 0); // not a phase field: the line itself
+    EXPECT_DOUBLE_EQ(fase_campo(l, 2, "fac"), 1.5);
+    EXPECT_DOUBLE_EQ(fase_campo(l, 2, "can"), 6);
+    EXPECT_EQ(lee(l, "amb"), "v1a2");
+    EXPECT_EQ(lee(l, "fac"), "1.5");
+    EXPECT_DOUBLE_EQ(rcc_campo(l, "fac"), 3);
+    EXPECT_DOUBLE_EQ(rcc_campo(l, "can"), 0);
+    EXPECT_DOUBLE_EQ(rcc_campo(l, "mrc"), 1);
+    EXPECT_EQ(lee(l, "_can"), "9.000"); // 6 x 1.50
+    m_doc.pon_fase_actual(0);
+    EXPECT_EQ(lee(l, "fac"), "3");
+    EXPECT_EQ(lee(l, "_can"), "0");
 }
 
 TEST_P(Lineas, PercentagesAndAmountsTyped)
