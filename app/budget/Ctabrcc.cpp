@@ -107,7 +107,9 @@ int Ctabrcc::traslada(int32_t ide_destino, Ctabla& origen, int32_t ide_origen,
 {
     if (const int e = Ctabrellin::traslada(ide_destino, origen, ide_origen, opciones, salta))
         return e;
-    if (ide_destino == 0 || opciones.mmed == 1)
+    // A line copied onto itself is left as it is, quantity included.
+    if (ide_destino == 0 || opciones.mmed == 1 ||
+        (base().mismo_archivo(origen.base()) && ide_destino == ide_origen))
         return 0;
     const Clinea_rcc l = lee_linea(ide_destino);
     if (l.tp != 1)

@@ -136,6 +136,13 @@ TEST(Ctabrcc, CopiesBetweenBudgets)
         EXPECT_DOUBLE_EQ(campo(destino, "rcc", r, "can"), m.can);
         EXPECT_EQ(!med_vacio(destino, r), m.med);
     }
+    // A line copied onto itself keeps its quantity whatever the mode.
+    Copciones_traslado mismo;
+    mismo.sobrescribe = 1;
+    mismo.mmed = 0;
+    ASSERT_EQ(ro.copia_registro(ro, lc, mismo), lc) << ultimo_error;
+    EXPECT_DOUBLE_EQ(campo(origen, "rcc", lc, "can"), 4);
+    EXPECT_FALSE(med_vacio(origen, lc));
     // Lines of a unit keep their measurement lines in any mode.
     Copciones_traslado op;
     op.crea = 1;
