@@ -146,10 +146,14 @@ int Ctabrcc::valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor)
     if (es_campo(n, "_canf")) {
         if (cero_rcc(can))
             return 0;
+        // Read for display the numbers carry the user's decimal separator.
+        const auto texto = [ver](double x, int d) -> std::string {
+            return ver ? aplica_separadores(real_texto(x, d), true) : real_texto(x, d);
+        };
         std::string t;
         if (!cero_rcc(fac))
-            t = std::string(real_texto(fac, a.decdfs)) + "\xD7";
-        t += real_texto(can, q);
+            t = texto(fac, a.decdfs) + "\xD7";
+        t += texto(can, q);
         (void)valor.pon_texto(t.c_str());
         valor.pon_atributo2(ETIQUETA_LINEA_CANTIDAD);
         return 0;

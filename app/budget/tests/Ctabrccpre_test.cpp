@@ -284,6 +284,25 @@ TEST_P(Lineas, StoredFieldsFollowThePhase)
     EXPECT_EQ(lee(l, "_can"), "0");
 }
 
+TEST_P(Lineas, QuantitiesWithTheUsersSeparators)
+{
+    const char decimal = separador_decimal, miles = separador_miles;
+    separador_decimal = ',';
+    separador_miles = '.';
+    const int32_t l = linea(concepto(2, 0, "U1"), concepto(7, 1, "MO1", 1234.5));
+    const int e = escribe(l, "_canf", "1,5x2,25");
+    const std::string canf = lee(l, "_canf", true);
+    const std::string pref = lee(l, "_pref", true);
+    separador_decimal = decimal;
+    separador_miles = miles;
+    ASSERT_EQ(e, 0) << ultimo_error;
+    EXPECT_DOUBLE_EQ(rcc_campo(l, "fac"), 1.5);
+    EXPECT_DOUBLE_EQ(rcc_campo(l, "can"), 2.25);
+    EXPECT_EQ(canf, "1,50\xD7"
+                    "2,250");
+    EXPECT_EQ(pref, "1.234,50");
+}
+
 TEST_P(Lineas, PercentagesAndAmountsTyped)
 {
     m_doc.pon_num_fases(1);
