@@ -19,8 +19,9 @@ public:
     /// budget calculates automatically. 0 (also for line 0), ELIMINA_RECHAZADO, or the
     /// error; a line that is not deleted keeps its phase rows.
     int elimina(int32_t ide, int modo) override;
-    /// The computed columns of the budget lists (see the .cpp); the value's first
-    /// attribute byte flags a read for display, its second one gets the display tag.
+    /// The computed columns of the budget lists (partial, budget, realised, pending,
+    /// accumulated, indirect and trend values) and the fields that follow the phase; the
+    /// value's first attribute byte flags a read for display, its second gets the tag.
     int valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor) override;
     /// Writes with the locks, typed quantities per phase, line prices written to the child
     /// concept, trend quantities and the phase fields. 0 or the error (refusals record
