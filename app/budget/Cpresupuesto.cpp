@@ -108,8 +108,8 @@ int Cpresupuesto::cambia_moneda_base(int32_t n)
     const double ca = fa ? cambio_moneda(*fa) : 0, cn = fn ? cambio_moneda(*fn) : 0;
     if (std::fabs(ca) < CAMBIO_MINIMO || std::fabs(cn) < CAMBIO_MINIMO)
         return error_mensaje("%s", LEN("Factor nulo"));
-    const int32_t dec_precio = fn->entero(MON_DEC_PRECIO);
-    const int32_t dec_importe = fn->entero(MON_DEC_IMPORTE);
+    const int32_t dec_precio = decimales_moneda(*fn, MON_DEC_PRECIO);
+    const int32_t dec_importe = decimales_moneda(*fn, MON_DEC_IMPORTE);
     const bool automatico = calculo_automatico();
     const Cajustes antes = ajustes();
     Cproceso_persona proceso(LEN("Cambio de moneda base"));

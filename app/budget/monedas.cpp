@@ -17,6 +17,9 @@
 namespace
 {
 
+// Amounts from here on are written by letras_real alone (it fills them with asterisks).
+constexpr double MAX_LETRAS_MON = 1e15;
+
 // The pair of currencies a conversion means: 0 as target is the shown currency; 0 as
 // source is the shown one when a target is given, else the base.
 void resuelve_mon(int32_t& origen, int32_t& destino, const Cpresupuesto& doc)
@@ -28,6 +31,11 @@ void resuelve_mon(int32_t& origen, int32_t& destino, const Cpresupuesto& doc)
         origen = pedido != 0 ? moneda_mostrada(doc) : moneda_base(doc);
 }
 
+int32_t decimales_fila_mon(Ccsvfila& fila, int clase)
+{
+    return decimales_moneda(fila, clase == MONEDA_PRECIO ? MON_DEC_PRECIO : MON_DEC_IMPORTE);
+}
+
 // Decimals of a value of kind `clase` in currency `n`: the settings for the base currency,
 // columns 4 and 5 of the row for the others.
 int32_t decimales_mon(const Cpresupuesto& doc, int32_t n, Ccsvfila& fila, int clase)
@@ -36,7 +44,7 @@ int32_t decimales_mon(const Cpresupuesto& doc, int32_t n, Ccsvfila& fila, int cl
         const Cajustes& a = doc.ajustes();
         return clase == MONEDA_PRECIO ? a.decp : clase == MONEDA_IMPORTE ? a.deci : a.decu;
     }
-    return fila.entero(clase == MONEDA_PRECIO ? MON_DEC_PRECIO : MON_DEC_IMPORTE);
+    return decimales_fila_mon(fila, clase);
 }
 
 double cambia_mon(Ccsvfila& f, Ccsvfila& t, bool distintas, double valor)
@@ -99,8 +107,8 @@ void pon_moneda_visible(Cpresupuesto& doc, int32_t n)
     }
     a.moneda_activa = true;
     a.moneda_visible = n;
-    a.moneda_dec_precio = f->entero(MON_DEC_PRECIO);
-    a.moneda_dec_importe = f->entero(MON_DEC_IMPORTE);
+    a.moneda_dec_precio = decimales_moneda(*f, MON_DEC_PRECIO);
+    a.moneda_dec_importe = decimales_moneda(*f, MON_DEC_IMPORTE);
 }
 
 void elige_moneda_visible(Cpresupuesto& doc, int32_t n)
@@ -141,7 +149,7 @@ void dato_moneda_visible(Cpresupuesto& doc, Cdato& valor, int clase)
     Ccsvfila* t = fila_moneda(tabla, a.moneda_visible);
     if (!f || !t || std::fabs(cambio_moneda(*f)) < CAMBIO_MINIMO)
         return;
-    const int32_t d = t->entero(clase == MONEDA_PRECIO ? MON_DEC_PRECIO : MON_DEC_IMPORTE);
+    const int32_t d = decimales_fila_mon(*t, clase);
     (void)valor.pon_real(cambia_mon(*f, *t, true, valor.real()), d);
 }
 
@@ -173,7 +181,9 @@ const char* importe_letras(int32_t origen, int32_t destino, Cpresupuesto& doc, i
     const bool masculino = t->entero(MON_MASCULINO) == 1;
     std::string nombre = nombre_mon(*t);
     std::string r;
-    if (d == 6) {
+    if (!(std::fabs(x) < MAX_LETRAS_MON)) {
+        r = palabras_mon(letras_real(x, d, masculino)) + " " + nombre;
+    } else if (d == 6) {
         int64_t entera = 0, millonesimas = 0;
         parte_entera_mon(x, 6, entera, millonesimas);
         if (destino == 1 && entera == 1)

@@ -91,6 +91,12 @@ double cambio_moneda(Ccsvfila& fila)
     return std::strtod(limpio.c_str(), nullptr);
 }
 
+int32_t decimales_moneda(Ccsvfila& fila, int columna)
+{
+    const int32_t d = fila.entero(columna);
+    return d < 0 ? 0 : d > 9 ? 9 : d;
+}
+
 void entradas_monedas(Ccsv& tabla, Clistex& entradas)
 {
     const int32_t n = num_monedas(tabla);

@@ -37,6 +37,9 @@ Ccsvfila* fila_moneda(Ccsv& tabla, int32_t n);
 /// and "," the last one is the decimal point; one of them alone, once, is the decimal point.
 double cambio_moneda(Ccsvfila& fila);
 
+/// Column 4 or 5 of a row held to 0..9, what a rounding can use (the table is a user's file).
+int32_t decimales_moneda(Ccsvfila& fila, int columna);
+
 /// The entries of the currency choice: "code · name" a data row, in file order.
 void entradas_monedas(Ccsv& tabla, Clistex& entradas);
 /// Asks for the currency of a document (list "Seleccione divisa para el documento") and

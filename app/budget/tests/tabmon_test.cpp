@@ -53,6 +53,21 @@ TEST(Tabmon, ExchangeValueWhateverTheSeparators)
     }
 }
 
+TEST(Tabmon, DecimalsHeldToWhatARoundingUses)
+{
+    struct Caso {
+        const char* texto;
+        int32_t decimales;
+    };
+    const Caso casos[] = {{"2", 2}, {"0", 0}, {"-5", 0}, {"400", 9}, {"", 0}, {"x", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Ccsvfila f;
+        f.texto(MON_DEC_PRECIO, c.texto);
+        EXPECT_EQ(decimales_moneda(f, MON_DEC_PRECIO), c.decimales);
+    }
+}
+
 class TabmonArchivo : public ::testing::Test
 {
 protected:
