@@ -12,6 +12,7 @@
 #include "app/budget/monedas.h"
 #include "app/budget/tabtip.h"
 #include "app/budget/traslada.h"
+#include "app/budget/valores.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctabent.h"
 #include "app/db/Ctransaccion.h"
@@ -611,7 +612,39 @@ int Ccontab::valor_calculado(int32_t clave, const char* nombre, Cdato& valor)
         (void)valor.pon_texto(texto_con(u).c_str());
         return 0;
     }
-    return Ctabtipcla::valor_calculado(clave, nombre, valor);
+    if (!nombre || !*nombre || nombre[0] == '_')
+        return Ctabtipcla::valor_calculado(clave, nombre, valor);
+    auto* val = dynamic_cast<Ctabval*>(base().busca_tabla("val"));
+    Ctabla* tipos = base().busca_tabla("valtip");
+    if (val && tipos) {
+        int32_t tipo = 0;
+        {
+            Csilencio silencio; // a name that is no code is simply not a value type
+            tipo = tipos->busca_codigo(nombre, BUSCA);
+        }
+        if (tipo > 0)
+            return ::lee_valor(*val, clave, tipo, valor);
+    }
+    return lee_valor(nombre, clave, valor);
+}
+
+int Ccontab::error_campo(int32_t clave, const char* nombre, const Cdato& valor)
+{
+    auto* val = dynamic_cast<Ctabval*>(base().busca_tabla("val"));
+    Ctabla* tipos = base().busca_tabla("valtip");
+    if (val && tipos && nombre && *nombre && nombre[0] != '_') {
+        int32_t tipo = 0;
+        {
+            Csilencio silencio;
+            tipo = tipos->busca_codigo(nombre, BUSCA);
+        }
+        if (tipo > 0) {
+            Cdato v;
+            v.copia(valor);
+            return ::pon_valor(*val, clave, tipo, v);
+        }
+    }
+    return Ctabtipcla::error_campo(clave, nombre, valor);
 }
 
 int Ccontab::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
@@ -633,12 +666,14 @@ int Ccontab::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
     if (std::strcmp(n, "_codres") == 0) {
         const std::string s = texto_con(valor);
         const size_t p = s.find(PUNTO_CON);
-        Cdato cod = Cdato::Cdato_texto(recorta_con(s.substr(0, p).c_str()).c_str());
+        const std::string c = recorta_con(s.substr(0, p).c_str());
+        Cdato cod = Cdato::Cdato_texto(c.c_str()); // borrows c
         if (const int e = modifica_campo(ide, "cod", cod, nullptr))
             return e;
         if (p == std::string::npos)
             return 0;
-        Cdato r = Cdato::Cdato_texto(recorta_con(s.substr(p + 1).c_str()).c_str());
+        const std::string t = recorta_con(s.substr(p + 1).c_str());
+        Cdato r = Cdato::Cdato_texto(t.c_str()); // borrows t
         return modifica_campo(ide, "res", r, nullptr);
     }
     const int e = Ctabtipcla::graba_descriptor(ide, campo, valor);
@@ -778,7 +813,8 @@ int32_t Ccontab::crea_con_resumen(int32_t tipo, int32_t clase, const char* resum
     const int32_t ide = crea(tipo, clase, c.c_str());
     if (ide <= 0)
         return 0;
-    Cdato r = Cdato::Cdato_texto(recorta_con(resumen).c_str());
+    const std::string t = recorta_con(resumen);
+    Cdato r = Cdato::Cdato_texto(t.c_str()); // borrows t
     if (modifica_campo(ide, "res", r, nullptr) != 0)
         return 0;
     return ide;

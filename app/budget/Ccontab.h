@@ -40,7 +40,12 @@ public:
     /// `pre` carries the price decimals of the concept's type (0 without decimals below
     /// the zero threshold); the rest as stored.
     int valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor) override;
+    /// A value-type code reads the concept's value of that type; other names without an
+    /// underscore the stored column.
     int valor_calculado(int32_t clave, const char* nombre, Cdato& valor) override;
+    /// A value-type code writes the concept's value of that type; other names are refused
+    /// ("No encontrado campo").
+    int error_campo(int32_t clave, const char* nombre, const Cdato& valor) override;
     /// The root refuses tip, cod and cla; tip and cla go through cambia_tipo_clase; a
     /// written price marks the parents.
     int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/budget/Ccontab.h"
+#include "app/budget/ambitos.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
+#include "app/budget/valores.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
@@ -24,13 +26,19 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabcab>(bd, def);
     if (std::strcmp(esquema.nombre(), "con") == 0)
         return std::make_unique<Ccontab>(bd, def);
+    if (std::strcmp(esquema.nombre(), "amb") == 0)
+        return std::make_unique<Ctabamb>(bd, def);
+    if (std::strcmp(esquema.nombre(), "valtip") == 0)
+        return std::make_unique<Ctabvaltip>(bd, def);
+    if (std::strcmp(esquema.nombre(), "val") == 0)
+        return std::make_unique<Ctabval>(bd, def);
     return nullptr;
 }
 
 Cpresupuesto::Cpresupuesto()
     : Cproyecto(fabrica_presupuesto), m_cab(static_cast<Ctabcab*>(tabla("cab"))),
-      m_con(static_cast<Ccontab*>(tabla("con"))), m_tipos(this),
-      m_numeracion(std::make_unique<Cnumeracion>(*this))
+      m_con(static_cast<Ccontab*>(tabla("con"))), m_amb(static_cast<Ctabamb*>(tabla("amb"))),
+      m_tipos(this), m_numeracion(std::make_unique<Cnumeracion>(*this))
 {
     m_tipos.carga();
 }
@@ -40,10 +48,6 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
     if (const int e = Cproyecto::abre(ruta, edicion, exclusivo))
         return e;
     m_tipos.carga();
-    m_num_ambitos = entero_sql(*this, "select count(*) from amb");
-    if (m_num_ambitos < 0)
-        m_num_ambitos = 0;
-    m_ambito = 0;
     m_fase = 0;
     m_num_fases = entero_sql(*this, "select count(*) from fas");
     if (m_num_fases < 0)

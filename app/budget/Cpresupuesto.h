@@ -7,6 +7,7 @@
 
 #include "app/budget/Ccontab.h"
 #include "app/budget/Ctabcab.h"
+#include "app/budget/ambitos.h"
 #include "app/budget/numeracion.h"
 #include "app/budget/tabtip.h"
 #include "app/budget/totales.h"
@@ -36,11 +37,13 @@ public:
     const Cajustes& ajustes() const { return m_cab->ajustes(); }
     Cajustes& ajustes() { return m_cab->ajustes(); }
 
-    /// Price scopes of the project (1..n; 0 is the base price) and the active one.
-    int32_t num_ambitos() const { return m_num_ambitos; }
-    void pon_num_ambitos(int32_t n) { m_num_ambitos = n; }
-    int32_t ambito_actual() const { return m_ambito; }
-    void pon_ambito_actual(int32_t n) { m_ambito = n; }
+    /// Price scopes of the project (1..n; 0 is the base price) and the active one, kept by
+    /// the scope table; pon_ambito_actual sets it in memory only (Ctabamb::pon_actual saves).
+    Ctabamb& ambitos() { return *m_amb; }
+    int32_t num_ambitos() const { return m_amb->numero(); }
+    void pon_num_ambitos(int32_t n) { m_amb->pon_numero(n); }
+    int32_t ambito_actual() const { return m_amb->actual(); }
+    void pon_ambito_actual(int32_t n) { m_amb->fija_actual(n); }
     /// The current phase (0: the budget itself).
     int32_t fase_actual() const { return m_fase; }
     void pon_fase_actual(int32_t n) { m_fase = n; }
@@ -64,9 +67,8 @@ public:
 private:
     Ctabcab* m_cab; // owned by the document
     Ccontab* m_con; // owned by the document
+    Ctabamb* m_amb; // owned by the document
     Ctabtip m_tipos;
-    int32_t m_num_ambitos = 0;
-    int32_t m_ambito = 0;
     int32_t m_fase = 0;
     int32_t m_num_fases = 0;
     int32_t m_fase_bloqueada = 0;

@@ -1,0 +1,69 @@
+// cubrel-tool VERB ARGUMENTS: the headless verbs of the program for scripts, tests and
+// people. Messages go to the standard error through the terminal person; what a verb
+// produces goes to the standard output.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/db/Ctabla.h"
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
+#include "framework/core/utf8.h"
+#include "ordenes.h"
+
+namespace
+{
+
+// The terminal person, with the text viewer's reports on the standard error.
+class Cpersona_her : public Cpersona_terminal
+{
+public:
+    int presenta_texto(const Clis& lineas) override
+    {
+        std::string t = a_utf8(lineas.texto());
+        std::erase(t, '\r');
+        if (!t.empty() && t.back() != '\n')
+            t += '\n';
+        std::fputs(t.c_str(), stderr);
+        return 0;
+    }
+};
+
+struct Corden_her {
+    const char* nombre;
+    int (*funcion)(int argc, char** argv, std::FILE* salida);
+};
+
+constexpr Corden_her ORDENES[] = {
+    {"recalc", orden_recalc},
+};
+
+int uso_her()
+{
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
+                            LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
+                                "órdenes: recalc PROYECTO [--dump]"));
+    return SALIDA_USO;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Cpersona_her terminal;
+    Cinstala_persona instala(terminal);
+    interrupcion_pide_parada(terminal);
+    comodines_activos = 1;
+
+    if (argc < 2)
+        return uso_her();
+    for (const Corden_her& o : ORDENES)
+        if (std::strcmp(argv[1], o.nombre) == 0)
+            return o.funcion(argc - 2, argv + 2, stdout);
+    const std::string orden = de_utf8(argv[1]);
+    (void)error_mensaje("%s: %s", LEN("Orden desconocida"), orden.c_str());
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+    return uso_her();
+}

@@ -1,0 +1,21 @@
+// The verbs of cubrel-tool, one function each: the arguments after the verb (UTF-8, as
+// the command line gives them), the output to `salida`, messages through the person.
+// Each answers the exit status: 0, SALIDA_FALLO after a failure, SALIDA_USO for bad
+// arguments. No Qt.
+#pragma once
+#include <cstdio>
+#include <string>
+
+class Cpresupuesto;
+
+inline constexpr int SALIDA_FALLO = 1;
+inline constexpr int SALIDA_USO = 2;
+
+/// recalc PROYECTO [--dump]: the recalculation command on the project, leaving automatic
+/// calculation on; with --dump the concept table after it.
+[[nodiscard]] int orden_recalc(int argc, char** argv, std::FILE* salida);
+
+/// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
+/// key text, after a heading: key, type, class, price, the computed quantities, amounts
+/// and number, and the price of every phase. 0 or the error.
+[[nodiscard]] int vuelca_conceptos(Cpresupuesto& doc, std::string& texto);
