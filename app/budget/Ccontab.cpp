@@ -223,6 +223,13 @@ int32_t moneda_base_con(Cbasedatos& bd)
     return 1;
 }
 
+// The measurement mode, for the options that carry it to the decomposition lines.
+template <class T> void pon_mmed_con(T& opciones, int32_t mmed)
+{
+    if constexpr (requires { opciones.mmed; })
+        opciones.mmed = mmed;
+}
+
 } // namespace
 
 Copciones_traslado opciones_traslado(const Ctraslada& modos)
@@ -233,6 +240,7 @@ Copciones_traslado opciones_traslado(const Ctraslada& modos)
     o.reservado = modos.meli;
     o.sigue_referencias = 1; // labels, children and other referenced records come along
     o.nueva_relacion = modos.mdup;
+    pon_mmed_con(o, modos.mmed);
     o.modos = &modos;
     return o;
 }
