@@ -10,6 +10,7 @@
 #include "app/exchange/tests/prueba_bc3.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 
 using prueba_bc3::Ccarpeta;
 using prueba_bc3::Clector;
@@ -495,4 +496,38 @@ TEST(fieBC3base, SummaryLines)
                              "Registros 'C':    1,200     (leídos:   1,199)\r\n"
                              "Registros '?CNT':     1     (leídos:       1)\r\n" +
                              raya + "\r\n");
+}
+
+TEST(fieBC3base, StopAskedByThePersonEndsTheReading)
+{
+    Ccarpeta d;
+    const std::string f =
+        d.archivo("t.bc3", std::string(CABECERA_ANSI) + "~C|A|u|r|\r\n~T|A|x|\r\n");
+    Copciones_terminal o;
+    o.barra = Cbarra_terminal::nunca;
+    Cpersona_terminal p(o);
+    Cinstala_persona instalada(p);
+    {
+        p.pide_parada();
+        Clector r;
+        EXPECT_EQ(prueba_bc3::lee(r, {f}), BC3_INTERRUMPIDO);
+        EXPECT_TRUE(r.vistos.empty());
+        p.quita_parada();
+    }
+    {
+        // Asked during pass 0: the pass ends its records, the next progress call stops.
+        struct Cpara : Clector {
+            Cpersona_terminal* persona = nullptr;
+            int lee(char* texto) override
+            {
+                if (fila() == BC3_V)
+                    persona->pide_parada();
+                return Clector::lee(texto);
+            }
+        } r;
+        r.persona = &p;
+        EXPECT_EQ(prueba_bc3::lee(r, {f}), BC3_INTERRUMPIDO);
+        EXPECT_EQ(r.vistos.size(), 2u);
+        p.quita_parada();
+    }
 }
