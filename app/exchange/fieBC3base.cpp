@@ -472,6 +472,8 @@ void fieBC3base::lee_cabecera(const char* resto)
             actual.clear();
         } else
             actual += *p;
+    if (campos.size() < 5)
+        campos.push_back(actual); // the last field of a header cut short
     if (campos.size() >= 2) {
         std::string v = campos[1].substr(0, campos[1].find('\\'));
         std::string u;

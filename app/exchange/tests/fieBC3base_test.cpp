@@ -207,6 +207,8 @@ TEST(fieBC3base, CharacterSetsOfTheHeader)
          "como UTF-8"},
         {"UTF-8 que no lo es", "~V|P|FIEBDC-3/2016|x||UTF8|\r\n", "\xF1", "\xF1",
          "AVISO: t·1     ~V·6\tSe declara UTF-8 pero el contenido no lo es: se lee como ANSI"},
+        {"cabecera cortada", "~V|P|FIEBDC-3/2016|x||ANSI\r\n", "\xF1", "\xF1",
+         "AVISO: t·1     ~V·0\tDatos incorrectos al final del registro (ANSI)"},
         {"incorrecto", "~V|P|FIEBDC-3/2016|x||EBCDIC|\r\n", "\xA4", "\xF1",
          "ERROR: t·1     ~V·6\tJuego de caracteres incorrecto (EBCDIC)"},
     };
