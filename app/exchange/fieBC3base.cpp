@@ -151,8 +151,21 @@ struct fieBC3base::Clector {
         }
     }
 
+    // Forgets the block (a file was opened or rewound under it).
+    void reinicia()
+    {
+        base = 0;
+        ini = fin = 0;
+        fin_archivo = false;
+    }
+
     int salta(int64_t destino)
     {
+        // Records of a later pass come in file order: most lie in the block already read.
+        if (destino >= base && destino < base + static_cast<int64_t>(fin)) {
+            ini = static_cast<size_t>(destino - base);
+            return 0;
+        }
         if (archivo.posiciona(destino, 0) != 0)
             return error_mensaje("%s (%s)", LEN("Error al leer el archivo"), archivo.nombre());
         base = destino;
@@ -231,8 +244,7 @@ int fieBC3base::abre(int indice, const char* ruta, bool primera)
     m_linea = 0;
     if (int r = m_archivo.abre_lectura(m_ruta.c_str()))
         return r;
-    if (int r = m_lector->salta(0))
-        return r;
+    m_lector->reinicia();
     Cestado& e = m_estados[static_cast<size_t>(indice)];
     if (!primera) {
         m_juego = e.juego;
@@ -283,7 +295,10 @@ int fieBC3base::abre(int indice, const char* ruta, bool primera)
         m_juego = Cjuego::utf8;
         m_codigo_pagina = 0;
     }
-    return m_lector->salta(0);
+    m_lector->reinicia();
+    return m_archivo.posiciona(0, 0) == 0
+               ? 0
+               : error_mensaje("%s (%s)", LEN("Error al leer el archivo"), m_ruta.c_str());
 }
 
 int fieBC3base::lee_texto(Clis& texto, bool& sigue)
