@@ -233,8 +233,11 @@ TEST(fieBC3base, CharacterSetsOfTheHeader)
 TEST(fieBC3base, EachFileKeepsItsOwnCharacterSetAcrossPasses)
 {
     Ccarpeta d;
-    const std::string a = d.archivo("a.bc3", "~V|P|FIEBDC-3/2016|x||ANSI|\r\n~T|A|\xF1|\r\n");
-    const std::string b = d.archivo("b.bc3", "~T|B|\xA4|\r\n~C|B|u|r|\r\n");
+    // a's ~T is not its last record: the reader still holds a's block when it opens b.
+    const std::string a =
+        d.archivo("a.bc3", "~V|P|FIEBDC-3/2016|x||ANSI|\r\n~T|A|\xF1|\r\n~C|Z|u|r|\r\n");
+    // b's ~T starts at the same offset as a's.
+    const std::string b = d.archivo("b.bc3", "~C|B|u|Resumen|\r\n~C|B2|u|r|\r\n~T|B|\xA4|\r\n");
     Csalida s;
     Clector r;
     ASSERT_EQ(prueba_bc3::lee(r, {a, b}), 0);
@@ -242,9 +245,9 @@ TEST(fieBC3base, EachFileKeepsItsOwnCharacterSetAcrossPasses)
     for (const auto& v : r.vistos)
         orden.push_back(v.registro + std::to_string(v.archivo));
     // Pass 0 of every file before pass 1 of any.
-    EXPECT_EQ(orden, (std::vector<std::string>{"V0", "C1", "T0", "T1"}));
-    EXPECT_EQ(r.vistos[2].campos[1], "\xF1");
-    EXPECT_EQ(r.vistos[3].campos[1], "\xF1"); // b has no header: 850
+    EXPECT_EQ(orden, (std::vector<std::string>{"V0", "C0", "C1", "C1", "T0", "T1"}));
+    EXPECT_EQ(r.vistos[4].campos, (std::vector<std::string>{"A", "\xF1"}));
+    EXPECT_EQ(r.vistos[5].campos, (std::vector<std::string>{"B", "\xF1"})); // b: no header, 850
 }
 
 TEST(fieBC3base, VersionOfTheHeaderChoosesTheCoefficientsLayout)
