@@ -71,7 +71,7 @@ inline constexpr int BC3_NO_APLICADO = 1; // read, not applied (logged, skipped 
 /// Status of `lee_registro` when the person asked to stop.
 inline constexpr int BC3_INTERRUMPIDO = -2;
 
-/// Results of `valida_fecha` and the other validators.
+/// `valida_fecha` of a text that is no date.
 inline constexpr int32_t FECHA_BC3_ERRONEA = -1;
 
 /// Reader of FIEBDC-3 files; one per reading, owned by its creator. The importer derives
@@ -90,12 +90,14 @@ public:
     /// without records: the error recorded); BC3_INTERRUMPIDO when the person asked to stop.
     [[nodiscard]] int lee_registro(const Clistex& archivos);
 
-    /// The record operation, called with the current record set (`registro`, `fila`,
-    /// `linea`, `numero_campo` 1) and the text after the "|" that ends the name: a writable,
-    /// zero-terminated 1252-or-raw buffer, valid during the call only, whose fields are taken
-    /// with `campo` (which converts them to 1252). Answers BC3_APLICADO, BC3_NO_APLICADO,
-    /// or another status that ends the reading (after recording the error). The base takes
-    /// every field and applies nothing (`comprueba_registro`).
+    /// The record operation, called once per record in pass order with the current record
+    /// set (`registro`, `fila`, `linea`, `numero_campo` 1) and the text after the "|" that
+    /// ends the name: the file's bytes with their line ends repaired, writable and
+    /// zero-terminated, valid during the call only; `campo` takes its fields and converts
+    /// each to 1252. Before a "~V" is handed over the base has taken its version and its
+    /// character set (fifth field). Answers BC3_APLICADO, BC3_NO_APLICADO, or another status
+    /// that ends the reading (after recording the error). The base takes every field and
+    /// applies nothing (`comprueba_registro`).
     virtual int lee(char* texto);
     /// Takes every field of the record (so that each is converted); BC3_NO_APLICADO.
     int comprueba_registro(char* texto);
