@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/budget/Ccontab.h"
+#include "app/budget/Ctabconpre.h"
 #include "app/db/consultas.h"
 
 std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
@@ -11,7 +12,7 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
     if (std::strcmp(esquema.nombre(), "cab") == 0)
         return std::make_unique<Ctabcab>(bd, def);
     if (std::strcmp(esquema.nombre(), "con") == 0)
-        return std::make_unique<Ccontab>(bd, def);
+        return std::make_unique<Ctabconpre>(bd, def);
     return nullptr;
 }
 
