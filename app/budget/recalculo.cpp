@@ -281,12 +281,22 @@ int recalcula(Ctabconpre& con, int bandera)
         const int32_t fase = static_cast<int32_t>(i);
         std::set<int32_t> vistos[4];
         bool cuarto = false;
+        // The phase's work is one transaction: committed when it ends or yields, rolled
+        // back with a failure, so that no concept is left half written.
+        Ctransaccion tr(doc);
+        if (tr.inicia() != 0) {
+            persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            estado = -1;
+            break;
+        }
+        bool fallo = false;
         while (!colas[i].empty()) {
             if (colas[i].size() > MAXIMO_COLA) {
                 colas[i].clear();
                 if (const int e = recalcula_fase(doc, fase, LOG_NADA)) {
                     persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
                     estado = e;
+                    fallo = true;
                 }
                 break;
             }
@@ -307,13 +317,25 @@ int recalcula(Ctabconpre& con, int bandera)
             if (const int e = recalcula_concepto(con, c, fase)) {
                 persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
                 estado = e;
+                fallo = true;
                 break;
             }
             if (bandera == 0 && !cuarto) {
                 persona().bombea();
-                if (persona().entrada_pendiente() || persona().tecla_pulsada(TECLA_ESCAPE))
+                if (persona().entrada_pendiente() || persona().tecla_pulsada(TECLA_ESCAPE)) {
+                    if (const int e = tr.confirma()) {
+                        persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+                        return e;
+                    }
                     return estado;
+                }
             }
+        }
+        if (fallo) {
+            (void)tr.deshace();
+        } else if (const int e = tr.confirma()) {
+            persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            estado = e;
         }
     }
     colas.clear();
@@ -368,6 +390,11 @@ int recalcula_fase(Cpresupuesto& doc, int32_t fase, int modo_log)
     if (aviso_texto("%s%s", prefijo.c_str(), LEN("Leyendo ...")) != 0)
         return error_mensaje("%s", LEN("Operación cancelada"));
     std::vector<Cfila_rc> filas;
+    const ado::Valor pf[] = {ado::Valor(static_cast<int>(fase))};
+    const int32_t total = fase ? entero_sql(doc, "select count(*) from fasrcc where fas=?", pf)
+                               : entero_sql(doc, "select count(*) from rcc");
+    if (total > 0)
+        filas.reserve(static_cast<size_t>(total));
     Cpool_rc pool;
     if (const int e = lee_filas_rc(doc, fase, 0, filas, pool, [](size_t n) {
             return n % 1000 == 0 ? aviso_texto("%s %zu", LEN("Leyendo"), n) : 0;

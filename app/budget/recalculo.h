@@ -15,8 +15,9 @@ std::string consulta_descomposicion(int32_t fase, int32_t ide);
 
 /// Works off every phase queue. bandera 1 runs to the end; 0 yields between concepts to a
 /// key or mouse press (or Escape) and returns leaving the queues for the next idle moment.
-/// A circular reference or a failure is shown to the person and ends that phase's work.
-/// 0, or the status of the last failure shown.
+/// Each phase's work is one transaction (committed when it yields). A circular reference
+/// or a failure is shown to the person and ends that phase's work; a failure rolls it
+/// back. 0, or the status of the last failure shown.
 int recalcula(Ctabconpre& con, int bandera);
 /// Recomputes one concept in one phase (-2: phases 0..N, stopping at the first failure).
 [[nodiscard]] int recalcula_concepto(Ctabconpre& con, int32_t concepto, int32_t fase);
