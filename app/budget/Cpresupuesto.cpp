@@ -4,6 +4,7 @@
 
 #include "app/budget/Ccontab.h"
 #include "app/budget/Ctabconpre.h"
+#include "app/budget/recalculo.h"
 #include "app/db/consultas.h"
 
 std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& esquema,
@@ -42,4 +43,12 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
     m_tendencias.clear();
     m_numeracion->vacia();
     return 0;
+}
+
+int Cpresupuesto::cierra()
+{
+    if (abierto)
+        if (auto* con = dynamic_cast<Ctabconpre*>(m_con))
+            (void)recalcula(*con, 1);
+    return Cproyecto::cierra();
 }

@@ -19,6 +19,8 @@ public:
 
     /// The plain open, then the registry rebuilt. 0 or the error.
     [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo) override;
+    /// Works off the pending recalculation first, then the plain close. 0.
+    int cierra() override;
 
     Ctabtip& tipos() { return m_tipos; }
     Ctabcab& cabecera() { return *m_cab; }

@@ -361,6 +361,36 @@ TEST_P(Recalculo, IdleWorkYieldsToInput)
     EXPECT_DOUBLE_EQ(precio(b), 30);
 }
 
+TEST_P(Recalculo, EscapeStopsTheCommand)
+{
+    const int32_t x = concepto(7, 1, "X", 1);
+    const int32_t a = concepto(2, 1, "A");
+    linea(a, x, 2);
+    ASSERT_EQ(m_doc.cabecera().pon_valor_entero("calculado", 0), 0);
+    PersonaRecalculo p;
+    Cinstala_persona instalada(p);
+    p.abre_proceso("prueba");
+    p.pide_parada();
+    EXPECT_NE(con().recalcula_todo(0), 0);
+    EXPECT_STREQ(ultimo_error, "Operación cancelada");
+    p.quita_parada();
+    p.cierra_proceso();
+    EXPECT_FALSE(m_doc.calculo_automatico()); // left as it was
+    EXPECT_DOUBLE_EQ(precio(a), 0);
+}
+
+TEST_P(Recalculo, PendingWorkIsDoneOnClose)
+{
+    const int32_t x = concepto(7, 1, "X", 1);
+    const int32_t a = concepto(2, 1, "A");
+    linea(a, x, 2);
+    ASSERT_EQ(graba_pre(x, 5), 0);
+    EXPECT_FALSE(con().colas().empty());
+    reabre();
+    EXPECT_TRUE(con().colas().empty());
+    EXPECT_DOUBLE_EQ(precio(a), 10);
+}
+
 TEST_P(Recalculo, CommandSwitchesAutomaticCalculation)
 {
     fases(1);
