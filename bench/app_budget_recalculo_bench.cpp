@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "app/budget/Ctabconpre.h"
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabconpre.h"
 #include "app/budget/recalculo.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -44,7 +44,7 @@ struct Carbol_b {
     std::vector<double> precio;               // resources' prices by ide
     std::vector<int32_t> basicos;
     std::vector<int32_t> locales; // resources of one unit item each
-    std::vector<int32_t> orden; // decomposed concepts, children before parents
+    std::vector<int32_t> orden;   // decomposed concepts, children before parents
     size_t lineas = 0;
 };
 
@@ -70,8 +70,8 @@ int genera_b(Cpresupuesto& doc, Carbol_b& a)
         char cod[16];
         std::snprintf(cod, sizeof cod, "K%d", i);
         const ado::Valor p[] = {ado::Valor(static_cast<int>(i)), ado::Valor(static_cast<int>(tip)),
-                                ado::Valor(static_cast<int>(cla)), ado::Valor::texto(std::string(cod)),
-                                ado::Valor(pre)};
+                                ado::Valor(static_cast<int>(cla)),
+                                ado::Valor::texto(std::string(cod)), ado::Valor(pre)};
         if (ejecuta_sql("insert into con (ide,tip,cla,cod,pre) values (?,?,?,?,?)", doc, p) != 0)
             return 0;
         a.hijos.resize(static_cast<size_t>(i) + 1);
@@ -85,8 +85,8 @@ int genera_b(Cpresupuesto& doc, Carbol_b& a)
         const ado::Valor p[] = {ado::Valor(static_cast<int>(r)), ado::Valor(static_cast<int>(com)),
                                 ado::Valor(static_cast<int>(des)),
                                 ado::Valor(static_cast<int>(r * 512)), ado::Valor(can)};
-        fallos += ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)",
-                              doc, p) != 0;
+        fallos += ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)", doc,
+                              p) != 0;
         a.hijos[static_cast<size_t>(com)].push_back({des, can});
         ++a.lineas;
     };
@@ -177,7 +177,8 @@ void BM_Completo(benchmark::State& st)
     for (auto _ : st) {
         st.PauseTiming();
         // Every decomposed price is stale: the pass writes them all.
-        const int e = ejecuta_sql("update con set pre=0 where ide in (select com from rcc)", *g_doc);
+        const int e =
+            ejecuta_sql("update con set pre=0 where ide in (select com from rcc)", *g_doc);
         st.ResumeTiming();
         if (e != 0 || recalcula_fase(*g_doc, 0, 0) != 0) {
             st.SkipWithError(ultimo_error);

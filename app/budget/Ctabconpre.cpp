@@ -86,9 +86,9 @@ private:
 int graba_precio(const Cdato& valor, Ctabla& tabla, int32_t registro, int32_t ambito,
                  bool descompuesto, bool bc3)
 {
-    const bool vacio = valor.tipo() == DATO_VACIO ||
-                       (valor.tipo() == DATO_TEXTO && texto_cp(valor).find_first_not_of(' ') ==
-                                                          std::string::npos);
+    const bool vacio =
+        valor.tipo() == DATO_VACIO ||
+        (valor.tipo() == DATO_TEXTO && texto_cp(valor).find_first_not_of(' ') == std::string::npos);
     const double x = vacio ? 0 : valor.real();
     if (ambito == 0) {
         const Cdato v = Cdato::Cdato_doble(x, -1);
@@ -109,8 +109,8 @@ int graba_precio(const Cdato& valor, Ctabla& tabla, int32_t registro, int32_t am
             return 0;
         amb.erase(hallada->desde, hallada->hasta - hallada->desde);
     } else {
-        const std::string nueva = "a" + std::to_string(ambito) + "v" + (descompuesto ? "r" : "") +
-                                  texto_real(x);
+        const std::string nueva =
+            "a" + std::to_string(ambito) + "v" + (descompuesto ? "r" : "") + texto_real(x);
         if (hallada) {
             if (es_cero_cp(precio_ambito(amb.c_str(), ambito, pre) - x))
                 return 0;
@@ -422,7 +422,8 @@ int32_t Ctabconpre::copia_codigo(Ctabla& origen, int32_t ide_origen, Copciones_t
     Ctabla* fc = d.tabla("fascon");
     Ctabla* fc_fuente = fuente ? fuente->tabla("fascon") : nullptr;
     const auto fila_de = [](Cbd& bd, int32_t con, int32_t fas) {
-        const ado::Valor p[] = {ado::Valor(static_cast<int>(con)), ado::Valor(static_cast<int>(fas))};
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(con)),
+                                ado::Valor(static_cast<int>(fas))};
         const int32_t f = entero_sql(bd, "select ide from fascon where con=? and fas=?", p);
         return f > 0 ? f : 0;
     };
@@ -445,7 +446,8 @@ int32_t Ctabconpre::copia_codigo(Ctabla& origen, int32_t ide_origen, Copciones_t
             return 0;
     if (fases > 0 || fase_fuente != 0) {
         // Each phase takes the source's row of that phase, else the source's current price.
-        const int32_t actual = fase_fuente && fc_fuente ? fila_de(*fuente, ide_origen, fase_fuente) : 0;
+        const int32_t actual =
+            fase_fuente && fc_fuente ? fila_de(*fuente, ide_origen, fase_fuente) : 0;
         for (int32_t f = 0; f <= fases; ++f) {
             Ctabla* destino = f ? fc : this;
             const int32_t fila = f ? fila_de(base(), ide, f) : ide;

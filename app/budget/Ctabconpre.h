@@ -63,5 +63,5 @@ private:
 /// Writes a price into a concept or phase row: scope 0 writes `pre` (and `bc3pre` when
 /// `bc3`); another scope edits its entry "a<n>v" of `amb` ("r" for a decomposed concept),
 /// removed when the value is empty or equals `pre`. 0 or the error of the write.
-[[nodiscard]] int graba_precio(const Cdato& valor, Ctabla& tabla, int32_t registro,
-                               int32_t ambito, bool descompuesto, bool bc3);
+[[nodiscard]] int graba_precio(const Cdato& valor, Ctabla& tabla, int32_t registro, int32_t ambito,
+                               bool descompuesto, bool bc3);

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "app/budget/Ctabconpre.h"
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabconpre.h"
 #include "app/budget/medlin.h"
 #include "app/budget/monedas.h"
 #include "app/db/consultas.h"

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/budget/Ctabconpre.h"
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabconpre.h"
 #include "app/budget/medlin.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
@@ -460,8 +460,8 @@ int recalcula_fase(Cpresupuesto& doc, int32_t fase, int modo_log)
     if (const int e = tr.confirma())
         return e;
     if (pendientes > 0) {
-        std::string t = std::string(RAYA_RC) + "\n" + LEN("REFERENCIAS CIRCULARES") + "\n" +
-                        RAYA_RC + "\n";
+        std::string t =
+            std::string(RAYA_RC) + "\n" + LEN("REFERENCIAS CIRCULARES") + "\n" + RAYA_RC + "\n";
         for (size_t j = grupos.size(); j-- > 0;)
             if (!grupos[j].vuelta)
                 t += std::string(doc.conceptos().descripcion(grupos[j].com, 1)) + "\n";

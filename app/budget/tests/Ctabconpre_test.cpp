@@ -49,9 +49,9 @@ protected:
                                 ado::Valor(static_cast<int>(com)),
                                 ado::Valor(static_cast<int>(des)),
                                 ado::Valor(static_cast<int>(m_rcc * 512)), ado::Valor(can)};
-        ASSERT_EQ(ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)",
-                              m_doc, p),
-                  0)
+        ASSERT_EQ(
+            ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)", m_doc, p),
+            0)
             << ultimo_error;
     }
     void fases(int n)
@@ -190,8 +190,8 @@ TEST_P(ConceptosPresupuesto, ComputedColumnsFromPricesAndTotals)
     EXPECT_EQ(lee(u, "pre", true, &marca), "10.00");
     EXPECT_EQ(marca, 255); // a unit without lines carries no tag
     EXPECT_EQ(lee(c, "pre", true, &marca), "30.00");
-    EXPECT_EQ(marca, 2); // decomposed
-    EXPECT_EQ(lee(u, "_cos"), "10.50");  // 10.00 + 5 %
+    EXPECT_EQ(marca, 2);                  // decomposed
+    EXPECT_EQ(lee(u, "_cos"), "10.50");   // 10.00 + 5 %
     EXPECT_EQ(lee(u, "_can"), "<vacío>"); // no totals yet
     m_doc.totales().filas = {Ctotal{u, 2, 0, 0, 3, 3.3, ""}, Ctotal{c, 1, 0, 0, 1, 1, ""}};
     m_doc.totales().modo = 1;
@@ -219,11 +219,11 @@ TEST_P(ConceptosPresupuesto, DeletionCascadeAndItsGuards)
     ASSERT_EQ(ejecuta_sqlf(m_doc, "insert into conpar (ide) values (%d)", u), 0) << ultimo_error;
     const std::string de_u = std::to_string(u);
     const auto estado = [&]() {
-        return std::to_string(cuenta("select count(*) from rcc where com=" + de_u + " or des=" +
-                                     de_u)) +
-               "|" + std::to_string(cuenta("select count(*) from fascon where con=" + de_u)) +
-               "|" + std::to_string(cuenta("select count(*) from conpar where ide=" + de_u)) +
-               "|" + std::to_string(real("select pre from con where ide=" + de_u));
+        return std::to_string(
+                   cuenta("select count(*) from rcc where com=" + de_u + " or des=" + de_u)) +
+               "|" + std::to_string(cuenta("select count(*) from fascon where con=" + de_u)) + "|" +
+               std::to_string(cuenta("select count(*) from conpar where ide=" + de_u)) + "|" +
+               std::to_string(real("select pre from con where ide=" + de_u));
     };
     const std::string antes = estado();
     EXPECT_EQ(antes, "2|2|1|20.000000");

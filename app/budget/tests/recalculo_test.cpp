@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/budget/Ctabconpre.h"
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabconpre.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
@@ -74,12 +74,15 @@ protected:
                      const char* amb = nullptr)
     {
         const int32_t ide = ++m_con;
-        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)), ado::Valor(static_cast<int>(tip)),
-                                ado::Valor(static_cast<int>(cla)), ado::Valor::texto(cod),
-                                ado::Valor(pre), amb ? ado::Valor::texto(amb) : ado::Valor()};
-        EXPECT_EQ(ejecuta_sql("insert into con (ide,tip,cla,cod,pre,amb) values (?,?,?,?,?,?)",
-                              m_doc, p),
-                  0)
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)),
+                                ado::Valor(static_cast<int>(tip)),
+                                ado::Valor(static_cast<int>(cla)),
+                                ado::Valor::texto(cod),
+                                ado::Valor(pre),
+                                amb ? ado::Valor::texto(amb) : ado::Valor()};
+        EXPECT_EQ(
+            ejecuta_sql("insert into con (ide,tip,cla,cod,pre,amb) values (?,?,?,?,?,?)", m_doc, p),
+            0)
             << ultimo_error;
         for (int32_t f = 1; f <= m_doc.num_fases(); ++f) {
             const ado::Valor q[] = {ado::Valor(static_cast<int>(++m_fascon)),
@@ -97,17 +100,17 @@ protected:
         const ado::Valor p[] = {ado::Valor(static_cast<int>(r)), ado::Valor(static_cast<int>(com)),
                                 ado::Valor(static_cast<int>(des)),
                                 ado::Valor(static_cast<int>(r * 512)), ado::Valor(can)};
-        ASSERT_EQ(ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)",
-                              m_doc, p),
-                  0)
+        ASSERT_EQ(
+            ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,?,0)", m_doc, p),
+            0)
             << ultimo_error;
         for (int32_t f = 1; f <= m_doc.num_fases(); ++f) {
             const ado::Valor q[] = {ado::Valor(static_cast<int>(++m_fasrcc)),
-                                    ado::Valor(static_cast<int>(f)), ado::Valor(static_cast<int>(r)),
-                                    ado::Valor(can + f)};
-            ASSERT_EQ(
-                ejecuta_sql("insert into fasrcc (ide,fas,rcc,can,fac) values (?,?,?,?,0)", m_doc, q),
-                0)
+                                    ado::Valor(static_cast<int>(f)),
+                                    ado::Valor(static_cast<int>(r)), ado::Valor(can + f)};
+            ASSERT_EQ(ejecuta_sql("insert into fasrcc (ide,fas,rcc,can,fac) values (?,?,?,?,0)",
+                                  m_doc, q),
+                      0)
                 << ultimo_error;
         }
     }
@@ -247,8 +250,7 @@ TEST_P(Recalculo, IncrementalAndFullRoadsAgree)
         m_doc.pon_fase_actual(fase);
         for (int i = 0; i < n; ++i) {
             const int32_t r = m_basicos[static_cast<size_t>(i * 37 % 80)];
-            ASSERT_EQ(graba_pre(r, 2 + ((i + desplazamiento) * 7919 % 1000) / 97.0),
-                      0)
+            ASSERT_EQ(graba_pre(r, 2 + ((i + desplazamiento) * 7919 % 1000) / 97.0), 0)
                 << ultimo_error;
             if (por_el_camino && cola(static_cast<size_t>(fase)).size() > 40) {
                 ASSERT_EQ(recalcula(con(), 0), 0) << p.mensajes;
@@ -295,8 +297,7 @@ TEST_P(Recalculo, CycleIsReportedByBothRoads)
     PersonaRecalculo p;
     Cinstala_persona instalada(p);
 
-    ASSERT_EQ(graba_pre(x, 3),
-              0);
+    ASSERT_EQ(graba_pre(x, 3), 0);
     EXPECT_NE(recalcula(con(), 1), 0);
     EXPECT_EQ(p.mensajes.rfind("REFERENCIA CIRCULAR:\n", 0), 0u) << p.mensajes;
     EXPECT_NE(p.mensajes.find("A"), std::string::npos);
@@ -310,7 +311,7 @@ TEST_P(Recalculo, CycleIsReportedByBothRoads)
     const size_t pos_b = p.textos.find("\xB7 B \xB7"), pos_a = p.textos.find("\xB7 A \xB7");
     ASSERT_NE(pos_b, std::string::npos) << p.textos;
     ASSERT_NE(pos_a, std::string::npos) << p.textos;
-    EXPECT_LT(pos_b, pos_a); // last group first
+    EXPECT_LT(pos_b, pos_a);         // last group first
     EXPECT_DOUBLE_EQ(precio(a), pa); // left as they were
     EXPECT_DOUBLE_EQ(precio(b), pb);
     EXPECT_DOUBLE_EQ(precio(c), 3);
@@ -326,8 +327,8 @@ TEST_P(Recalculo, PassesUpToTwentyNine)
         ASSERT_EQ(ejecuta_sqlf(m_doc, "delete from rcc where ide>1000"), 0);
         int32_t hijo = concepto(7, 1, "B" + std::to_string(niveles), 2);
         for (int i = 0; i < niveles; ++i) {
-            const int32_t padre = concepto(2, 1, "N" + std::to_string(niveles) + "_" +
-                                                     std::to_string(i));
+            const int32_t padre =
+                concepto(2, 1, "N" + std::to_string(niveles) + "_" + std::to_string(i));
             linea(padre, hijo, 1);
             hijo = padre;
         }
@@ -346,8 +347,7 @@ TEST_P(Recalculo, IdleWorkYieldsToInput)
     linea(b, a, 3);
     PersonaRecalculo p;
     Cinstala_persona instalada(p);
-    ASSERT_EQ(graba_pre(x, 5),
-              0);
+    ASSERT_EQ(graba_pre(x, 5), 0);
     EXPECT_EQ(cola(0), (std::vector<int32_t>{x, a}));
     p.entrada = true;
     EXPECT_EQ(recalcula(con(), 0), 0);
@@ -403,8 +403,7 @@ TEST_P(Recalculo, CommandSwitchesAutomaticCalculation)
     ASSERT_EQ(con().recalcula_todo(0), 0) << ultimo_error;
     EXPECT_FALSE(m_doc.calculo_automatico());
     EXPECT_EQ(consulta_valor(m_doc, "select res from cab where cod='calculado'").entero(), 0);
-    ASSERT_EQ(graba_pre(x, 4),
-              0);
+    ASSERT_EQ(graba_pre(x, 4), 0);
     EXPECT_TRUE(con().colas().empty());
     EXPECT_DOUBLE_EQ(precio(a), 0);
     // Off: any mode recalculates every phase and switches it on.
@@ -412,7 +411,7 @@ TEST_P(Recalculo, CommandSwitchesAutomaticCalculation)
     EXPECT_TRUE(m_doc.calculo_automatico());
     EXPECT_DOUBLE_EQ(precio(a), 8);
     EXPECT_DOUBLE_EQ(precio(a, 1), 6); // phase: price 2, quantity 3
-    EXPECT_EQ(p.textos, ""); // mode 0 logs nothing
+    EXPECT_EQ(p.textos, "");           // mode 0 logs nothing
     // Mode 2 traces every phase to the text viewer; mode 3 keeps it to itself.
     ASSERT_EQ(con().recalcula_todo(2), 0);
     EXPECT_NE(p.textos.find("------------------------ FASE 1\r\nX: 4 x 2\r\n-------- A: 8\r\n"),
