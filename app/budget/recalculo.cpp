@@ -91,8 +91,11 @@ int lee_filas_rc(Cpresupuesto& doc, int32_t fase, int32_t ide, std::vector<Cfila
                  Cpool_rc& pool, Avance avance)
 {
     Cconsulta q(doc);
-    if (const int e = q.ejecuta(consulta_descomposicion(fase, ide).c_str()))
-        return e;
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+    const int e0 = ide ? q.ejecuta(consulta_descomposicion(fase, ide).c_str(), p)
+                       : q.ejecuta(consulta_descomposicion(fase, ide).c_str());
+    if (e0)
+        return e0;
     Cdato d;
     const auto entero = [&](int i, int32_t& x) {
         const int e = q.lee_columna(i, d);
@@ -183,9 +186,8 @@ int32_t fase_real_rc(Cpresupuesto& doc, int32_t fase)
 
 std::string consulta_descomposicion(int32_t fase, int32_t ide)
 {
-    char filtro[48] = "";
-    if (ide)
-        std::snprintf(filtro, sizeof filtro, "con1.ide=%d and", ide);
+    // The concept goes as a parameter, so that one prepared statement serves every concept.
+    const char* filtro = ide ? "con1.ide=? and" : "";
     char sql[1024];
     // The parent's code (last column) names it in the logs.
     if (fase == 0)

@@ -10,7 +10,8 @@ class Cpresupuesto;
 class Ctabconpre;
 
 /// The decomposition query of a phase (0 the budget): every decomposition line with its
-/// parent and child, ordered by parent and position; only concept `ide` when not 0.
+/// parent and child, ordered by parent and position; when `ide` is not 0, only the concept
+/// given as the statement's one parameter.
 std::string consulta_descomposicion(int32_t fase, int32_t ide);
 
 /// Works off every phase queue. bandera 1 runs to the end; 0 yields between concepts to a
