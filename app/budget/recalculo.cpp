@@ -33,12 +33,11 @@ class Cpool_rc
 {
 public:
     Cpool_rc() { m_textos.emplace_back(); }
-    int32_t pon(const Cdato& d)
+    int32_t pon(const std::string& v)
     {
-        if (d.tipo() != DATO_TEXTO || !d.texto() || d.longitud() == 0)
+        if (v.empty())
             return 0;
-        const std::string_view v(d.texto(), static_cast<size_t>(d.longitud()));
-        auto [it, nuevo] = m_indice.try_emplace(std::string(v), 0);
+        auto [it, nuevo] = m_indice.try_emplace(v, 0);
         if (nuevo) {
             it->second = static_cast<int32_t>(m_textos.size());
             m_textos.emplace_back(v);
@@ -96,20 +95,21 @@ int lee_filas_rc(Cpresupuesto& doc, int32_t fase, int32_t ide, std::vector<Cfila
                        : q.ejecuta(consulta_descomposicion(fase, ide).c_str());
     if (e0)
         return e0;
-    Cdato d;
+    // Straight from the column values: a million reads skip the typed-value conversions.
+    ado::Valor v;
     const auto entero = [&](int i, int32_t& x) {
-        const int e = q.lee_columna(i, d);
-        x = d.entero();
+        const int e = q.valor_columna_n(i, v);
+        x = static_cast<int32_t>(v.entero());
         return e;
     };
     const auto real = [&](int i, double& x) {
-        const int e = q.lee_columna(i, d);
-        x = d.real();
+        const int e = q.valor_columna_n(i, v);
+        x = v.real();
         return e;
     };
     const auto texto = [&](int i, int32_t& x) {
-        const int e = q.lee_columna(i, d);
-        x = pool.pon(d);
+        const int e = q.valor_columna_n(i, v);
+        x = pool.pon(v.bytes());
         return e;
     };
     for (; !q.fin(); (void)q.siguiente()) {
