@@ -52,7 +52,7 @@ public:
 
     /// Creates concept (type, class, code) with its type table's row in one transaction.
     /// The new ide, or 0 with the error recorded.
-    int32_t crea(int32_t tipo, int32_t clase, const char* codigo);
+    virtual int32_t crea(int32_t tipo, int32_t clase, const char* codigo);
     /// Changes type and class, the type tables' rows with them, in one transaction.
     [[nodiscard]] int cambia_tipo_clase(int32_t ide, int32_t tipo, int32_t clase);
 
@@ -87,13 +87,14 @@ public:
     /// Icon reference text: the concept's own icon (icon modes 1 and 2), else that of its
     /// type and class. Temporary text.
     const char* icono(int32_t ide, int tamano, bool plano);
-    /// The whole budget recalculation (the budget's recalculation fills it in). 0.
-    virtual int recalcula_todo() { return 0; }
+    /// The recalculation command, modes 0..3 (the budget's recalculation fills it in). 0.
+    virtual int recalcula_todo(int /*modo*/ = 0) { return 0; }
 
-    /// Recalculation hooks; the budget's recalculation fills them in.
-    virtual void marca_cambio(int32_t) {}
+    /// Recalculation hooks (phase -1 the current one, -2 every phase); the budget's
+    /// recalculation fills them in.
+    virtual void marca_cambio(int32_t, int32_t = -1) {}
     virtual void marca_padres(int32_t, int32_t) {}
-    virtual void marca_relacion(int32_t) {}
+    virtual void marca_relacion(int32_t, int32_t = -1) {}
 
 private:
     void toma(int32_t ide);

@@ -11,6 +11,8 @@
 #include "app/budget/tabmon.h"
 #include "app/budget/valores.h"
 #include "app/db/Ctransaccion.h"
+#include "app/budget/Ctabconpre.h"
+#include "app/budget/recalculo.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -26,7 +28,7 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
     if (std::strcmp(esquema.nombre(), "cab") == 0)
         return std::make_unique<Ctabcab>(bd, def);
     if (std::strcmp(esquema.nombre(), "con") == 0)
-        return std::make_unique<Ccontab>(bd, def);
+        return std::make_unique<Ctabconpre>(bd, def);
     if (std::strcmp(esquema.nombre(), "amb") == 0)
         return std::make_unique<Ctabamb>(bd, def);
     if (std::strcmp(esquema.nombre(), "valtip") == 0)
@@ -147,6 +149,14 @@ int Cpresupuesto::cambia_moneda_base(int32_t n)
     }
     conceptos().olvida();
     if (automatico)
-        return conceptos().recalcula_todo();
+        return conceptos().recalcula_todo(0);
     return 0;
+}
+
+int Cpresupuesto::cierra()
+{
+    if (abierto)
+        if (auto* con = dynamic_cast<Ctabconpre*>(m_con))
+            (void)recalcula(*con, 1);
+    return Cproyecto::cierra();
 }

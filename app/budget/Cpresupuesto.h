@@ -30,6 +30,8 @@ public:
     /// is switched off meanwhile and, when it was on, the budget is recalculated after the
     /// commit. 0, "Factor nulo" for a currency without exchange value, or the error.
     [[nodiscard]] int cambia_moneda_base(int32_t n);
+    /// Works off the pending recalculation first, then the plain close. 0.
+    int cierra() override;
 
     Ctabtip& tipos() { return m_tipos; }
     Ctabcab& cabecera() { return *m_cab; }

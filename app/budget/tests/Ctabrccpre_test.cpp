@@ -45,6 +45,8 @@ protected:
         EXPECT_GT(c, 0) << ultimo_error;
         const ado::Valor p[] = {ado::Valor(precio), V(c)};
         EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", m_doc, p), 0);
+        // Phases start with the budget price, as phase creation copies it.
+        EXPECT_EQ(ejecuta_sql("update fascon set pre=? where con=?", m_doc, p), 0);
         return c;
     }
     int32_t linea(int32_t padre, int32_t hijo)
