@@ -270,6 +270,11 @@ int gesmed::graba(int32_t relacion, bool sin_referencias, bool sin_totales)
     Ctransaccion tr(*m_doc);
     if (const int e = tr.inicia())
         return e;
+    // Reference maintenance updates and drops back-references in this list; a write that
+    // is rolled back leaves the list as the caller had it.
+    std::vector<Clinmed> antes;
+    if (!sin_referencias)
+        antes = lineas;
     int e;
     if (m_fase >= 0) {
         Cfase_temporal fase(m_doc, m_fase);
@@ -285,6 +290,8 @@ int gesmed::graba(int32_t relacion, bool sin_referencias, bool sin_totales)
         const std::string mensaje = ultimo_error;
         tr.deshace();
         error_pon(mensaje.c_str());
+        if (!sin_referencias)
+            lineas = std::move(antes);
         return e;
     }
     return tr.confirma();

@@ -257,8 +257,13 @@ TEST_P(Referencias, RealCycleIsRefusedAndNothingChanges)
     const std::string a0 = lee(1001).texto_guardado(), b0 = lee(1002).texto_guardado();
 
     // 1002 now takes 1001, which takes 1002: every pass changes both.
-    EXPECT_EQ(agrega(1002, {ref_rf(1001, 3)}), -1);
+    gesmed b = lee(1002);
+    b.lineas.push_back(ref_rf(1001, 3));
+    (void)b.calcula();
+    const std::string editada = b.texto_guardado();
+    EXPECT_EQ(b.graba(), -1);
     EXPECT_STREQ(ultimo_error, "Referencia circular (C1 - U1)");
+    EXPECT_EQ(b.texto_guardado(), editada); // the edit is kept in the list
     EXPECT_EQ(lee(1001).texto_guardado(), a0);
     EXPECT_EQ(lee(1002).texto_guardado(), b0);
     EXPECT_DOUBLE_EQ(can(1001), 3);
