@@ -60,3 +60,28 @@ int32_t des_con_fases(Cpresupuesto& doc, int32_t con);
 int32_t fecha_fase(Cpresupuesto& doc, int32_t k);
 /// Description of phase k ("PROYECTO" for 0 when it has none).
 std::string descripcion_fase(Cpresupuesto& doc, int32_t k);
+
+// Copies between two open projects (fases_copia.cpp).
+
+/// Copies `pre` and `amb` of a concept from the source's current phase into the
+/// destination's current phase (the con row in phase 0, the fascon row otherwise); with
+/// `todas` into every phase 0..n of the destination in turn, its current phase restored.
+/// 0, 1 when a phase row is missing, or the error.
+[[nodiscard]] int copia_concepto_fase(Cpresupuesto& destino, int32_t con_destino,
+                                      Cpresupuesto& origen, int32_t con_origen, bool todas);
+/// The same for a line with pre, amb, can, fac and med.
+[[nodiscard]] int copia_relacion_fase(Cpresupuesto& destino, int32_t rcc_destino,
+                                      Cpresupuesto& origen, int32_t rcc_origen, bool todas);
+/// Makes `fase_destino` and `fase_origen` current and copies the source's prices and
+/// quantities into the destination walking both decomposition trees from the root:
+/// concepts are found by code or copied, lines found or created. 0, 1 when a concept or
+/// a phase row cannot be had, or the error.
+[[nodiscard]] int copia_fase(Cpresupuesto& origen, Cpresupuesto& destino, int32_t fase_destino,
+                             int32_t fase_origen);
+/// Copies the current phase of `doc` into the current phase of the parallel project
+/// after the question "Trasladar fase". 0 (also for a "no") or the error.
+[[nodiscard]] int traslada_fase(Cpresupuesto& doc, Cpresupuesto* paralelo);
+/// Mounts as phases 1, 2 ... the projects of the same folder whose names continue this
+/// one's name followed by a number (obra1.qub, obra2.qub ...), each file's budget into its
+/// phase, after the question "Montar todas las fases". 0 (also for a "no") or the error.
+[[nodiscard]] int monta_fases(Cpresupuesto& doc);

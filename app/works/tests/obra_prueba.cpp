@@ -4,32 +4,49 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 
+bool construye_obra(Cpresupuesto& doc, Obra& o)
+{
+    Ccontab& con = doc.conceptos();
+    o.c1 = con.crea(1, 0, "C1");
+    o.c2 = con.crea(1, 0, "C2");
+    const char* codigos[] = {"P1", "P2", "P3", "P4"};
+    for (int i = 0; i < 4; ++i)
+        o.p[i] = con.crea(2, 0, codigos[i]);
+    o.m1 = con.crea(7, 0, "M1");
+    if (o.m1 <= 0)
+        return false;
+    Ctabla& rcc = *doc.tabla("rcc");
+    if (rcc.crea_relacion(1, o.c1) <= 0 || rcc.crea_relacion(1, o.c2) <= 0)
+        return false;
+    o.r_c1p1 = rcc.crea_relacion(o.c1, o.p[0]);
+    if (o.r_c1p1 <= 0 || rcc.crea_relacion(o.c1, o.p[1]) <= 0 ||
+        rcc.crea_relacion(o.c2, o.p[2]) <= 0 || rcc.crea_relacion(o.c2, o.p[3]) <= 0)
+        return false;
+    o.r_p1m1 = rcc.crea_relacion(o.p[0], o.m1);
+    if (o.r_p1m1 <= 0)
+        return false;
+    for (const char* sql :
+         {"update con set pre=10*ide where tip>1", "update con set pre=999 where tip=1",
+          "update rcc set can=2, fac=1, pre=7", "update con set fec=20100331 where ide=1"})
+        if (ejecuta_sql(sql, doc) != 0)
+            return false;
+    return true;
+}
+
 void ObraPrueba::SetUp()
 {
     ProyectoPrueba::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    Ccontab& con = m_doc.conceptos();
-    m_c1 = con.crea(1, 0, "C1");
-    m_c2 = con.crea(1, 0, "C2");
-    const char* codigos[] = {"P1", "P2", "P3", "P4"};
+    Obra o;
+    ASSERT_TRUE(construye_obra(m_doc, o)) << ultimo_error;
+    m_c1 = o.c1;
+    m_c2 = o.c2;
     for (int i = 0; i < 4; ++i)
-        m_p[i] = con.crea(2, 0, codigos[i]);
-    m_m1 = con.crea(7, 0, "M1");
-    ASSERT_GT(m_m1, 0) << ultimo_error;
-    Ctabla& rcc = *m_doc.tabla("rcc");
-    ASSERT_GT(rcc.crea_relacion(1, m_c1), 0) << ultimo_error;
-    ASSERT_GT(rcc.crea_relacion(1, m_c2), 0);
-    m_r_c1p1 = rcc.crea_relacion(m_c1, m_p[0]);
-    ASSERT_GT(rcc.crea_relacion(m_c1, m_p[1]), 0);
-    ASSERT_GT(rcc.crea_relacion(m_c2, m_p[2]), 0);
-    ASSERT_GT(rcc.crea_relacion(m_c2, m_p[3]), 0);
-    m_r_p1m1 = rcc.crea_relacion(m_p[0], m_m1);
-    ASSERT_GT(m_r_p1m1, 0);
-    sql("update con set pre=10*ide where tip>1");
-    sql("update con set pre=999 where tip=1");
-    sql("update rcc set can=2, fac=1, pre=7");
-    sql("update con set fec=20100331 where ide=1");
+        m_p[i] = o.p[i];
+    m_m1 = o.m1;
+    m_r_c1p1 = o.r_c1p1;
+    m_r_p1m1 = o.r_p1m1;
 }
 
 void ObraPrueba::sql(const std::string& texto)

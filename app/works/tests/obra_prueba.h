@@ -6,6 +6,14 @@
 
 #include "app/budget/tests/proyecto_prueba.h"
 
+/// The concepts and lines of the fixture's budget.
+struct Obra {
+    int32_t c1 = 0, c2 = 0, p[4] = {}, m1 = 0;
+    int32_t r_c1p1 = 0, r_p1m1 = 0; // a measured line and a yield line
+};
+/// Builds the fixture's budget in an open project; false after a failure (recorded).
+bool construye_obra(Cpresupuesto& doc, Obra& obra);
+
 class ObraPrueba : public ProyectoPrueba
 {
 protected:
