@@ -1,5 +1,7 @@
 #include "app/works/fases.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "app/db/consultas.h"
@@ -8,6 +10,7 @@
 #include "framework/core/fecha.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/programa.h"
 #include "obra_prueba.h"
 
 using Fases = ObraPrueba;
@@ -209,6 +212,37 @@ TEST_P(Fases, RecreatingMeasurementsOnlyLeavesTheYieldsAlone)
     ASSERT_EQ(recrea_fase_modo(m_doc, 1, RECREA_TODO), 0) << ultimo_error;
     EXPECT_EQ(real("select can from fasrcc where fas=1 and rcc=" + std::to_string(m_r_c1p1)), 0);
     EXPECT_EQ(real("select can from fasrcc where fas=1 and rcc=" + std::to_string(m_r_p1m1)), 2);
+}
+
+TEST_P(Fases, SummarySheetFallsBackToTheDefaultOfTheCurrentPhase)
+{
+    const std::string publica = carpeta_publica(), privada = carpeta_privada();
+    pon_programa(std::getenv("CUBREL_DATOS_PRUEBA"), (m_dir / "privada").string().c_str(), nullptr);
+    ASSERT_EQ(crea_fase(m_doc, nullptr, 0), 0);
+    Cdato v;
+    ASSERT_EQ(lee_campo_fase(m_doc, 1, "_hof", v), 0);
+    EXPECT_STREQ(v.texto(), "Hoja del proyecto\r\n"); // phase 0 is current
+    ASSERT_EQ(pon_fase_actual(m_doc, 1), 0);
+    ASSERT_EQ(lee_campo_fase(m_doc, 1, "_hof", v), 0);
+    EXPECT_STREQ(v.texto(), "Hoja de la primera fase\r\n");
+    pon_programa(publica.c_str(), privada.c_str(), nullptr);
+}
+
+TEST_P(Fases, AskingForTheNextPhaseCreatesItCurrent)
+{
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(0);
+    ASSERT_EQ(pide_crea_fase(m_doc), 0) << ultimo_error;
+    EXPECT_EQ(m_doc.num_fases(), 1);
+    EXPECT_EQ(m_doc.fase_actual(), 1);
+    EXPECT_EQ(descripcion_fase(m_doc, 1), "Fase 1ª. Marzo 2010");
+    persona().agrega_respuesta(1); // "no"
+    ASSERT_EQ(pide_crea_fase(m_doc), 0);
+    EXPECT_EQ(m_doc.num_fases(), 1);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    ASSERT_EQ(m_doc.cambia_modo(0, 0), 0);
+    EXPECT_NE(pide_crea_fase(m_doc), 0);
+    EXPECT_STREQ(ultimo_error, "Para crear una fase necesita estar en Modo Edición");
 }
 
 MOTORES_BD(Fases);
