@@ -217,7 +217,7 @@ TEST_P(Fases, RecreatingMeasurementsOnlyLeavesTheYieldsAlone)
 TEST_P(Fases, SummarySheetFallsBackToTheDefaultOfTheCurrentPhase)
 {
     const std::string publica = carpeta_publica(), privada = carpeta_privada();
-    pon_programa(std::getenv("CUBREL_DATOS_PRUEBA"), (m_dir / "privada").string().c_str(), nullptr);
+    pon_programa(datos_obra(), (m_dir / "privada").string().c_str(), nullptr);
     ASSERT_EQ(crea_fase(m_doc, nullptr, 0), 0);
     Cdato v;
     ASSERT_EQ(lee_campo_fase(m_doc, 1, "_hof", v), 0);

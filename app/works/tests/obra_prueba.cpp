@@ -1,8 +1,16 @@
 #include "obra_prueba.h"
 
+#include <cstdlib>
+
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
+
+const char* datos_obra()
+{
+    const char* d = std::getenv("CUBREL_DATOS_PRUEBA");
+    return d && *d ? d : DATOS_OBRA;
+}
 
 bool construye_obra(Cpresupuesto& doc, Obra& o)
 {

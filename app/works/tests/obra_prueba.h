@@ -6,6 +6,9 @@
 
 #include "app/budget/tests/proyecto_prueba.h"
 
+/// The test data folder: CUBREL_DATOS_PRUEBA, else the folder the build names.
+const char* datos_obra();
+
 /// The concepts and lines of the fixture's budget.
 struct Obra {
     int32_t c1 = 0, c2 = 0, p[4] = {}, m1 = 0;

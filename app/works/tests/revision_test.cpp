@@ -21,9 +21,7 @@ protected:
             return;
         m_publica = carpeta_publica();
         m_privada = carpeta_privada();
-        const char* datos = std::getenv("CUBREL_DATOS_PRUEBA");
-        ASSERT_NE(datos, nullptr);
-        pon_programa(datos, (m_dir / "privada").string().c_str(), nullptr);
+        pon_programa(datos_obra(), (m_dir / "privada").string().c_str(), nullptr);
         ASSERT_EQ(crea_fase(m_doc, nullptr, 0), 0) << ultimo_error;
         ASSERT_EQ(pon_fase_actual(m_doc, 1), 0);
         sql("update con set pre=1000 where ide=1");
