@@ -58,7 +58,7 @@ int32_t fecha_fase0(Cpresupuesto& doc)
 }
 
 // Statements that rebuild rows of a phase; '?' are bound in the order of each text.
-// A line "de medición" runs from a folder to what is not a folder; those start empty in
+// A measured line runs from a folder to what is not a folder; those start empty in
 // phase 1, as do folder prices.
 constexpr const char* ES_CARPETA_CON = "c.ide in (select ide from car)";
 constexpr const char* ES_MEDICION_RCC =
