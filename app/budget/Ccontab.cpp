@@ -1,14 +1,20 @@
 #include "app/budget/Ccontab.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/monedas.h"
 #include "app/budget/tabtip.h"
+#include "app/budget/traslada.h"
 #include "app/budget/valores.h"
 #include "app/db/Cconsulta.h"
+#include "app/db/Ctabent.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/db/dialsql.h"
@@ -18,7 +24,10 @@
 #include "framework/core/entorno.h"
 #include "framework/core/fectex.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -165,6 +174,226 @@ int Ccontab::reabre()
 {
     olvida();
     return Ctabtipcla::reabre();
+}
+
+// Transfer from another document
+
+namespace
+{
+
+// Rows of `tabla` in `bd` whose field `campo` is `ide`, in their order. 0 or the error.
+int filas_de_con(Cbasedatos& bd, const Ctabla& tabla, const char* campo, int32_t ide, Clis& filas)
+{
+    const char* orden = tabla.campo_orden() ? tabla.campo_orden() : "ide";
+    return consulta_enterosf(filas, bd, "select ide from %s where %s=%d order by %s,ide",
+                             tabla.nombre_tabla(), campo, ide, orden);
+}
+
+// Whether a relation table of `tabla` is copied under these modes for a concept of type
+// `tipo`.
+bool copia_relacion_con(const char* tabla, const Ctraslada& m, int32_t tipo)
+{
+    const auto es = [tabla](const char* n) { return std::strcmp(tabla, n) == 0; };
+    if (es("rcc"))
+        return m.mdes == 1 || (m.mdes == 2 && tipo == 1);
+    if (es("rel"))
+        return m.mrel != 0;
+    if (es("doclin"))
+        return m.mdes != 0;
+    if (es("tex"))
+        return m.mtex != 0;
+    if (es("val"))
+        return m.mval != 0;
+    if (es("rcg"))
+        return m.mgra != 0;
+    if (es("rct"))
+        return m.mter != 0;
+    return !es("mapgeo") && !es("fascon");
+}
+
+// The base currency of a document that may not be a budget (its header row monb).
+int32_t moneda_base_con(Cbasedatos& bd)
+{
+    if (auto* p = dynamic_cast<Cpresupuesto*>(&bd))
+        return moneda_base(*p);
+    if (auto* d = dynamic_cast<Cdocumento*>(&bd)) {
+        const int32_t m = d->entero_cabecera("monb");
+        return m > 0 ? m : 1;
+    }
+    return 1;
+}
+
+// The measurement mode, for the options that carry it to the decomposition lines.
+template <class T> void pon_mmed_con(T& opciones, int32_t mmed)
+{
+    if constexpr (requires { opciones.mmed; })
+        opciones.mmed = mmed;
+}
+
+} // namespace
+
+Copciones_traslado opciones_traslado(const Ctraslada& modos)
+{
+    Copciones_traslado o;
+    o.sobrescribe = modos.mexi;
+    o.crea = modos.mcre;
+    o.reservado = modos.meli;
+    o.sigue_referencias = 1; // labels, children and other referenced records come along
+    o.nueva_relacion = modos.mdup;
+    pon_mmed_con(o, modos.mmed);
+    o.modos = &modos;
+    return o;
+}
+
+int Ccontab::traslada(int32_t ide_destino, Ctabla& origen, int32_t ide_origen,
+                      Copciones_traslado& opciones, const Clistex* salta)
+{
+    if (ide_destino == 0 || ide_origen == 0)
+        return 0;
+    // A concept copied over itself would delete its own rows below.
+    if (base().mismo_archivo(origen.base()) && ide_destino == ide_origen)
+        return 0;
+    const Ctraslada defecto;
+    const Ctraslada& m = opciones.modos ? *opciones.modos : defecto;
+    const bool existia = opciones.existia != 0;
+    Cbasedatos& bo = origen.base();
+
+    // 1. The fields left out.
+    Clistex fuera;
+    for (int i = 0; salta && i < salta->numero(); ++i)
+        fuera.agrega(salta->texto(i));
+    const std::pair<int32_t, const char*> modos_campo[] = {
+        {m.mres, "res"}, {m.mdsc, "tex"}, {m.mpre, "pre"}, {m.mfec, "fec"}, {m.mamb, "amb"}};
+    for (const auto& [modo, campo] : modos_campo)
+        if (!modo)
+            fuera.agrega(campo);
+    Cdato codpar;
+    if (const int e = origen.lee_valor("codpar", ide_origen, codpar))
+        return e;
+    if (const std::string familia = texto_con(codpar); !familia.empty()) {
+        const ado::Valor p[] = {ado::Valor::texto(familia)};
+        if (entero_sql(base(), "select ide from con where cod=?", p) == 0)
+            fuera.agrega("codpar"); // the family is not in this document
+    }
+
+    Ctransaccion tr(base());
+    if (tr.inicia() != 0)
+        return -1;
+    // 2. The record.
+    if (const int e = Ctabtipcla::traslada(ide_destino, origen, ide_origen, opciones, &fuera))
+        return e;
+    olvida();
+    const int32_t tipo = tip(ide_destino), clase = cla(ide_destino);
+    Ctabtip* r = registro();
+    Ctabla* tabla_tipo = r ? r->objeto_tipo(tipo) : nullptr;
+    // 3. The rest only for a type with a table.
+    if (!tabla_tipo)
+        return tr.confirma();
+    const auto es_dueno = [tabla_tipo](const char* t) {
+        return t && (std::strcmp(t, "con") == 0 || std::strcmp(t, tabla_tipo->nombre_tabla()) == 0);
+    };
+
+    // 4. The extension rows of the concept.
+    if (m.mpro) {
+        Ctabla* de_clase = r->tabla_clase(tipo, clase);
+        for (Ctabla* t : base().tablas()) {
+            if (t->tipo() != TABLA_EXTENSION)
+                continue;
+            const auto* ent = dynamic_cast<const Ctabent*>(t);
+            const bool aplica =
+                t == de_clase || t == tabla_tipo ||
+                (ent && (ent->tipo_concepto() == 0 || ent->tipo_concepto() == tipo));
+            if (!aplica || (!m.mpar && std::strcmp(t->nombre_tabla(), "conpar") == 0))
+                continue;
+            Ctabla* o = bo.busca_tabla(t->nombre_tabla());
+            if (!o)
+                continue;
+            const ado::Valor po[] = {ado::Valor(static_cast<int>(ide_origen))};
+            const ado::Valor pd[] = {ado::Valor(static_cast<int>(ide_destino))};
+            const std::string sql =
+                std::string("select count(*) from ") + t->nombre_tabla() + " where ide=?";
+            if (entero_sql(bo, sql.c_str(), po) <= 0)
+                continue;
+            if (entero_sql(base(), sql.c_str(), pd) <= 0 && t->crea_ide(ide_destino) == 0)
+                return -1;
+            if (const int e = t->traslada(ide_destino, *o, ide_origen, opciones, nullptr))
+                return e;
+        }
+    }
+
+    // 5. The price in this document's base currency.
+    if (m.mpre) {
+        auto* doc = dynamic_cast<Cpresupuesto*>(&base());
+        const int32_t mo = moneda_base_con(bo);
+        if (doc && mo != moneda_base(*doc)) {
+            Cdato precio;
+            if (const int e = origen.lee_valor("pre", ide_origen, precio))
+                return e;
+            const double x =
+                convierte_moneda(mo, moneda_base(*doc), *doc, MONEDA_PRECIO, precio.real());
+            if (const int e = graba_campo_ide(ide_destino, "pre", Cdato::Cdato_doble(x, -1)))
+                return e;
+        }
+    }
+
+    const std::string codigo = texto_con(lee_campo_ide_dato(ide_destino, "cod"));
+    // 6. The line tables of the concept or of its type's table.
+    if (m.mpro) {
+        for (Ctabla* t : base().tablas()) {
+            if (t->tipo() != TABLA_LINEAS || !es_dueno(t->definicion().tabla1))
+                continue;
+            Ctabla* o = bo.busca_tabla(t->nombre_tabla());
+            if (!o)
+                continue;
+            if (aviso_texto("%s: %s", codigo.c_str(), t->nombre_tabla()))
+                return tr.confirma();
+            Clis filas(4);
+            if (const int e = filas_de_con(bo, *o, o->clave1(), ide_origen, filas))
+                return e;
+            if (const int e = ejecuta_sqlf(base(), "delete from %s where %s=%d", t->nombre_tabla(),
+                                           t->clave1(), ide_destino))
+                return e;
+            for (int i = 0; i < filas.numero(); ++i)
+                if (t->traslada_linea(*o, *filas.elemento<int32_t>(i), opciones, ide_destino) == 0)
+                    return -1;
+        }
+    }
+
+    // 7. The relation tables from the concept or from its type's table.
+    for (Ctabla* t : base().tablas()) {
+        if (t->tipo() != TABLA_RELACION || !es_dueno(t->definicion().tabla1) ||
+            !copia_relacion_con(t->nombre_tabla(), m, tipo))
+            continue;
+        Ctabla* o = bo.busca_tabla(t->nombre_tabla());
+        if (!o)
+            continue;
+        if (aviso_texto("%s: %s", codigo.c_str(), t->nombre_tabla()))
+            return tr.confirma();
+        Clis filas(4);
+        if (const int e = filas_de_con(bo, *o, o->clave1(), ide_origen, filas))
+            return e;
+        const bool rcc = std::strcmp(t->nombre_tabla(), "rcc") == 0;
+        if (m.meli && existia) {
+            if (rcc)
+                if (const int e = ejecuta_sqlf(
+                        base(),
+                        "delete from fasrcc where rcc in (select ide from rcc where com=%d)",
+                        ide_destino))
+                    return e;
+            if (const int e = ejecuta_sqlf(base(), "delete from %s where %s=%d", t->nombre_tabla(),
+                                           t->clave1(), ide_destino))
+                return e;
+        }
+        const int n = std::strcmp(t->nombre_tabla(), "rcg") == 0 && m.mgra == 2
+                          ? std::min(filas.numero(), 1)
+                          : filas.numero();
+        for (int i = 0; i < n; ++i) {
+            Csilencio s; // a row that cannot be copied is left out
+            (void)t->traslada_relacion(*o, *filas.elemento<int32_t>(i), opciones, ide_destino, 0);
+        }
+    }
+    olvida();
+    return tr.confirma();
 }
 
 void Ccontab::toma(int32_t ide)

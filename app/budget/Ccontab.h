@@ -8,7 +8,9 @@
 
 #include "app/db/Ctabcod.h"
 
+class Clistex;
 class Ctabtip;
+class Ctraslada;
 
 /// Declared length of `cod`.
 inline constexpr size_t LARGO_CODIGO = 20;
@@ -22,6 +24,14 @@ public:
 
     int inicia() override;
     int reabre() override;
+    /// Copies concept `ide_origen` of another document's concept table over concept
+    /// `ide_destino` as the transfer modes of `opciones.modos` say: the record (less the
+    /// fields whose modes are off and `salta`), the price converted into this document's
+    /// base currency, and, when the type has a table, the rows of its extension, line and
+    /// relation tables. One transaction: a row of an extension or line table that cannot
+    /// be copied undoes the whole copy. 0 (also when the person stops it) or the error.
+    [[nodiscard]] int traslada(int32_t ide_destino, Ctabla& origen, int32_t ide_origen,
+                               Copciones_traslado& opciones, const Clistex* salta) override;
     /// "." is the root (type 1, class 0); a code holding '%' or '&' is a percentage concept
     /// (type 7, class 4); then the base rules, the length and the forbidden characters.
     int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande) override;
@@ -42,7 +52,7 @@ public:
 
     /// Creates concept (type, class, code) with its type table's row in one transaction.
     /// The new ide, or 0 with the error recorded.
-    int32_t crea(int32_t tipo, int32_t clase, const char* codigo);
+    virtual int32_t crea(int32_t tipo, int32_t clase, const char* codigo);
     /// Changes type and class, the type tables' rows with them, in one transaction.
     [[nodiscard]] int cambia_tipo_clase(int32_t ide, int32_t tipo, int32_t clase);
 
@@ -77,19 +87,23 @@ public:
     /// Icon reference text: the concept's own icon (icon modes 1 and 2), else that of its
     /// type and class. Temporary text.
     const char* icono(int32_t ide, int tamano, bool plano);
-    /// The whole budget recalculation (the budget's recalculation fills it in). 0.
-    virtual int recalcula_todo() { return 0; }
+    /// The recalculation command, modes 0..3 (the budget's recalculation fills it in). 0.
+    virtual int recalcula_todo(int /*modo*/ = 0) { return 0; }
 
-    /// Recalculation hooks; the budget's recalculation fills them in.
-    virtual void marca_cambio(int32_t) {}
+    /// Recalculation hooks (phase -1 the current one, -2 every phase); the budget's
+    /// recalculation fills them in.
+    virtual void marca_cambio(int32_t, int32_t = -1) {}
     virtual void marca_padres(int32_t, int32_t) {}
-    virtual void marca_relacion(int32_t) {}
+    virtual void marca_relacion(int32_t, int32_t = -1) {}
 
 private:
     void toma(int32_t ide);
     Ctabtip* registro();
     int32_t m_ide = -1, m_tip = -1, m_cla = -1, m_blo = -1;
 };
+
+/// The record-transfer options of a set of transfer modes (`modos` is borrowed by them).
+Copciones_traslado opciones_traslado(const Ctraslada& modos);
 
 /// Splits a key text into type, class and code ("." gives 1, 0, "."); type and class are
 /// numbers or, with a registry, texts it resolves. 0 or "Código nulo".

@@ -20,6 +20,18 @@ public:
 
     /// The plain open, then the registry rebuilt. 0 or the error.
     [[nodiscard]] int abre(const char* ruta, int edicion, int exclusivo) override;
+    /// The value hook: with a display currency shown, stored prices and amounts are read
+    /// converted into it (monedas.h). 0.
+    int formato_valor(const Ccampo& campo, Cdato& valor) override;
+
+    /// Makes currency `n` the base currency: every stored price and amount of every table
+    /// is converted and rounded to the price decimals of `n`, and the settings take its
+    /// decimals, all in one transaction (nothing changes on failure); automatic calculation
+    /// is switched off meanwhile and, when it was on, the budget is recalculated after the
+    /// commit. 0, "Factor nulo" for a currency without exchange value, or the error.
+    [[nodiscard]] int cambia_moneda_base(int32_t n);
+    /// Works off the pending recalculation first, then the plain close. 0.
+    int cierra() override;
 
     Ctabtip& tipos() { return m_tipos; }
     Ctabcab& cabecera() { return *m_cab; }

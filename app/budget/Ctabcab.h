@@ -29,8 +29,10 @@ struct Cajustes {
     int32_t calculado = 0;   // automatic calculation
     bool presupuesto = true; // a budget; a plain database document uses decc and deci/decp
 
-    // The display currency (its decimals replace deci, decp and decu while active).
+    // The display currency (its decimals replace deci, decp and decu while active); set
+    // through pon_moneda_visible (monedas.h), which keeps the three in step.
     bool moneda_activa = false;
+    int32_t moneda_visible = 0;     // its row of the currency table (0: none)
     int32_t moneda_dec_precio = 0;  // column 4 of its row
     int32_t moneda_dec_importe = 0; // column 5 of its row
 

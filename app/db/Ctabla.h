@@ -19,6 +19,7 @@ class Cdato;
 class Clis;
 class Clistex;
 class Ctabla;
+class Ctraslada;
 
 // Field kinds (the base kind is what the DDL layer sees).
 inline constexpr uint16_t TC_LOGICO = 1;
@@ -127,6 +128,10 @@ struct Copciones_traslado {
     int32_t conserva_ide = 0;      // base tables: reuse a destination record with the same ide
     int32_t nueva_relacion = 0;    // relation tables: always create a new relation record
     int32_t existia = 0;           // out: the destination record already existed
+    int32_t mmed = 1;              // decomposition lines: measurement lines 1 copied, 2 totals
+                                   // only (lines of chapters lose them), 0 none (nor quantity)
+    /// The budget's transfer modes steering the copy of a concept (borrowed; null: all on).
+    const Ctraslada* modos = nullptr;
 };
 
 /// Value type (Cdato type code) a value written into a field of that kind becomes; 0 for

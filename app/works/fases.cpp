@@ -531,23 +531,6 @@ int chequea_fases(Cpresupuesto& doc)
     return 0;
 }
 
-int32_t rcc_con_fases(Cpresupuesto& doc, int32_t rcc)
-{
-    if (doc.num_fases() == 0 || rcc <= 0)
-        return 0;
-    const int32_t k = doc.fase_actual();
-    if (k > 0) {
-        const Valor p[] = {entero_valor(rcc), entero_valor(k)};
-        const double can =
-            consulta_valor(doc, "select can from fasrcc where rcc=? and fas=?", p).real();
-        if (can >= 0.00001 || can <= -0.00001)
-            return 1;
-        return entero_sql(doc, "select min(ide) from fasrcc where rcc=? and can<>0 and fas<>?", p);
-    }
-    const Valor p[] = {entero_valor(rcc)};
-    return entero_sql(doc, "select min(ide) from fasrcc where rcc=? and can<>0", p);
-}
-
 int32_t des_con_fases(Cpresupuesto& doc, int32_t con)
 {
     if (doc.num_fases() == 0 || con <= 0)

@@ -42,10 +42,7 @@ void siguiente_fase(Cpresupuesto& doc, int32_t& fecha, std::string& nombre);
 /// output channel. 0 or the error.
 [[nodiscard]] int chequea_fases(Cpresupuesto& doc);
 
-/// Whether a line carries quantities in phases: 0 none; with a phase current, 1 when its
-/// own quantity there is not 0, else the id of a fasrcc row of another phase with one;
-/// in phase 0 the id of any fasrcc row with a quantity.
-int32_t rcc_con_fases(Cpresupuesto& doc, int32_t rcc);
+/// (Whether a line carries quantities in phases: rcc_con_fases, app/budget/fases_relacion.h.)
 /// Whether lines that hold the concept carry quantities in phases: 0, or a line id.
 int32_t des_con_fases(Cpresupuesto& doc, int32_t con);
 
@@ -69,9 +66,7 @@ std::string descripcion_fase(Cpresupuesto& doc, int32_t k);
 /// 0, 1 when a phase row is missing, or the error.
 [[nodiscard]] int copia_concepto_fase(Cpresupuesto& destino, int32_t con_destino,
                                       Cpresupuesto& origen, int32_t con_origen, bool todas);
-/// The same for a line with pre, amb, can, fac and med.
-[[nodiscard]] int copia_relacion_fase(Cpresupuesto& destino, int32_t rcc_destino,
-                                      Cpresupuesto& origen, int32_t rcc_origen, bool todas);
+/// (A line's values: copia_fases_relacion, app/budget/fases_relacion.h.)
 /// Makes `fase_destino` and `fase_origen` current and copies the source's prices and
 /// quantities into the destination walking both decomposition trees from the root:
 /// concepts are found by code or copied, lines found or created. 0, 1 when a concept or

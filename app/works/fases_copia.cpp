@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/fases_relacion.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Cedicion.h"
 #include "app/db/consultas.h"
@@ -21,27 +22,20 @@
 namespace
 {
 
-constexpr const char* COLUMNAS_CON = "pre,amb";
-constexpr const char* COLUMNAS_RCC = "pre,amb,can,fac,med";
-
-// The values of a concept's or line's row in the current phase; 1 when it has none.
-int lee_fila_fase(Cpresupuesto& doc, bool relacion, int32_t ide, std::vector<ado::Valor>& v)
+// pre and amb of a concept's row in the current phase; 1 when it has none.
+int lee_fila_fase(Cpresupuesto& doc, int32_t ide, std::vector<ado::Valor>& v)
 {
     const int32_t k = doc.fase_actual();
-    const char* columnas = relacion ? COLUMNAS_RCC : COLUMNAS_CON;
-    const std::string sql =
-        k == 0 ? formatea("select %s from %s where ide=?", columnas, relacion ? "rcc" : "con")
-               : formatea("select %s from %s where %s=? and fas=?", columnas,
-                          relacion ? "fasrcc" : "fascon", relacion ? "rcc" : "con");
+    const char* sql = k == 0 ? "select pre,amb from con where ide=?"
+                             : "select pre,amb from fascon where con=? and fas=?";
     const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)), ado::Valor(static_cast<int>(k))};
     Cconsulta q(doc);
-    if (const int e = q.ejecuta(sql.c_str(), std::span(p, k == 0 ? 1 : 2)))
+    if (const int e = q.ejecuta(sql, std::span(p, k == 0 ? 1 : 2)))
         return e;
     if (q.fin())
         return 1;
-    const int n = relacion ? 5 : 2;
     v.clear();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < 2; ++i) {
         Cdato d;
         if (const int e = q.lee_columna(i, d))
             return e;
@@ -50,39 +44,18 @@ int lee_fila_fase(Cpresupuesto& doc, bool relacion, int32_t ide, std::vector<ado
     return 0;
 }
 
-int graba_fila_fase(Cpresupuesto& doc, bool relacion, int32_t ide, std::vector<ado::Valor> v)
+int graba_fila_fase(Cpresupuesto& doc, int32_t ide, std::vector<ado::Valor> v)
 {
     const int32_t k = doc.fase_actual();
-    const std::string asigna = relacion ? "pre=?,amb=?,can=?,fac=?,med=?" : "pre=?,amb=?";
-    const std::string sql =
-        k == 0 ? formatea("update %s set %s where ide=?", relacion ? "rcc" : "con", asigna.c_str())
-               : formatea("update %s set %s where %s=? and fas=?", relacion ? "fasrcc" : "fascon",
-                          asigna.c_str(), relacion ? "rcc" : "con");
+    const char* sql = k == 0 ? "update con set pre=?,amb=? where ide=?"
+                             : "update fascon set pre=?,amb=? where con=? and fas=?";
     v.push_back(ado::Valor(static_cast<int>(ide)));
     if (k != 0)
         v.push_back(ado::Valor(static_cast<int>(k)));
     int32_t filas = 0;
-    if (const int e = doc.ejecuta(sql.c_str(), &filas, false, false, v))
+    if (const int e = doc.ejecuta(sql, &filas, false, false, v))
         return e;
     return filas == 0 ? 1 : 0;
-}
-
-int copia_fila(Cpresupuesto& destino, int32_t d, Cpresupuesto& origen, int32_t o, bool relacion,
-               bool todas)
-{
-    std::vector<ado::Valor> v;
-    if (const int e = lee_fila_fase(origen, relacion, o, v))
-        return e;
-    if (!todas)
-        return graba_fila_fase(destino, relacion, d, v);
-    const int32_t actual = destino.fase_actual();
-    int r = 0;
-    for (int32_t k = 0; k <= destino.num_fases() && r == 0; ++k) {
-        destino.pon_fase_actual(k);
-        r = graba_fila_fase(destino, relacion, d, v);
-    }
-    destino.pon_fase_actual(actual);
-    return r;
 }
 
 struct Par_copia {
@@ -120,7 +93,7 @@ int copia_rama(Cpresupuesto& origen, Cpresupuesto& destino, int32_t o, int32_t d
         const int32_t rel = destino.tabla("rcc")->busca_relacion(d, hijo, BUSCA_CREA);
         if (rel <= 0)
             return 1;
-        if (const int e = copia_fila(destino, rel, origen, par.primero, true, false))
+        if (const int e = copia_fases_relacion(destino, rel, origen, par.primero, false))
             return e;
         if (const int e = copia_rama(origen, destino, par.segundo, hijo, camino, hojas))
             return e;
@@ -146,13 +119,19 @@ int numero_fase_archivo(const std::string& tronco, const std::string& base)
 int copia_concepto_fase(Cpresupuesto& destino, int32_t con_destino, Cpresupuesto& origen,
                         int32_t con_origen, bool todas)
 {
-    return copia_fila(destino, con_destino, origen, con_origen, false, todas);
-}
-
-int copia_relacion_fase(Cpresupuesto& destino, int32_t rcc_destino, Cpresupuesto& origen,
-                        int32_t rcc_origen, bool todas)
-{
-    return copia_fila(destino, rcc_destino, origen, rcc_origen, true, todas);
+    std::vector<ado::Valor> v;
+    if (const int e = lee_fila_fase(origen, con_origen, v))
+        return e;
+    if (!todas)
+        return graba_fila_fase(destino, con_destino, v);
+    const int32_t actual = destino.fase_actual();
+    int r = 0;
+    for (int32_t k = 0; k <= destino.num_fases() && r == 0; ++k) {
+        destino.pon_fase_actual(k);
+        r = graba_fila_fase(destino, con_destino, v);
+    }
+    destino.pon_fase_actual(actual);
+    return r;
 }
 
 int copia_fase(Cpresupuesto& origen, Cpresupuesto& destino, int32_t fase_destino,

@@ -63,6 +63,9 @@ public:
     virtual void descarta_teclado() = 0;
     /// Shows (true) or ends (false) the busy pointer; calls nest.
     virtual void espera(bool activa) = 0;
+    /// True while a key press or a mouse button waits in the input queue (idle work yields
+    /// to it). Without a person nothing waits.
+    virtual bool entrada_pendiente() { return false; }
 
     // Questions and messages.
 

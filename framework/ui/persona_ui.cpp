@@ -1,6 +1,10 @@
 #include "framework/ui/persona_ui.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QObject>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -56,10 +60,34 @@ void avisa_gancho_modal(Hventana ventana)
         g_gancho(ventana, g_gancho_datos);
 }
 
+// Notes the user's key presses and mouse buttons as the application delivers them.
+class Cpersona_ventanas::Cfiltro_entrada : public QObject
+{
+public:
+    bool vista = false;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            vista = true;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
 Cpersona_ventanas::Cpersona_ventanas() = default;
 
 Cpersona_ventanas::~Cpersona_ventanas()
 {
+    if (m_filtro && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_filtro.get());
     while (!m_procesos.empty())
         cierra_proceso();
 }
@@ -106,6 +134,20 @@ int Cpersona_ventanas::tecla_pulsada(int tecla)
 void Cpersona_ventanas::bombea()
 {
     procesa_pintado_temporizador();
+}
+
+bool Cpersona_ventanas::entrada_pendiente()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    if (!m_filtro) {
+        m_filtro = std::make_unique<Cfiltro_entrada>();
+        app->installEventFilter(m_filtro.get());
+    }
+    m_filtro->vista = false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return m_filtro->vista;
 }
 
 void Cpersona_ventanas::descarta_teclado()

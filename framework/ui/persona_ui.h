@@ -44,6 +44,9 @@ public:
     /// Pumps the keyboard; a stop key reads as pressed once the progress window was stopped.
     int tecla_pulsada(int tecla) override;
     void bombea() override;
+    /// Dispatches what waits and answers whether a key press or a mouse button was among it
+    /// (Qt keeps no queue to peek at: the input is handled, and idle work yields to it).
+    bool entrada_pendiente() override;
     void descarta_teclado() override;
     void espera(bool activa) override;
     int mensaje(Ctipo_mensaje tipo, const char* titulo, const char* texto, const char* b0 = nullptr,
@@ -55,7 +58,9 @@ public:
     bool hay_persona() const override;
 
 private:
+    class Cfiltro_entrada;
     std::vector<Cproceso*> m_procesos;
+    std::unique_ptr<Cfiltro_entrada> m_filtro;
     std::vector<std::unique_ptr<Cespera>> m_esperas;
 };
 

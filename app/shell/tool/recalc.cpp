@@ -14,16 +14,6 @@
 namespace
 {
 
-// The recalculation command takes its mode in the budget's concept table; a concept table
-// without one (before the budget's recalculation is linked in) has nothing to recalculate.
-template <class T> int recalcula_rec(T& con, int modo)
-{
-    if constexpr (requires { con.recalcula_todo(modo); })
-        return con.recalcula_todo(modo);
-    else
-        return con.recalcula_todo();
-}
-
 // Recalculation command modes: 0 switches automatic calculation on after recalculating
 // every phase when it was off; 1 recalculates every phase and shows the differences.
 constexpr int RECALCULA_CONMUTA = 0;
@@ -72,7 +62,7 @@ int orden_recalc(int argc, char** argv, std::FILE* salida)
     int r = 0;
     {
         Cproceso_persona proceso(LEN("Calculando"));
-        r = recalcula_rec(doc.conceptos(), modo);
+        r = doc.conceptos().recalcula_todo(modo);
     }
     if (r != 0) {
         (void)doc.cierra();

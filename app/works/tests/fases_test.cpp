@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/budget/fases_relacion.h"
 #include "app/db/consultas.h"
 #include "app/db/tests/motores_bd.h"
 #include "framework/core/Cdato.h"

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/persona_ui.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
@@ -271,4 +274,20 @@ TEST(PersonaVentanas, ProgressScopeIsTheProgressWindow)
         EXPECT_EQ(ventana_proceso(), v);
     }
     EXPECT_EQ(ventana_proceso(), nullptr);
+}
+
+TEST(Marco, IdleWorkSeesAKeyOrAButtonThatWaits)
+{
+    Cpersona_ventanas& p = persona_ventanas();
+    QWidget w;
+    EXPECT_FALSE(p.entrada_pendiente());
+    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    EXPECT_TRUE(p.entrada_pendiente());
+    EXPECT_FALSE(p.entrada_pendiente()); // handled: nothing waits any more
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1),
+                                                    QPointF(1, 1), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    EXPECT_TRUE(p.entrada_pendiente());
+    QCoreApplication::postEvent(&w, new QEvent(QEvent::UpdateRequest));
+    EXPECT_FALSE(p.entrada_pendiente()); // painting is no input
 }
