@@ -72,21 +72,30 @@ int conceptos_que_refieren(Cbasedatos& doc, int32_t seccion, int32_t concepto, C
     const int32_t tipo = con->lee_campo_ide_dato(concepto, "tip").entero();
     const int32_t clase = con->lee_campo_ide_dato(concepto, "cla").entero();
     const std::string codigo = con->texto_clave1(concepto);
-    // The reference's start, bound as a LIKE pattern with its wildcards escaped.
-    std::string patron = "%";
+    // The reference's start, bound as a LIKE pattern; the wildcards a code may hold are
+    // checked again on the rows found.
     char buf[64];
     std::snprintf(buf, sizeof buf, "\xAB%d\xB7%d\xB7", tipo, clase);
-    for (const char c : std::string(buf) + codigo) {
-        if (c == '%' || c == '_' || c == '!')
-            patron += '!';
-        patron += c;
-    }
-    patron += '%';
+    const std::string inicio = std::string(buf) + codigo;
+    const std::string patron = "%" + inicio + "%";
     const ado::Valor p[] = {ado::Valor(seccion), ado::Valor::texto(patron)};
+    Clis pares(8);
+    if (const int e = consulta_pares("select con.ide,tex.ide from tex,con where tex.rot=? and "
+                                     "tex.tex like ? and con.ide=tex.con order by "
+                                     "con.tip,con.cla,con.cod",
+                                     doc, pares, p))
+        return e;
+    Ctabla* tex = doc.busca_tabla("tex");
     lista.inicia(4);
-    return consulta_enteros("select con.ide from tex,con where tex.rot=? and tex.tex like ? "
-                            "escape '!' and con.ide=tex.con order by con.tip,con.cla,con.cod",
-                            doc, lista, p);
+    for (int i = 0; i < pares.numero(); ++i) {
+        const Cpar_ides* x = pares.elemento<Cpar_ides>(i);
+        Cdato d;
+        if (tex && tex->lee_valor("tex", x->segundo, d) == 0 && d.texto() &&
+            std::string(d.texto(), static_cast<size_t>(d.longitud())).find(inicio) !=
+                std::string::npos)
+            lista.escribe(&x->primero, 1, -1);
+    }
+    return 0;
 }
 
 int mueve_texto_seccion(Cbasedatos& doc, int32_t concepto, int32_t desde, int32_t hacia)
