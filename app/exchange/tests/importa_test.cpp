@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/tests/monedas_prueba.h"
 #include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/exchange/tests/prueba_bc3.h"
+#include "app/works/gesmed.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -64,7 +66,7 @@ public:
     explicit Cobra(const prueba_bc3::Ccarpeta& carpeta, const char* nombre = "obra.qub")
         : m_ruta(carpeta.ruta() + "/" + nombre)
     {
-        m_creada = m_doc.crea(m_ruta.c_str()) == 0;
+        m_creada = usa_datos_programa() && m_doc.crea(m_ruta.c_str()) == 0;
     }
     ~Cobra() { (void)m_doc.cierra(); }
     bool creada() const { return m_creada; }
@@ -138,10 +140,16 @@ public:
                          s += "|" + texto(v[i]);
                      filas.push_back(s);
                  });
-        consulta("select com,des,pos,fac,can,bc3can,med from rcc", [&](std::vector<ado::Valor>& v) {
+        consulta("select com,des,pos,fac,can,bc3can,ide from rcc", [&](std::vector<ado::Valor>& v) {
+            gesmed m(&m_doc);
+            std::string med = m.lee(static_cast<int32_t>(v[6].entero())) == 0
+                                  ? m.texto_guardado()
+                                  : std::string("?");
+            for (char& c : med)
+                if (static_cast<unsigned char>(c) < ' ')
+                    c = '^';
             filas.push_back("D " + nombre(v[0]) + ">" + nombre(v[1]) + "|" + texto(v[2]) + "|" +
-                            texto(v[3]) + "|" + texto(v[4]) + "|" + texto(v[5]) + "|" +
-                            texto(v[6]));
+                            texto(v[3]) + "|" + texto(v[4]) + "|" + texto(v[5]) + "|" + med);
         });
         consulta("select cod,res from cab", [&](std::vector<ado::Valor>& v) {
             filas.push_back("K " + texto(v[0]) + "=" + texto(v[1]));
@@ -197,4 +205,116 @@ TEST(ImportaBc3, ArchivosReales)
                     r.estado, r.importe_fichero, r.importe_calculado);
         EXPECT_EQ(r.estado, 0) << r.error;
     }
+}
+
+// A hand-written file with every applied record kind, code page 850, a lone LF, a Ctrl-Z at
+// the end, an unknown record, a record named "Cx" and a 21-character code: its log, byte
+// for byte (CUBREL_REGENERA=1 writes the golden log again).
+TEST(ImportaBc3, LogDorado)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string bc3 = carpeta.archivo("completo.bc3", lee_archivo(carpeta_datos() + "/completo.bc3"));
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({bc3});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    // The first line names the file's folder, which changes from run to run.
+    std::string log = r.log;
+    const std::string previo = "Al importar: " + bc3;
+    ASSERT_EQ(log.rfind(previo, 0), 0u) << log;
+    log.replace(0, previo.size(), "Al importar: completo.bc3");
+    const std::string dorado = carpeta_datos() + "/completo.log";
+    if (const char* e = std::getenv("CUBREL_REGENERA"); e && *e == '1') {
+        std::ofstream(dorado, std::ios::binary) << log;
+        std::printf("%s\n%s", dorado.c_str(), obra.volcado().c_str());
+    }
+    EXPECT_EQ(log, lee_archivo(dorado));
+}
+
+// The same file imported into two new projects gives the same project, text for text.
+TEST(ImportaBc3, Repetible)
+{
+    std::vector<std::string> archivos = {carpeta_datos() + "/completo.bc3"};
+    const std::string anclas = anclas_importa();
+    if (!anclas.empty() && fs::exists(anclas + "/fparra00__pres.bc3"))
+        archivos.push_back(anclas + "/fparra00__pres.bc3");
+    for (const auto& a : archivos) {
+        SCOPED_TRACE(a);
+        std::string volcados[2];
+        for (std::string& v : volcados) {
+            prueba_bc3::Ccarpeta carpeta;
+            Cobra obra(carpeta);
+            ASSERT_TRUE(obra.creada()) << ultimo_error;
+            ASSERT_EQ(obra.importa({a}).estado, 0) << ultimo_error;
+            v = obra.volcado();
+        }
+        EXPECT_GT(volcados[0].size(), 200u);
+        EXPECT_EQ(volcados[0], volcados[1]);
+    }
+}
+
+// Files that are no FIEBDC-3 end with a clear message and leave the project as it was.
+TEST(ImportaBc3, ArchivosNoValidos)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    std::mt19937 azar(16);
+    std::string aleatorio(50u << 20, '\0');
+    for (char& c : aleatorio)
+        c = static_cast<char>(azar() & 0xFF);
+    std::string binario("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+    binario += std::string(4096, '\0');
+    std::string bcz = lee_archivo(carpeta_datos() + "/completo.bc3");
+    {
+        // A real archive cut in half.
+        prueba_bc3::Ccarpeta z;
+        const std::string zip = z.ruta() + "/obra.bcz";
+        const std::string orden = "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
+        if (std::system(orden.c_str()) == 0)
+            bcz = lee_archivo(zip);
+        else
+            bcz = "PK\x03\x04" + bcz;
+        bcz.resize(bcz.size() / 2);
+    }
+    const struct {
+        const char* nombre;
+        std::string bytes;
+    } casos[] = {
+        {"aleatorio.bc3", aleatorio},
+        {"vacio.bc3", ""},
+        {"binario.bc3", binario},
+        {"cortado.bcz", bcz},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = carpeta.archivo(c.nombre, c.bytes);
+        prueba_bc3::Ccarpeta otra;
+        Cobra obra(otra);
+        ASSERT_TRUE(obra.creada()) << ultimo_error;
+        const int32_t conceptos = obra.cuenta("select count(*) from con");
+        const int32_t lineas = obra.cuenta("select count(*) from rcc");
+        const Cimportacion r = obra.importa({ruta});
+        EXPECT_NE(r.estado, 0);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_NE(r.log.find("ERROR: "), std::string::npos) << r.log;
+        EXPECT_EQ(obra.cuenta("select count(*) from con"), conceptos);
+        EXPECT_EQ(obra.cuenta("select count(*) from rcc"), lineas);
+    }
+}
+
+// A BCZ archive is extracted, read and its temporary folder removed.
+TEST(ImportaBc3, ArchivoBcz)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string zip = carpeta.ruta() + "/completo.bcz";
+    const std::string orden = "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
+    if (std::system(orden.c_str()) != 0)
+        GTEST_SKIP() << "zip no disponible";
+    prueba_bc3::Ccarpeta otra;
+    Cobra obra(otra);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({zip});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    EXPECT_DOUBLE_EQ(r.importe_fichero, 302.06);
+    EXPECT_DOUBLE_EQ(r.importe_calculado, 302.06);
+    EXPECT_EQ(r.log.find("[ALARMA]"), std::string::npos) << r.log;
 }
