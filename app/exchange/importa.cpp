@@ -744,9 +744,18 @@ int fieBC3::lee_K(char* t)
         const bool es2007 = nuevo;
         const int ultimo = es2007 ? 14 : 12;
         char* m = moderno;
+        bool con_divisa = false;
         for (int n = 0; n < ultimo; ++n) {
             bool def = false;
             char* s = campo(m, '\\');
+            // Files that leave out the last decimals put the currency sooner.
+            if (s && std::any_of(s, s + std::strlen(s), [](char c) {
+                    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+                })) {
+                divisa = recorta(s);
+                con_divisa = true;
+                break;
+            }
             const bool avisa = !es2007 && (n == 2 || n == 5);
             const int32_t x = lee_dec(s, nombre_decimal(n, false), avisa, def);
             switch (n) {
@@ -789,7 +798,8 @@ int fieBC3::lee_K(char* t)
                 break;
             }
         }
-        divisa = recorta(campo(m, '\\'));
+        if (!con_divisa)
+            divisa = recorta(campo(m, '\\'));
     }
     // Currency.
     Ccsv& monedas = tabla_monedas();
@@ -1347,6 +1357,22 @@ int32_t fieBC3::lee_medicion(gesmed& m, char* t, double& total)
     if (m.importa_bc3(lineas ? lineas : "", false) != 0) {
         anota_error("%s", "");
         return 0;
+    }
+    // An empty UNITS is a magnitude the line does not have: with dimensions given it counts
+    // as 1 (the measurement's own rule multiplies by stored units even when they are 0).
+    {
+        const std::string grupo = lineas ? lineas : "";
+        size_t ini = 0;
+        for (gesmed::Clinmed& l : m.lineas) {
+            std::string sub[6];
+            for (std::string& s : sub) {
+                const size_t fin = grupo.find('\\', ini);
+                s = recorta(grupo.substr(ini, fin == std::string::npos ? fin : fin - ini).c_str());
+                ini = fin == std::string::npos ? grupo.size() : fin + 1;
+            }
+            if (sub[2].empty() && l.tipo != 'E' && (l.valor[1] != 0 || l.valor[2] != 0 || l.valor[3] != 0))
+                l.valor[0] = 1;
+        }
     }
     if (m_dn >= 0)
         for (gesmed::Clinmed& l : m.lineas)
