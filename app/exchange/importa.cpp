@@ -194,6 +194,9 @@ private:
     int lee_P(char* t);
     int lee_privado(char* t);
 
+    /// valida_codigo (strict), but a root code ("...##") is never stored, so its length is
+    /// not held against it.
+    int valida(char* codigo);
     int carga_indice();
     void indexa(const std::string& codigo, int32_t tipo, int32_t clase, int32_t ide);
     int32_t crea_concepto(const std::string& codigo, int32_t tipo, int32_t clase);
@@ -298,6 +301,19 @@ int32_t fieBC3::rotulo(int32_t tipo, const char* codigo)
     if (ide > 0)
         m_rotulos[clave] = ide;
     return ide > 0 ? ide : 0;
+}
+
+int fieBC3::valida(char* codigo)
+{
+    const size_t n = std::strlen(codigo);
+    if (n > LARGO_CODIGO && std::strstr(codigo, "##")) {
+        std::string copia(codigo, LARGO_CODIGO);
+        std::vector<char> c(copia.begin(), copia.end());
+        c.push_back(0);
+        if (valida_codigo(c.data(), true) > 0)
+            return 1;
+    }
+    return valida_codigo(codigo, true);
 }
 
 int fieBC3::carga_indice()
@@ -941,7 +957,7 @@ int fieBC3::lee_C(char* t)
     char* cs = codigos ? codigos : m_nada;
     char* codigo = campo(cs, '\\');
     std::string copia = codigo ? codigo : "";
-    if (!codigo || valida_codigo(codigo, true) == 0) {
+    if (!codigo || valida(codigo) == 0) {
         incidencia("ERROR:", formatea("%s (%s)", LEN("Código no valido"), copia.c_str()), 3, 2);
         return BC3_NO_APLICADO;
     }
@@ -1017,7 +1033,7 @@ int fieBC3::lee_B(char* t)
 {
     char* p = t;
     char* codigo = campo(p, '|');
-    if (!codigo || valida_codigo(codigo, true) == 0)
+    if (!codigo || valida(codigo) == 0)
         return BC3_NO_APLICADO;
     const int32_t ide = busca_concepto(codigo, 0);
     if (!ide) {
@@ -1069,7 +1085,7 @@ int fieBC3::lee_E(char* t)
     }
     char* p = t;
     char* codigo = campo(p, '|');
-    if (!codigo || valida_codigo(codigo, true) == 0)
+    if (!codigo || valida(codigo) == 0)
         return BC3_NO_APLICADO;
     m_tipo = 5;
     m_clase = m_convertidor && std::strstr(codigo, "##") ? 6 : 0;
@@ -1156,7 +1172,7 @@ int fieBC3::lee_D(char* t, bool y)
     }
     char* p = t;
     char* codigo = campo(p, '|');
-    if (!codigo || valida_codigo(codigo, true) == 0)
+    if (!codigo || valida(codigo) == 0)
         return BC3_NO_APLICADO;
     int32_t padre = busca_concepto(codigo, m_op.mcre ? 1 : 0);
     if (!padre) {
@@ -1190,7 +1206,7 @@ int fieBC3::lee_D(char* t, bool y)
             break;
         const double factor_leido = numero(campo(l, '\\'));
         const double rendimiento_leido = numero(campo(l, '\\'));
-        if (!*hijo_codigo || valida_codigo(hijo_codigo, true) == 0)
+        if (!*hijo_codigo || valida(hijo_codigo) == 0)
             continue;
         m_tipo = m_clase = 0;
         const int32_t hijo = busca_concepto(hijo_codigo, 1);
@@ -1230,7 +1246,7 @@ int fieBC3::lee_T(char* t)
     }
     char* p = t;
     char* codigo = campo(p, '|');
-    if (!codigo || valida_codigo(codigo, true) == 0)
+    if (!codigo || valida(codigo) == 0)
         return BC3_NO_APLICADO;
     const int32_t ide = busca_concepto(codigo, m_op.mcre ? 1 : 0);
     if (!ide) {
@@ -1269,7 +1285,7 @@ int32_t fieBC3::lee_medicion(gesmed& m, char* t, double& total)
         separadores += *s == '|';
     char* f = primero ? primero : m_nada;
     const auto busca = [&](char* c) -> int32_t {
-        if (!c || !*c || valida_codigo(c, true) == 0)
+        if (!c || !*c || valida(c) == 0)
             return 0;
         m_tipo = m_clase = 0;
         const int32_t r = busca_concepto(c, 1);
@@ -1461,7 +1477,7 @@ int fieBC3::lee_P(char* t)
         return m_doc.ejecuta("insert into conpar (pro,ide) values (?,?)", nullptr, false, false, a);
     };
     if (codigo && *codigo) {
-        if (valida_codigo(codigo, true) == 0)
+        if (valida(codigo) == 0)
             return BC3_NO_APLICADO;
         const int32_t ide = busca_concepto(codigo, m_op.mcre ? 1 : 0);
         if (!ide) {
@@ -1532,10 +1548,10 @@ int fieBC3::lee_privado(char* t)
         while (campo(p, '|')) {
         }
         int32_t padre = 0, hijo = 0;
-        if (a && *a && valida_codigo(a, true) != 0)
+        if (a && *a && valida(a) != 0)
             padre = busca_concepto(a, 1);
         m_tipo = m_clase = 0;
-        if (b && *b && valida_codigo(b, true) != 0)
+        if (b && *b && valida(b) != 0)
             hijo = busca_concepto(b, 1);
         if (padre && hijo && busca_relacion(padre, hijo))
             return BC3_APLICADO;
@@ -1547,7 +1563,7 @@ int fieBC3::lee_privado(char* t)
         char* codigo = campo(p, '|');
         while (campo(p, '|')) {
         }
-        if (!codigo || valida_codigo(codigo, true) == 0)
+        if (!codigo || valida(codigo) == 0)
             return BC3_NO_APLICADO;
         const int32_t ide = busca_concepto(codigo, 1);
         if (!ide)
@@ -1631,6 +1647,16 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     if (m_doc.calculo_automatico())
         if (const int e = m_doc.cabecera().pon_valor_entero("calculado", 0))
             return e;
+    // A project without decimals (a new one) starts from those of an empty settings record,
+    // so that a file without one is not priced in whole units.
+    if (!res(m_doc.cabecera(), "decu") && !res(m_doc.cabecera(), "deci")) {
+        static const std::pair<const char*, int32_t> defecto[] = {
+            {"deci", 2}, {"decp", 2},   {"decu", 2},   {"decm", 2}, {"decr", 3}, {"decdfs", 3},
+            {"decdec", 2}, {"decdes", 2}, {"decdn", 2}, {"decd", 2}, {"decs", 2}};
+        for (const auto& [clave, valor] : defecto)
+            if (const int e = m_doc.cabecera().pon_valor_entero(clave, valor))
+                return e;
+    }
     // Kinds the options leave out.
     for (int i = 0; i < NUM_REGISTROS_BC3; ++i) {
         bool fuera = false;
