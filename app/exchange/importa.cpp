@@ -12,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -205,6 +207,11 @@ private:
     int graba_real(Ctabla& tabla, int32_t ide, const char* campo, double x);
     int graba_entero(Ctabla& tabla, int32_t ide, const char* campo, int32_t x);
     int32_t rotulo(int32_t tipo, const char* codigo);
+    /// Logs every concept that takes part in a decomposition cycle (the recalculation
+    /// cannot price them).
+    void anota_ciclos();
+    /// A number of a field or subfield, checked (",", read as "."); 0 for an empty or bad one.
+    double lee_numero(char* texto);
     int ajuste_entero(const char* clave, int32_t valor);
     int32_t lee_medicion(gesmed& m, char* t, double& total);
     /// The lines of a parent in their order (relation, child), cached for the import.
@@ -234,6 +241,7 @@ private:
     std::map<std::pair<int32_t, std::string>, int32_t> m_rotulos;
     int32_t m_anonimo = 0;
     char m_nada[1] = {};
+    std::unordered_set<int32_t> m_vistos_c; // concepts a "~C" of this import described
 };
 
 // Helpers of the importer.
@@ -279,6 +287,16 @@ int fieBC3::graba_real(Ctabla& tabla, int32_t ide, const char* campo, double x)
 int fieBC3::graba_entero(Ctabla& tabla, int32_t ide, const char* campo, int32_t x)
 {
     return graba(tabla, ide, campo, Cdato::Cdato_entero(x));
+}
+
+double fieBC3::lee_numero(char* texto)
+{
+    if (!texto)
+        return 0;
+    for (char* p = texto; *p; ++p)
+        if (*p == ',')
+            *p = '.';
+    return valida_numero(texto, false) > 0 ? std::strtod(texto, nullptr) : 0;
 }
 
 int fieBC3::ajuste_entero(const char* clave, int32_t valor)
@@ -969,6 +987,8 @@ int fieBC3::lee_C(char* t)
             anota_error("%s", "");
         return BC3_NO_APLICADO;
     }
+    if (!m_vistos_c.insert(ide).second)
+        anota_aviso("%s (%s)", LEN("Concepto repetido"), copia.c_str());
     char* unidad = campo(p, '|');
     char* resumen = campo(p, '|');
     char* precios = campo(p, '|');
@@ -998,8 +1018,7 @@ int fieBC3::lee_C(char* t)
         const int32_t tipo = m_con->tip(ide);
         const bool descompuesto = tipo == 1 || tipo == 2 || tipo == 3;
         if (m_ambitos.empty()) {
-            const std::string v = recorta(campo(pc, '\\'));
-            const double x = v.empty() ? 0 : numero(v.c_str());
+            const double x = lee_numero(campo(pc, '\\'));
             if (graba_precio(Cdato::Cdato_doble(x, -1), con, ide, 0, descompuesto, true) != 0)
                 anota_error("%s", "");
         } else {
@@ -1007,8 +1026,7 @@ int fieBC3::lee_C(char* t)
                 char* s = campo(pc, '\\');
                 if (!s)
                     break;
-                const std::string v = recorta(s);
-                const double x = v.empty() ? anterior : numero(v.c_str());
+                const double x = recorta(s).empty() ? anterior : lee_numero(s);
                 anterior = x;
                 if (graba_precio(Cdato::Cdato_doble(x, -1), con, ide, m_ambitos[i], descompuesto,
                                  true) != 0)
@@ -1204,8 +1222,8 @@ int fieBC3::lee_D(char* t, bool y)
         char* hijo_codigo = campo(l, '\\');
         if (!hijo_codigo)
             break;
-        const double factor_leido = numero(campo(l, '\\'));
-        const double rendimiento_leido = numero(campo(l, '\\'));
+        const double factor_leido = lee_numero(campo(l, '\\'));
+        const double rendimiento_leido = lee_numero(campo(l, '\\'));
         if (!*hijo_codigo || valida(hijo_codigo) == 0)
             continue;
         m_tipo = m_clase = 0;
@@ -1366,7 +1384,7 @@ int32_t fieBC3::lee_medicion(gesmed& m, char* t, double& total)
             }
         }
     }
-    total = numero(campo(p, '|'));
+    total = lee_numero(campo(p, '|'));
     char* lineas = campo(p, '|');
     while (campo(p, '|')) {
     }
@@ -1631,6 +1649,55 @@ int fieBC3::lee_privado(char* t)
     return BC3_NO_APLICADO;
 }
 
+void fieBC3::anota_ciclos()
+{
+    Clis pares(sizeof(Cpar_ides));
+    if (consulta_pares("select com,des from rcc", m_doc, pares) != 0)
+        return;
+    std::unordered_map<int32_t, std::vector<int32_t>> hijos;
+    for (int i = 0; i < pares.numero(); ++i) {
+        const auto* p = static_cast<const Cpar_ides*>(pares.elemento(i));
+        hijos[p->primero].push_back(p->segundo);
+    }
+    // Iterative depth-first search: 1 on the path, 2 done.
+    std::unordered_map<int32_t, int> estado;
+    std::set<std::string> en_ciclo;
+    std::vector<std::pair<int32_t, size_t>> pila;
+    std::vector<int32_t> camino;
+    for (const auto& [raiz, _] : hijos) {
+        if (estado[raiz])
+            continue;
+        pila.push_back({raiz, 0});
+        camino.push_back(raiz);
+        estado[raiz] = 1;
+        while (!pila.empty()) {
+            auto& [nodo, siguiente] = pila.back();
+            const auto it = hijos.find(nodo);
+            if (it != hijos.end() && siguiente < it->second.size()) {
+                const int32_t h = it->second[siguiente++];
+                const int e = estado[h];
+                if (e == 1) {
+                    for (auto c = camino.rbegin(); c != camino.rend(); ++c) {
+                        en_ciclo.insert(m_con->texto_clave1(*c));
+                        if (*c == h)
+                            break;
+                    }
+                } else if (e == 0) {
+                    estado[h] = 1;
+                    pila.push_back({h, 0});
+                    camino.push_back(h);
+                }
+                continue;
+            }
+            estado[nodo] = 2;
+            pila.pop_back();
+            camino.pop_back();
+        }
+    }
+    for (const std::string& c : en_ciclo)
+        imprime_salida("ERROR: %s (%s)\r\n", LEN("Referencia circular"), c.c_str());
+}
+
 // The import.
 
 int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
@@ -1753,6 +1820,7 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
         std::filesystem::remove_all(t, ec);
     }
     const std::string error_lectura = ultimo_error;
+    anota_ciclos();
     escribe_resumen();
     if (estado != 0) {
         imprime_salida("ERROR: %s\r\n", error_lectura.c_str());

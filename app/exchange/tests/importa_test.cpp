@@ -185,25 +185,157 @@ private:
 } // namespace
 
 // The real files: each imports without a fault status, and its root amount matches the
-// file's, or the difference is one this table explains.
+// file's, or the difference is one this table explains (the computed amount is held too, so
+// that a change of the calculation shows).
+struct Cdiferencia {
+    const char* archivo;
+    double calculado;
+    const char* motivo;
+};
+const Cdiferencia DIFERENCIAS[] = {
+    {"fparra00__DIN-374-Presupuesto.bc3", 20158338.52,
+     "rounding: unit items keep the price decimals of ~K where the writer rounds to cents "
+     "(CONTROL02 10.465 against 10.47); 1 184.88 over 20.16 M"},
+    {"pycost__test_file_05.bc3", 697443.46,
+     "rounding: cents of unit-item prices (1.14 over 697 444.60)"},
+    {"pycost__murcia5.bc3", 845182138.82,
+     "no ~K in a 1995 peseta file: prices get the default 2 decimals where the writer kept "
+     "whole pesetas, and its measurement subtotal lines are split (2 136.82 over 845 M)"},
+    {"pycost__measurement_outside_chapter.bc3", 261209.14,
+     "a trimmed file: the sub-chapters 02.03.02 to 02.03.05 named by ~D have no records, so "
+     "they weigh 0; the stated root amount counts them"},
+    {"fparra00__pres.bc3", 15594329.38,
+     "~M of sub-chapter C06\\VDE_ES_01 states total 1 but its line gives 1 x 50 x 1.3 x 4.7 = "
+     "305.5, and the lines decide (C06 becomes 305.5 x 37 487.24); cents elsewhere"},
+    {"DISID__testfull.bc3", 200282.37,
+     "a certification: the chapters' prices are not the sums of their own lines (502mar: 35 600 "
+     "x 0.06 + 3.57 x 17.46 + 2.16 x 19.86 = 2 241.23 against 95 612.27 stated; 0401 has a "
+     "line of yield 0 against 6 000 stated)"},
+    {"juancar75__con-errores.bc3", 0, "no root concept: the file amount stays -1"},
+};
+
 TEST(ImportaBc3, ArchivosReales)
 {
     const std::string anclas = anclas_importa();
     if (anclas.empty() || !fs::exists(anclas))
         GTEST_SKIP() << "No están los archivos FIEBDC-3 de referencia";
+    int vistos = 0;
     for (const auto& e : fs::directory_iterator(anclas)) {
         const std::string ruta = e.path().string();
         const std::string ext = e.path().extension().string();
         if (ext != ".bc3" && ext != ".BC3")
             continue;
-        SCOPED_TRACE(ruta);
+        ++vistos;
+        const std::string nombre = e.path().filename().string();
+        SCOPED_TRACE(nombre);
         prueba_bc3::Ccarpeta carpeta;
         Cobra obra(carpeta);
         ASSERT_TRUE(obra.creada()) << ultimo_error;
         const Cimportacion r = obra.importa({ruta});
-        std::printf("%s: estado %d fichero %.6f calculado %.6f\n", e.path().filename().c_str(),
-                    r.estado, r.importe_fichero, r.importe_calculado);
         EXPECT_EQ(r.estado, 0) << r.error;
+        const Cdiferencia* d = nullptr;
+        for (const auto& x : DIFERENCIAS)
+            if (nombre == x.archivo)
+                d = &x;
+        const bool alarma = r.log.find("[ALARMA] El importe calculado y del fichero NO "
+                                       "COINCIDEN") != std::string::npos;
+        if (!d) {
+            EXPECT_DOUBLE_EQ(r.importe_calculado, r.importe_fichero);
+            EXPECT_FALSE(alarma);
+        } else {
+            EXPECT_NEAR(r.importe_calculado, d->calculado, 0.005) << d->motivo;
+            EXPECT_NE(r.importe_calculado, r.importe_fichero) << "explained but equal";
+            EXPECT_TRUE(alarma);
+        }
+    }
+    EXPECT_GE(vistos, 14);
+}
+
+// The broken file: every fault is logged and the reading goes on to the end.
+TEST(ImportaBc3, ArchivoConErrores)
+{
+    const std::string ruta = anclas_importa() + "/juancar75__con-errores.bc3";
+    if (!fs::exists(ruta))
+        GTEST_SKIP() << "No están los archivos FIEBDC-3 de referencia";
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({ruta});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    for (const char* falta : {
+             "Datos incorrectos al comienzo del archivo",       // text before the first record
+             "Concepto inexistente dado de alta (PFANTASMA)",   // an undefined child
+             "N\xFAmero con caracteres incorrectos ASCII(120) x", // a factor that is no number
+             "N\xFAmero con caracteres incorrectos ASCII(97) abc", // a price that is no number
+             "Concepto repetido (R1)",                          // a second ~C
+             "Referencia circular (P2)",                        // P2 > P3 > P2
+             "Referencia circular (P3)",
+             "Concepto inexistente dado de alta (NOEXISTE)", // ~M for a missing child
+             "~Z\xB7" "0\tRegistro desconocido",              // an unknown record
+             "Concepto inexistente dado de alta (NADIE)",    // an orphan ~T
+             "[ALARMA]",                                     // no root
+         }) {
+        EXPECT_NE(r.log.find(falta), std::string::npos) << falta << "\n" << r.log;
+    }
+    // The records after the faults were applied.
+    EXPECT_EQ(obra.cuenta("select count(*) from con where cod='CAP2'"), 1);
+    EXPECT_NE(r.log.find("Registros 'C':        8     (le\xED" "dos:       8)"), std::string::npos)
+        << r.log;
+}
+
+// A UTF-8 file keeps its letters (stored as 1252); the census says how it was read.
+TEST(ImportaBc3, ArchivoUtf8)
+{
+    const std::string ruta = anclas_importa() + "/juancar75__utf8.bc3";
+    if (!fs::exists(ruta))
+        GTEST_SKIP() << "No están los archivos FIEBDC-3 de referencia";
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({ruta});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    const std::string v = obra.volcado();
+    EXPECT_NE(v.find("Ra\xEDz con e\xF1" "e y \xAB" "comillas\xBB y \x80"), std::string::npos) << v;
+    EXPECT_NE(v.find("A\xF1o, se\xF1" "al, ping\xFCino \x97 12,5 \x80"), std::string::npos) << v;
+    EXPECT_DOUBLE_EQ(r.importe_calculado, 12.5);
+}
+
+// Unit prices a third party computed for a file declared in code page 850. Two differ by a
+// cent from that tool's figures and equal the prices the file itself states.
+TEST(ImportaBc3, PreciosDeReferencia)
+{
+    const std::string ruta = anclas_importa() + "/pycost__test_file_11.bc3";
+    if (!fs::exists(ruta))
+        GTEST_SKIP() << "No están los archivos FIEBDC-3 de referencia";
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    ASSERT_EQ(obra.importa({ruta}).estado, 0) << ultimo_error;
+    const struct {
+        const char* codigo;
+        double referencia;
+        double calculado;
+    } casos[] = {
+        {"GAG030", 34.14, 34.14},
+        {"CM1U00U020", 12.81, 12.82}, // the file states 12.82
+        {"CM1U00U070", 6.48, 6.48},
+        {"CM1U01AOF010", 4.10, 4.09}, // the file states 4.09
+        // The file states 926.06; the lines give 916.89 with this system's rounding of the
+        // auxiliary prices, a cent from the tool's 916.88.
+        {"CM1E03MH010", 916.88, 916.89},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        Cconsulta q(obra.doc());
+        const ado::Valor p[] = {ado::Valor::texto(c.codigo)};
+        ASSERT_EQ(q.ejecuta("select pre,bc3pre from con where cod=?", p), 0);
+        ASSERT_FALSE(q.fin());
+        ado::Valor v, b;
+        ASSERT_EQ(q.valor_columna_n(0, v), 0);
+        ASSERT_EQ(q.valor_columna_n(1, b), 0);
+        EXPECT_NEAR(v.real(), c.calculado, 0.005);
+        if (std::fabs(c.calculado - c.referencia) > 0.005 && c.calculado != 916.89)
+            EXPECT_NEAR(v.real(), b.real(), 0.005);
     }
 }
 
