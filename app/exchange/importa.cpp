@@ -241,6 +241,7 @@ private:
     std::map<std::pair<int32_t, std::string>, int32_t> m_rotulos;
     int32_t m_anonimo = 0;
     char m_nada[1] = {};
+    std::unordered_set<int32_t> m_nuevas; // lines this import created (no stored measurement)
     std::unordered_set<int32_t> m_vistos_c; // concepts a "~C" of this import described
 };
 
@@ -499,6 +500,7 @@ int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo)
     }
     if (auto it = m_lineas.find(padre); it != m_lineas.end())
         it->second.push_back(Cpar_ides{r, hijo});
+    m_nuevas.insert(r);
     return r;
 }
 
@@ -1004,14 +1006,25 @@ int fieBC3::lee_C(char* t)
     if (tb.subclase && m_con->tip(ide) == tb.tipo)
         if (Ctabla* rec = m_doc.tabla("rec"))
             (void)rec->graba_campo_ide(ide, "sub", Cdato::Cdato_entero(tb.subclase));
+    int32_t uni = 0;
     if (unidad && *unidad && valida_texto(unidad, true) > 0) {
         const std::string u = recorta(unidad);
         if (!u.empty())
-            if (const int32_t r = rotulo(1, u.c_str()))
-                (void)graba_entero(con, ide, "uni", r);
+            uni = rotulo(1, u.c_str());
     }
-    if (m_op.mres && resumen && valida_texto(resumen, true) >= 0)
-        (void)graba_texto(con, ide, "res", resumen);
+    const bool con_resumen = m_op.mres && resumen && valida_texto(resumen, true) >= 0;
+    if (uni && con_resumen && ide != 1) {
+        // Both plain columns of the concept in one write.
+        const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
+                                ado::Valor(static_cast<int>(ide))};
+        if (m_doc.ejecuta("update con set uni=?,res=? where ide=?", nullptr, false, false, v) != 0)
+            anota_error("%s", "");
+    } else {
+        if (uni)
+            (void)graba_entero(con, ide, "uni", uni);
+        if (con_resumen)
+            (void)graba_texto(con, ide, "res", resumen);
+    }
     if (m_op.mpre && precios && *precios) {
         char* pc = precios;
         double anterior = 0;
@@ -1247,6 +1260,16 @@ int fieBC3::lee_D(char* t, bool y)
             relacion = crea_relacion(padre, hijo);
         if (!relacion)
             continue;
+        if (m_doc.num_fases() == 0) {
+            // Without phases the three values are plain columns of the line.
+            const ado::Valor v[] = {ado::Valor(factor), ado::Valor(rendimiento),
+                                    ado::Valor(rendimiento),
+                                    ado::Valor(static_cast<int>(relacion))};
+            if (m_doc.ejecuta("update rcc set fac=?,can=?,bc3can=? where ide=?", nullptr, false,
+                              false, v) != 0)
+                anota_error("%s", "");
+            continue;
+        }
         Ctabla& rcc = *m_rcc;
         if (graba_real(rcc, relacion, "fac", factor) != 0 ||
             graba_real(rcc, relacion, "can", rendimiento) != 0 ||
@@ -1464,7 +1487,24 @@ int fieBC3::lee_MN(char* t, bool n)
                 return BC3_NO_APLICADO;
         return BC3_APLICADO;
     }
-    if (m.graba(relacion) != 0) {
+    // A line this import created has no stored measurement whose references need care.
+    const bool nueva = m_nuevas.count(relacion) != 0;
+    if (nueva && m_doc.num_fases() == 0) {
+        // Without phases, quantity and factor are plain columns of the new line.
+        if (m.graba(relacion, true, true) != 0) {
+            anota_error("%s", "");
+            return BC3_NO_APLICADO;
+        }
+        const ado::Valor v[] = {ado::Valor(m.total), ado::Valor(m.factor),
+                                ado::Valor(static_cast<int>(relacion))};
+        if (m_doc.ejecuta("update rcc set can=?,fac=? where ide=?", nullptr, false, false, v) !=
+            0) {
+            anota_error("%s", "");
+            return BC3_NO_APLICADO;
+        }
+        return BC3_APLICADO;
+    }
+    if (m.graba(relacion, nueva) != 0) {
         anota_error("%s", "");
         return BC3_NO_APLICADO;
     }
