@@ -38,13 +38,15 @@ struct Corden_her {
 
 constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
+    {"fase", orden_fase},
 };
 
 int uso_her()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
-                                "órdenes: recalc PROYECTO [--dump]"));
+                                "órdenes: recalc PROYECTO [--dump]\n"
+                                "         fase PROYECTO lista|crea|elimina|chequea|revision"));
     return SALIDA_USO;
 }
 
