@@ -7,12 +7,16 @@
 #include "app/budget/Ccontab.h"
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/ambitos.h"
+#include "app/budget/conpar.h"
+#include "app/budget/graficos.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
 #include "app/budget/valores.h"
 #include "app/db/Ctransaccion.h"
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/recalculo.h"
+#include "app/budget/rotulos.h"
+#include "app/budget/textos.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -37,6 +41,16 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabval>(bd, def);
     if (std::strcmp(esquema.nombre(), "rcc") == 0)
         return std::make_unique<Ctabrccpre>(bd, def);
+    if (std::strcmp(esquema.nombre(), "tex") == 0)
+        return std::make_unique<Ctabtex>(bd, def);
+    if (std::strcmp(esquema.nombre(), "rot") == 0)
+        return std::make_unique<Ctabrot>(bd, def);
+    if (std::strcmp(esquema.nombre(), "gra") == 0)
+        return std::make_unique<Ctabgra>(bd, def);
+    if (std::strcmp(esquema.nombre(), "rcg") == 0)
+        return std::make_unique<Ctabrcg>(bd, def);
+    if (std::strcmp(esquema.nombre(), "conpar") == 0)
+        return std::make_unique<Ctabpar>(bd, def);
     return nullptr;
 }
 
