@@ -21,6 +21,11 @@
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/conpar.h"
+#include "app/budget/graficos.h"
+#include "app/budget/pliegos.h"
+#include "app/budget/tesauro.h"
+#include "app/budget/textos.h"
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/tabmon.h"
@@ -194,6 +199,16 @@ private:
     int lee_T(char* t);
     int lee_MN(char* t, bool n);
     int lee_P(char* t);
+    int lee_L(char* t);
+    int lee_J(char* t);
+    int lee_Q(char* t);
+    int lee_G(char* t);
+    int lee_A(char* t);
+    /// The path of a file a record names beside the FIEBDC-3 file (names that would leave
+    /// that folder refused); a name whose case differs is found inside that folder. 0, or
+    /// -1 after logging the error.
+    int adjunto(const char* nombre, std::string& ruta);
+    int32_t seccion_defecto();
     int lee_privado(char* t);
 
     /// valida_codigo (strict), but a root code ("...##") is never stored, so its length is
@@ -240,6 +255,8 @@ private:
     std::unordered_map<int32_t, std::vector<Cpar_ides>> m_lineas;
     std::map<std::pair<int32_t, std::string>, int32_t> m_rotulos;
     int32_t m_anonimo = 0;
+    int32_t m_seccion_defecto = 0;
+    int m_recuerda_grafico = 2; // an existing graphic of the same code is overwritten
     char m_nada[1] = {};
     std::unordered_set<int32_t> m_nuevas; // lines this import created (no stored measurement)
     std::unordered_set<int32_t> m_vistos_c; // concepts a "~C" of this import described
@@ -533,11 +550,20 @@ int fieBC3::lee(char* texto)
         return lee_MN(texto, true);
     case 'P':
         return lee_P(texto);
+    case 'L':
+        return lee_L(texto);
+    case 'J':
+        return lee_J(texto);
+    case 'Q':
+        return lee_Q(texto);
+    case 'G':
+        return lee_G(texto);
+    case 'A':
+        return lee_A(texto);
     case '?':
         return lee_privado(texto);
     default:
-        // Texts, specifications, graphics and thesaurus keys are not applied yet; W, X and
-        // O never are.
+        // W, X and O are never applied.
         comprueba_registro(texto);
         return BC3_NO_APLICADO;
     }
@@ -1517,22 +1543,16 @@ int fieBC3::lee_P(char* t)
         comprueba_registro(t);
         return BC3_NO_APLICADO;
     }
-    Ctabla* conpar = m_doc.tabla("conpar");
     char* p = t;
     // The program text is the raw rest after the code (converted below like a field).
     char* barra = std::strchr(t, '|');
     std::string resto = barra ? std::string(barra + 1) : std::string();
     char* codigo = campo(p, '|');
     const auto graba_programa = [&](int32_t ide, const std::string& programa) -> int {
+        Ctabpar* conpar = tabla_parametricos(m_doc);
         if (!conpar)
             return error_mensaje("%s (conpar)", LEN("No encontrada tabla"));
-        const ado::Valor a[] = {ado::Valor::texto(programa), ado::Valor(static_cast<int>(ide))};
-        int32_t cambios = 0;
-        if (m_doc.ejecuta("update conpar set pro=? where ide=?", &cambios, false, false, a) != 0)
-            return -1;
-        if (cambios > 0)
-            return 0;
-        return m_doc.ejecuta("insert into conpar (pro,ide) values (?,?)", nullptr, false, false, a);
+        return graba_programa_parametrico(*conpar, ide, programa.c_str());
     };
     if (codigo && *codigo) {
         if (valida(codigo) == 0)
@@ -1687,6 +1707,350 @@ int fieBC3::lee_privado(char* t)
     // ?RES need the folder and phase tables of the works.
     comprueba_registro(t);
     return BC3_NO_APLICADO;
+}
+
+int fieBC3::adjunto(const char* nombre, std::string& ruta)
+{
+    std::string n = recorta(nombre);
+    if (ruta_adjunta(ruta_archivo(), n.c_str(), ruta) != 0) {
+        anota_error("%s", "");
+        return -1;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(ruta, ec))
+        return 0;
+    // Windows names ignore case: look for the name inside that same folder only.
+    const std::filesystem::path p(ruta);
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec))
+        if (compara_texto(e.path().filename().string().c_str(), p.filename().string().c_str(),
+                          1) == 0) {
+            ruta = e.path().string();
+            return 0;
+        }
+    return 0;
+}
+
+int32_t fieBC3::seccion_defecto()
+{
+    if (!m_seccion_defecto)
+        m_seccion_defecto = busca_seccion(m_doc, SECCION_DEFECTO, BUSCA_CREA);
+    return m_seccion_defecto;
+}
+
+namespace
+{
+
+// The whole of a file; false when it cannot be read.
+bool lee_todo(const std::string& ruta, Clis& bytes)
+{
+    std::FILE* f = std::fopen(ruta.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string t;
+    char b[65536];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+        t.append(b, n);
+    const bool bien = !std::ferror(f);
+    std::fclose(f);
+    if (!bien || bytes.numero(static_cast<int>(t.size())) != 0)
+        return false;
+    if (!t.empty())
+        std::memcpy(bytes.datos(), t.data(), t.size());
+    return true;
+}
+
+} // namespace
+
+int fieBC3::lee_L(char* t)
+{
+    Ctabtex* tex = tabla_textos(m_doc);
+    if (!m_op.mtex || !tex) {
+        comprueba_registro(t);
+        return BC3_NO_APLICADO;
+    }
+    char* p = t;
+    char* codigo = campo(p, '|');
+    if (!codigo || !*codigo) {
+        // The dictionary of sections: code and label pairs.
+        char* d = campo(p, '|');
+        while (campo(p, '|')) {
+        }
+        char* s = d ? d : m_nada;
+        Ctabla* rot = m_doc.tabla("rot");
+        for (;;) {
+            char* sc = campo(s, '\\');
+            if (!sc)
+                break;
+            char* rotulo_texto = campo(s, '\\');
+            if (!*sc || valida_codigo(sc, false) == 0)
+                continue;
+            const int32_t seccion = busca_seccion(m_doc, sc, BUSCA_CREA);
+            if (!seccion) {
+                anota_error("%s", "");
+                continue;
+            }
+            if (rot && rotulo_texto && valida_texto(rotulo_texto, true) > 0)
+                (void)graba_texto(*rot, seccion, "res", rotulo_texto);
+        }
+        return BC3_APLICADO;
+    }
+    if (valida(codigo) == 0)
+        return BC3_NO_APLICADO;
+    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 1 : 0);
+    if (!ide) {
+        if (m_op.mcre)
+            anota_error("%s", "");
+        return BC3_NO_APLICADO;
+    }
+    char* campos[3] = {campo(p, '|'), campo(p, '|'), campo(p, '|')};
+    while (campo(p, '|')) {
+    }
+    int cual = -1;
+    for (int i = 0; i < 3 && cual < 0; ++i)
+        if (campos[i] && *campos[i])
+            cual = i;
+    if (cual < 0)
+        return BC3_APLICADO;
+    char* s = campos[cual];
+    if (*s == '\\')
+        ++s;
+    for (;;) {
+        char* a = campo(s, '\\');
+        if (!a)
+            break;
+        std::string seccion_codigo = ".";
+        char* texto = a;
+        const std::string ta = recorta(a);
+        if (ta.size() < 9) {
+            std::vector<char> c(ta.begin(), ta.end());
+            c.push_back(0);
+            if (!c[0] || valida_codigo(c.data(), false) == 0) {
+                (void)campo(s, '\\');
+                continue;
+            }
+            seccion_codigo = c.data();
+            texto = campo(s, '\\');
+        }
+        if (!texto)
+            break;
+        const int32_t seccion = busca_seccion(m_doc, seccion_codigo.c_str(), BUSCA_CREA);
+        if (!seccion) {
+            anota_error("%s", "");
+            continue;
+        }
+        if (cual == 0) {
+            if (valida_texto(texto, false) >= 0 &&
+                pon_texto_concepto(*tex, ide, seccion, "tex", texto) != 0)
+                anota_error("%s", "");
+            continue;
+        }
+        std::string ruta;
+        if (adjunto(texto, ruta) != 0)
+            continue;
+        Clis bytes(1);
+        if (!lee_todo(ruta, bytes)) {
+            const char* nombre = arcnombre(ruta.c_str(), true);
+            anota_error("%s (%s)", LEN("No encontrado archivo"), nombre);
+            incidencia("ERROR:", formatea("%s (%s)", LEN("No encontrado archivo"), nombre), 3, 2);
+            continue;
+        }
+        if (pon_texto_concepto(*tex, ide, seccion, "rtf", bytes.datos(), bytes.numero()) != 0)
+            anota_error("%s", "");
+    }
+    return BC3_APLICADO;
+}
+
+int fieBC3::lee_J(char* t)
+{
+    Ctabtex* tex = tabla_textos(m_doc);
+    if (!m_op.mtex || !tex) {
+        comprueba_registro(t);
+        return BC3_NO_APLICADO;
+    }
+    char* p = t;
+    char* codigo = campo(p, '|');
+    if (!codigo || valida(codigo) == 0)
+        return BC3_NO_APLICADO;
+    m_tipo = 3;
+    m_clase = 0;
+    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 2 : 0);
+    if (!ide) {
+        if (m_op.mcre)
+            anota_error("%s", "");
+        return BC3_NO_APLICADO;
+    }
+    const int32_t seccion = seccion_defecto();
+    if (!seccion) {
+        anota_error("%s", "");
+        return BC3_NO_APLICADO;
+    }
+    char* texto = campo(p, '|');
+    char* rtf = campo(p, '|');
+    while (campo(p, '|')) {
+    }
+    if (texto && *texto && valida_texto(texto, false) >= 0 &&
+        pon_texto_concepto(*tex, ide, seccion, "tex", texto) != 0)
+        anota_error("%s", "");
+    if (rtf && *rtf && valida_texto(rtf, false) >= 0 &&
+        pon_texto_concepto(*tex, ide, seccion, "rtf", rtf) != 0)
+        anota_error("%s", "");
+    return BC3_APLICADO;
+}
+
+int fieBC3::lee_Q(char* t)
+{
+    if (!m_op.mtex || !tabla_textos(m_doc)) {
+        comprueba_registro(t);
+        return BC3_NO_APLICADO;
+    }
+    char* p = t;
+    char* codigos = campo(p, '|');
+    char* grupos = campo(p, '|');
+    while (campo(p, '|')) {
+    }
+    std::vector<int32_t> conceptos;
+    if (!codigos || !*codigos) {
+        conceptos.push_back(1);
+    } else {
+        char* c = codigos;
+        for (char* cod; (cod = campo(c, '\\'));) {
+            if (!*cod || valida(cod) == 0)
+                continue;
+            m_tipo = m_clase = 0;
+            if (const int32_t ide = busca_concepto(cod, m_op.mcre ? 1 : 0))
+                conceptos.push_back(ide);
+            else if (m_op.mcre)
+                anota_error("%s", "");
+        }
+    }
+    char* g = grupos ? grupos : m_nada;
+    for (;;) {
+        char* sc = campo(g, '\\');
+        if (!sc)
+            break;
+        char* parrafo = campo(g, '\\');
+        char* ambitos = campo(g, '\\');
+        if (!*sc || valida_codigo(sc, false) == 0)
+            continue;
+        const int32_t seccion = busca_seccion(m_doc, sc, BUSCA_CREA);
+        if (!seccion) {
+            anota_error("%s", "");
+            return BC3_NO_APLICADO;
+        }
+        if (!parrafo || !*parrafo || valida_codigo(parrafo, false) == 0)
+            continue;
+        m_tipo = 3;
+        m_clase = 0;
+        const int32_t ide = busca_concepto(parrafo, m_op.mcre ? 2 : 0);
+        if (!ide) {
+            if (m_op.mcre) {
+                anota_error("%s", "");
+                return BC3_NO_APLICADO;
+            }
+            continue;
+        }
+        std::string ambito;
+        if (ambitos && *ambitos) {
+            char* a = ambitos;
+            char* primero = campo(a, ';');
+            if (primero && *primero && valida_codigo(primero, false) != 0 &&
+                rotulo(TIPO_AMBITO_TEXTO, primero))
+                ambito = primero;
+        }
+        if (mueve_texto_seccion(m_doc, ide, seccion_defecto(), seccion) < 0)
+            anota_error("%s", "");
+        const std::string linea =
+            formatea("\xAB%d\xB7%s%s\xBB", m_con->tip(ide), m_con->texto_clave1(ide),
+                     ambito.empty() ? "" : formatea("\xB7%s", ambito.c_str()));
+        for (const int32_t c : conceptos)
+            if (agrega_linea_texto(m_doc, c, seccion, linea.c_str()) != 0)
+                anota_error("%s", "");
+    }
+    return BC3_APLICADO;
+}
+
+int fieBC3::lee_G(char* t)
+{
+    Ctabgra* gra = tabla_graficos(m_doc);
+    if (!m_op.mgra || !gra) {
+        comprueba_registro(t);
+        return BC3_NO_APLICADO;
+    }
+    char* p = t;
+    char* codigo = campo(p, '|');
+    if (!codigo || valida(codigo) == 0)
+        return BC3_NO_APLICADO;
+    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 1 : 0);
+    if (!ide) {
+        if (m_op.mcre)
+            anota_error("%s", "");
+        return BC3_NO_APLICADO;
+    }
+    char* archivos = campo(p, '|');
+    while (campo(p, '|')) {
+    }
+    char* a = archivos ? archivos : m_nada;
+    for (char* nombre; (nombre = campo(a, '\\'));) {
+        if (!*nombre)
+            continue;
+        std::string ruta;
+        if (adjunto(nombre, ruta) != 0)
+            continue;
+        const std::string archivo = arcnombre(ruta.c_str(), true);
+        Clis bytes(1);
+        int32_t grafico = 0;
+        if (!lee_todo(ruta, bytes)) {
+            anota_error("%s (%s)", LEN("No encontrado archivo"), archivo.c_str());
+            incidencia("ERROR:", formatea("%s (%s)", LEN("No encontrado archivo"), archivo.c_str()),
+                       3, 2);
+            const char* bd = m_doc.archivo_jet();
+            const std::string vinculo =
+                m_op.mbcz && bd ? formatea("%s\\%s", arcnombre(bd, false), archivo.c_str())
+                                : archivo;
+            grafico = grafico_vinculado(*gra, archivo.c_str(), vinculo.c_str());
+        } else {
+            grafico = importa_grafico(archivo.c_str(), *gra, ruta.c_str(), bytes,
+                                      gra->vinculo_defecto(), &m_recuerda_grafico);
+        }
+        if (!grafico) {
+            anota_error("%s", "");
+            continue;
+        }
+        if (!relaciona_grafico(m_doc, ide, grafico))
+            anota_error("%s", "");
+    }
+    return BC3_APLICADO;
+}
+
+int fieBC3::lee_A(char* t)
+{
+    if (!m_op.mter) {
+        comprueba_registro(t);
+        return BC3_NO_APLICADO;
+    }
+    char* p = t;
+    char* codigo = campo(p, '|');
+    if (!codigo || valida(codigo) == 0)
+        return BC3_NO_APLICADO;
+    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 1 : 0);
+    if (!ide) {
+        if (m_op.mcre)
+            anota_error("%s", "");
+        return BC3_NO_APLICADO;
+    }
+    char* claves = campo(p, '|');
+    while (campo(p, '|')) {
+    }
+    char* c = claves ? claves : m_nada;
+    for (char* clave; (clave = campo(c, '\\'));) {
+        if (!*clave || valida_codigo(clave, false) == 0)
+            continue;
+        const int32_t termino = busca_termino(m_doc, clave, BUSCA_CREA);
+        if (!termino || !pon_termino_concepto(m_doc, ide, termino, 0))
+            anota_error("%s", "");
+    }
+    return BC3_APLICADO;
 }
 
 void fieBC3::anota_ciclos()

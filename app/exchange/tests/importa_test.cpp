@@ -157,6 +157,18 @@ public:
         consulta("select ide,pro from conpar", [&](std::vector<ado::Valor>& v) {
             filas.push_back("P " + nombre(v[0]) + "|" + texto(v[1]));
         });
+        consulta("select tex.con,rot.cod,tex.tex from tex,rot where rot.ide=tex.rot", [&](std::vector<ado::Valor>& v) {
+            filas.push_back("T " + nombre(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]));
+        });
+        consulta("select rcg.con,gra.cod,gra.vin,gra.ima from rcg,gra where gra.ide=rcg.gra",
+                 [&](std::vector<ado::Valor>& v) {
+                     filas.push_back("G " + nombre(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]) +
+                                     "|" + std::to_string(v[3].bytes().size()));
+                 });
+        consulta("select rct.con,ter.cod from rct,ter where ter.ide=rct.ter",
+                 [&](std::vector<ado::Valor>& v) {
+                     filas.push_back("A " + nombre(v[0]) + "|" + texto(v[1]));
+                 });
         consulta("select tip,cod,res from rot", [&](std::vector<ado::Valor>& v) {
             filas.push_back("R " + texto(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]));
         });
@@ -346,6 +358,8 @@ TEST(ImportaBc3, LogDorado)
 {
     prueba_bc3::Ccarpeta carpeta;
     const std::string bc3 = carpeta.archivo("completo.bc3", lee_archivo(carpeta_datos() + "/completo.bc3"));
+    // The graphic is named "foto.png" by the file: found whatever its case.
+    (void)carpeta.archivo("FOTO.PNG", lee_archivo(carpeta_datos() + "/FOTO.PNG"));
     Cobra obra(carpeta);
     ASSERT_TRUE(obra.creada()) << ultimo_error;
     const Cimportacion r = obra.importa({bc3});
