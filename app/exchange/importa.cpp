@@ -36,6 +36,7 @@
 #include "app/db/consultas.h"
 #include "app/exchange/bcz.h"
 #include "app/exchange/fieBC3base.h"
+#include "app/works/fases.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
@@ -255,6 +256,7 @@ private:
     std::unordered_map<int32_t, std::vector<Cpar_ides>> m_lineas;
     std::map<std::pair<int32_t, std::string>, int32_t> m_rotulos;
     int32_t m_anonimo = 0;
+    int m_fichero = 0; // the file's position in the per-phase mode
     int32_t m_seccion_defecto = 0;
     int m_recuerda_grafico = 2; // an existing graphic of the same code is overwritten
     char m_nada[1] = {};
@@ -286,7 +288,10 @@ const char* fieBC3::nombre_decimal(int n, bool antiguo)
 
 int fieBC3::graba(Ctabla& tabla, int32_t ide, const char* campo, const Cdato& valor)
 {
-    const int e = tabla.graba_campo_ide(ide, campo, valor);
+    // Through the table's own write, so that phases, locks and price rules apply.
+    Cdato v;
+    (void)v.copia(valor);
+    const int e = tabla.modifica_campo(ide, campo, v, nullptr);
     if (e != 0)
         anota_error("%s", "");
     return e;
@@ -419,7 +424,9 @@ int32_t fieBC3::busca_concepto(const char* codigo_in, int modo)
             codigo.erase(0, q + 1);
         }
     }
-    const auto raiz = [&]() -> int32_t { return m_tipo == 0 || m_tipo == 1 ? 1 : -1; };
+    // In an import at the current level the file's root is the level concept.
+    const int32_t propia = m_nivel_actual && m_nivel > 0 ? m_nivel : 1;
+    const auto raiz = [&]() -> int32_t { return m_tipo == 0 || m_tipo == 1 ? propia : -1; };
     if (size_t p = codigo.find("##"); p != std::string::npos) {
         m_raiz = codigo.substr(0, p);
         if (const int32_t r = raiz(); r > 0)
@@ -441,7 +448,7 @@ int32_t fieBC3::busca_concepto(const char* codigo_in, int modo)
         if (const int32_t r = raiz(); r > 0)
             return r;
     if (codigo == ".")
-        return 1;
+        return propia;
     auto r = m_indice.equal_range(codigo);
     const Centrada* hallado = nullptr;
     if (r.first != r.second) {
@@ -571,7 +578,7 @@ int fieBC3::lee(char* texto)
 
 int fieBC3::lee_V(char* t)
 {
-    if (indice_archivo() == 0) {
+    if (m_fichero == 0 && indice_archivo() == 0) {
         const char* error = nullptr;
         if (contador(BC3_V) >= 2)
             error = LEN("Múltiples registros 'V'");
@@ -1021,12 +1028,19 @@ int fieBC3::lee_C(char* t)
     char* resumen = campo(p, '|');
     char* precios = campo(p, '|');
     char* fechas = campo(p, '|');
-    if (ide == 1 && precios) {
+    const bool raiz = ide == 1 || (m_nivel_actual && m_nivel > 0 && ide == m_nivel);
+    if (raiz && precios) {
         char* pc = precios;
         std::string primero = recorta(pc);
         if (size_t b = primero.find('\\'); b != std::string::npos)
             primero.resize(b);
         m_importe = numero(primero.c_str());
+    }
+    // The file's root never rewrites the level concept it stands for.
+    if (raiz && ide != 1) {
+        while (campo(p, '|')) {
+        }
+        return BC3_APLICADO;
     }
     Ctabla& con = *m_con;
     if (tb.subclase && m_con->tip(ide) == tb.tipo)
@@ -1080,7 +1094,12 @@ int fieBC3::lee_C(char* t)
         if (d > 0) {
             Cdato v;
             v.pon_sin_signo(d);
-            (void)graba(con, ide, "fec", v);
+            if (ide == 1 && m_doc.fase_actual() > 0) {
+                if (graba_campo_fase(m_doc, m_doc.fase_actual(), "fec", v) != 0)
+                    anota_error("%s", "");
+            } else {
+                (void)graba(con, ide, "fec", v);
+            }
         }
     }
     return BC3_APLICADO;
@@ -1247,7 +1266,14 @@ int fieBC3::lee_D(char* t, bool y)
     // Later versions add a field of percentage codes: taken, not used.
     while (campo(p, '|')) {
     }
-    if (!y && !m_nivel_actual && !lineas_de(padre).empty()) {
+    const bool en_fase = m_doc.fase_actual() > 0;
+    // In a phase the parent's lines stay; each triple takes its line (the one at the same
+    // position first) and writes the phase's values.
+    std::vector<Cpar_ides> previas;
+    if (en_fase)
+        previas = lineas_de(padre);
+    size_t posicion = 0;
+    if (!en_fase && !y && !m_nivel_actual && !lineas_de(padre).empty()) {
         if (m_rcc->elimina_descomposicion(padre) != 0) {
             anota_error("%s", "");
             olvida_lineas(padre);
@@ -1276,11 +1302,17 @@ int fieBC3::lee_D(char* t, bool y)
         if (m_op.mmed == 0 && tipo_padre == 1 && m_con->tip(hijo) != 1)
             factor = rendimiento = 0;
         int32_t relacion = 0;
-        if (y) {
+        if (en_fase) {
+            if (posicion < previas.size() && previas[posicion].segundo == hijo)
+                relacion = previas[posicion].primero;
+            else
+                relacion = busca_relacion(padre, hijo);
+            ++posicion;
+        } else if (y) {
             if (busca_relacion(padre, hijo) && (!m_op.mdup || sin_duplicados))
                 continue;
         }
-        if (m_nivel_actual && padre != m_nivel)
+        if (!relacion && m_nivel_actual && padre != m_nivel)
             relacion = busca_relacion(padre, hijo);
         if (!relacion)
             relacion = crea_relacion(padre, hijo);
@@ -1703,8 +1735,36 @@ int fieBC3::lee_privado(char* t)
             return e;
         return BC3_APLICADO;
     }
-    // ?C, ?CNT, ?FOR, ?REF, ?FAC, ?PED, ?TRA are read and counted, not applied; ?BUS and
-    // ?RES need the folder and phase tables of the works.
+    if (nombre == "?BUS") {
+        char* codigo = campo(p, '|');
+        if (!codigo || valida(codigo) == 0)
+            return BC3_NO_APLICADO;
+        const int32_t ide = busca_concepto(codigo, 1);
+        for (int i = 0; i < 3; ++i)
+            (void)campo(p, '|');
+        const std::string resto = recorta(p);
+        Ctabla* car = m_doc.tabla("car");
+        if (!ide || !car || graba_texto(*car, ide, "tex", resto.c_str()) != 0)
+            return BC3_NO_APLICADO;
+        return BC3_APLICADO;
+    }
+    if (nombre == "?RES") {
+        std::string resto = t;
+        const size_t ultima = resto.rfind('|');
+        if (ultima != std::string::npos)
+            resto.resize(ultima);
+        for (size_t i = 0; (i = resto.find("\\t", i)) != std::string::npos; i += 2)
+            resto[i + 1] = 'b';
+        Cdato v;
+        (void)v.pon_texto(resto.c_str());
+        if (graba_campo_fase(m_doc, m_doc.fase_actual(), "hof", v) != 0) {
+            anota_aviso("%s", "");
+            return BC3_NO_APLICADO;
+        }
+        comprueba_registro(t);
+        return BC3_APLICADO;
+    }
+    // ?C, ?CNT, ?FOR, ?REF, ?FAC, ?PED, ?TRA are read and counted, not applied.
     comprueba_registro(t);
     return BC3_NO_APLICADO;
 }
@@ -2113,8 +2173,6 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     Cedicion edicion(m_doc);
     if (const int e = edicion.inicia())
         return e;
-    if (por_fases)
-        return error_mensaje("%s", LEN("Importación por fases no disponible"));
     if (m_doc.calculo_automatico())
         if (const int e = m_doc.cabecera().pon_valor_entero("calculado", 0))
             return e;
@@ -2209,7 +2267,33 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     }
     for (const std::string& f : finales)
         (void)lista.agrega(f.c_str());
-    if (estado == 0) {
+    if (estado == 0 && por_fases) {
+        // One file per phase: the digits that end its name say which.
+        for (int i = 0; i < lista.numero() && estado == 0; ++i) {
+            m_fichero = i;
+            const std::string nombre = arcnombre(lista.texto(i), false);
+            size_t n = nombre.size();
+            while (n > 0 && std::isdigit(static_cast<unsigned char>(nombre[n - 1])))
+                --n;
+            const int32_t fase = n < nombre.size() ? std::atoi(nombre.c_str() + n) : 0;
+            estado = fase > 0 ? crea_fases_hasta(m_doc, fase) : pon_fase_actual(m_doc, 0);
+            if (estado != 0) {
+                salida_lista = antes;
+                return estado;
+            }
+            m_lineas.clear();
+            Clistex uno;
+            (void)uno.agrega(lista.texto(i));
+            Ctransaccion tr(m_doc);
+            estado = tr.inicia();
+            if (estado == 0) {
+                estado = lee_registro(uno);
+                const int c = tr.confirma();
+                if (estado == 0)
+                    estado = c;
+            }
+        }
+    } else if (estado == 0) {
         Ctransaccion tr(m_doc);
         estado = tr.inicia();
         if (estado == 0) {
@@ -2274,7 +2358,7 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
         salida_lista = &salida;
     }
     m_con->olvida();
-    const double calculado = m_con->pre(1);
+    const double calculado = m_con->pre(m_nivel_actual && m_nivel > 0 ? m_nivel : 1);
     salida_lista = antes;
     if (calculado != m_importe) {
         (void)log.agrega("");

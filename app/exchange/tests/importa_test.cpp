@@ -498,3 +498,85 @@ TEST(ImportaBc3, Depura)
         (void)l.siguiente();
     }
 }
+
+namespace
+{
+
+const char* const BASE_FASES = "~V||FIEBDC-3/2007|||ANSI||2|\r\n"
+                               "~C|R##||Obra|50||0|\r\n~D|R##|CAP#\\1\\1\\|\r\n"
+                               "~C|CAP#||Capitulo|50||0|\r\n~D|CAP#|P\\1\\5\\|\r\n"
+                               "~C|P|u|Partida|10||0|\r\n";
+
+std::string certificacion(double cantidad)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%g", cantidad);
+    return std::string("~V||FIEBDC-3/2007|||ANSI||3|1|\r\n~C|R##||Obra|0||0|\r\n") +
+           "~D|R##|CAP#\\1\\1\\|\r\n~D|CAP#|P\\1\\" + b + "\\|\r\n";
+}
+
+} // namespace
+
+// The per-phase mode: each file of the series is a phase named by the digits that end its
+// name, with the quantities of that phase in the phase rows; the budget keeps its own.
+TEST(ImportaBc3, PorFases)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string base = carpeta.archivo("obra.bc3", BASE_FASES);
+    const std::string f1 = carpeta.archivo("obra1.bc3", certificacion(2));
+    const std::string f2 = carpeta.archivo("obra2.bc3", certificacion(4));
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    ASSERT_EQ(obra.importa({base}).estado, 0) << ultimo_error;
+    Clistex lista, log;
+    (void)lista.agrega(f1.c_str());
+    (void)lista.agrega(f2.c_str());
+    ASSERT_EQ(importa_bc3(obra.doc(), lista, nullptr, true, false, &log, nullptr, nullptr, false, 0),
+              0)
+        << ultimo_error;
+    EXPECT_EQ(obra.doc().num_fases(), 2);
+    std::string todo;
+    for (int i = 0; i < log.numero(); ++i)
+        todo += std::string(log.texto(i)) + "\n";
+    // The second file's header is not a second header of one reading.
+    EXPECT_EQ(todo.find("ltiples registros 'V'"), std::string::npos) << todo;
+    EXPECT_EQ(obra.cuenta("select count(*) from rcc"), 2);
+    EXPECT_EQ(obra.cuenta("select can from rcc,con where con.ide=des and con.cod='P'"), 5);
+    EXPECT_EQ(obra.cuenta("select fasrcc.can from fasrcc,rcc,con where rcc.ide=fasrcc.rcc and "
+                          "con.ide=rcc.des and con.cod='P' and fasrcc.fas=1"),
+              2);
+    EXPECT_EQ(obra.cuenta("select fasrcc.can from fasrcc,rcc,con where rcc.ide=fasrcc.rcc and "
+                          "con.ide=rcc.des and con.cod='P' and fasrcc.fas=2"),
+              4);
+}
+
+// At the current level the file's root is the level concept: its lines hang there, the
+// project's root keeps its summary, and the amount checked is the level concept's.
+TEST(ImportaBc3, NivelActual)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string base = carpeta.archivo("obra.bc3", BASE_FASES);
+    const std::string otro = carpeta.archivo(
+        "otro.bc3", "~V||FIEBDC-3/2007|||ANSI||2|\r\n~C|X##||Otra obra|80||0|\r\n"
+                    "~D|X##|Q\\1\\3\\|\r\n~C|Q|u|Otra partida|10||0|\r\n");
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    ASSERT_EQ(obra.importa({base}).estado, 0) << ultimo_error;
+    const int32_t cap = obra.cuenta("select ide from con where cod='CAP'");
+    ASSERT_GT(cap, 1);
+    Clistex lista, log, resultados;
+    (void)lista.agrega(otro.c_str());
+    ASSERT_EQ(importa_bc3(obra.doc(), lista, nullptr, false, false, &log, &resultados, nullptr,
+                          true, cap),
+              0)
+        << ultimo_error;
+    EXPECT_EQ(obra.cuenta("select count(*) from rcc,con where con.ide=des and con.cod='Q' and "
+                          "com=(select ide from con where cod='CAP')"),
+              1);
+    EXPECT_EQ(obra.cuenta("select count(*) from con where ide=1 and res='Obra'"), 1);
+    // CAP is now 5 x 10 + 3 x 10 = 80, what the file states.
+    bool sin_alarma = true;
+    for (int i = 0; i < log.numero(); ++i)
+        sin_alarma = sin_alarma && std::string(log.texto(i)).find("[ALARMA]") == std::string::npos;
+    EXPECT_TRUE(sin_alarma);
+}
