@@ -1369,8 +1369,12 @@ int fieBC3::lee_T(char* t)
             (void)graba_texto(*m_con, ide, "tex", s.substr(b + 1).c_str());
         return BC3_APLICADO;
     }
-    if (graba_texto(*m_con, ide, "tex", texto) != 0)
+    // The descriptive text is a plain column of the concept.
+    const ado::Valor v[] = {ado::Valor::texto(texto), ado::Valor(static_cast<int>(ide))};
+    if (m_doc.ejecuta("update con set tex=? where ide=?", nullptr, false, false, v) != 0) {
+        anota_error("%s", "");
         return BC3_NO_APLICADO;
+    }
     return BC3_APLICADO;
 }
 

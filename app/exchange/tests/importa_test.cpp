@@ -465,40 +465,6 @@ TEST(ImportaBc3, ArchivoBcz)
     EXPECT_EQ(r.log.find("[ALARMA]"), std::string::npos) << r.log;
 }
 
-// Debugging aid: CUBREL_DEPURA_BC3=<file> prints the concepts whose price differs from the
-// file's.
-TEST(ImportaBc3, Depura)
-{
-    const char* a = std::getenv("CUBREL_DEPURA_BC3");
-    if (!a || !*a)
-        GTEST_SKIP();
-    prueba_bc3::Ccarpeta carpeta;
-    Cobra obra(carpeta);
-    ASSERT_TRUE(obra.creada());
-    const Cimportacion r = obra.importa({a});
-    std::printf("%s\n", r.log.c_str());
-    Cconsulta q(obra.doc());
-    ASSERT_EQ(q.ejecuta("select tip,cla,cod,pre,bc3pre from con where abs(pre-bc3pre)>0.005 order by tip desc,cod"), 0);
-    int n = 0;
-    while (!q.fin() && n++ < 60) {
-        ado::Valor v[5];
-        for (int i = 0; i < 5; ++i)
-            (void)q.valor_columna_n(i, v[i]);
-        std::printf("%d.%d %s %.4f %.4f\n", (int)v[0].entero(), (int)v[1].entero(), v[2].bytes().c_str(), v[3].real(), v[4].real());
-        (void)q.siguiente();
-    }
-    Cconsulta l(obra.doc());
-    ASSERT_EQ(l.ejecuta("select a.cod,b.cod,rcc.fac,rcc.can,rcc.bc3can,b.pre from rcc,con a,con b where a.ide=com and b.ide=des and abs(rcc.can-rcc.bc3can)>0.001"), 0);
-    n = 0;
-    while (!l.fin() && n++ < 40) {
-        ado::Valor v[6];
-        for (int i = 0; i < 6; ++i)
-            (void)l.valor_columna_n(i, v[i]);
-        std::printf("%s>%s fac %.4f can %.4f bc3can %.4f pre %.4f\n", v[0].bytes().c_str(), v[1].bytes().c_str(), v[2].real(), v[3].real(), v[4].real(), v[5].real());
-        (void)l.siguiente();
-    }
-}
-
 namespace
 {
 
