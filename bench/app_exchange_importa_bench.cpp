@@ -51,7 +51,8 @@ size_t genera_bc3(const std::string& ruta)
     std::string t;
     t.reserve(24u << 20);
     t += "~V|Cubrel|FIEBDC-3/2007|Banco de pruebas|Base\\|ANSI||2|\r\n";
-    t += "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0\\0\\0\\0\\21|\\2\\\\3\\3\\\\2\\2\\2\\2\\2\\3\\2\\2\\EUR\\|\r\n";
+    t += "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0\\0\\0\\0\\21|"
+         "\\2\\\\3\\3\\\\2\\2\\2\\2\\2\\3\\2\\2\\EUR\\|\r\n";
     t += "~C|OBRA##||Obra generada|0||0|\r\n~D|OBRA##|";
     for (int c = 0; c < CAPITULOS; ++c)
         t += "C" + std::to_string(c) + "#\\1\\1\\";
@@ -68,7 +69,8 @@ size_t genera_bc3(const std::string& ruta)
         for (int u = 0; u < UNIDADES; ++u) {
             const std::string cod = codigo_unidad(c, u);
             t += "~C|" + cod + "|m2|Partida " + cod + " de prueba|0||0|\r\n";
-            t += "~T|" + cod + "|Texto de la partida " + cod + ", con su descripcion completa.|\r\n";
+            t +=
+                "~T|" + cod + "|Texto de la partida " + cod + ", con su descripcion completa.|\r\n";
             t += "~D|" + cod + "|";
             for (int k = 0; k < RECURSOS_UNIDAD; ++k)
                 t += codigo_recurso(((c * UNIDADES + u) * 7 + k * 13) % RECURSOS) + "\\1\\0." +
@@ -102,8 +104,8 @@ void BM_Importa(benchmark::State& estado)
         Clistex archivos, log;
         (void)archivos.agrega(g_bc3.c_str());
         estado.ResumeTiming();
-        const int e = importa_bc3(doc, archivos, nullptr, false, false, &log, nullptr, nullptr,
-                                  false, 0);
+        const int e =
+            importa_bc3(doc, archivos, nullptr, false, false, &log, nullptr, nullptr, false, 0);
         estado.PauseTiming();
         if (e != 0) {
             estado.SkipWithError(ultimo_error);
@@ -135,8 +137,9 @@ void BM_Suelo(benchmark::State& estado)
         estado.ResumeTiming();
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *con = nullptr, *rcc = nullptr, *med = nullptr;
-        sqlite3_prepare_v2(db, "insert into con(ide,tip,cla,cod,res,tex,pre,uni) values(?,?,?,?,?,?,?,?)",
-                           -1, &con, nullptr);
+        sqlite3_prepare_v2(
+            db, "insert into con(ide,tip,cla,cod,res,tex,pre,uni) values(?,?,?,?,?,?,?,?)", -1,
+            &con, nullptr);
         sqlite3_prepare_v2(db, "insert into rcc(com,des,pos,fac,can) values(?,?,?,?,?)", -1, &rcc,
                            nullptr);
         sqlite3_prepare_v2(db, "insert into med(rcc,pos,com,uni,lar,anc,alt) values(?,?,?,?,?,?,?)",
@@ -211,8 +214,8 @@ BENCHMARK(BM_Importa)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    g_carpeta = (fs::temp_directory_path() / ("cubrel_bench_importa_" + std::to_string(getpid())))
-                    .string();
+    g_carpeta =
+        (fs::temp_directory_path() / ("cubrel_bench_importa_" + std::to_string(getpid()))).string();
     fs::create_directories(g_carpeta);
     g_bc3 = g_carpeta + "/obra.bc3";
     const size_t bytes = genera_bc3(g_bc3);

@@ -2,6 +2,8 @@
 // one file, or several joined by "#BC3#" imported together. Broken properties: a failed
 // import without a message, a decomposition line whose parent or child is not a concept,
 // a concept code longer than the code column, a log line with a line end inside it.
+#include "app/exchange/importa.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,7 +11,6 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
-#include "app/exchange/importa.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/programa.h"

@@ -21,14 +21,14 @@
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabconpre.h"
+#include "app/budget/Ctabrccpre.h"
 #include "app/budget/conpar.h"
 #include "app/budget/graficos.h"
 #include "app/budget/pliegos.h"
+#include "app/budget/tabmon.h"
 #include "app/budget/tesauro.h"
 #include "app/budget/textos.h"
-#include "app/budget/Ctabconpre.h"
-#include "app/budget/Ctabrccpre.h"
-#include "app/budget/tabmon.h"
 #include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Cedicion.h"
@@ -260,7 +260,7 @@ private:
     int32_t m_seccion_defecto = 0;
     int m_recuerda_grafico = 2; // an existing graphic of the same code is overwritten
     char m_nada[1] = {};
-    std::unordered_set<int32_t> m_nuevas; // lines this import created (no stored measurement)
+    std::unordered_set<int32_t> m_nuevas;   // lines this import created (no stored measurement)
     std::unordered_set<int32_t> m_vistos_c; // concepts a "~C" of this import described
 };
 
@@ -279,8 +279,8 @@ void fieBC3::incidencia(const char* etiqueta, const char* texto, int clase, int 
 const char* fieBC3::nombre_decimal(int n, bool antiguo)
 {
     static const char* const viejo[] = {"DN", "DD", "DS", "DR", "DI", "DP", "DC", "DM"};
-    static const char* const nuevo[] = {"DRC", "DC", "DRO", "DFS", "DRS", "[DFO]", "DUO",
-                                        "DI",  "DES", "DN", "DD", "DS", "DSP", "DEC"};
+    static const char* const nuevo[] = {"DRC", "DC",  "DRO", "DFS", "DRS", "[DFO]", "DUO",
+                                        "DI",  "DES", "DN",  "DD",  "DS",  "DSP",   "DEC"};
     if (antiguo)
         return n >= 0 && n < 8 ? viejo[n] : "";
     return n >= 0 && n < 14 ? nuevo[n] : "";
@@ -480,9 +480,9 @@ int32_t fieBC3::busca_concepto(const char* codigo_in, int modo)
         return 0;
     if (modo == 1) {
         anota_aviso("%s (%s)", LEN("Concepto inexistente dado de alta"), codigo.c_str());
-        incidencia("AVISO:",
-                   formatea("%s (%s)", LEN("Concepto inexistente dado de alta"), codigo.c_str()),
-                   3, 1);
+        incidencia(
+            "AVISO:", formatea("%s (%s)", LEN("Concepto inexistente dado de alta"), codigo.c_str()),
+            3, 1);
     }
     // No parametric family is found for now: the concept is created plainly.
     if (m_tipo == 0) {
@@ -663,8 +663,7 @@ int fieBC3::lee_V(char* t)
     if (m_version.compare(0, 8, "FIEBDC-3") != 0) {
         anota_aviso("%s (%s)", LEN("Versión formato incorrecta"), m_version.c_str());
         incidencia("AVISO:",
-                   formatea("%s (%s)", LEN("Versión formato incorrecta"), m_version.c_str()), 3,
-                   1);
+                   formatea("%s (%s)", LEN("Versión formato incorrecta"), m_version.c_str()), 3, 1);
     }
     // Price scopes: the labels after the header.
     m_ambitos.clear();
@@ -710,8 +709,8 @@ int fieBC3::lee_K(char* t)
     char* antiguo = campo(p, '|');
     char* coef = campo(p, '|');
     char* moderno = campo(p, '|');
-    const bool usa_moderno = moderno && *moderno && anio_version() >= 2002 &&
-                             (nuevo || anio_version() == 2004);
+    const bool usa_moderno =
+        moderno && *moderno && anio_version() >= 2002 && (nuevo || anio_version() == 2004);
     std::string divisa;
     const auto lee_dec = [&](char* s, const char* nom, bool avisa, bool& defecto) -> int32_t {
         defecto = false;
@@ -720,8 +719,7 @@ int fieBC3::lee_K(char* t)
             defecto = true;
             if (avisa) {
                 anota_aviso("%s: Campo [%s]: No tiene información", LEN("Decimales"), nom);
-                incidencia("Decimales:", formatea("El campo [%s] no tiene información", nom), 3,
-                           1);
+                incidencia("Decimales:", formatea("El campo [%s] no tiene información", nom), 3, 1);
             }
             return 2;
         }
@@ -972,9 +970,8 @@ Ctipo_bc3 tipo_de_bc3(const std::string& t)
         r.tipo = 7;
         r.clase = 3;
         const std::string s = t.substr(1);
-        static const std::pair<const char*, int> sub[] = {{"A", 7}, {"C", 1}, {"Cr", 2},
-                                                          {"Cu", 6}, {"E", 5}, {"L", 8},
-                                                          {"M", 3}, {"S", 4}};
+        static const std::pair<const char*, int> sub[] = {{"A", 7}, {"C", 1}, {"Cr", 2}, {"Cu", 6},
+                                                          {"E", 5}, {"L", 8}, {"M", 3},  {"S", 4}};
         for (const auto& [k, v] : sub)
             if (s == k)
                 r.subclase = v;
@@ -1002,8 +999,7 @@ int fieBC3::lee_C(char* t)
     const Ctipo_bc3 tb = tipo_de_bc3(tipo_texto);
     if (tb.error) {
         anota_error("%s (%s)", LEN("Tipo incorrecto"), tipo_texto.c_str());
-        incidencia("ERROR:", formatea("%s (%s)", LEN("Tipo incorrecto"), tipo_texto.c_str()), 3,
-                   2);
+        incidencia("ERROR:", formatea("%s (%s)", LEN("Tipo incorrecto"), tipo_texto.c_str()), 3, 2);
     }
     char* p = t;
     char* codigos = campo(p, '|');
@@ -1432,10 +1428,10 @@ int32_t fieBC3::lee_medicion(gesmed& m, char* t, double& total)
             const auto& ls = lineas_de(actual);
             if (pos < 1 || pos > static_cast<int>(ls.size())) {
                 anota_error("%s (%s)", LEN("Posición incorrecta"), posiciones.c_str());
-                incidencia("ERROR:",
-                           formatea("%s (%s)", LEN("[Medición] Posición incorrecta"),
-                                    posiciones.c_str()),
-                           3, 2);
+                incidencia(
+                    "ERROR:",
+                    formatea("%s (%s)", LEN("[Medición] Posición incorrecta"), posiciones.c_str()),
+                    3, 2);
                 break;
             }
             if (ls[pos - 1].segundo == hijo) {
@@ -1489,7 +1485,8 @@ int32_t fieBC3::lee_medicion(gesmed& m, char* t, double& total)
                 s = recorta(grupo.substr(ini, fin == std::string::npos ? fin : fin - ini).c_str());
                 ini = fin == std::string::npos ? grupo.size() : fin + 1;
             }
-            if (sub[2].empty() && l.tipo != 'E' && (l.valor[1] != 0 || l.valor[2] != 0 || l.valor[3] != 0))
+            if (sub[2].empty() && l.tipo != 'E' &&
+                (l.valor[1] != 0 || l.valor[2] != 0 || l.valor[3] != 0))
                 l.valor[0] = 1;
         }
     }
@@ -1786,8 +1783,8 @@ int fieBC3::adjunto(const char* nombre, std::string& ruta)
     // Windows names ignore case: look for the name inside that same folder only.
     const std::filesystem::path p(ruta);
     for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec))
-        if (compara_texto(e.path().filename().string().c_str(), p.filename().string().c_str(),
-                          1) == 0) {
+        if (compara_texto(e.path().filename().string().c_str(), p.filename().string().c_str(), 1) ==
+            0) {
             ruta = e.path().string();
             return 0;
         }
@@ -2184,7 +2181,7 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     // so that a file without one is not priced in whole units.
     if (!res(m_doc.cabecera(), "decu") && !res(m_doc.cabecera(), "deci")) {
         static const std::pair<const char*, int32_t> defecto[] = {
-            {"deci", 2}, {"decp", 2},   {"decu", 2},   {"decm", 2}, {"decr", 3}, {"decdfs", 3},
+            {"deci", 2},   {"decp", 2},   {"decu", 2},  {"decm", 2}, {"decr", 3}, {"decdfs", 3},
             {"decdec", 2}, {"decdes", 2}, {"decdn", 2}, {"decd", 2}, {"decs", 2}};
         for (const auto& [clave, valor] : defecto)
             if (const int e = m_doc.cabecera().pon_valor_entero(clave, valor))
@@ -2234,8 +2231,8 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
         if (fuera)
             pon_contador(i, -1);
     }
-    const bool es_bcz = archivos.numero() > 0 &&
-                        compara_texto(arcextension(archivos.texto(0)), "bcz", 1) == 0;
+    const bool es_bcz =
+        archivos.numero() > 0 && compara_texto(arcextension(archivos.texto(0)), "bcz", 1) == 0;
     Cproceso_persona proceso(es_bcz ? LEN("Importando BCZ") : LEN("Importando FIEBDC-3"));
     (void)persona().texto(formatea("%s...", LEN("Importando")));
 
@@ -2318,9 +2315,9 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
         imprime_salida("ERROR: %s\r\n", error_lectura.c_str());
         incidencia("ERROR:", error_lectura.c_str(), 3, 2);
     }
-    const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::steady_clock::now() - inicio)
-                              .count();
+    const auto segundos =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio)
+            .count();
     const std::string tiempo = formatea("(%um%us)", static_cast<unsigned>(segundos / 60),
                                         static_cast<unsigned>(segundos % 60));
     imprime_salida("%s\r\n", tiempo.c_str());
@@ -2340,8 +2337,8 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
             ini = fin + 1;
             (void)log.agrega(linea.c_str());
             const size_t dp = linea.find(':');
-            if (dp != std::string::npos && (linea.rfind("ERROR:", 0) == 0 ||
-                                            linea.rfind("AVISO:", 0) == 0)) {
+            if (dp != std::string::npos &&
+                (linea.rfind("ERROR:", 0) == 0 || linea.rfind("AVISO:", 0) == 0)) {
                 Cincidencia c;
                 c.clase = 3;
                 c.nivel = 1;

@@ -142,9 +142,8 @@ public:
                  });
         consulta("select com,des,pos,fac,can,bc3can,ide from rcc", [&](std::vector<ado::Valor>& v) {
             gesmed m(&m_doc);
-            std::string med = m.lee(static_cast<int32_t>(v[6].entero())) == 0
-                                  ? m.texto_guardado()
-                                  : std::string("?");
+            std::string med = m.lee(static_cast<int32_t>(v[6].entero())) == 0 ? m.texto_guardado()
+                                                                              : std::string("?");
             for (char& c : med)
                 if (static_cast<unsigned char>(c) < ' ')
                     c = '^';
@@ -157,9 +156,10 @@ public:
         consulta("select ide,pro from conpar", [&](std::vector<ado::Valor>& v) {
             filas.push_back("P " + nombre(v[0]) + "|" + texto(v[1]));
         });
-        consulta("select tex.con,rot.cod,tex.tex from tex,rot where rot.ide=tex.rot", [&](std::vector<ado::Valor>& v) {
-            filas.push_back("T " + nombre(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]));
-        });
+        consulta("select tex.con,rot.cod,tex.tex from tex,rot where rot.ide=tex.rot",
+                 [&](std::vector<ado::Valor>& v) {
+                     filas.push_back("T " + nombre(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]));
+                 });
         consulta("select rcg.con,gra.cod,gra.vin,gra.ima from rcg,gra where gra.ide=rcg.gra",
                  [&](std::vector<ado::Valor>& v) {
                      filas.push_back("G " + nombre(v[0]) + "|" + texto(v[1]) + "|" + texto(v[2]) +
@@ -275,23 +275,26 @@ TEST(ImportaBc3, ArchivoConErrores)
     const Cimportacion r = obra.importa({ruta});
     ASSERT_EQ(r.estado, 0) << r.error;
     for (const char* falta : {
-             "Datos incorrectos al comienzo del archivo",       // text before the first record
-             "Concepto inexistente dado de alta (PFANTASMA)",   // an undefined child
-             "N\xFAmero con caracteres incorrectos ASCII(120) x", // a factor that is no number
+             "Datos incorrectos al comienzo del archivo",          // text before the first record
+             "Concepto inexistente dado de alta (PFANTASMA)",      // an undefined child
+             "N\xFAmero con caracteres incorrectos ASCII(120) x",  // a factor that is no number
              "N\xFAmero con caracteres incorrectos ASCII(97) abc", // a price that is no number
-             "Concepto repetido (R1)",                          // a second ~C
-             "Referencia circular (P2)",                        // P2 > P3 > P2
+             "Concepto repetido (R1)",                             // a second ~C
+             "Referencia circular (P2)",                           // P2 > P3 > P2
              "Referencia circular (P3)",
              "Concepto inexistente dado de alta (NOEXISTE)", // ~M for a missing child
-             "~Z\xB7" "0\tRegistro desconocido",              // an unknown record
-             "Concepto inexistente dado de alta (NADIE)",    // an orphan ~T
-             "[ALARMA]",                                     // no root
+             "~Z\xB7"
+             "0\tRegistro desconocido",                   // an unknown record
+             "Concepto inexistente dado de alta (NADIE)", // an orphan ~T
+             "[ALARMA]",                                  // no root
          }) {
         EXPECT_NE(r.log.find(falta), std::string::npos) << falta << "\n" << r.log;
     }
     // The records after the faults were applied.
     EXPECT_EQ(obra.cuenta("select count(*) from con where cod='CAP2'"), 1);
-    EXPECT_NE(r.log.find("Registros 'C':        8     (le\xED" "dos:       8)"), std::string::npos)
+    EXPECT_NE(r.log.find("Registros 'C':        8     (le\xED"
+                         "dos:       8)"),
+              std::string::npos)
         << r.log;
 }
 
@@ -307,8 +310,15 @@ TEST(ImportaBc3, ArchivoUtf8)
     const Cimportacion r = obra.importa({ruta});
     ASSERT_EQ(r.estado, 0) << r.error;
     const std::string v = obra.volcado();
-    EXPECT_NE(v.find("Ra\xEDz con e\xF1" "e y \xAB" "comillas\xBB y \x80"), std::string::npos) << v;
-    EXPECT_NE(v.find("A\xF1o, se\xF1" "al, ping\xFCino \x97 12,5 \x80"), std::string::npos) << v;
+    EXPECT_NE(v.find("Ra\xEDz con e\xF1"
+                     "e y \xAB"
+                     "comillas\xBB y \x80"),
+              std::string::npos)
+        << v;
+    EXPECT_NE(v.find("A\xF1o, se\xF1"
+                     "al, ping\xFCino \x97 12,5 \x80"),
+              std::string::npos)
+        << v;
     EXPECT_DOUBLE_EQ(r.importe_calculado, 12.5);
 }
 
@@ -357,7 +367,8 @@ TEST(ImportaBc3, PreciosDeReferencia)
 TEST(ImportaBc3, LogDorado)
 {
     prueba_bc3::Ccarpeta carpeta;
-    const std::string bc3 = carpeta.archivo("completo.bc3", lee_archivo(carpeta_datos() + "/completo.bc3"));
+    const std::string bc3 =
+        carpeta.archivo("completo.bc3", lee_archivo(carpeta_datos() + "/completo.bc3"));
     // The graphic is named "foto.png" by the file: found whatever its case.
     (void)carpeta.archivo("FOTO.PNG", lee_archivo(carpeta_datos() + "/FOTO.PNG"));
     Cobra obra(carpeta);
@@ -407,14 +418,17 @@ TEST(ImportaBc3, ArchivosNoValidos)
     std::string aleatorio(50u << 20, '\0');
     for (char& c : aleatorio)
         c = static_cast<char>(azar() & 0xFF);
-    std::string binario("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+    std::string binario("\x7F"
+                        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                        16);
     binario += std::string(4096, '\0');
     std::string bcz = lee_archivo(carpeta_datos() + "/completo.bc3");
     {
         // A real archive cut in half.
         prueba_bc3::Ccarpeta z;
         const std::string zip = z.ruta() + "/obra.bcz";
-        const std::string orden = "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
+        const std::string orden =
+            "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
         if (std::system(orden.c_str()) == 0)
             bcz = lee_archivo(zip);
         else
@@ -452,7 +466,8 @@ TEST(ImportaBc3, ArchivoBcz)
 {
     prueba_bc3::Ccarpeta carpeta;
     const std::string zip = carpeta.ruta() + "/completo.bcz";
-    const std::string orden = "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
+    const std::string orden =
+        "cd '" + carpeta_datos() + "' && zip -q -X '" + zip + "' completo.bc3";
     if (std::system(orden.c_str()) != 0)
         GTEST_SKIP() << "zip no disponible";
     prueba_bc3::Ccarpeta otra;
@@ -497,8 +512,8 @@ TEST(ImportaBc3, PorFases)
     Clistex lista, log;
     (void)lista.agrega(f1.c_str());
     (void)lista.agrega(f2.c_str());
-    ASSERT_EQ(importa_bc3(obra.doc(), lista, nullptr, true, false, &log, nullptr, nullptr, false, 0),
-              0)
+    ASSERT_EQ(
+        importa_bc3(obra.doc(), lista, nullptr, true, false, &log, nullptr, nullptr, false, 0), 0)
         << ultimo_error;
     EXPECT_EQ(obra.doc().num_fases(), 2);
     std::string todo;
@@ -522,9 +537,9 @@ TEST(ImportaBc3, NivelActual)
 {
     prueba_bc3::Ccarpeta carpeta;
     const std::string base = carpeta.archivo("obra.bc3", BASE_FASES);
-    const std::string otro = carpeta.archivo(
-        "otro.bc3", "~V||FIEBDC-3/2007|||ANSI||2|\r\n~C|X##||Otra obra|80||0|\r\n"
-                    "~D|X##|Q\\1\\3\\|\r\n~C|Q|u|Otra partida|10||0|\r\n");
+    const std::string otro =
+        carpeta.archivo("otro.bc3", "~V||FIEBDC-3/2007|||ANSI||2|\r\n~C|X##||Otra obra|80||0|\r\n"
+                                    "~D|X##|Q\\1\\3\\|\r\n~C|Q|u|Otra partida|10||0|\r\n");
     Cobra obra(carpeta);
     ASSERT_TRUE(obra.creada()) << ultimo_error;
     ASSERT_EQ(obra.importa({base}).estado, 0) << ultimo_error;
