@@ -723,17 +723,22 @@ int fieBC3::lee_K(char* t)
             }
             return 2;
         }
-        std::vector<char> c(v.begin(), v.end());
-        c.push_back(0);
-        if (valida_numero(c.data(), true) < 0) {
-            if (avisa)
+        const bool entero =
+            std::all_of(v.begin() + (v[0] == '-' || v[0] == '+' ? 1 : 0), v.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) &&
+            v.size() > (v[0] == '-' || v[0] == '+' ? 1u : 0u);
+        if (!entero) {
+            if (avisa) {
+                anota_aviso("%s: Campo [%s]: No es número entero(%s)", LEN("Decimales"), nom,
+                            v.c_str());
                 incidencia("Decimales:",
                            formatea("El campo [%s] no es número entero (%s)", nom, v.c_str()), 3,
                            1);
+            }
             defecto = true;
             return 2;
         }
-        int32_t x = std::atoi(c.data());
+        int32_t x = std::atoi(v.c_str());
         if (x < 0) {
             defecto = true;
             return 2;
@@ -2310,7 +2315,36 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     }
     const std::string error_lectura = ultimo_error;
     anota_ciclos();
+    // Incidences from the log lines so far: the label up to the first ':', the text after
+    // it and one more character.
+    {
+        const std::string todo(static_cast<const char*>(salida.datos()),
+                               static_cast<size_t>(salida.numero()));
+        for (size_t ini = 0; ini < todo.size();) {
+            size_t fin = todo.find('\n', ini);
+            if (fin == std::string::npos)
+                fin = todo.size();
+            std::string linea = todo.substr(ini, fin - ini);
+            ini = fin + 1;
+            if (!linea.empty() && linea.back() == '\r')
+                linea.pop_back();
+            const size_t dp = linea.find(':');
+            if (dp != std::string::npos)
+                incidencia(linea.substr(0, dp + 1).c_str(),
+                           dp + 2 <= linea.size() ? linea.substr(dp + 2).c_str() : "", 3, 1);
+        }
+    }
     escribe_resumen();
+    for (int i = 0; i < NUM_REGISTROS_BC3; ++i) {
+        if (contador(i) <= 0)
+            continue;
+        const char* nombre = TABLA_REGISTROS_BC3[i].nombre;
+        const std::string leidos = entero_texto_miles(contador(i));
+        const std::string aplicados_texto = entero_texto_miles(aplicados(i));
+        incidencia(formatea("%s '%s':%*s", LEN("Registros"), nombre,
+                            10 - static_cast<int>(std::strlen(nombre)), leidos.c_str()),
+                   formatea("%s:%8s", LEN("Leídos"), aplicados_texto.c_str()), 1, 0);
+    }
     if (estado != 0) {
         imprime_salida("ERROR: %s\r\n", error_lectura.c_str());
         incidencia("ERROR:", error_lectura.c_str(), 3, 2);
@@ -2321,36 +2355,22 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     const std::string tiempo = formatea("(%um%us)", static_cast<unsigned>(segundos / 60),
                                         static_cast<unsigned>(segundos % 60));
     imprime_salida("%s\r\n", tiempo.c_str());
-    // Incidences from the log lines.
-    std::vector<Cincidencia> del_log;
+    incidencia("Tiempo:", tiempo.c_str(), 1, 0);
     {
-        std::string todo(static_cast<const char*>(salida.datos()),
-                         static_cast<size_t>(salida.numero()));
-        size_t ini = 0;
-        while (ini < todo.size()) {
+        const std::string todo(static_cast<const char*>(salida.datos()),
+                               static_cast<size_t>(salida.numero()));
+        for (size_t ini = 0; ini < todo.size();) {
             size_t fin = todo.find('\n', ini);
             if (fin == std::string::npos)
                 fin = todo.size();
             std::string linea = todo.substr(ini, fin - ini);
+            ini = fin + 1;
             if (!linea.empty() && linea.back() == '\r')
                 linea.pop_back();
-            ini = fin + 1;
             (void)log.agrega(linea.c_str());
-            const size_t dp = linea.find(':');
-            if (dp != std::string::npos &&
-                (linea.rfind("ERROR:", 0) == 0 || linea.rfind("AVISO:", 0) == 0)) {
-                Cincidencia c;
-                c.clase = 3;
-                c.nivel = 1;
-                c.etiqueta = linea.substr(0, dp + 1);
-                c.texto = dp + 2 <= linea.size() ? linea.substr(dp + 2) : "";
-                del_log.push_back(std::move(c));
-            }
         }
     }
     (void)salida.numero(0);
-    m_incidencias.insert(m_incidencias.begin(), del_log.begin(), del_log.end());
-    incidencia("Tiempo:", tiempo.c_str(), 1, 0);
     // Recalculation and the amount check.
     (void)m_doc.ambitos().inicia();
     if (m_con->recalcula_todo(0) != 0) {
