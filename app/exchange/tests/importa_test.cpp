@@ -561,3 +561,57 @@ TEST(ImportaBc3, NivelActual)
         sin_alarma = sin_alarma && std::string(log.texto(i)).find("[ALARMA]") == std::string::npos;
     EXPECT_TRUE(sin_alarma);
 }
+
+// The transfer options choose the kinds applied; the incidences follow the log.
+TEST(ImportaBc3, OpcionesEIncidencias)
+{
+    const std::string datos = lee_archivo(carpeta_datos() + "/completo.bc3");
+    const struct {
+        const char* caso;
+        void (*pon)(Ctraslada&);
+        const char* presente;
+        const char* ausente;
+    } casos[] = {
+        // Totals only: measurements are skipped when read and leave no census line.
+        {"mmed 2", [](Ctraslada& o) { o.mmed = 2; }, "Registros 'D'", "Registros 'M'"},
+        // Without descriptions the texts are skipped.
+        {"mdsc 0", [](Ctraslada& o) { o.mdsc = 0; }, "Registros 'C'", "Registros 'T'"},
+        // Without creating, the concepts of "~C" are read and not applied (the root is).
+        {"mcre 0", [](Ctraslada& o) { o.mcre = 0; },
+         "Registros 'C':       13     (le\xED"
+         "dos:       1)",
+         "Registros 'E':        1     (le\xED"
+         "dos:       1)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        prueba_bc3::Ccarpeta carpeta;
+        const std::string bc3 = carpeta.archivo("completo.bc3", datos);
+        Cobra obra(carpeta);
+        ASSERT_TRUE(obra.creada()) << ultimo_error;
+        Ctraslada opciones;
+        c.pon(opciones);
+        const Cimportacion r = obra.importa({bc3}, &opciones);
+        EXPECT_EQ(r.estado, 0) << r.error;
+        EXPECT_NE(r.log.find(c.presente), std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find(c.ausente), std::string::npos) << r.log;
+    }
+    // With the defaults: a warning line gives an incidence "AVISO:" whose text starts after
+    // the colon and its blank; the census rows and the time follow.
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string bc3 = carpeta.archivo("completo.bc3", datos);
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({bc3});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    bool aviso = false, censo = false, tiempo = false;
+    for (const Cincidencia& i : r.incidencias) {
+        aviso = aviso || (i.etiqueta == "AVISO:" && i.texto.rfind("completo\xB7", 0) == 0 &&
+                          i.clase == 3 && i.nivel == 1);
+        censo = censo || (i.etiqueta.rfind("Registros 'C':", 0) == 0 && i.clase == 1);
+        tiempo = tiempo || i.etiqueta == "Tiempo:";
+    }
+    EXPECT_TRUE(aviso);
+    EXPECT_TRUE(censo);
+    EXPECT_TRUE(tiempo);
+}
