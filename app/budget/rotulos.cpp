@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/budget/Cpresupuesto.h"
 #include "app/db/Cbasedatos.h"
 #include "app/db/Ctabent.h"
 #include "app/db/consultas.h"
@@ -396,8 +397,16 @@ int consulta_clasificacion(const Cclasificacion& c, Ctabrot&, int32_t rotulo,
     }
     calificador.clear();
     if (const auto* e = dynamic_cast<const Ctabent*>(&t); e && e->tipo_concepto() > 0) {
-        std::snprintf(buf, sizeof buf, "%d2", e->tipo_concepto());
-        calificador = buf;
+        // The type's code followed by "2"; the number when the project has no registry.
+        const char* cod = nullptr;
+        if (auto* pre = dynamic_cast<Cpresupuesto*>(&t.base()))
+            cod = pre->tipos().codigo(e->tipo_concepto(), 0, false);
+        if (cod)
+            calificador = std::string(cod) + "2";
+        else {
+            std::snprintf(buf, sizeof buf, "%d2", e->tipo_concepto());
+            calificador = buf;
+        }
     }
     consulta = "select ide from con where ide in (" + interior + ") order by cod";
     return 0;
