@@ -38,13 +38,17 @@ struct Corden_her {
 
 constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
+    {"import", orden_import},
+    {"dump", orden_dump},
 };
 
 int uso_her()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
-                                "órdenes: recalc PROYECTO [--dump]"));
+                                "órdenes: recalc PROYECTO [--dump]\n"
+                                "         import ARCHIVO --project PROYECTO [--log LOG]\n"
+                                "         dump PROYECTO"));
     return SALIDA_USO;
 }
 
