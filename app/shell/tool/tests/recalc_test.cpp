@@ -143,7 +143,7 @@ TEST_F(Herramienta, RecalcDumpsEveryConceptSorted)
     ASSERT_EQ(lineas.back(), ""); // every line ends
     lineas.pop_back();
     ASSERT_EQ(lineas.size(), 5u) << r.salida;
-    EXPECT_EQ(lineas[0], "clave\ttip\tcla\tpre\t_can\t_acu\t_impcan\t_impacu\t_num\tfase1\tfase2");
+    EXPECT_EQ(lineas[0], "clave\ttip\tcla\tpre\tamb\t_can\t_acu\t_impcan\t_impacu\t_num\tfase1\tfase2");
     // Sorted by key text in the program's byte order; the key text in UTF-8.
     const char* claves[] = {".",
                             "2\xC2\xB7"
@@ -153,18 +153,18 @@ TEST_F(Herramienta, RecalcDumpsEveryConceptSorted)
                             "C1"};
     for (size_t i = 1; i < lineas.size(); ++i) {
         const std::vector<std::string> c = divide(lineas[i], '\t');
-        ASSERT_EQ(c.size(), 11u) << lineas[i];
+        ASSERT_EQ(c.size(), 12u) << lineas[i];
         EXPECT_EQ(c[0], claves[i - 1]);
     }
     const std::vector<std::string> mo = divide(lineas[3], '\t');
     EXPECT_EQ(mo[1], "7");
     EXPECT_EQ(mo[2], "1");
     EXPECT_EQ(mo[3], "10");
-    EXPECT_EQ(mo[9], "");    // no row in phase 1
-    EXPECT_EQ(mo[10], "11"); // phase 2
-    // The computed columns, once the budget's concept table computes them.
-    EXPECT_TRUE(mo[4].empty() || mo[4] == "24") << mo[4];
-    EXPECT_TRUE(mo[5].empty() || mo[5] == "24") << mo[5];
+    EXPECT_EQ(mo[10], "");   // no row in phase 1
+    EXPECT_EQ(mo[11], "11"); // phase 2
+    // 2 x 3 x 4 along the only path.
+    EXPECT_EQ(mo[5], "24");
+    EXPECT_EQ(mo[6], "24");
 
     // Without --dump nothing goes to the standard output.
     const Resultado s = ejecuta_herramienta(m_dir, {"recalc", m_ruta});
