@@ -55,10 +55,14 @@ Resultado ejecuta_cub(const fs::path& dir, const char* programa, std::vector<std
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // No display, and a data folder of its own (no settings of the person running the tests).
+    std::string datos = "XDG_DATA_HOME=" + (dir / "xdg").string();
     std::vector<char*> entorno;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+            std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
             entorno.push_back(*e);
+    entorno.push_back(datos.data());
     entorno.push_back(nullptr);
     pid_t pid = 0;
     const int e = posix_spawn(&pid, programa, &acciones, nullptr, argv.data(), entorno.data());
@@ -121,7 +125,8 @@ protected:
     {
         std::vector<std::string> r;
         for (const auto& e : fs::directory_iterator(m_dir))
-            if (e.path().filename() != "salida.txt" && e.path().filename() != "errores.txt")
+            if (e.path().filename() != "salida.txt" && e.path().filename() != "errores.txt" &&
+                e.path().filename() != "xdg")
                 r.push_back(e.path().filename().string());
         std::sort(r.begin(), r.end());
         return r;
@@ -195,6 +200,28 @@ TEST_F(Programa, ImportLettersLeaveOutMeasurements)
     ASSERT_NE(med, std::string::npos);
     EXPECT_EQ(d.salida.substr(med), "[mediciones]\n");                       // m3: none
     EXPECT_NE(d.salida.find("E01\tpos=1\t"), std::string::npos) << d.salida; // d1: all lines
+}
+
+TEST_F(Programa, ImportModeTakesTheProgramsTransferModes)
+{
+    if (importador_pendiente())
+        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
+    // The mode file "actual" of the data folder named by dir= leaves the texts out.
+    fs::create_directories(m_dir / "datos" / "Macros");
+    std::ofstream(m_dir / "datos" / "Macros" / "actual.tra", std::ios::binary) << "mdsc=0\r\n";
+    const char* texto = "de 24x11,5x7 cm, recibido con mortero";
+    const Resultado sin = ejecuta_cub(
+        m_dir, CUBREL, {"dir=" + (m_dir / "datos").string(), "/importa", m_bc3.string()});
+    ASSERT_EQ(sin.estado, 0) << sin.errores;
+    Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    ASSERT_EQ(d.estado, 0) << d.errores;
+    EXPECT_EQ(d.salida.find(texto), std::string::npos) << d.salida;
+    // Without it, the defaults bring them.
+    const Resultado con = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
+    ASSERT_EQ(con.estado, 0) << con.errores;
+    d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    ASSERT_EQ(d.estado, 0) << d.errores;
+    EXPECT_NE(d.salida.find(texto), std::string::npos) << d.salida;
 }
 
 TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
