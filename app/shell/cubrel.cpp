@@ -6,16 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/db/Ctabla.h"
+#include "app/shell/arranque.h"
 #include "app/shell/importacion.h"
 #include "app/shell/linea.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"
 #include "framework/core/utf8.h"
-#include "framework/sys/programa.h"
 
 namespace
 {
@@ -40,21 +39,6 @@ int uso_cub()
     return SALIDA_USO_CUB;
 }
 
-// The folders given with "pub=" and "dir=", made absolute against the working folder.
-void pon_carpetas_cub(const Clinea_ordenes& o)
-{
-    if (o.publica.empty() && o.privada.empty())
-        return;
-    const auto absoluta = [](const std::string& c) {
-        std::error_code ec;
-        const std::filesystem::path p = std::filesystem::absolute(c, ec);
-        return de_utf8(ec ? c : p.string());
-    };
-    const std::string publica = o.publica.empty() ? std::string() : absoluta(o.publica);
-    const std::string privada = o.privada.empty() ? publica : absoluta(o.privada);
-    pon_programa(publica.c_str(), privada.c_str(), nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +61,7 @@ int main(int argc, char** argv)
         (void)error_cub(SALIDA_USO_CUB);
         return uso_cub();
     }
-    pon_carpetas_cub(ordenes);
+    inicia_sin_ventana(&ordenes);
 
     // In import mode an existing project of the same name is replaced (here only once the
     // import has succeeded), the program's transfer modes apply with the two letters, and

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/db/Ctabla.h"
+#include "app/shell/arranque.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     Cinstala_persona instala(terminal);
     interrupcion_pide_parada(terminal);
     comodines_activos = 1;
+    inicia_sin_ventana(nullptr);
 
     if (argc < 2)
         return uso_her();
