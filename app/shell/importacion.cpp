@@ -65,13 +65,19 @@ int mueve_proyecto_imp(const fs::path& origen, const fs::path& destino)
     return 0;
 }
 
-// The log as a file for a person: the importer's lines as they stand, in UTF-8.
+// The log as a text file for a person: one line per entry of the list (an entry may end in
+// its own line end, or hold several lines), LF line ends, UTF-8.
 int graba_log_imp(const std::unique_ptr<std::FILE, int (*)(std::FILE*)>& f, const Clistex& log)
 {
     std::string texto;
-    for (int i = 0; i < log.numero(); ++i)
-        if (const char* t = log.texto(i))
-            texto += t;
+    for (int i = 0; i < log.numero(); ++i) {
+        std::string linea = log.texto(i) ? log.texto(i) : "";
+        while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r'))
+            linea.pop_back();
+        for (std::size_t p = 0; (p = linea.find("\r\n", p)) != std::string::npos;)
+            linea.erase(p, 1);
+        texto += linea + '\n';
+    }
     const std::string utf8 = a_utf8(texto);
     if (std::fwrite(utf8.data(), 1, utf8.size(), f.get()) != utf8.size() ||
         std::fflush(f.get()) != 0)

@@ -49,7 +49,8 @@ int importa_bien(Cpresupuesto& doc, const Clistex& archivos, Ctraslada* modos, b
         return -1;
     (void)log->agrega("Al importar: obra\r\n");
     (void)log->agrega("AVISO: Año \xAB"
-                      "dato\xBB\r\n");
+                      "dato\xBB");
+    (void)log->agrega("una\r\ndos\n");
     incidencias->push_back({1, 0, "Registros 'C':        1", "Leídos:       1"});
     incidencias->push_back({3, 1, "AVISO:", "Año"});
     return 0;
@@ -110,7 +111,7 @@ TEST_F(ImportaArchivo, ReplacesAnExistingProjectOnlyAfterSuccess)
     EXPECT_EQ(lee_imp(m_qub), "proyecto anterior");
     EXPECT_EQ(lee_imp(m_qub.string() + "-wal"), "su diario");
     EXPECT_EQ(lee_imp(m_dir / "obra.log"), "ERROR: Archivo da\xC3\xB1"
-                                           "ado\r\n");
+                                           "ado\n");
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
         ++n;
@@ -123,9 +124,9 @@ TEST_F(ImportaArchivo, ReplacesAnExistingProjectOnlyAfterSuccess)
     EXPECT_FALSE(fs::exists(m_qub.string() + "-wal")); // the old diary went with its project
     for (const auto& e : fs::directory_iterator(m_dir))
         EXPECT_EQ(e.path().string().find(".anterior"), std::string::npos) << e.path();
-    // The log in UTF-8, line ends as the importer wrote them.
-    EXPECT_EQ(lee_imp(m_dir / "obra.log"), "Al importar: obra\r\nAVISO: A\xC3\xB1o \xC2\xAB"
-                                           "dato\xC2\xBB\r\n");
+    // The log in UTF-8, one line per entry whether it brought its line end or not.
+    EXPECT_EQ(lee_imp(m_dir / "obra.log"), "Al importar: obra\nAVISO: A\xC3\xB1o \xC2\xAB"
+                                           "dato\xC2\xBB\nuna\ndos\n");
     Cpresupuesto doc;
     ASSERT_EQ(doc.abre(m_qub.c_str(), 0, 0), 0) << ultimo_error;
     EXPECT_EQ(entero_sql(doc, "select count(*) from con where cod='A1'"), 1);
