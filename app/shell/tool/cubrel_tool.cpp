@@ -41,6 +41,7 @@ constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
     {"import", orden_import},
     {"dump", orden_dump},
+    {"fase", orden_fase},
 };
 
 int uso_her()
@@ -49,7 +50,8 @@ int uso_her()
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
                                 "órdenes: recalc PROYECTO [--dump]\n"
                                 "         import ARCHIVO --project PROYECTO [--log LOG]\n"
-                                "         dump PROYECTO"));
+                                "         dump PROYECTO\n"
+                                "         fase PROYECTO lista|crea|elimina|chequea|revision"));
     return SALIDA_USO;
 }
 

@@ -15,6 +15,11 @@ inline constexpr int SALIDA_USO = 2;
 /// calculation on; with --dump the concept table after it.
 [[nodiscard]] int orden_recalc(int argc, char** argv, std::FILE* salida);
 
+/// fase PROYECTO lista | crea [NOMBRE [AAAAMMDD]] | elimina N|todas | chequea | revision N:
+/// the phases of the project listed (number, closing date, description), created,
+/// deleted or checked, or the price revision coefficient's report in phase N.
+[[nodiscard]] int orden_fase(int argc, char** argv, std::FILE* salida);
+
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.
