@@ -85,6 +85,24 @@ int graba_log_imp(const std::unique_ptr<std::FILE, int (*)(std::FILE*)>& f, cons
     return 0;
 }
 
+// The log's summary: from its first rule (a line of 80 '-') to its end (records read and
+// applied, errors, time, the amount alarm), LF line ends; empty without a rule.
+std::string resumen_log_imp(const Clistex& log)
+{
+    const std::string regla(80, '-');
+    std::string r;
+    bool dentro = false;
+    for (int i = 0; i < log.numero(); ++i) {
+        std::string linea = log.texto(i) ? log.texto(i) : "";
+        while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r'))
+            linea.pop_back();
+        dentro = dentro || linea == regla;
+        if (dentro)
+            r += linea + '\n';
+    }
+    return r.empty() ? r : r + '\n';
+}
+
 } // namespace
 
 std::string ruta_cambia_extension(const std::string& ruta, const char* extension)
@@ -187,7 +205,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         std::vector<Cfila_censo> censo;
         if (cuenta_registros(doc, censo) != 0)
             (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
-        informe = a_utf8(texto_informacion_bc3(doc, incidencias, censo));
+        informe = a_utf8(resumen_log_imp(log) + texto_informacion_bc3(doc, incidencias, censo));
     }
     if (doc.cierra() != 0 && r == 0) {
         r = -1;

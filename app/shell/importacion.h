@@ -21,10 +21,10 @@ struct Copciones_importacion {
     decltype(&importa_bc3) importador = &importa_bc3;
 };
 
-/// Imports `archivo` (UTF-8 path) into a new project. `informe` receives the import
-/// information (UTF-8) when the import succeeds; `proyecto` the path of the project made.
-/// The log file is written whenever the importer ran. 0, or nonzero after recording the
-/// error: then no new project is left behind and a replaced one is back in its place.
+/// Imports `archivo` (UTF-8 path) into a new project. `informe` receives the summary of
+/// the log and the import information (UTF-8) when the import succeeds; `proyecto` the path of the
+/// project made. The log file is written whenever the importer ran. 0, or nonzero after recording
+/// the error: then no new project is left behind and a replaced one is back in its place.
 [[nodiscard]] int importa_archivo_nuevo(const std::string& archivo,
                                         const Copciones_importacion& opciones, std::string& informe,
                                         std::string* proyecto = nullptr);

@@ -176,6 +176,10 @@ TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
          {"\n[Informaci\xC3\xB3n]\n", "\n[Conceptos]\n", "\n[Decimales]\n", "\n[Incidencias]\n"})
         EXPECT_NE(r.salida.find(pagina), std::string::npos) << pagina << r.salida;
     EXPECT_NE(r.salida.find("\ncon "), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("\nEncontrados los siguientes registros:\n"), std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find("\nRegistros 'M':        3"), std::string::npos) << r.salida;
+    EXPECT_EQ(r.salida.find("[ALARMA]"), std::string::npos) << r.salida;
     // The log: the summary of the records, and the amounts agree with the file's.
     const std::string log = lee_cub(m_dir / "reforma.log");
     EXPECT_NE(log.find("Encontrados los siguientes registros"), std::string::npos) << log;

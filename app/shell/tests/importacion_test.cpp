@@ -51,6 +51,9 @@ int importa_bien(Cpresupuesto& doc, const Clistex& archivos, Ctraslada* modos, b
     (void)log->agrega("AVISO: Año \xAB"
                       "dato\xBB");
     (void)log->agrega("una\r\ndos\n");
+    (void)log->agrega(std::string(80, '-').c_str());
+    (void)log->agrega("Registros 'C':        1     (le\xED" "dos:       1)");
+    (void)log->agrega("(0m0s)\r\n");
     incidencias->push_back({1, 0, "Registros 'C':        1", "Leídos:       1"});
     incidencias->push_back({3, 1, "AVISO:", "Año"});
     return 0;
@@ -126,13 +129,21 @@ TEST_F(ImportaArchivo, ReplacesAnExistingProjectOnlyAfterSuccess)
         EXPECT_EQ(e.path().string().find(".anterior"), std::string::npos) << e.path();
     // The log in UTF-8, one line per entry whether it brought its line end or not.
     EXPECT_EQ(lee_imp(m_dir / "obra.log"), "Al importar: obra\nAVISO: A\xC3\xB1o \xC2\xAB"
-                                           "dato\xC2\xBB\nuna\ndos\n");
+                                           "dato\xC2\xBB\nuna\ndos\n" +
+                                               std::string(80, '-') +
+                                               "\nRegistros 'C':        1     (le\xC3\xAD"
+                                               "dos:       1)\n(0m0s)\n");
     Cpresupuesto doc;
     ASSERT_EQ(doc.abre(m_qub.c_str(), 0, 0), 0) << ultimo_error;
     EXPECT_EQ(entero_sql(doc, "select count(*) from con where cod='A1'"), 1);
     (void)doc.cierra();
 
-    // The information: its four pages, the census with the two concepts and its total.
+    // The summary of the log, then the information: its four pages, the census with the two
+    // concepts and its total.
+    const std::string resumen = std::string(80, '-') + "\nRegistros 'C':        1     (le\xC3\xAD"
+                                                       "dos:       1)\n(0m0s)\n\n";
+    ASSERT_EQ(informe.compare(0, resumen.size(), resumen), 0) << informe;
+    informe.erase(0, resumen.size());
     EXPECT_EQ(informe.find("[Informaci\xC3\xB3n]\nRegistros 'C':        1 Le\xC3\xAD"
                            "dos:       1\n"),
               0u)
