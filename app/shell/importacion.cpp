@@ -152,6 +152,15 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
             return error_mensaje("%s (%s)", LEN("Al grabar archivo"),
                                  de_utf8(opciones.log).c_str());
     }
+    // Until the importer runs there is nothing to log: a failure takes the empty log away.
+    const auto sin_log = [&](int estado) {
+        if (registro) {
+            registro.reset();
+            std::error_code e;
+            fs::remove(opciones.log, e);
+        }
+        return estado;
+    };
 
     // A packed file is unpacked into the folder named after it and read there, beside the
     // files it carries.
@@ -161,7 +170,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         std::string leido;
         if (extrae_bcz(de_utf8(fuente.string()).c_str(), de_utf8(carpeta.string()).c_str(), leido,
                        nullptr) != 0)
-            return -1;
+            return sin_log(-1);
         bc3 = fs::path(a_utf8(leido));
     }
 
@@ -170,7 +179,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
     if (existe_imp(destino)) {
         aparte = fs::path(destino.string() + ".anterior-" + std::to_string(getpid()));
         if (mueve_proyecto_imp(destino, aparte) != 0)
-            return -1;
+            return sin_log(-1);
     }
     const auto deshaz = [&]() {
         borra_proyecto_imp(destino);
@@ -184,8 +193,8 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         const std::string e = ultimo_error;
         (void)doc.cierra();
         deshaz();
-        return error_mensaje("%s (%s): %s", LEN("No se puede crear el proyecto"),
-                             destino_1252.c_str(), e.c_str());
+        return sin_log(error_mensaje("%s (%s): %s", LEN("No se puede crear el proyecto"),
+                                     destino_1252.c_str(), e.c_str()));
     }
 
     Ctraslada modos = opciones.modos_programa ? Ctraslada("actual") : Ctraslada();

@@ -14,6 +14,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/sys/arczip.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,8 @@ int importa_bien(Cpresupuesto& doc, const Clistex& archivos, Ctraslada* modos, b
                       "dato\xBB");
     (void)log->agrega("una\r\ndos\n");
     (void)log->agrega(std::string(80, '-').c_str());
-    (void)log->agrega("Registros 'C':        1     (le\xED" "dos:       1)");
+    (void)log->agrega("Registros 'C':        1     (le\xED"
+                      "dos:       1)");
     (void)log->agrega("(0m0s)\r\n");
     incidencias->push_back({1, 0, "Registros 'C':        1", "Leídos:       1"});
     incidencias->push_back({3, 1, "AVISO:", "Año"});
@@ -69,6 +71,19 @@ int importa_mal(Cpresupuesto& doc, const Clistex&, Ctraslada*, bool, bool, Clist
     (void)doc.crea_registro("con", c, 0, 0);
     (void)log->agrega("ERROR: Archivo dañado\r\n");
     return error_pon("Archivo dañado");
+}
+
+// An importer that checks it reads the FIEBDC-3 file unpacked beside the files it carries.
+int importa_bcz(Cpresupuesto&, const Clistex& archivos, Ctraslada*, bool, bool, Clistex*, Clistex*,
+                std::vector<Cincidencia>*, bool, int32_t)
+{
+    ++g_llamadas;
+    const fs::path bc3 = archivos.texto(0);
+    EXPECT_EQ(bc3.filename(), "obra.bc3");
+    EXPECT_EQ(bc3.parent_path().filename(), "obra");
+    EXPECT_EQ(lee_imp(bc3), "~V|");
+    EXPECT_EQ(lee_imp(bc3.parent_path() / "foto.jpg"), "JPEG");
+    return 0;
 }
 
 } // namespace
@@ -217,4 +232,35 @@ TEST_F(ImportaArchivo, NamesTheProjectAfterTheFile)
     EXPECT_TRUE(fs::exists(m_dir / "otro.qub"));
     EXPECT_FALSE(fs::exists(m_qub));
     EXPECT_FALSE(fs::exists(m_dir / "obra.log")); // no log asked for
+}
+
+TEST_F(ImportaArchivo, ReadsAPackedFileWhereItIsUnpacked)
+{
+    const fs::path bcz = m_dir / "obra.bcz";
+    {
+        escribe_imp(m_dir / "o1", "~V|");
+        escribe_imp(m_dir / "o2", "JPEG");
+        Carczip z;
+        ASSERT_EQ(z.crea(bcz.c_str()), 0) << ultimo_error;
+        ASSERT_EQ(z.agrega((m_dir / "o1").c_str(), "obra.bc3"), 0) << ultimo_error;
+        ASSERT_EQ(z.agrega((m_dir / "o2").c_str(), "foto.jpg"), 0) << ultimo_error;
+        ASSERT_EQ(z.cierra(), 0) << ultimo_error;
+    }
+    Copciones_importacion o;
+    o.importador = &importa_bcz;
+    o.log = (m_dir / "obra.log").string();
+    std::string informe;
+    ASSERT_EQ(importa_archivo_nuevo(bcz.string(), o, informe), 0) << ultimo_error;
+    EXPECT_EQ(g_llamadas, 1);
+    EXPECT_TRUE(fs::exists(m_qub));
+
+    // A damaged archive: an error, no importer run and no project.
+    fs::remove(m_qub);
+    fs::remove_all(m_dir / "obra");
+    const std::string datos = lee_imp(bcz);
+    escribe_imp(bcz, datos.substr(0, datos.size() / 2));
+    EXPECT_NE(importa_archivo_nuevo(bcz.string(), o, informe), 0);
+    EXPECT_EQ(g_llamadas, 1);
+    EXPECT_FALSE(fs::exists(m_qub));
+    EXPECT_FALSE(fs::exists(m_dir / "obra.log"));
 }
