@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/db/Ctabla.h"
+#include "app/shell/arranque.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -38,6 +39,8 @@ struct Corden_her {
 
 constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
+    {"import", orden_import},
+    {"dump", orden_dump},
     {"fase", orden_fase},
 };
 
@@ -46,6 +49,8 @@ int uso_her()
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
                                 "órdenes: recalc PROYECTO [--dump]\n"
+                                "         import ARCHIVO --project PROYECTO [--log LOG]\n"
+                                "         dump PROYECTO\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision"));
     return SALIDA_USO;
 }
@@ -58,6 +63,7 @@ int main(int argc, char** argv)
     Cinstala_persona instala(terminal);
     interrupcion_pide_parada(terminal);
     comodines_activos = 1;
+    inicia_sin_ventana(nullptr);
 
     if (argc < 2)
         return uso_her();

@@ -24,3 +24,14 @@ inline constexpr int SALIDA_USO = 2;
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.
 [[nodiscard]] int vuelca_conceptos(Cpresupuesto& doc, std::string& texto);
+
+/// import ARCHIVO --project PROYECTO [--log LOG]: the FIEBDC-3 file into a new project (an
+/// existing one is refused) with the default transfer modes; the import information to the
+/// output.
+[[nodiscard]] int orden_import(int argc, char** argv, std::FILE* salida);
+/// dump PROYECTO: the project's concepts, labels, decomposition lines, texts, label links,
+/// terms and measurement lines as a sorted text without ides (UTF-8), to compare projects.
+[[nodiscard]] int orden_dump(int argc, char** argv, std::FILE* salida);
+
+/// The text of orden_dump for an open project. 0 or the error.
+[[nodiscard]] int vuelca_proyecto(Cpresupuesto& doc, std::string& texto);

@@ -1,0 +1,288 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/budget/Cpresupuesto.h"
+#include "app/db/consultas.h"
+#include "app/exchange/importa.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Resultado {
+    int estado = -1;
+    std::string salida;
+    std::string errores;
+};
+
+std::string lee_cub(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Runs a program with the arguments and no display in its environment; its output and
+// errors go through files of `dir`.
+Resultado ejecuta_cub(const fs::path& dir, const char* programa, std::vector<std::string> args)
+{
+    Resultado r;
+    const std::string out = (dir / "salida.txt").string();
+    const std::string err = (dir / "errores.txt").string();
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    args.insert(args.begin(), programa);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // No display, and a data folder of its own (no settings of the person running the tests).
+    std::string datos = "XDG_DATA_HOME=" + (dir / "xdg").string();
+    std::vector<char*> entorno;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+            std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
+            entorno.push_back(*e);
+    entorno.push_back(datos.data());
+    entorno.push_back(nullptr);
+    pid_t pid = 0;
+    const int e = posix_spawn(&pid, programa, &acciones, nullptr, argv.data(), entorno.data());
+    posix_spawn_file_actions_destroy(&acciones);
+    if (e != 0)
+        return r;
+    int estado = 0;
+    if (waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
+        r.estado = WEXITSTATUS(estado);
+    r.salida = lee_cub(out);
+    r.errores = lee_cub(err);
+    return r;
+}
+
+const fs::path EJEMPLO = fs::path(CUBREL_EJEMPLOS) / "reforma.bc3";
+
+// Whether the importer still answers with its placeholder error: the end-to-end tests then
+// skip, and run by themselves once it lands.
+bool importador_pendiente()
+{
+    static const bool pendiente = [] {
+        const fs::path dir =
+            fs::temp_directory_path() / ("cubrel_pend_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        Cpresupuesto doc;
+        bool r = false;
+        if (doc.crea((dir / "p.qub").c_str()) == 0) {
+            Clistex archivos;
+            (void)archivos.agrega(EJEMPLO.c_str());
+            r = importa_bc3(doc, archivos, nullptr, false, false, nullptr, nullptr, nullptr, false,
+                            0) != 0 &&
+                std::strcmp(ultimo_error, "FIEBDC-3") == 0;
+            (void)doc.cierra();
+        }
+        fs::remove_all(dir);
+        return r;
+    }();
+    return pendiente;
+}
+
+} // namespace
+
+class Programa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("cubrel_prog_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_bc3 = m_dir / "reforma.bc3";
+        fs::copy_file(EJEMPLO, m_bc3);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // The files of the folder besides the captured output.
+    std::vector<std::string> archivos() const
+    {
+        std::vector<std::string> r;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            if (e.path().filename() != "salida.txt" && e.path().filename() != "errores.txt" &&
+                e.path().filename() != "xdg")
+                r.push_back(e.path().filename().string());
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    fs::path m_dir, m_bc3;
+};
+
+TEST_F(Programa, AnswersItsCommandLineWithoutADisplay)
+{
+    struct Caso {
+        const char* id;
+        std::vector<std::string> args;
+        int estado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"sin nada", {}, 2, "uso: cubrel /importa ARCHIVO.bc3"},
+        {"bus", {"-Embedding"}, 2, "uso: cubrel /importa"},
+        {"sin archivo", {"/importa"}, 2, "ERROR: Falta el archivo a importar"},
+        {"registro", {"/RegServer"}, 1, "no est\xC3\xA1 disponible"},
+        {"ausente", {"/importa", (m_dir / "otra.bc3").string()}, 1, "No encontrado archivo"},
+        {"extensión", {"/importa", (m_dir / "salida.txt").string()}, 1, "Extensi\xC3\xB3n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        const Resultado r = ejecuta_cub(m_dir, CUBREL, c.args);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
+        EXPECT_EQ(r.salida, "");
+    }
+    EXPECT_EQ(archivos(), std::vector<std::string>{"reforma.bc3"});
+}
+
+TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
+{
+    if (importador_pendiente())
+        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
+    std::ofstream(m_dir / "reforma.qub") << "un proyecto anterior";
+    const Resultado r = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_EQ(archivos(), (std::vector<std::string>{"reforma.bc3", "reforma.log", "reforma.qub"}));
+    // The summary and the information on the standard output.
+    EXPECT_EQ(r.salida.find("Proyecto: " + (m_dir / "reforma.qub").string() + "\n"), 0u)
+        << r.salida;
+    for (const char* pagina :
+         {"\n[Informaci\xC3\xB3n]\n", "\n[Conceptos]\n", "\n[Decimales]\n", "\n[Incidencias]\n"})
+        EXPECT_NE(r.salida.find(pagina), std::string::npos) << pagina << r.salida;
+    EXPECT_NE(r.salida.find("\ncon "), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("\nEncontrados los siguientes registros:\n"), std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find("\nRegistros 'M':        3"), std::string::npos) << r.salida;
+    EXPECT_EQ(r.salida.find("[ALARMA]"), std::string::npos) << r.salida;
+    // The log: the summary of the records, and the amounts agree with the file's.
+    const std::string log = lee_cub(m_dir / "reforma.log");
+    EXPECT_NE(log.find("Encontrados los siguientes registros"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[ALARMA]"), std::string::npos) << log;
+    // The project replaced the file that was there.
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.abre((m_dir / "reforma.qub").c_str(), 0, 0), 0) << ultimo_error;
+    EXPECT_GE(entero_sql(doc, "select count(*) from con"), 13);
+    EXPECT_GE(entero_sql(doc, "select count(*) from rcc"), 14);
+    (void)doc.cierra();
+}
+
+TEST_F(Programa, ImportLettersLeaveOutMeasurements)
+{
+    if (importador_pendiente())
+        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
+    const Resultado r = ejecuta_cub(m_dir, CUBREL, {"/importa_d1m3", m_bc3.string()});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    const Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    ASSERT_EQ(d.estado, 0) << d.errores;
+    const size_t med = d.salida.find("[mediciones]\n");
+    ASSERT_NE(med, std::string::npos);
+    EXPECT_EQ(d.salida.substr(med), "[mediciones]\n");                       // m3: none
+    EXPECT_NE(d.salida.find("E01\tpos=1\t"), std::string::npos) << d.salida; // d1: all lines
+}
+
+TEST_F(Programa, ImportModeTakesTheProgramsTransferModes)
+{
+    if (importador_pendiente())
+        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
+    // The mode file "actual" of the data folder named by dir= leaves the texts out.
+    fs::create_directories(m_dir / "datos" / "Macros");
+    std::ofstream(m_dir / "datos" / "Macros" / "actual.tra", std::ios::binary) << "mdsc=0\r\n";
+    const char* texto = "de 24x11,5x7 cm, recibido con mortero";
+    const Resultado sin = ejecuta_cub(
+        m_dir, CUBREL, {"dir=" + (m_dir / "datos").string(), "/importa", m_bc3.string()});
+    ASSERT_EQ(sin.estado, 0) << sin.errores;
+    Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    ASSERT_EQ(d.estado, 0) << d.errores;
+    EXPECT_EQ(d.salida.find(texto), std::string::npos) << d.salida;
+    // Without it, the defaults bring them.
+    const Resultado con = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
+    ASSERT_EQ(con.estado, 0) << con.errores;
+    d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    ASSERT_EQ(d.estado, 0) << d.errores;
+    EXPECT_NE(d.salida.find(texto), std::string::npos) << d.salida;
+}
+
+TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
+{
+    if (importador_pendiente())
+        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
+    std::string volcados[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string p = (m_dir / ("p" + std::to_string(i) + ".qub")).string();
+        const std::string l = (m_dir / ("p" + std::to_string(i) + ".log")).string();
+        const Resultado r =
+            ejecuta_cub(m_dir, CUBREL_TOOL, {"import", m_bc3.string(), "--project", p, "--log", l});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find("[Conceptos]\n"), std::string::npos) << r.salida;
+        EXPECT_NE(lee_cub(l).find("Encontrados los siguientes registros"), std::string::npos);
+        const Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", p});
+        ASSERT_EQ(d.estado, 0) << d.errores;
+        volcados[i] = d.salida;
+    }
+    EXPECT_EQ(volcados[0], volcados[1]);
+    EXPECT_NE(volcados[0].find("\tres=F\xC3\xA1"
+                               "brica de ladrillo hueco doble\t"),
+              std::string::npos);
+    EXPECT_NE(volcados[0].find("Fachada principal"), std::string::npos) << volcados[0];
+
+    // Never over an existing project.
+    const Resultado r = ejecuta_cub(
+        m_dir, CUBREL_TOOL, {"import", m_bc3.string(), "--project", (m_dir / "p0.qub").string()});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("Existe el archivo"), std::string::npos) << r.errores;
+}
+
+TEST(Herramienta, ImportAndDumpArguments)
+{
+    const fs::path dir = fs::temp_directory_path() / ("cubrel_arg_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    struct Caso {
+        const char* id;
+        std::vector<std::string> args;
+        int estado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"import sin proyecto", {"import", EJEMPLO.string()}, 2, "uso: cubrel-tool import"},
+        {"import sin archivo", {"import", "--project", "x.qub"}, 2, "uso: cubrel-tool import"},
+        {"import opción", {"import", "a.bc3", "--project", "x.qub", "--x"}, 2, "uso:"},
+        {"dump sin proyecto", {"dump"}, 2, "uso: cubrel-tool dump PROYECTO"},
+        {"dump dos", {"dump", "a.qub", "b.qub"}, 2, "uso: cubrel-tool dump PROYECTO"},
+        {"dump ausente", {"dump", (dir / "no.qub").string()}, 1, "No se puede abrir el proyecto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        const Resultado r = ejecuta_cub(dir, CUBREL_TOOL, c.args);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
+        EXPECT_EQ(r.salida, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "no.qub"));
+    fs::remove_all(dir);
+}
