@@ -289,7 +289,7 @@ int Cdibimp::graba_configuracion(const char* nombre)
         bytes[828 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     bytes.append(modo_bytes.datos(), n);
     Archivo a;
-    if (a.crea(camino) != 0)
+    if (a.abre_nuevo(camino) != 0)
         return -1;
     int r = a.escribe_salida_bytes(bytes.data(), static_cast<int>(bytes.size()));
     a.cierra();

@@ -28,6 +28,31 @@ std::string fmt(const char* f, long v)
     return b;
 }
 
+// Characters that would change the markup of the output are written as text.
+std::string html_seguro(const std::string& t)
+{
+    std::string r;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '&')
+            r += "&amp;";
+        else if (c == '<')
+            r += "&lt;";
+        else if (c == '>')
+            r += "&gt;";
+        else if (c == '"')
+            r += "&quot;";
+        else if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+            r += "<BR>";
+            ++i;
+        } else if (c == '\n')
+            r += "<BR>";
+        else
+            r += c;
+    }
+    return r;
+}
+
 const char* palabra_borde(int v)
 {
     return v == 3 ? "dash" : v == 2 ? "dot" : v == 1 ? "s" : "none";
@@ -89,7 +114,7 @@ int CimpARC::abre()
             std::string base = i == 0 ? "defecto" : "defecto" + std::to_string(i);
             const char* c = dirtemporal(base.c_str(), extension());
             Archivo a;
-            if (c && a.crea(c) == 0) {
+            if (c && a.abre_nuevo(c) == 0) {
                 ruta = c;
                 a.cierra();
             }
@@ -109,7 +134,7 @@ int CimpARC::cierra()
     int r = Cimp::cierra();
     cola();
     Archivo a;
-    if (a.crea(ruta.c_str()) != 0)
+    if (a.abre_nuevo(ruta.c_str()) != 0)
         return -1;
     int w = a.escribe_salida_bytes(m_texto.data(), static_cast<int>(m_texto.size()));
     a.cierra();
@@ -387,7 +412,7 @@ void CimpRTF::emite_celda(int& x, Cimpcelda& c, Cimpfila&, impTAB& tabla, int32_
         if (v)
             escribe(fmt(k, v));
     escribe(fmt("\\sl-%ld", std::lround(puntos * 20)));
-    std::string texto = c.texto();
+    std::string texto = c.tabla ? std::string() : c.texto_plano();
     if (c.valor.tipo() == DATO_VACIO || (texto.empty() && f.v[FRELLENO] <= 0)) {
         escribe("\\intbl" + nivel + "{\\cell}\r\n");
         x += f.v[FANCHO];
@@ -431,7 +456,11 @@ void CimpRTF::emite_celda(int& x, Cimpcelda& c, Cimpfila&, impTAB& tabla, int32_
             ++i;
         } else if (ch == '\n')
             cuerpo += " \n";
-        else
+        else if (ch == '\\' || ch == '{' || ch == '}') {
+            // A text never opens a group or a control word of the document.
+            cuerpo += '\\';
+            cuerpo += ch;
+        } else
             cuerpo += ch;
     }
     if (relleno > 0) {
@@ -560,7 +589,7 @@ int CimpHTM::imprime_fila(int x, int, Cimpfila& fila, impTAB& tabla)
         }
         if (m_estado == 3)
             ++m_profundidad;
-        etiqueta(c->tabla ? "" : c->texto_plano().c_str());
+        etiqueta(c->tabla ? "" : html_seguro(c->texto_plano()).c_str());
         --m_profundidad;
         m_estado = 4;
         etiqueta("</TD>");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/rtf.h"
 #include "framework/script/informes/Cscrimp.h"
 #include "framework/sys/programa.h"
 
@@ -74,15 +75,46 @@ protected:
     std::string imagen;
 };
 
-TEST_F(Informe, TextOutputEqualsTheGoldenFile)
+TEST_F(Informe, FileOutputsEqualTheGoldenFiles)
 {
-    fs::path salida = carpeta / "prueba.txt";
-    ASSERT_EQ(corre(3, salida.string()), 0);
-    std::string hecho = lee(salida);
-    std::string esperado = lee(fs::path(DATOS_INFORMES) / "prueba.txt");
-    if (std::getenv("CUBREL_REGENERA"))
-        std::ofstream(fs::path(DATOS_INFORMES) / "prueba.txt", std::ios::binary) << hecho;
-    EXPECT_EQ(hecho, esperado);
+    struct Caso {
+        int destino;
+        const char* archivo;
+    };
+    for (const Caso& c : {Caso{3, "prueba.txt"}, Caso{4, "prueba.rtf"}, Caso{5, "prueba.htm"}}) {
+        SCOPED_TRACE(c.archivo);
+        fs::path salida = carpeta / c.archivo;
+        ASSERT_EQ(corre(c.destino, salida.string()), 0);
+        std::string hecho = lee(salida);
+        if (c.destino == 4) {
+            Crtf_documento doc; // the system's own reader takes the document
+            EXPECT_EQ(lee_rtf(hecho.c_str(), static_cast<int>(hecho.size()), doc), 0);
+            EXPECT_GT(doc.parrafos.size(), 10u);
+        }
+        fs::path dorado = fs::path(DATOS_INFORMES) / c.archivo;
+        if (std::getenv("CUBREL_REGENERA")) // set it to write the golden files again
+            std::ofstream(dorado, std::ios::binary) << hecho;
+        std::string esperado = lee(dorado);
+        size_t i = 0;
+        while (i < hecho.size() && i < esperado.size() && hecho[i] == esperado[i])
+            ++i;
+        EXPECT_TRUE(hecho == esperado) << "first difference at byte " << i << ": "
+                                       << hecho.substr(i, 80);
+    }
+}
+
+TEST_F(Informe, RunnerWritesTheChosenDestination)
+{
+    std::string guion = std::string(DATOS_INFORMES) + "/lista.xjs";
+    fs::path salida = carpeta / "lista.htm";
+    ASSERT_EQ(ejecuta_informe("obra.qub", guion.c_str(), "html", salida.string().c_str()), 0)
+        << ultimo_error;
+    std::string h = lee(salida);
+    EXPECT_NE(h.find("obra.qub"), std::string::npos) << h;
+    EXPECT_NE(h.find("<TD WIDTH=\"50%\">"), std::string::npos) << h;
+    EXPECT_NE(ejecuta_informe("", guion.c_str(), "xls", salida.string().c_str()), 0);
+    EXPECT_STREQ(ultimo_error, "Impresor: Destino desconocido (xls)");
+    EXPECT_NE(ejecuta_informe("", "no-existe.xjs", "txt", salida.string().c_str()), 0);
 }
 
 TEST_F(Informe, PdfHasTheCountedPagesAndAFooterOnEach)
@@ -122,4 +154,20 @@ TEST_F(Informe, FirstPageAndPageNumberOffset)
     std::string texto = orden("pdftotext", {"-f", "1", "-l", "1",
                                             QString::fromStdString(parte.string()), "-"});
     EXPECT_NE(texto.find("Pagina 10 de"), std::string::npos) << texto;
+}
+
+TEST_F(Informe, FileBackedPrinterGivesTheSamePagesAsThePdf)
+{
+    fs::path pdf = carpeta / "prueba.pdf", impreso = carpeta / "impreso.pdf";
+    ASSERT_EQ(corre(2, pdf.string()), 0);
+    ASSERT_EQ(corre(1, impreso.string()), 0);
+    std::string a = orden("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    if (a.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    std::string b = orden("pdftotext", {"-layout", QString::fromStdString(impreso.string()), "-"});
+    EXPECT_EQ(a, b);
+    std::string ia = orden("pdfinfo", {QString::fromStdString(pdf.string())});
+    std::string ib = orden("pdfinfo", {QString::fromStdString(impreso.string())});
+    auto paginas = [](const std::string& i) { return std::atoi(i.c_str() + i.find("Pages:") + 6); };
+    EXPECT_EQ(paginas(ia), paginas(ib));
 }
