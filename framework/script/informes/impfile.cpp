@@ -6,7 +6,9 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/rtf.h"
+#include "framework/graphics/ofimatica.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 #include "framework/script/informes/impdis.h"
@@ -141,6 +143,10 @@ int CimpARC::cierra()
     m_texto.clear();
     if (m_medida)
         m_medida->libera_impresora();
+    // A file of the temporary folder is the person's to see: it opens with the desktop's
+    // program. A file the caller named is left to the caller.
+    if (archivo_salida.empty() && w >= 0 && persona().hay_persona())
+        abre_con_programa(ruta.c_str());
     return r ? r : (w < 0 ? -1 : 0);
 }
 
