@@ -457,6 +457,14 @@ int CimpIMP::emite_pagina(bool final)
         paginas_previas.push_back(hoja);
         return 0;
     }
+    if (!m_proceso) {
+        persona().abre_proceso(tipo == IMP_PDF ? LEN("Procesando archivo PDF")
+                                               : LEN("Procesando impresora"));
+        m_proceso = true;
+    }
+    persona().texto(formatea("%d", paginas));
+    if (persona().tecla_pulsada(TECLA_ESCAPE))
+        return error_mensaje("%s", LEN("Proceso interrumpido"));
     return m_trabajo->imprime_objeto(m_medida->emf);
 }
 
@@ -509,6 +517,10 @@ int CimpIMP::cierra()
     if (tipo == IMP_PREVIA && m_previa) {
         m_previa->termina();
         m_previa.reset();
+    }
+    if (m_proceso) {
+        persona().cierra_proceso();
+        m_proceso = false;
     }
     int r3 = m_trabajo ? m_trabajo->termina() : 0;
     m_trabajo.reset();

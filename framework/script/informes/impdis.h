@@ -55,6 +55,7 @@ protected:
     std::unique_ptr<Cdibimp> m_trabajo;
     std::unique_ptr<Cvista_previa> m_previa;
     bool m_registrando = false;
+    bool m_proceso = false; // a progress window is open
 };
 
 class CimpPDF : public CimpIMP

@@ -10,6 +10,7 @@
 
 #include "framework/core/mem.h"
 #include "framework/core/rtf.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/script/informes/Cscrimp.h"
 #include "framework/sys/programa.h"
 
@@ -170,4 +171,26 @@ TEST_F(Informe, FileBackedPrinterGivesTheSamePagesAsThePdf)
     std::string ib = orden("pdfinfo", {QString::fromStdString(impreso.string())});
     auto paginas = [](const std::string& i) { return std::atoi(i.c_str() + i.find("Pages:") + 6); };
     EXPECT_EQ(paginas(ia), paginas(ib));
+}
+
+TEST_F(Informe, ColumnsAndTheGutterAlternate)
+{
+    {
+        Cdibimp cfg("columnas");
+        cfg.margenes[4] = 1; // binding margin, cm
+        ASSERT_EQ(cfg.graba_configuracion(nullptr), 0);
+    }
+    Cscrimp host;
+    host.archivo_salida = (carpeta / "columnas.pdf").string();
+    const char* guion = "var i = impresor('columnas', 2, 5, 0); var r = [];"
+                        "function marca(t) { i.campo(t); i.linea();"
+                        "  r.push(i.col() + ':' + Math.round(i.x1()) + ':' + Math.round(i.x2())); }"
+                        "marca('a'); i.pagina(); marca('b'); i.pagina(); marca('c');"
+                        "i.pagina(); marca('d'); r.join(' ')";
+    ASSERT_EQ(host.ejecuta_informe("columnas", guion, "var destino=2;", nullptr, nullptr), 0)
+        << ultimo_error;
+    // Page 1 (counter 0): the binding margin on the left; page 2 takes it off the right.
+    // The page is 595 points (209.9 mm); each column is (209.9 - 10 - 20 - 5 - 10) / 2, 82.5 mm
+    // in whole device units, 5 mm apart.
+    EXPECT_STREQ(host.resultado.texto_temporal(), "1:30:112 2:117:200 1:20:102 2:107:190");
 }
