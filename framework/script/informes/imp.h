@@ -74,6 +74,9 @@ struct Cimpcelda {
     Cdibujable* dibujable = nullptr;    // the same object as a graphic
     int32_t alto = 0;
     int32_t alto_maximo = 0;
+    // The part of a rich text this cell shows when it was cut over pages: layout offsets
+    // in device units from the top of the text (hasta -1: to its end).
+    int32_t rtf_desde = 0, rtf_hasta = -1;
 
     Cimpcelda() = default;
     ~Cimpcelda();

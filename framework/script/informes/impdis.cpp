@@ -242,7 +242,18 @@ int CimpIMP::linea()
                             mover = true;
                         else
                             c->alto = cabe;
-                    } else if (c->tabla || c->es_rtf()) {
+                    } else if (c->es_rtf()) {
+                        // The lines that fit stay; the rest heads the next page.
+                        int ancho = c->f.v[FANCHO] - c->f.h_izq();
+                        int corte = corte_rtf(c->valor.texto(), ancho, dc, c->rtf_desde,
+                                              cabe - hv);
+                        r->valor.copia(c->valor);
+                        r->rtf_desde = corte;
+                        r->rtf_hasta = c->rtf_hasta;
+                        c->rtf_hasta = corte;
+                        c->alto = cabe;
+                        cortada = true;
+                    } else if (c->tabla) {
                         // Kept whole: drawn cut to the page when it cannot move.
                         if (!pagina_vacia)
                             mover = true;
@@ -343,7 +354,7 @@ int CimpIMP::emite_celda(int x, int y0, Cimpcelda& c, int32_t alto_fila)
         dc.libera_objetos();
     } else if (c.valor.tipo() != DATO_VACIO || f.v[FRELLENO] > 0) {
         if (c.es_rtf()) {
-            dibuja_rtf(c.valor.texto(), dc, contenido);
+            dibuja_rtf(c.valor.texto(), dc, contenido, c.rtf_desde, c.rtf_hasta);
         } else {
             selecciona_fuente(f, dc);
             std::string t = c.texto();

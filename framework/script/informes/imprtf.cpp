@@ -1,8 +1,6 @@
 #include "framework/script/informes/imprtf.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,31 +81,110 @@ std::unique_ptr<QTextDocument> documento_rtf(const char* rtf, int ancho, double 
 
 } // namespace
 
-int alto_rtf(const char* rtf, int ancho, Cdibdc& dc, int, int* siguiente)
+namespace
 {
-    auto q = documento_rtf(rtf, ancho, dc.ppmm_y > 0 ? dc.ppmm_y : 96 / 25.4);
-    if (siguiente)
-        *siguiente = -1;
-    if (!q)
-        return 0;
-    return static_cast<int>(std::ceil(q->documentLayout()->documentSize().height()));
+
+// Calls `f` for every laid-out line: its top, height, block and line.
+template <class F> void cada_linea(QTextDocument& q, F f)
+{
+    for (QTextBlock b = q.begin(); b.isValid(); b = b.next()) {
+        QTextLayout* l = b.layout();
+        if (!l)
+            continue;
+        QPointF o = l->position();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            QTextLine linea = l->lineAt(i);
+            f(o.y() + linea.y(), linea.height(), b, linea, o.x());
+        }
+    }
 }
 
-int dibuja_rtf(const char* rtf, Cdibdc& dc, const Crec& caja)
+double ppmm_de(const Cdibdc& dc)
 {
-    int w = caja.der - caja.izq, h = caja.inf - caja.sup;
-    if (w <= 0 || h <= 0 || !dc.hdc)
+    return dc.ppmm_y > 0 ? dc.ppmm_y : 96 / 25.4;
+}
+
+} // namespace
+
+int alto_rtf(const char* rtf, int ancho, Cdibdc& dc, int desde)
+{
+    auto q = documento_rtf(rtf, ancho, ppmm_de(dc));
+    if (!q)
         return 0;
-    auto q = documento_rtf(rtf, w, dc.ppmm_y > 0 ? dc.ppmm_y : 96 / 25.4);
+    int total = static_cast<int>(std::ceil(q->documentLayout()->documentSize().height()));
+    return std::max(0, total - desde);
+}
+
+int corte_rtf(const char* rtf, int ancho, Cdibdc& dc, int desde, int alto)
+{
+    auto q = documento_rtf(rtf, ancho, ppmm_de(dc));
+    if (!q)
+        return desde;
+    q->documentLayout()->documentSize();
+    double corte = -1, primera = -1;
+    cada_linea(*q, [&](double y, double h, const QTextBlock&, const QTextLine&, double) {
+        if (y + 0.5 < desde)
+            return;
+        double fin = y + h;
+        if (primera < 0)
+            primera = fin;
+        if (fin <= desde + alto)
+            corte = fin;
+    });
+    if (corte < 0)
+        corte = primera < 0 ? desde + alto : primera; // a line taller than the room still moves on
+    return static_cast<int>(std::ceil(corte));
+}
+
+int dibuja_rtf(const char* rtf, Cdibdc& dc, const Crec& caja, int desde, int hasta)
+{
+    int w = caja.der - caja.izq;
+    if (w <= 0 || !dc.hdc)
+        return 0;
+    auto q = documento_rtf(rtf, w, ppmm_de(dc));
     if (!q)
         return -1;
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        q->drawContents(&p, QRectF(0, 0, w, h));
-    }
-    dc.hdc->DrawImage(caja.izq, caja.sup, w, h, img, 0, 0, w, h, 0x00CC0020);
+    q->documentLayout()->documentSize();
+    Chdc& h = *dc.hdc;
+    LOGFONT antes = h.font();
+    COLORREF color_antes = h.GetTextColor();
+    int modo_antes = h.SetBkMode(TRANSPARENT);
+    const QString todo = q->toPlainText();
+    cada_linea(*q, [&](double y, double, const QTextBlock& b, const QTextLine& linea, double x0) {
+        if (y + 0.5 < desde || (hasta >= 0 && y + 0.5 >= hasta))
+            return;
+        int ini = b.position() + linea.textStart();
+        int fin = ini + linea.textLength();
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            QTextFragment fr = it.fragment();
+            int a = std::max(ini, fr.position()), z = std::min(fin, fr.position() + fr.length());
+            if (a >= z)
+                continue;
+            QTextCharFormat cf = fr.charFormat();
+            QFont f = cf.font();
+            LOGFONT lf;
+            lf.lfHeight = -f.pixelSize();
+            lf.lfWeight = f.bold() ? 700 : 400;
+            lf.lfItalic = f.italic() ? 1 : 0;
+            lf.lfUnderline = f.underline() ? 1 : 0;
+            lf.lfStrikeOut = f.strikeOut() ? 1 : 0;
+            lf.lfPitchAndFamily = 34;
+            std::string cara = de_utf8(f.family().toUtf8().toStdString());
+            std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", cara.c_str());
+            h.SelectFont(lf);
+            QColor c = cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
+                                                              : cf.foreground().color();
+            h.SetTextColor(RGB(c.red(), c.green(), c.blue()));
+            QString t = todo.mid(a, z - a);
+            t.replace(QChar(0x2028), QChar(' '));
+            double x = x0 + linea.cursorToX(a - b.position());
+            h.ExtTextOutW(caja.izq + static_cast<int>(std::lround(x)),
+                          caja.sup + static_cast<int>(std::lround(y - desde)), 0, nullptr, t,
+                          nullptr);
+        }
+    });
+    h.SelectFont(antes);
+    h.SetTextColor(color_antes);
+    h.SetBkMode(modo_antes);
     return 0;
 }

@@ -315,7 +315,8 @@ int impTAB::mide_celda(Cimpcelda& c)
         int interlinea = dispositivo->selecciona_fuente(f, *dc);
         alto = lineas_de(c.texto()) * interlinea;
     } else if (c.es_rtf()) {
-        alto = alto_rtf(c.valor.texto(), ancho, *dc, 0, nullptr);
+        alto = c.rtf_hasta >= 0 ? c.rtf_hasta - c.rtf_desde
+                               : alto_rtf(c.valor.texto(), ancho, *dc, c.rtf_desde);
     } else {
         int interlinea = dispositivo->selecciona_fuente(f, *dc);
         std::string t = c.texto();

@@ -194,3 +194,30 @@ TEST_F(Informe, ColumnsAndTheGutterAlternate)
     // in whole device units, 5 mm apart.
     EXPECT_STREQ(host.resultado.texto_temporal(), "1:30:112 2:117:200 1:20:102 2:107:190");
 }
+
+TEST_F(Informe, RichTextLongerThanAPageGoesOnNextPage)
+{
+    Cscrimp host;
+    fs::path salida = carpeta / "rico.pdf";
+    host.archivo_salida = salida.string();
+    const char* guion =
+        "var i = impresor('rico'); var t = '{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0\\\\fswiss Arial;}}"
+        "\\\\f0\\\\fs24 ';"
+        "for (var n = 1; n <= 150; n++) t += 'Parrafo {\\\\b numero} ' + n + '\\\\par ';"
+        "i.tabla('-1'); i.campo(t + '}'); i.linea(); i.campo('Detras'); i.linea();";
+    int32_t paginas = 0;
+    ASSERT_EQ(host.ejecuta_informe("rico", guion, "var destino=2;", &paginas, nullptr), 0)
+        << ultimo_error;
+    EXPECT_GE(paginas, 2);
+    std::string texto = orden("pdftotext", {QString::fromStdString(salida.string()), "-"});
+    if (texto.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Every paragraph once, in order, and the next row after the last one.
+    size_t pos = 0;
+    for (int n = 1; n <= 150; ++n) {
+        size_t p = texto.find("Parrafo numero " + std::to_string(n) + "\n", pos);
+        ASSERT_NE(p, std::string::npos) << "paragraph " << n;
+        pos = p;
+    }
+    EXPECT_NE(texto.find("Detras", pos), std::string::npos);
+}
