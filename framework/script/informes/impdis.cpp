@@ -180,7 +180,8 @@ int CimpIMP::avanza()
 
 int CimpIMP::linea()
 {
-    if (!m_medida)
+    // Nothing pending opens no page: a report without lines has none.
+    if (!m_medida || cuerpo.filas.empty())
         return 0;
     for (int vuelta = 0; vuelta < 100000; ++vuelta) {
         if (int r = inicia_pagina(); r != 0)

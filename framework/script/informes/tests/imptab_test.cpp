@@ -178,4 +178,9 @@ TEST(Cscrimp, PageTotalRunsTwoPassesOnlyWhenAsked)
         << ultimo_error;
     EXPECT_STREQ(host.resultado.texto_temporal(), "total 2");
     EXPECT_EQ(paginas, 2);
+    // A report that never closes a row opens no page.
+    ASSERT_EQ(host.ejecuta_informe("v", "impresor('x'); 'nada'", "var destino=2;", &paginas,
+                                   nullptr),
+              0);
+    EXPECT_EQ(paginas, 0);
 }
