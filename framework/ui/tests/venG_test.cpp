@@ -1,0 +1,83 @@
+#include "framework/ui/venG.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apoyo.h"
+#include "framework/sys/regini.h"
+#include "framework/ui/sisven.h"
+
+namespace
+{
+
+// A window that counts the plot requests and draws a black box where the data are.
+class Ventana_grafica : public Cventana
+{
+public:
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje == WM_ORDEN && m.id == 200) {
+            ++dibujos;
+            if (auto* g = static_cast<CgraficoL*>(interfaz_id(200, "GL")))
+                g->rectangulo(Crec(100, 100, 300, 300), 0);
+        }
+        if (m.mensaje == WM_COMMAND)
+            return 1;
+        return 1;
+    }
+    int dibujos = 0;
+};
+
+Ventana_grafica* crea_grafica(const char* lineas)
+{
+    inigraba("vent", "grafica", "");
+    auto* v = new Ventana_grafica;
+    if (v->crea_ventana(nullptr, "O", "grafica", lineas, 4) != 0) {
+        delete v;
+        return nullptr;
+    }
+    v->muestra();
+    espera_mostrada(v->m_hwnd);
+    return v;
+}
+
+} // namespace
+
+TEST(venG, KindSHasNoPainterAndKindLPlotsThroughTheOwner)
+{
+    Ventana_grafica* v = crea_grafica("1  200:GLb2,,:::300,:m::300  201:G,,:::50,:m::50");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->interfaz_id(201, "GL"), nullptr);
+    EXPECT_EQ(v->interfaz_id(201, "GD"), nullptr);
+    auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(v->interfaz_id(200, "GD"), nullptr);
+    g->pon_rango(Crec(0, 0, 400, 400), true, -1);
+    EXPECT_TRUE(espera_hasta([&] { return v->dibujos > 0; }));
+    QImage img = captura(v->m_hwnd);
+    EXPECT_FALSE(img.isNull());
+    delete v;
+}
+
+TEST(venG, KeysZoomAndZoomBack)
+{
+    Ventana_grafica* v = crea_grafica("1  200:GL,,:::300,:m::300");
+    ASSERT_NE(v, nullptr);
+    auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
+    ASSERT_NE(g, nullptr);
+    g->pon_rango(Crec(0, 0, 1000, 1000), false, -1);
+    int32_t antes = g->visible().ancho();
+    ASSERT_GT(antes, 0);
+    Ccontrol* c = v->busca_id(200);
+    Cmensaje ins(c->m_hwnd, WM_KEYDOWN, VK_INSERT, 0, 200);
+    c->procesa(ins); // a control answers its parent's records; the window procedure its own
+    dynamic_cast<venG*>(c)->procesa_ventana(ins);
+    EXPECT_EQ(g->historia(), 1u);
+    EXPECT_LT(g->visible().ancho(), antes);
+    Cmensaje p(c->m_hwnd, WM_KEYDOWN, 'P', 0, 200);
+    dynamic_cast<venG*>(c)->procesa_ventana(p);
+    EXPECT_EQ(g->historia(), 0u);
+    EXPECT_EQ(g->visible().ancho(), antes);
+    delete v;
+}
