@@ -139,6 +139,34 @@ TEST_F(Informe, PdfHasTheCountedPagesAndAFooterOnEach)
         EXPECT_NE(texto.find(pie), std::string::npos) << "page " << i << ":\n" << texto;
         EXPECT_NE(texto.find("Informe de prueba"), std::string::npos) << "page " << i;
     }
+    // The text longer than a page is cut between pages without losing or repeating a word.
+    std::string todo = orden("pdftotext", {QString::fromStdString(salida.string()), "-"});
+    size_t pos = 0;
+    for (int n = 0; n < 2500; ++n) {
+        std::string palabra = "palabra" + std::to_string(n) + " ";
+        size_t p = todo.find(palabra, pos);
+        if (p == std::string::npos) // the last word of a line ends with the line
+            p = todo.find("palabra" + std::to_string(n) + "\n", pos);
+        ASSERT_NE(p, std::string::npos) << "word " << n;
+        EXPECT_EQ(todo.find("palabra" + std::to_string(n) + " ", p + 1), std::string::npos)
+            << "word " << n << " twice";
+        pos = p;
+    }
+}
+
+TEST_F(Informe, PendingPdfFileOfTheScriptNamesTheOutput)
+{
+    Cscrimp host;
+    fs::path salida = carpeta / "elegido.pdf";
+    std::string guion = "imparcpdf('" + salida.string() +
+                        "'); var i = impresor('x'); i.campo('hola'); i.linea();";
+    ASSERT_EQ(host.ejecuta_informe("x", guion.c_str(), "var destino=2;", nullptr, nullptr), 0)
+        << ultimo_error;
+    EXPECT_TRUE(fs::exists(salida));
+    std::string texto = orden("pdftotext", {QString::fromStdString(salida.string()), "-"});
+    if (!texto.empty()) {
+        EXPECT_NE(texto.find("hola"), std::string::npos);
+    }
 }
 
 TEST_F(Informe, FirstPageAndPageNumberOffset)
