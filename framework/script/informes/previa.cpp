@@ -11,6 +11,9 @@
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/graphics/dibimp.h"
+#include "framework/sys/regini.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/hdc.h"
 
@@ -47,9 +50,11 @@ private:
 
 } // namespace
 
-Cpreliminar::Cpreliminar(const Crec& pagina, const Crec& imprimible)
-    : m_pagina(pagina), m_imprimible(imprimible)
+Cpreliminar::Cpreliminar(const Crec& pagina, const Crec& imprimible,
+                         const std::string& configuracion)
+    : m_pagina(pagina), m_imprimible(imprimible), m_configuracion(configuracion)
 {
+    m_modo = std::clamp<int>(inilee_entero("imprime", "modo", 0), 0, 3);
     setObjectName("pagpre");
     auto* lienzo = new Clienzo(this);
     m_lienzo = lienzo;
@@ -96,6 +101,13 @@ Cpreliminar::Cpreliminar(const Crec& pagina, const Crec& imprimible)
     m_boton_ant = boton(LEN("Anterior"), [this] { anterior(); });
     m_boton_sig = boton(LEN("Siguiente"), [this] { siguiente(); });
     boton(LEN("Ir a la última página"), [this] { ultima(); });
+    boton(LEN("Ajusta a la ventana"), [this] { pon_modo(0); });
+    boton(LEN("Ajusta al 100%"), [this] { pon_modo(3); });
+    boton(LEN("Límites"), [this] {
+        m_limites = !m_limites;
+        m_lienzo->update();
+    });
+    boton(LEN("Imprime"), [this] { imprime_hoja(); });
     boton(LEN("Cerrar"), [this] { cierra_previa(); });
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(lienzo, 1);
@@ -225,7 +237,35 @@ void Cpreliminar::cierra_previa()
 void Cpreliminar::pon_modo(int modo)
 {
     m_modo = std::clamp(modo, 0, 3);
+    inigraba_entero("imprime", "modo", m_modo);
     m_lienzo->update();
+}
+
+int Cpreliminar::imprime_hoja()
+{
+    if (m_actual < 1 || m_actual > static_cast<int>(m_hojas.size()) ||
+        !m_hojas[static_cast<size_t>(m_actual - 1)])
+        return 0;
+    if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Imprimir por Impresora"),
+                          LEN("¿Quiere imprimir la hoja actual?")) != 0)
+        return 0;
+    Cemf hoja;
+    hoja.copia_de(m_hojas[static_cast<size_t>(m_actual - 1)]);
+    Cdibimp impresora(m_configuracion.c_str());
+    int r = impresora.imprime_objeto(hoja);
+    if (r != 0)
+        persona().mensaje(Ctipo_mensaje::error, LEN("Imprime"), ultimo_error);
+    return r;
+}
+
+int Cpreliminar::copia_hoja()
+{
+    if (m_actual < 1 || m_actual > static_cast<int>(m_hojas.size()) ||
+        !m_hojas[static_cast<size_t>(m_actual - 1)])
+        return -1;
+    Cemf hoja;
+    hoja.copia_de(m_hojas[static_cast<size_t>(m_actual - 1)]);
+    return hoja.copia_portapapeles();
 }
 
 void Cpreliminar::paintEvent(QPaintEvent* e)
@@ -258,6 +298,12 @@ void Cpreliminar::keyPressEvent(QKeyEvent* e)
         m_limites = !m_limites;
         m_lienzo->update();
         break;
+    case Qt::Key_C:
+        copia_hoja();
+        break;
+    case Qt::Key_I:
+        imprime_hoja();
+        break;
     case Qt::Key_0:
     case Qt::Key_1:
     case Qt::Key_2:
@@ -281,5 +327,5 @@ std::unique_ptr<Cvista_previa> crea_preliminar(Cimp& dispositivo)
     Cdibdc* dc = dispositivo.contexto();
     Crec pagina = dc ? dc->pagina : Crec(0, 0, 4958, 7016);
     Crec imprimible = dc ? dc->imprimible : pagina;
-    return std::make_unique<Cpreliminar>(pagina, imprimible);
+    return std::make_unique<Cpreliminar>(pagina, imprimible, dispositivo.nombre);
 }

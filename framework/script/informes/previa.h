@@ -17,7 +17,7 @@ class Cpreliminar : public QWidget, public Cvista_previa
 {
 public:
     /// A window over the measuring page's page rectangle `pagina` (device units).
-    Cpreliminar(const Crec& pagina, const Crec& imprimible);
+    Cpreliminar(const Crec& pagina, const Crec& imprimible, const std::string& configuracion);
     ~Cpreliminar() override;
 
     int pagina(HENHMETAFILE hoja, int numero, bool final, const char* informe) override;
@@ -28,8 +28,14 @@ public:
     void primera();
     void ultima();
     void cierra_previa();
-    /// Zoom mode: 0 fit the window, 1 the width, 2 the height, 3 actual size.
+    /// Zoom mode: 0 fit the window, 1 the width, 2 the height, 3 actual size; kept in the
+    /// settings for the next preview.
     void pon_modo(int modo);
+    int modo() const { return m_modo; }
+    /// Prints the page on show on the report's configuration, after asking. 0 or the error.
+    int imprime_hoja();
+    /// Copies the page on show to the clipboard. 0 or -1.
+    int copia_hoja();
 
     int actual() const { return m_actual; }
     int grabada() const { return m_grabada; }
@@ -58,6 +64,7 @@ private:
     QPushButton* m_boton_sig = nullptr;
     QWidget* m_lienzo = nullptr;
     std::string m_informe;
+    std::string m_configuracion;
 };
 
 /// The maker the program installs with pon_fabrica_previa: one preview window per report.

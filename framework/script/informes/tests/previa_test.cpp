@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/script/informes/Cscrimp.h"
 #include "framework/script/informes/previa.h"
 #include "framework/sys/programa.h"
@@ -145,4 +147,25 @@ TEST_F(Previa, ClosingStopsTheReport)
     int32_t paginas = 0;
     corre_con_pasos(pasos, &paginas, carpeta);
     EXPECT_EQ(paginas, 1); // the report never laid out page 2
+}
+
+TEST_F(Previa, PrintsTheSheetShownAfterAskingAndKeepsTheZoomMode)
+{
+    fs::path hoja = carpeta / "hoja.pdf";
+    std::vector<Paso> pasos = {
+        {1, [&](Cpreliminar& v) { tecla(&v, Qt::Key_PageDown); }},
+        {2, [&](Cpreliminar& v) {
+             tecla(&v, Qt::Key_3);
+             EXPECT_EQ(v.modo(), 3);
+             destino_pendiente() = hoja.string(); // the job prints into this file
+             persona().agrega_respuesta(0);       // "¿Quiere imprimir la hoja actual?"
+             tecla(&v, Qt::Key_I);
+             tecla(&v, Qt::Key_Escape);
+         }},
+    };
+    int32_t paginas = 0;
+    corre_con_pasos(pasos, &paginas, carpeta);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    ASSERT_TRUE(fs::exists(hoja));
+    EXPECT_GT(fs::file_size(hoja), 1000u);
 }
