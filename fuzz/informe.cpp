@@ -1,6 +1,7 @@
 // Report inputs from outside: a print configuration file (.cni, possibly written elsewhere,
-// with any device-mode bytes) and the element-format texts of report scripts. The input is a
-// format text, the separator "\n--\n", then the bytes of the configuration file.
+// with any device-mode bytes), the element-format texts of report scripts and form
+// definitions (.mac). The input is a format text, the separator "\n--\n", the bytes of the
+// configuration file, the separator again and a form definition.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "framework/core/lis.h"
 #include "framework/graphics/dibimp.h"
+#include "framework/graphics/formulario.h"
 #include "framework/script/informes/imp.h"
 #include "framework/sys/programa.h"
 #include "fuzz/apoyo.h"
@@ -48,6 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
             Cmodo_impresora m;
             (void)modo_de_bytes(b, m);
         }
+    }
+    if (p.size() > 2) {
+        std::string texto(p[2]);
+        Cformulario f;
+        (void)lee_formulario(f, texto.c_str(), 3);
+        Cformulario g;
+        (void)lee_formulario(g, texto_formulario(f).c_str(), 3);
+        if (g.campos.size() != f.campos.size())
+            fuzz::fallo("a written form reads back with another number of fields");
+        pon_valores(f, texto.c_str());
+        (void)valores_texto(f);
     }
     return 0;
 }
