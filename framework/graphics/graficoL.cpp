@@ -319,7 +319,7 @@ int CgraficoL::pinta_fondo(bool imprimiendo)
     dc.pen.alta(PS_SOLID, 1, 0, 0);
     dc.hdc->SetTextColor(0);
     if (m_ventana)
-        m_ventana->dibuja_dueno(*this, imprimiendo);
+        m_ventana->dibuja_dueno(imprimiendo);
     if (m_rejilla_x <= 0 && m_rejilla_y <= 0)
         return 0;
     dc.pen.alta(PS_SOLID, 1, imprimiendo ? 0 : fondo_exterior, 0);

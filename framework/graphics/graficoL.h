@@ -31,8 +31,8 @@ public:
     virtual bool zoom() const { return true; }
     virtual void invalida() {}
     virtual void barras(const Cbarras_grafico&) {}
-    /// The owner draws its plot (printing: while a page is printed). 0.
-    virtual int dibuja_dueno(CgraficoL&, bool) { return 0; }
+    /// The owner draws its plot through the painter (printing: while a page is printed). 0.
+    virtual int dibuja_dueno(bool) { return 0; }
 };
 
 class CgraficoL

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/core/campos.h"
 #include "framework/core/mem.h"
@@ -86,9 +87,10 @@ int venG::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const ch
                              id, this);
     if (!m_hwnd)
         return 1;
-    // The real-number painter (kind D) is not built: such a control plots nothing.
     if (m_tipo == 'L')
         m_pintor = std::make_unique<CgraficoL>(this);
+    else if (m_tipo == 'D')
+        m_pintor_d = std::make_unique<CgraficoD>(this);
     pon_datos_ventana(m_hwnd, this);
     return 0;
 }
@@ -97,6 +99,8 @@ void* venG::interfaz(const char* clave)
 {
     if (clave && std::strcmp(clave, "GL") == 0)
         return m_pintor.get();
+    if (clave && std::strcmp(clave, "GD") == 0)
+        return m_pintor_d.get();
     return nullptr;
 }
 
@@ -143,7 +147,7 @@ void venG::barras(const Cbarras_grafico& b)
     una(SB_VERT, b.pagina_v, b.posicion_v, m_barra_v != 0);
 }
 
-int venG::dibuja_dueno(CgraficoL&, bool imprimiendo)
+int venG::dibuja_dueno(bool imprimiendo)
 {
     if (!m_padre)
         return 0;
@@ -155,20 +159,51 @@ int venG::dibuja_dueno(CgraficoL&, bool imprimiendo)
 
 void venG::muestra_coordenadas(int x, int y)
 {
-    if (!m_id_coordenadas || !m_pintor || !ventana())
+    if (!m_id_coordenadas || !ventana())
         return;
-    Cpun d = m_pintor->punto_datos({x, y});
-    ventana()->pon_texto_id(m_id_coordenadas, (miles_g(d.x) + "  " + miles_g(d.y)).c_str());
+    if (m_pintor) {
+        Cpun d = m_pintor->punto_datos({x, y});
+        ventana()->pon_texto_id(m_id_coordenadas, (miles_g(d.x) + "  " + miles_g(d.y)).c_str());
+    } else if (m_pintor_d) {
+        int n = m_pintor_d->decimales();
+        ventana()->pon_texto_id(m_id_coordenadas,
+                                formatea("%.*f  %.*f", n, m_pintor_d->x_datos(x), n,
+                                         m_pintor_d->y_datos(y)));
+    }
 }
 
-void venG::desplaza(int barra, int codigo, int posicion)
+template <class G> void venG::desplaza(G& g, int barra, int codigo, int posicion)
 {
-    CgraficoL& g = *m_pintor;
-    Crec v = g.visible();
-    const Crec& t = g.rango_total();
+    auto v = g.visible();
+    const auto& t = g.rango_total();
+    constexpr bool entero = std::is_same_v<G, CgraficoL>;
     bool h = barra == SB_HORZ;
-    int32_t ext = h ? v.ancho() : v.alto();
-    int32_t d = 0;
+    auto izq = [](auto& r) -> auto& {
+        if constexpr (entero)
+            return r.izq;
+        else
+            return r.x1;
+    };
+    auto der = [](auto& r) -> auto& {
+        if constexpr (entero)
+            return r.der;
+        else
+            return r.x2;
+    };
+    auto sup = [](auto& r) -> auto& {
+        if constexpr (entero)
+            return r.sup;
+        else
+            return r.y1;
+    };
+    auto inf = [](auto& r) -> auto& {
+        if constexpr (entero)
+            return r.inf;
+        else
+            return r.y2;
+    };
+    auto ext = h ? der(v) - izq(v) : inf(v) - sup(v);
+    decltype(ext) d = 0;
     switch (codigo) {
     case SB_LINEUP:
         d = -ext / 8;
@@ -183,26 +218,35 @@ void venG::desplaza(int barra, int codigo, int posicion)
         d = ext / 2;
         break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        d = (h ? t.izq + MulDiv(posicion, t.ancho(), 9999) - v.izq
-               : t.sup + MulDiv(posicion, t.alto(), 9999) - v.sup);
+    case SB_THUMBTRACK: {
+        auto tw = der(const_cast<std::remove_cvref_t<decltype(t)>&>(t)) -
+                  izq(const_cast<std::remove_cvref_t<decltype(t)>&>(t));
+        auto th = inf(const_cast<std::remove_cvref_t<decltype(t)>&>(t)) -
+                  sup(const_cast<std::remove_cvref_t<decltype(t)>&>(t));
+        auto x0 = izq(const_cast<std::remove_cvref_t<decltype(t)>&>(t));
+        auto y0 = sup(const_cast<std::remove_cvref_t<decltype(t)>&>(t));
+        if constexpr (entero)
+            d = h ? x0 + MulDiv(posicion, tw, 9999) - izq(v) : y0 + MulDiv(posicion, th, 9999) - sup(v);
+        else
+            d = h ? x0 + posicion * tw / 9999 - izq(v) : y0 + posicion * th / 9999 - sup(v);
         break;
+    }
     default:
         return;
     }
     if (h) {
-        v.izq += d;
-        v.der += d;
+        izq(v) += d;
+        der(v) += d;
     } else {
-        v.sup += d;
-        v.inf += d;
+        sup(v) += d;
+        inf(v) += d;
     }
     g.pon_visible(v, 0, true);
 }
 
-std::intptr_t venG::procesa_pintor(Cmensaje& m)
+template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
 {
-    CgraficoL& g = *m_pintor;
+    constexpr bool entero = std::is_same_v<G, CgraficoL>;
     switch (m.mensaje) {
     case WM_SIZE:
         if (m.wparam != SIZE_MINIMIZED)
@@ -225,24 +269,24 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
     case WM_KEYDOWN: {
         int k = static_cast<int>(m.wparam);
         switch (k) {
-        case VK_PRIOR: desplaza(SB_VERT, SB_PAGEUP, 0); return 0;
-        case VK_NEXT: desplaza(SB_VERT, SB_PAGEDOWN, 0); return 0;
-        case VK_END: desplaza(SB_HORZ, SB_PAGEDOWN, 0); return 0;
-        case VK_HOME: desplaza(SB_HORZ, SB_PAGEUP, 0); return 0;
-        case VK_LEFT: desplaza(SB_HORZ, SB_LINEUP, 0); return 0;
-        case VK_UP: desplaza(SB_VERT, SB_LINEUP, 0); return 0;
-        case VK_RIGHT: desplaza(SB_HORZ, SB_LINEDOWN, 0); return 0;
-        case VK_DOWN: desplaza(SB_VERT, SB_LINEDOWN, 0); return 0;
+        case VK_PRIOR: desplaza(g, SB_VERT, SB_PAGEUP, 0); return 0;
+        case VK_NEXT: desplaza(g, SB_VERT, SB_PAGEDOWN, 0); return 0;
+        case VK_END: desplaza(g, SB_HORZ, SB_PAGEDOWN, 0); return 0;
+        case VK_HOME: desplaza(g, SB_HORZ, SB_PAGEUP, 0); return 0;
+        case VK_LEFT: desplaza(g, SB_HORZ, SB_LINEUP, 0); return 0;
+        case VK_UP: desplaza(g, SB_VERT, SB_LINEUP, 0); return 0;
+        case VK_RIGHT: desplaza(g, SB_HORZ, SB_LINEDOWN, 0); return 0;
+        case VK_DOWN: desplaza(g, SB_VERT, SB_LINEDOWN, 0); return 0;
         case VK_INSERT:
         case 0x6B: { // keypad plus
-            Crec v = g.visible();
+            auto v = g.visible();
             v.amplia(0.5);
             g.pon_visible(v, 0, false);
             return 0;
         }
         case VK_DELETE:
         case 0x6D: { // keypad minus
-            Crec v = g.visible();
+            auto v = g.visible();
             v.amplia(2);
             g.pon_visible(v, 0, false);
             return 0;
@@ -256,7 +300,7 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
     }
     case WM_HSCROLL:
     case WM_VSCROLL:
-        desplaza(m.mensaje == WM_HSCROLL ? SB_HORZ : SB_VERT, palabra_baja(m.wparam),
+        desplaza(g, m.mensaje == WM_HSCROLL ? SB_HORZ : SB_VERT, palabra_baja(m.wparam),
                  palabra_alta(m.wparam));
         return 0;
     case WM_LBUTTONDOWN:
@@ -285,14 +329,20 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
         }
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (m_zoom)
-            g.ajusta(0);
+        if (m_zoom) {
+            if constexpr (entero)
+                g.ajusta(0);
+            else
+                g.recalcula();
+        }
         return 0;
     case WM_RBUTTONDOWN:
         if (m_zoom)
             g.anterior();
         return 0;
     case WM_MBUTTONDOWN:
+        if (!entero)
+            return 1;
         m_paneando = true;
         m_pan = {x_raton_g(m.lparam), y_raton_g(m.lparam)};
         return 0;
@@ -301,6 +351,7 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
         return 0;
     case WM_MOUSEMOVE: {
         int x = x_raton_g(m.lparam), y = y_raton_g(m.lparam);
+        if constexpr (entero)
         if (m_paneando && (m.wparam & MK_MBUTTON)) {
             if (std::abs(x - m_pan.x) + std::abs(y - m_pan.y) >= 5) {
                 Cpun a = g.punto_datos(m_pan), b = g.punto_datos({x, y});
@@ -319,6 +370,9 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
         return 0;
     }
     case WM_MOUSEWHEEL: {
+        if constexpr (!entero)
+            return 1;
+        else {
         int x = x_raton_g(m.lparam), y = y_raton_g(m.lparam);
         pantalla_a_cliente(m_hwnd, x, y);
         Cpun c = g.punto_datos({x, y});
@@ -330,6 +384,7 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
         v.inf = c.y + entero_redondo((v.inf - c.y) * f);
         g.pon_visible(v, 0, true);
         return 0;
+        }
     }
     default:
         return 1;
@@ -338,7 +393,7 @@ std::intptr_t venG::procesa_pintor(Cmensaje& m)
 
 std::intptr_t venG::procesa_ventana(Cmensaje& m)
 {
-    bool movimiento = m.mensaje == WM_MOUSEMOVE && m_pintor;
+    bool movimiento = m.mensaje == WM_MOUSEMOVE && (m_pintor || m_pintor_d);
     if (!movimiento && m_padre) {
         m.resultado = SIN_RESULTADO_G;
         if (m_padre->mensaje(m) == 0)
@@ -349,7 +404,7 @@ std::intptr_t venG::procesa_ventana(Cmensaje& m)
         if (m_padre->mensaje(m) == 0)
             return 0;
     }
-    if (!m_pintor) {
+    if (!m_pintor && !m_pintor_d) {
         if (m.mensaje == WM_PAINT) {
             if (QPainter* p = pintor_ventana(m_hwnd)) {
                 Crect_sis c = rect_cliente(m_hwnd);
@@ -359,7 +414,7 @@ std::intptr_t venG::procesa_ventana(Cmensaje& m)
         }
         return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);
     }
-    if (procesa_pintor(m) != 0)
+    if ((m_pintor ? procesa_pintor(*m_pintor, m) : procesa_pintor(*m_pintor_d, m)) != 0)
         return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);
     return 0;
 }

@@ -1,11 +1,12 @@
 // venG (layout letter G): a graphics window on which its owner plots data. The control draws
 // the frame, the plot area and the grid through its painter (kind L: integer data units,
-// interface "GL"), asks the owner to draw the plot (WM_ORDEN with the control id, lParam 1 while printing), and turns keys, the wheel,
+// interface "GL"; kind D: real data units, interface "GD"), asks the owner to draw the plot (WM_ORDEN with the control id, lParam 1 while printing), and turns keys, the wheel,
 // dragging and the scroll bars into zooming and scrolling.
 #pragma once
 #include <cstdint>
 #include <memory>
 
+#include "framework/graphics/graficoD.h"
 #include "framework/graphics/graficoL.h"
 #include "framework/ui/ven.h"
 
@@ -27,7 +28,7 @@ public:
     bool zoom() const override { return m_zoom != 0; }
     void invalida() override;
     void barras(const Cbarras_grafico& b) override;
-    int dibuja_dueno(CgraficoL& g, bool imprimiendo) override;
+    int dibuja_dueno(bool imprimiendo) override;
 
     std::int32_t m_modo_foco = 2;
     std::int32_t m_zoom = 1;
@@ -37,10 +38,11 @@ public:
     std::int32_t m_id_coordenadas = 0;
     std::int32_t m_id_escala = 0;
     std::unique_ptr<CgraficoL> m_pintor;
+    std::unique_ptr<CgraficoD> m_pintor_d;
 
 private:
-    std::intptr_t procesa_pintor(Cmensaje& m);
-    void desplaza(int barra, int codigo, int posicion);
+    template <class G> std::intptr_t procesa_pintor(G& g, Cmensaje& m);
+    template <class G> void desplaza(G& g, int barra, int codigo, int posicion);
     void muestra_coordenadas(int x, int y);
     Cpun m_arrastre_desde{};
     bool m_arrastrando = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/graphics/graficoD.h"
 #include "framework/graphics/graficoL.h"
 
 namespace
@@ -12,7 +13,7 @@ public:
     Crec cliente() const override { return c; }
     bool zoom() const override { return con_zoom; }
     void barras(const Cbarras_grafico& g) override { ultimas = g; }
-    int dibuja_dueno(CgraficoL&, bool) override
+    int dibuja_dueno(bool) override
     {
         ++dibujos;
         return 0;
@@ -110,4 +111,28 @@ TEST(CgraficoL, GridLinesOfTheVisibleRange)
     HDC h = g.contexto()->hdc;
     EXPECT_EQ(h->GetPixel(50, 250), RGB(255, 255, 255)); // plot area
     EXPECT_EQ(h->GetPixel(100, 250), RGB(0, 0, 255));    // grid line at x = 100
+}
+
+TEST(CgraficoD, MapsFromTheFullRangeAndLimitsTheGrid)
+{
+    Cventana_prueba v;
+    v.c = Crec(0, 0, 500, 500);
+    CgraficoD g(&v);
+    g.margenes(0, 0);
+    g.pon_rango(Crectd(0, 0, 500, 500), true, -1);
+    EXPECT_EQ(g.decimales(), 3);
+    EXPECT_EQ(g.x_pantalla(250.0), 250);
+    EXPECT_DOUBLE_EQ(g.x_datos(100), 100);
+    EXPECT_EQ(g.longitud_pantalla(10.0), 10);
+    g.rejilla(1, 0); // 500 lines would be too many: none is drawn
+    g.fondo_exterior = RGB(0, 0, 255);
+    ASSERT_EQ(g.pinta_fondo(false), 0);
+    HDC h = g.contexto()->hdc;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(h->GetPixel(x, 250), RGB(255, 255, 255)) << x;
+    g.pon_rango(Crectd(0, 0, 5000, 5000), false, -1);
+    EXPECT_EQ(g.decimales(), 2);
+    g.pon_visible(Crectd(0, 0, 1000, 1000), 0, false);
+    g.anterior();
+    EXPECT_DOUBLE_EQ(g.visible().ancho(), g.rango_total().ancho());
 }

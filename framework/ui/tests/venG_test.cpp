@@ -46,13 +46,16 @@ Ventana_grafica* crea_grafica(const char* lineas)
 
 TEST(venG, KindSHasNoPainterAndKindLPlotsThroughTheOwner)
 {
-    Ventana_grafica* v = crea_grafica("1  200:GLb2,,:::300,:m::300  201:G,,:::50,:m::50");
+    Ventana_grafica* v =
+        crea_grafica("1  200:GLb2,,:::300,:m::300  201:G,,:::50,:m::50  202:GD,,:::50,:m::50");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->interfaz_id(201, "GL"), nullptr);
     EXPECT_EQ(v->interfaz_id(201, "GD"), nullptr);
     auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(v->interfaz_id(200, "GD"), nullptr);
+    EXPECT_EQ(v->interfaz_id(202, "GL"), nullptr);
+    EXPECT_NE(v->interfaz_id(202, "GD"), nullptr);
     g->pon_rango(Crec(0, 0, 400, 400), true, -1);
     EXPECT_TRUE(espera_hasta([&] { return v->dibujos > 0; }));
     QImage img = captura(v->m_hwnd);
