@@ -305,3 +305,21 @@ int CgraficoD::rectangulo(const Crectd& r, int linea)
     dc.hdc->Rectangle(p.izq, std::max(0, p.sup), p.der + 1, p.inf + 1);
     return 0;
 }
+
+int CgraficoD::imprime_en(Cdibdc& dc, const Crec& r)
+{
+    Crec cliente = m_cliente, zona = m_zona_datos;
+    COLORREF exterior = fondo_exterior;
+    m_impresora = &dc;
+    m_cliente = r;
+    fondo_exterior = RGB(255, 255, 255);
+    Crectd z;
+    z.mapea(m_visible, Crectd(r.izq, r.sup, r.der, r.inf), m_total);
+    m_zona_datos = z.a_rec();
+    int e = pinta_fondo(true);
+    m_impresora = nullptr;
+    m_cliente = cliente;
+    m_zona_datos = zona;
+    fondo_exterior = exterior;
+    return e;
+}

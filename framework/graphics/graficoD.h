@@ -45,6 +45,9 @@ public:
     int pinta_fondo(bool imprimiendo);
     int rectangulo(const Crectd& r, int linea);
     void pon_impresora(Cdibdc* dc) { m_impresora = dc; }
+    /// Paints background, plot and grid on a printer page into the rectangle `r` (device
+    /// units of `dc`), the visible part mapped onto it; the window's state is kept. 0.
+    int imprime_en(Cdibdc& dc, const Crec& r);
 
     bool hay_rango() const { return m_hay_rango; }
     size_t historia() const { return m_historia.size(); }

@@ -372,3 +372,19 @@ int CgraficoL::texto(const Crec& r, const char* t, int h, int v, uint32_t format
     dc.hdc->DrawText(t, -1, p, formato);
     return 0;
 }
+
+int CgraficoL::imprime_en(Cdibdc& dc, const Crec& r)
+{
+    Crec cliente = m_cliente, zona = m_zona_datos;
+    COLORREF exterior = fondo_exterior;
+    m_impresora = &dc;
+    m_cliente = r;
+    fondo_exterior = RGB(255, 255, 255);
+    m_zona_datos.mapea(m_visible, m_cliente, m_rango);
+    int e = pinta_fondo(true);
+    m_impresora = nullptr;
+    m_cliente = cliente;
+    m_zona_datos = zona;
+    fondo_exterior = exterior;
+    return e;
+}

@@ -87,6 +87,9 @@ public:
     int texto(const Crec& r, const char* t, int h, int v, uint32_t formato);
     /// Where printing draws: the printer context (null when done).
     void pon_impresora(Cdibdc* dc) { m_impresora = dc; }
+    /// Paints background, plot and grid on a printer page into the rectangle `r` (device
+    /// units of `dc`), the visible part mapped onto it; the window's state is kept. 0.
+    int imprime_en(Cdibdc& dc, const Crec& r);
 
     bool hay_rango() const { return m_hay_rango; }
     size_t historia() const { return m_historia.size(); }

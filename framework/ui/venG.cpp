@@ -7,7 +7,10 @@
 #include <type_traits>
 
 #include "framework/core/campos.h"
+#include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/graphics/mapa.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
@@ -294,6 +297,11 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         case 'A': g.ajusta(-1); return 0;
         case 'R': g.ajusta(0); return 0;
         case 'P': g.anterior(); return 0;
+        case 'I':
+        case 'V':
+            if (imprime(k == 'I', k == 'V') != 0)
+                persona().mensaje(Ctipo_mensaje::error, "", ultimo_error);
+            return 0;
         default:
             return 1;
         }
@@ -417,6 +425,56 @@ std::intptr_t venG::procesa_ventana(Cmensaje& m)
     if ((m_pintor ? procesa_pintor(*m_pintor, m) : procesa_pintor(*m_pintor_d, m)) != 0)
         return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);
     return 0;
+}
+
+int venG::imprime(bool pregunta, bool volcado)
+{
+    if (!m_pintor && !m_pintor_d)
+        return 0;
+    if (pregunta) {
+        int r = persona().mensaje(Ctipo_mensaje::pregunta, LEN("Imprime"),
+                                  LEN("¿Quiere imprimir el gráfico actual?"), LEN("Volcado"),
+                                  LEN("Dibujado"));
+        if (r != 0 && r != 1)
+            return 0;
+        volcado = r == 0;
+    }
+    Cdibimp dc(nullptr);
+    if (int r = dc.abre(DIBIMP_TRABAJO); r != 0)
+        return r;
+    if (int r = dc.inicia_pagina(); r != 0)
+        return r;
+    Crec cliente = this->cliente();
+    // The printable area, shrunk to the window's proportions.
+    Crec r = dc.imprimible;
+    double e = std::min(static_cast<double>(r.ancho()) / std::max(1, cliente.ancho()),
+                        static_cast<double>(r.alto()) / std::max(1, cliente.alto()));
+    int w = entero_redondo(cliente.ancho() * e), h = entero_redondo(cliente.alto() * e);
+    Crec destino(r.izq + (r.ancho() - w) / 2, r.sup + (r.alto() - h) / 2,
+                 r.izq + (r.ancho() - w) / 2 + w, r.sup + (r.alto() - h) / 2 + h);
+    if (m_padre) {
+        Cmensaje q = Cmensaje::comando(m_hwnd, WM_COMMAND, 2, m_id, volcado ? 1 : 0);
+        m_padre->mensaje(q);
+    }
+    if (volcado) {
+        Cdibdc* memoria = m_pintor ? m_pintor->contexto() : m_pintor_d->contexto();
+        if (QImage* img = memoria->mapa ? imagen_mapa(memoria->mapa) : nullptr)
+            dc.hdc->DrawImage(destino.izq, destino.sup, destino.ancho(), destino.alto(), *img, 0,
+                              0, img->width(), img->height(), SRCCOPY);
+    } else {
+        dc.hdc->SaveDC();
+        dc.hdc->IntersectClipRect(destino.izq, destino.sup, destino.der, destino.inf);
+        if (m_pintor)
+            m_pintor->imprime_en(dc, destino);
+        else
+            m_pintor_d->imprime_en(dc, destino);
+        dc.hdc->RestoreDC(-1);
+    }
+    dc.pen.alta(PS_SOLID, 1, 0, 0);
+    dc.hdc->SelectBrush(Cbrocha_dc{LOGBRUSH{BS_NULL, 0, 0}, QImage()});
+    dc.hdc->Rectangle(destino.izq, destino.sup, destino.der, destino.inf);
+    dc.termina_pagina();
+    return dc.termina();
 }
 
 namespace

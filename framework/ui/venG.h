@@ -22,6 +22,9 @@ public:
     void mide() override;
     /// The window procedure's handling.
     std::intptr_t procesa_ventana(Cmensaje& m);
+    /// Prints the plot: asking first (a dump or a drawn print) or, without asking, a dump
+    /// (`volcado`) or a drawn print. 0, or the error of the printer (recorded).
+    int imprime(bool pregunta, bool volcado);
 
     // The painter's view of the window.
     Crec cliente() const override;

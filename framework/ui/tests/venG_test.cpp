@@ -1,10 +1,15 @@
 #include "framework/ui/venG.h"
 
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "apoyo.h"
+#include "framework/core/persona.h"
+#include "framework/graphics/dibimp.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/sisven.h"
 
@@ -83,4 +88,32 @@ TEST(venG, KeysZoomAndZoomBack)
     EXPECT_EQ(g->historia(), 0u);
     EXPECT_EQ(g->visible().ancho(), antes);
     delete v;
+}
+
+TEST(venG, PrintsTheDrawnPlotAfterAsking)
+{
+    namespace fs = std::filesystem;
+    fs::path carpeta = fs::temp_directory_path() / ("venG_" + std::to_string(::getpid()));
+    fs::create_directories(carpeta);
+    const std::string informes = carpeta_informes() ? carpeta_informes() : "";
+    pon_carpeta_informes(carpeta.string().c_str());
+    Ventana_grafica* v = crea_grafica("1  200:GL,,:::300,:m::200");
+    ASSERT_NE(v, nullptr);
+    auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
+    ASSERT_NE(g, nullptr);
+    g->pon_rango(Crec(0, 0, 400, 400), true, -1);
+    int antes = v->dibujos;
+    fs::path salida = carpeta / "grafico.pdf";
+    destino_pendiente() = salida.string();
+    persona().agrega_respuesta(1); // "Dibujado"
+    auto* c = dynamic_cast<venG*>(v->busca_id(200));
+    Cmensaje i(c->m_hwnd, WM_KEYDOWN, 'I', 0, 200);
+    c->procesa_ventana(i);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_GT(v->dibujos, antes); // the owner drew again for the page
+    EXPECT_TRUE(fs::exists(salida));
+    EXPECT_GT(fs::file_size(salida), 500u);
+    delete v;
+    pon_carpeta_informes(informes.c_str());
+    fs::remove_all(carpeta);
 }
