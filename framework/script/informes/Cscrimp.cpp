@@ -237,6 +237,19 @@ int Cscrimp::ejecuta_informe(const char* nombre, const char* codigo, const char*
     return r;
 }
 
+int imprime_texto_informe(const char* codigo, const char* preludio, int32_t* paginas)
+{
+    Cscrimp host;
+    return host.ejecuta_informe("", codigo ? codigo : "", preludio, paginas, nullptr);
+}
+
+int ejecuta_archivo_informe(const char* archivo, const char* codigo, const char* preludio,
+                            const char* cierre, Cdato* resultado)
+{
+    Cscrimp host;
+    return host.ejecuta_archivo(archivo, codigo, preludio, cierre, resultado);
+}
+
 int ejecuta_informe(const char* proyecto, const char* guion, const char* destino,
                     const char* salida)
 {

@@ -42,6 +42,14 @@ private:
     Cimp* m_impresor = nullptr;
 };
 
+/// Runs a report text without a file through a fresh host (the list grids print through it).
+/// `paginas` may be null. 0 or the error of the run.
+int imprime_texto_informe(const char* codigo, const char* preludio, int32_t* paginas);
+/// Runs a script file as Cscript::ejecuta_archivo does, on a fresh report host, so that the
+/// file may use impresor. 0 or the error of the run.
+int ejecuta_archivo_informe(const char* archivo, const char* codigo, const char* preludio,
+                            const char* cierre, Cdato* resultado);
+
 /// Runs the report file `guion` on the project `proyecto` (given to the script as the text
 /// variable `proyecto`; may be empty) to `destino` ("pdf", "txt", "rtf", "html" or
 /// "impresora") written to `salida`. 0, or nonzero with the error recorded.

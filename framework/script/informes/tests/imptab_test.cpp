@@ -5,6 +5,7 @@
 
 #include "framework/core/mem.h"
 #include "framework/script/informes/Cscrimp.h"
+#include "framework/script/incorporadas.h"
 #include "framework/script/informes/imp.h"
 
 namespace
@@ -183,4 +184,22 @@ TEST(Cscrimp, PageTotalRunsTwoPassesOnlyWhenAsked)
                                    nullptr),
               0);
     EXPECT_EQ(paginas, 0);
+}
+
+TEST(Cscrimp, TextAndFileRunsMakeTheirOwnHost)
+{
+    int32_t paginas = -1;
+    std::string salida = testing::TempDir() + "lista.pdf";
+    archivo_pdf_pendiente() = salida; // the list grids print this way
+    ASSERT_EQ(imprime_texto_informe("var i = impresor('lista'); i.campo('x'); i.linea();",
+                                    "var destino=2;", &paginas),
+              0)
+        << ultimo_error;
+    EXPECT_EQ(paginas, 1);
+    Cdato r;
+    ASSERT_EQ(ejecuta_archivo_informe("guion", "var i = impresor(); i.xx() > 100",
+                                      "var destino=3;", "1 + 1", &r),
+              0)
+        << ultimo_error;
+    EXPECT_EQ(r.entero(), 2);
 }
