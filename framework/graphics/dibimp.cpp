@@ -1,9 +1,7 @@
 #include "framework/graphics/dibimp.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
+#include "platform/pdf/pdf.h"
 
 namespace
 {
@@ -81,9 +80,9 @@ void pon16(char* p, int16_t v)
 } // namespace
 
 struct Cdibimp::Trabajo {
-    QBuffer nada;                                // where a virtual page would write
-    std::unique_ptr<QPagedPaintDevice> dispositivo; // virtual page, file printer or PDF writer
-    int paginas = 0;                             // pages started in the job
+    std::unique_ptr<QPagedPaintDevice> dispositivo; // a file-backed printer
+    Cdocumento_pdf pdf;                             // the virtual page or a PDF job
+    int paginas = 0;                                // pages started in the job
 };
 
 std::string& destino_pendiente()
@@ -343,14 +342,8 @@ int Cdibimp::abre(int modo_apertura)
             return -1;
     } else if (informacion) {
         // No printer: a virtual page of the configured paper.
-        auto w = std::make_unique<QPdfWriter>(&t.nada);
-        w->setResolution(PPP_PAGINA_VIRTUAL);
-        w->setPageSize(papel_pagina(modo.papel));
-        w->setPageOrientation(modo.orientacion == 2 ? QPageLayout::Landscape
-                                                    : QPageLayout::Portrait);
-        w->setPageMargins(QMarginsF(0, 0, 0, 0));
-        t.dispositivo = std::move(w);
-        if (documento(t.dispositivo.get(), true) != 0)
+        t.pdf.abre_medida(modo.papel, modo.orientacion == 2, PPP_PAGINA_VIRTUAL);
+        if (documento(t.pdf.dispositivo(), true) != 0)
             return -1;
     } else {
         return error_mensaje("%s (%s)", LEN("Impresora incorrecta"), nombre_impresora.c_str());
@@ -363,6 +356,7 @@ int Cdibimp::abre(int modo_apertura)
     if (modo_apertura == DIBIMP_MIDE) {
         Cdibdc::libera();
         t.dispositivo.reset();
+        t.pdf.termina();
         return 0;
     }
     if (!informacion) {
@@ -376,15 +370,9 @@ int Cdibimp::abre_pdf(const std::string& ruta)
 {
     libera_impresora();
     Trabajo& t = *m_trabajo;
-    auto w = std::make_unique<QPdfWriter>(QString::fromUtf8(ruta.c_str()));
-    w->setResolution(PPP_PAGINA_VIRTUAL);
-    w->setPageSize(papel_pagina(modo.papel));
-    w->setPageOrientation(modo.orientacion == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    w->setPageMargins(QMarginsF(0, 0, 0, 0));
-    w->setCreator(QStringLiteral("Cubrel"));
-    t.dispositivo = std::move(w);
-    if (documento(t.dispositivo.get(), false) != 0) {
-        t.dispositivo.reset();
+    if (t.pdf.abre(ruta, modo.papel, modo.orientacion == 2, PPP_PAGINA_VIRTUAL) != 0 ||
+        documento(t.pdf.dispositivo(), false) != 0) {
+        t.pdf.termina();
         return error_mensaje("%s (%s)", LEN("Al crear archivo"), ruta.c_str());
     }
     calcula_contenido();
@@ -426,6 +414,7 @@ int Cdibimp::termina()
     // Ending the painter writes the document.
     Cdibdc::libera();
     m_trabajo->dispositivo.reset();
+    m_trabajo->pdf.termina();
     return 0;
 }
 
@@ -436,6 +425,7 @@ int Cdibimp::libera_impresora()
         f.libera();
     Cdibdc::libera();
     m_trabajo->dispositivo.reset();
+    m_trabajo->pdf.termina();
     return r;
 }
 
