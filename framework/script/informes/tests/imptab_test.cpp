@@ -179,6 +179,15 @@ TEST(Cscrimp, PageTotalRunsTwoPassesOnlyWhenAsked)
         << ultimo_error;
     EXPECT_STREQ(host.resultado.texto_temporal(), "total 2");
     EXPECT_EQ(paginas, 2);
+    // The script closes the device itself: its pages are done and the host lets it go.
+    ASSERT_EQ(host.ejecuta_informe("c",
+                                   "var i = impresor('x'); i.campo('a'); i.linea(); i.cierra(); "
+                                   "'fin'",
+                                   "var destino=2;", &paginas, nullptr),
+              0)
+        << ultimo_error;
+    EXPECT_STREQ(host.resultado.texto_temporal(), "fin");
+    EXPECT_EQ(paginas, 1);
     // A report that never closes a row opens no page.
     ASSERT_EQ(host.ejecuta_informe("v", "impresor('x'); 'nada'", "var destino=2;", &paginas,
                                    nullptr),
