@@ -4,6 +4,7 @@
 #include "framework/ui/Cedita.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/venB.h"
+#include "framework/ui/venG.h"
 #include "framework/ui/venP.h"
 #include "framework/ui/venS.h"
 #include "framework/ui/venT.h"
@@ -13,6 +14,7 @@ int registra_controles()
     int r = registra_venT();
     r |= registra_venS();
     r |= registra_venB();
+    r |= registra_venG();
     r |= registra_venP();
     r |= registra_Cedita();
     r |= registra_Cnativo();
