@@ -342,12 +342,15 @@ int dialogo_grabar(Hventana dueno, const char* titulo, const char* filtro, const
     std::string elegido = r.caminos[0];
     if (ultima_barra(elegido) == std::string::npos)
         elegido = inicial + "/" + elegido;
-    // A name without extension takes the chosen filter's ("*.bc3" gives ".bc3"); with a
-    // single pair, the default extension (as the system dialog adds it).
+    // A name without extension takes the chosen filter's when it names one ("*.bc3" gives
+    // ".bc3"; "*.*" gives nothing); with a single pair, the default extension (as the system
+    // dialog adds it).
     if (extension(elegido).empty()) {
         const std::size_t i = static_cast<std::size_t>(r.filtro - 1);
-        if (f.patrones.size() >= 2 && i < f.patrones.size() && f.patrones[i].size() > 1)
-            elegido += f.patrones[i].substr(1);
+        const std::string patron = i < f.patrones.size() ? f.patrones[i] : std::string();
+        if (f.patrones.size() >= 2 && patron.size() > 2 && patron.compare(0, 2, "*.") == 0 &&
+            patron.find_first_of(";*?", 1) == std::string::npos)
+            elegido += patron.substr(1);
         else if (!f.defecto.empty())
             elegido += "." + f.defecto;
     }

@@ -105,6 +105,7 @@ TEST(DialogosComunes, SaveAddsTheChosenFiltersExtension)
         {"BC3|*.bc3|Texto|*.txt|", 0, "/d/obra", "/d/obra.bc3"},
         {"BC3|*.bc3|Texto|*.txt|", 2, "/d/obra.dat", "/d/obra.dat"},
         {"BC3|*.bc3|", 0, "/d/obra", "/d/obra.bc3"},
+        {"BC3|*.bc3|#T|*.*|", 2, "/d/obra", "/d/obra"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.respuesta);
