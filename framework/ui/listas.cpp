@@ -516,6 +516,60 @@ int ventana_archivo_lee(Cventana* ventana, const char* archivo, int modo)
     return v->carga(archivo ? archivo : "");
 }
 
+namespace
+{
+
+class Cseguimiento : public Cventana
+{
+public:
+    explicit Cseguimiento(const char* ayuda) : m_ayuda(ayuda ? ayuda : "") {}
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje != WM_ORDEN)
+            return 1;
+        if (m.id == 1000 || m.id == 1001) {
+            resultado_modal = m.id - 1000;
+            return 0;
+        }
+        if (m.id == 1002) {
+            muestra_ayuda(m_ayuda.c_str());
+            return 0;
+        }
+        return 1;
+    }
+    std::intptr_t notifica(std::uintptr_t, std::intptr_t valor) override
+    {
+        pon_texto_id(200, reinterpret_cast<const char*>(valor));
+        return ejecuta_modal(m_hwnd, false);
+    }
+
+private:
+    std::string m_ayuda;
+};
+
+} // namespace
+
+Hventana ventana_seguimiento(Hventana dueno, const char* titulo, const char* cabecera, int ancho,
+                             int alto, const char* ayuda, const char* opciones)
+{
+    const int l = lee_opcion(opciones, 'l', 1, 2, 0, 3);
+    const int h = lee_opcion(opciones, 'h', 0, 1, 0, 2);
+    std::vector<std::string> ls = {
+        formatea("1  100:S,'%s'", cabecera ? cabecera : ""),
+        formatea("1  200:EMh%dl%d,,:::%dx%d,:m::%dy%d", h, l, ancho, l, alto, l), "1  SH,,,:m",
+        "1,Tl0,,,:m  1000:PSIG  PC  PA"};
+    auto* v = new Cseguimiento(ayuda);
+    if (v->crea_ventana(dueno, "P", "diasig", une(ls).c_str(), 4) != 0) {
+        delete v;
+        return nullptr;
+    }
+    pon_texto_ventana_sis(v->m_hwnd, titulo ? titulo : "");
+    resultado_modal = MODAL_PENDIENTE;
+    pon_cursor(Ccursor::espera);
+    v->muestra();
+    return v->m_hwnd;
+}
+
 int cierra_ventana_guardada(Cventana** titular)
 {
     if (titular && *titular) {

@@ -43,5 +43,10 @@ int ventana_archivo(Cventana** titular, Hventana dueno, const char* titulo,
                     const char* opciones, const char* archivo, int modo);
 /// Loads another file into an open viewer; -1 without one.
 int ventana_archivo_lee(Cventana* ventana, const char* archivo, int modo);
+/// The modeless step window "diasig": each notification (message 1042) carries a text that
+/// is shown, then waits for Next (0) or Close (1), which the notification answers. The
+/// window, or null.
+Hventana ventana_seguimiento(Hventana dueno, const char* titulo, const char* cabecera, int ancho,
+                             int alto, const char* ayuda, const char* opciones);
 /// Deletes the window held and clears the holder. 0.
 int cierra_ventana_guardada(Cventana** titular);

@@ -132,3 +132,28 @@ TEST(Listas, TextWindowIsUpdatedThroughItsHolder)
     EXPECT_EQ(v, nullptr);
     EXPECT_EQ(ventana_datos_texto(nullptr, "x"), -1);
 }
+
+TEST(Listas, StepWindowWaitsForNextOrClose)
+{
+    const Hventana h = ventana_seguimiento(nullptr, "Pasos", "Siguiente paso", 40, 5, nullptr,
+                                           nullptr);
+    ASSERT_NE(h, nullptr);
+    auto* v = dynamic_cast<Cventana*>(control_de(h));
+    std::string visto;
+    std::intptr_t r = -9;
+    {
+        Cpersona_prueba p([&](Hventana w) {
+            visto = v->texto_id(200);
+            orden(w, 1000);
+        });
+        r = envia_mensaje(h, WM_NOTIFICA, 0, reinterpret_cast<std::intptr_t>("paso 1"));
+    }
+    EXPECT_EQ(visto, "paso 1");
+    EXPECT_EQ(r, 0);
+    {
+        Cguion g;
+        persona().agrega_respuesta(1, nullptr, "diasig");
+        EXPECT_EQ(envia_mensaje(h, WM_NOTIFICA, 0, reinterpret_cast<std::intptr_t>("paso 2")), 1);
+    }
+    destruye_ventana(h);
+}
