@@ -26,7 +26,7 @@
 namespace
 {
 
-const char* sufijo(int n)
+const char* sufijo_barra(int n)
 {
     return n ? formatea("%d", n) : "";
 }
@@ -37,7 +37,7 @@ int configuracion_actual()
     return n >= 0 && n <= 3 ? n : 0;
 }
 
-std::vector<std::int32_t> de_lis(const Clis& l)
+std::vector<std::int32_t> ids_de_lis(const Clis& l)
 {
     std::vector<std::int32_t> v;
     for (int i = 0; i < l.numero(); ++i)
@@ -63,8 +63,8 @@ const char* const ICONO_NO = "\xA1\xA1"
 std::vector<std::int32_t> ids_barra(int n, const std::int32_t* defecto)
 {
     Clis l(4);
-    inilee_enteros("actual", formatea("barra%s", sufijo(n)), l);
-    std::vector<std::int32_t> v = de_lis(l);
+    inilee_enteros("actual", formatea("barra%s", sufijo_barra(n)), l);
+    std::vector<std::int32_t> v = ids_de_lis(l);
     return v.empty() ? defecto_fijo(defecto) : v;
 }
 
@@ -75,12 +75,12 @@ void graba_ids_barra(int n, const std::vector<std::int32_t>& ids)
         const std::int32_t v = id > 0 ? id : 0;
         l.agrega(&v);
     }
-    inigraba_enteros("actual", formatea("barra%s", sufijo(n)), l);
+    inigraba_enteros("actual", formatea("barra%s", sufijo_barra(n)), l);
 }
 
 std::string nombre_barra(int n)
 {
-    const char* t = inilee("actual", formatea("barranombre%s", sufijo(n)), "");
+    const char* t = inilee("actual", formatea("barranombre%s", sufijo_barra(n)), "");
     return *t ? std::string(t) : std::string(formatea(LEN("Configuración %d"), n + 1));
 }
 
@@ -291,7 +291,7 @@ int Cpanbar_listas::lee_defecto()
 {
     Clis l(4);
     inilee_enteros("actual", "barra_defecto", l);
-    std::vector<std::int32_t> v = de_lis(l);
+    std::vector<std::int32_t> v = ids_de_lis(l);
     if (v.empty())
         v = defecto_fijo(m_defecto);
     actuales.clear();
@@ -383,7 +383,7 @@ public:
             if (pregunta_texto(m_hwnd, LEN("Cambia nombre"),
                                LEN("Introduzca el nuevo nombre de la configuración"), nombre) == 0) {
                 const int n = configuracion_actual();
-                inigraba("actual", formatea("barranombre%s", sufijo(n)), nombre);
+                inigraba("actual", formatea("barranombre%s", sufijo_barra(n)), nombre);
                 pon_texto_formato_id(200, "%s: %s", LEN("Configuración"), nombre);
             }
             return 0;

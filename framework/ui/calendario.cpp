@@ -28,7 +28,7 @@ constexpr std::int32_t FONDO_CABECERA = 0xc08000, LETRA_CABECERA = 0xffffff;
 constexpr std::int32_t LETRA_VECINA = 0x808080, LETRA_FINDE = 0x0000c0;
 constexpr std::int32_t FONDO_ELEGIDA = 0xc00000, LETRA_ELEGIDA = 0xc0ffff;
 
-bool en(const Clis& l, std::int32_t v)
+bool en_lista(const Clis& l, std::int32_t v)
 {
     for (int i = 0; i < l.numero(); ++i)
         if (*l.elemento<std::int32_t>(i) == v)
@@ -136,8 +136,8 @@ void Ccalendario::marca(std::int32_t celda, bool elegida)
         return;
     }
     m_ventana->pon_estilo_hijo(celda, -1);
-    m_ventana->pon_estilo2_hijo(celda, en(m_vecinas, celda) ? LETRA_VECINA
-                                       : en(m_finde, celda) ? LETRA_FINDE
+    m_ventana->pon_estilo2_hijo(celda, en_lista(m_vecinas, celda) ? LETRA_VECINA
+                                       : en_lista(m_finde, celda) ? LETRA_FINDE
                                                             : -1);
 }
 
@@ -154,7 +154,7 @@ void Ccalendario::colorea()
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     for (std::int32_t id = m_base + 20; id <= m_base + 61; ++id) {
         marca(id, false);
-        if (en(m_del_mes, id)) {
+        if (en_lista(m_del_mes, id)) {
             const QDate d(m_ano, m_mes, dia_celda(id));
             const std::string tip =
                 de_utf8(es.toString(d, "dddd',' d 'de' MMMM 'de' yyyy").toStdString());
@@ -201,7 +201,7 @@ std::int32_t Ccalendario::fecha() const
         return 0;
     // A grey cell is a day of the month before (first row) or after, not of this month.
     std::int32_t ano = m_ano, mes = m_mes;
-    if (en(m_vecinas, m_seleccion)) {
+    if (en_lista(m_vecinas, m_seleccion)) {
         mes += m_seleccion - m_base - 20 < 7 ? -1 : 1;
         if (mes < 1) {
             mes = 12;

@@ -48,7 +48,7 @@ std::string td(const QString& s)
     return de_utf8(s.toStdString());
 }
 
-std::string reemplaza(std::string s, const char* que, const char* por)
+std::string reemplaza_filtro(std::string s, const char* que, const char* por)
 {
     for (std::size_t p = 0; (p = s.find(que, p)) != std::string::npos; p += std::strlen(por))
         s.replace(p, std::strlen(que), por);
@@ -56,22 +56,22 @@ std::string reemplaza(std::string s, const char* que, const char* por)
 }
 
 // Position of the last folder separator (either kind), npos when none.
-std::size_t ultima_barra(const std::string& s)
+std::size_t ultima_barra_camino(const std::string& s)
 {
     return s.find_last_of("\\/");
 }
 
-std::string extension(const std::string& camino)
+std::string extension_de(const std::string& camino)
 {
-    const auto b = ultima_barra(camino);
+    const auto b = ultima_barra_camino(camino);
     const std::string nombre = b == std::string::npos ? camino : camino.substr(b + 1);
     const auto p = nombre.rfind('.');
     return p == std::string::npos ? std::string() : nombre.substr(p + 1);
 }
 
-std::string carpeta_de(const std::string& camino)
+std::string carpeta_del_camino(const std::string& camino)
 {
-    const auto b = ultima_barra(camino);
+    const auto b = ultima_barra_camino(camino);
     return b == std::string::npos ? std::string() : camino.substr(0, b);
 }
 
@@ -159,7 +159,7 @@ int comprueba_extension(Hventana dueno, const Cfiltro_dialogo& f, const std::str
 {
     if (f.defecto.empty())
         return 0;
-    const std::string e = extension(camino);
+    const std::string e = extension_de(camino);
     if (compara_texto(e.c_str(), f.defecto.c_str(), 1) == 0)
         return 0;
     return dialogo_error(dueno, "%s (%s <> %s)", LEN("Extensión incorrecta"), f.defecto.c_str(),
@@ -192,8 +192,8 @@ void Cmodal::pon(Hventana ventana)
 Cfiltro_dialogo lee_filtro(const char* filtro, bool varios)
 {
     Cfiltro_dialogo f;
-    std::string s = reemplaza(filtro ? filtro : "", "#A", LEN("Archivos"));
-    s = reemplaza(s, "#T", LEN("Todos los archivos"));
+    std::string s = reemplaza_filtro(filtro ? filtro : "", "#A", LEN("Archivos"));
+    s = reemplaza_filtro(s, "#T", LEN("Todos los archivos"));
     std::vector<std::string> partes;
     int barras = 0;
     for (std::size_t a = 0; a < s.size();) {
@@ -230,7 +230,7 @@ int dialogo_abrir(Hventana dueno, const char* titulo, const char* filtro, const 
     const Cfiltro_dialogo f = lee_filtro(filtro, varios);
     const std::string antes = archivo ? std::string(archivo).substr(0, 255) : std::string();
     std::string nombre = antes, del_nombre;
-    if (const auto b = ultima_barra(antes); b != std::string::npos) {
+    if (const auto b = ultima_barra_camino(antes); b != std::string::npos) {
         del_nombre = antes.substr(0, b);
         nombre = antes.substr(b + 1);
     }
@@ -256,10 +256,10 @@ int dialogo_abrir(Hventana dueno, const char* titulo, const char* filtro, const 
     // Several files: the folder, then the names, NUL-separated and ended by a double NUL.
     std::string salida;
     if (varios && r.caminos.size() > 1) {
-        salida = carpeta_de(r.caminos[0]);
+        salida = carpeta_del_camino(r.caminos[0]);
         salida.push_back('\0');
         for (const std::string& c : r.caminos) {
-            const auto b = ultima_barra(c);
+            const auto b = ultima_barra_camino(c);
             salida += b == std::string::npos ? c : c.substr(b + 1);
             salida.push_back('\0');
         }
@@ -275,7 +275,7 @@ int dialogo_abrir(Hventana dueno, const char* titulo, const char* filtro, const 
         archivo[n + 1] = 0;
     }
     if (!(carpeta && *carpeta) && del_nombre.empty() && !varios)
-        inigraba("actual", "ultimo", carpeta_de(r.caminos[0]).c_str());
+        inigraba("actual", "ultimo", carpeta_del_camino(r.caminos[0]).c_str());
     return 0;
 }
 
@@ -285,7 +285,7 @@ int dialogo_abrir_varios(Hventana dueno, const char* titulo, const char* filtro,
     std::string inicial = carpeta ? carpeta : "";
     const bool vacia = lista.numero() == 0;
     if (inicial.empty() && !vacia)
-        inicial = carpeta_de(lista.texto(0));
+        inicial = carpeta_del_camino(lista.texto(0));
     std::vector<char> buffer(8192, 0);
     const int r = dialogo_abrir(dueno, titulo, filtro, ayuda, buffer.data(),
                                 static_cast<int>(buffer.size()),
@@ -304,7 +304,7 @@ int dialogo_abrir_varios(Hventana dueno, const char* titulo, const char* filtro,
     }
     lista.ordena();
     if (inicial.empty() && vacia)
-        inigraba("actual", "ultimo", carpeta_de(lista.texto(0)).c_str());
+        inigraba("actual", "ultimo", carpeta_del_camino(lista.texto(0)).c_str());
     return 0;
 }
 
@@ -322,7 +322,7 @@ int dialogo_grabar(Hventana dueno, const char* titulo, const char* filtro, const
     const Cfiltro_dialogo f = lee_filtro(filtro, false);
     const std::string antes = archivo ? std::string(archivo).substr(0, 255) : std::string();
     std::string nombre = antes, del_nombre;
-    if (const auto b = ultima_barra(antes); b != std::string::npos) {
+    if (const auto b = ultima_barra_camino(antes); b != std::string::npos) {
         del_nombre = antes.substr(0, b);
         nombre = antes.substr(b + 1);
     }
@@ -340,12 +340,12 @@ int dialogo_grabar(Hventana dueno, const char* titulo, const char* filtro, const
         return error_dialogo_estandar(dueno);
     }
     std::string elegido = r.caminos[0];
-    if (ultima_barra(elegido) == std::string::npos)
+    if (ultima_barra_camino(elegido) == std::string::npos)
         elegido = inicial + "/" + elegido;
     // A name without extension takes the chosen filter's when it names one ("*.bc3" gives
     // ".bc3"; "*.*" gives nothing); with a single pair, the default extension (as the system
     // dialog adds it).
-    if (extension(elegido).empty()) {
+    if (extension_de(elegido).empty()) {
         const std::size_t i = static_cast<std::size_t>(r.filtro - 1);
         const std::string patron = i < f.patrones.size() ? f.patrones[i] : std::string();
         if (f.patrones.size() >= 2 && patron.size() > 2 && patron.compare(0, 2, "*.") == 0 &&
@@ -359,7 +359,7 @@ int dialogo_grabar(Hventana dueno, const char* titulo, const char* filtro, const
     if (archivo && tam > 0)
         std::snprintf(archivo, static_cast<std::size_t>(tam), "%s", elegido.c_str());
     if (!(carpeta && *carpeta) && del_nombre.empty())
-        inigraba("actual", "ultimo", carpeta_de(elegido).c_str());
+        inigraba("actual", "ultimo", carpeta_del_camino(elegido).c_str());
     return 0;
 }
 

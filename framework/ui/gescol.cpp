@@ -16,7 +16,7 @@
 namespace
 {
 
-int limita(int v)
+int limita_canal(int v)
 {
     return std::clamp(v, 0, 255);
 }
@@ -27,7 +27,7 @@ COLORREF por_canal(COLORREF a, COLORREF b, int (*f)(int, int))
                f(GetBValue(a), GetBValue(b)));
 }
 
-int redondea(double x)
+int redondea_hsv(double x)
 {
     return static_cast<int>(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5));
 }
@@ -92,7 +92,7 @@ COLORREF color_oscuro(COLORREF c)
 
 COLORREF color_reflejo(COLORREF a, COLORREF b)
 {
-    return por_canal(a, b, [](int x, int y) { return limita(2 * y - x); });
+    return por_canal(a, b, [](int x, int y) { return limita_canal(2 * y - x); });
 }
 
 const char* color_rgb_texto(COLORREF c)
@@ -185,18 +185,18 @@ void rgb_hsv_255(int r, int g, int b, int& h, int& s, int& v)
 {
     double hh, ss, vv;
     rgb_hsv(r / 255.0, g / 255.0, b / 255.0, hh, ss, vv);
-    h = redondea(hh * 255.0 / 360.0);
-    s = redondea(ss * 255.0);
-    v = redondea(vv * 255.0);
+    h = redondea_hsv(hh * 255.0 / 360.0);
+    s = redondea_hsv(ss * 255.0);
+    v = redondea_hsv(vv * 255.0);
 }
 
 void hsv_rgb_255(int h, int s, int v, int& r, int& g, int& b)
 {
     double rr, gg, bb;
     hsv_rgb(h * 360.0 / 255.0, s / 255.0, v / 255.0, rr, gg, bb);
-    r = redondea(rr * 255.0);
-    g = redondea(gg * 255.0);
-    b = redondea(bb * 255.0);
+    r = redondea_hsv(rr * 255.0);
+    g = redondea_hsv(gg * 255.0);
+    b = redondea_hsv(bb * 255.0);
 }
 
 COLORREF color_arco_iris(int c, int fila)
@@ -206,7 +206,7 @@ COLORREF color_arco_iris(int c, int fila)
     g = c < 8 ? c * 32 : c < 24 ? 256 : c < 32 ? (32 - c) * 32 : 0;
     b = c < 16 ? 0 : c < 24 ? (c - 16) * 32 : c < 40 ? 256 : (48 - c) * 32;
     const int d = 255 - 32 * fila;
-    return RGB(limita(r + d), limita(g + d), limita(b + d));
+    return RGB(limita_canal(r + d), limita_canal(g + d), limita_canal(b + d));
 }
 
 

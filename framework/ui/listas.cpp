@@ -37,7 +37,7 @@ std::int32_t g_ultima_seleccion = -1;
 const char* const ICONO_FILA = "\xA1\xA1"
                                "01001616BAR1";
 
-std::string une(const std::vector<std::string>& l)
+std::string une_lineas(const std::vector<std::string>& l)
 {
     std::string t;
     for (const std::string& s : l)
@@ -208,7 +208,7 @@ std::int32_t lista_seleccion(const char* titulo, const Clistex& textos, const Cl
                          primera ? "d1l2" : "d3", seleccion ? 0 : 1));
     l.push_back(formatea("500  '%s',1 '%s',5", LEN("Ico"), LEN("Valor")));
     l.push_back("1,THl0,,:m:m,:m:m  1000:PAC PCA PA");
-    if (d->crea_ventana(nullptr, "Pm0s1", "strsel", une(l).c_str(), 4) != 0) {
+    if (d->crea_ventana(nullptr, "Pm0s1", "strsel", une_lineas(l).c_str(), 4) != 0) {
         delete d;
         return MODAL_DESAPARECE;
     }
@@ -255,7 +255,7 @@ std::int32_t dialogo_lista(Hventana dueno, const Clistex& textos, std::int32_t* 
     l.push_back(formatea("1  500:VCAM*,,:::%dx,:::%dZ", ancho, filas));
     l.push_back(formatea("500 '%s',\xB7-1 '%s',-5", LEN("."), cabecera ? cabecera : ""));
     l.push_back("1,Tl0,,:::1,:m  1000:PAC PCA PA");
-    if (d->crea_ventana(dueno, "P", "dialissel", une(l).c_str(), 4) != 0) {
+    if (d->crea_ventana(dueno, "P", "dialissel", une_lineas(l).c_str(), 4) != 0) {
         delete d;
         return -1;
     }
@@ -403,7 +403,7 @@ public:
     int m_modo = 0;
 };
 
-std::string medida(int v, int l, char letra)
+std::string medida_texto(int v, int l, char letra)
 {
     return v ? formatea(":::%d%c%d", v, letra, l) : std::string();
 }
@@ -428,11 +428,11 @@ int ventana_datos(Cventana** titular, Hventana dueno, const char* titulo, const 
     if (cabecera && *cabecera)
         ls.push_back(formatea("1  100:Sj1l2,'%s'", cabecera));
     ls.push_back(formatea("1  200:EMh%dl%d,'%s',%s,%s", h, l, t.size() < 4096 ? t.c_str() : "",
-                          medida(ancho, l, 'x').c_str(), medida(alto, l, 'z').c_str()));
+                          medida_texto(ancho, l, 'x').c_str(), medida_texto(alto, l, 'z').c_str()));
     ls.push_back("1  SH,,,:m");
     ls.push_back("1,Tl0  1000:PC  PA");
     auto* v = new Cventana_texto(titular, ayuda, 'd');
-    if (v->crea_ventana(dueno, "O", "diadat", une(ls).c_str(), 4) != 0) {
+    if (v->crea_ventana(dueno, "O", "diadat", une_lineas(ls).c_str(), 4) != 0) {
         delete v;
         return -1;
     }
@@ -460,7 +460,7 @@ int ventana_informa(Hventana dueno, const char* titulo, const char* texto, const
         "1  100:SI", formatea("1  200:S%s,'%s'", opciones ? opciones : "", texto ? texto : ""),
         "1  SH,,,:m", "1,Tl0  1000:PC  PA"};
     auto* v = new Cventana_texto(nullptr, ayuda, 'i');
-    if (v->crea_ventana(dueno, "Ob1", "diainf", une(ls).c_str(), 4) != 0) {
+    if (v->crea_ventana(dueno, "Ob1", "diainf", une_lineas(ls).c_str(), 4) != 0) {
         delete v;
         return -1;
     }
@@ -487,14 +487,14 @@ int ventana_archivo(Cventana** titular, Hventana dueno, const char* titulo, cons
                         "12001616BAR2";
     std::vector<std::string> ls = {
         formatea("1  100:Sj1l2,'%s'", cabecera ? cabecera : ""),
-        formatea("1  200:EMh%dl%d,'',%s,%s", h, l, medida(ancho, l, 'x').c_str(),
-                 medida(alto, l, 'z').c_str()),
+        formatea("1  200:EMh%dl%d,'',%s,%s", h, l, medida_texto(ancho, l, 'x').c_str(),
+                 medida_texto(alto, l, 'z').c_str()),
         "1  SH,,,:m",
         formatea("1,Tl0  1000:B,'%s...',%s  B,'%s...',%s  PC  PA", LEN("Lee"), icono,
                  LEN("Graba"), icono)};
     auto* v = new Cventana_texto(titular, ayuda, 'f');
     v->m_modo = modo;
-    if (v->crea_ventana(dueno, "O", "diafil", une(ls).c_str(), 4) != 0) {
+    if (v->crea_ventana(dueno, "O", "diafil", une_lineas(ls).c_str(), 4) != 0) {
         delete v;
         return -1;
     }
@@ -559,7 +559,7 @@ Hventana ventana_seguimiento(Hventana dueno, const char* titulo, const char* cab
         formatea("1  200:EMh%dl%d,,:::%dx%d,:m::%dy%d", h, l, ancho, l, alto, l), "1  SH,,,:m",
         "1,Tl0,,,:m  1000:PSIG  PC  PA"};
     auto* v = new Cseguimiento(ayuda);
-    if (v->crea_ventana(dueno, "P", "diasig", une(ls).c_str(), 4) != 0) {
+    if (v->crea_ventana(dueno, "P", "diasig", une_lineas(ls).c_str(), 4) != 0) {
         delete v;
         return nullptr;
     }

@@ -34,17 +34,17 @@ constexpr const char* ICONO_MARCA = "\xA1\xA1"
 constexpr std::intptr_t MNC_EXECUTE = 2;
 constexpr int ANCHO_MARCA = 15;
 
-QColor qc(COLORREF c)
+QColor qcolor_menu(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-COLORREF tema(const char* clave)
+COLORREF color_tema_menu(const char* clave)
 {
     return valor_estilo_nombre(clave);
 }
 
-QString q(const std::string& t)
+QString qtexto_menu(const std::string& t)
 {
     return QString::fromStdString(a_utf8(t));
 }
@@ -60,7 +60,7 @@ QString texto_accion(const char* t)
         else
             s += *c == '\t' ? ' ' : *c;
     }
-    return q(s);
+    return qtexto_menu(s);
 }
 
 QFont fuente_elemento(const Celemento_menu& e)
@@ -332,7 +332,7 @@ void Cmenu::aplica_fondo()
 {
     if (!tema_activo())
         return;
-    const QColor c = qc(tema("general.fondo"));
+    const QColor c = qcolor_menu(color_tema_menu("general.fondo"));
     auto pon = [&](QWidget* w) {
         if (!w)
             return;
@@ -760,7 +760,7 @@ QSize Cmenu::mide(const Celemento_menu& e, bool barra) const
         s.erase(p, 1);
     const QFontMetrics fm(fuente_elemento(e));
     int ancho = 0, lineas = 0;
-    for (const QString& l : q(s).split('\n')) {
+    for (const QString& l : qtexto_menu(s).split('\n')) {
         ancho = std::max(ancho, fm.horizontalAdvance(l));
         ++lineas;
     }
@@ -784,44 +784,44 @@ void Cmenu::dibuja(QPainter& p, const Celemento_menu& e, const QRect& r, unsigne
     p.setPen(Qt::NoPen);
     if (t) {
         if (barra && !caliente) {
-            p.fillRect(r, qc(tema(elegido ? "menu.colfon1" : "general.fondo")));
+            p.fillRect(r, qcolor_menu(color_tema_menu(elegido ? "menu.colfon1" : "general.fondo")));
         } else if (barra || elegido) {
             QRect c(l + 1, sup + (barra ? 3 : 1), r.width() - 2, r.height() - (barra ? 4 : 2));
-            const COLORREF a1 = tema("menu.selfondo1gra1"), a2 = tema("menu.selfondo1gra2");
+            const COLORREF a1 = color_tema_menu("menu.selfondo1gra1"), a2 = color_tema_menu("menu.selfondo1gra2");
             if (a1 != a2) {
                 const int medio = c.top() + c.height() / 2;
                 QLinearGradient g1(0, c.top(), 0, medio);
-                g1.setColorAt(0, qc(a1));
-                g1.setColorAt(1, qc(a2));
+                g1.setColorAt(0, qcolor_menu(a1));
+                g1.setColorAt(1, qcolor_menu(a2));
                 p.fillRect(QRect(c.left(), c.top(), c.width(), medio - c.top()), g1);
                 QLinearGradient g2(0, medio, 0, c.bottom() + 1);
-                g2.setColorAt(0, qc(tema("menu.selfondo2gra1")));
-                g2.setColorAt(1, qc(tema("menu.selfondo2gra2")));
+                g2.setColorAt(0, qcolor_menu(color_tema_menu("menu.selfondo2gra1")));
+                g2.setColorAt(1, qcolor_menu(color_tema_menu("menu.selfondo2gra2")));
                 p.fillRect(QRect(c.left(), medio, c.width(), c.bottom() + 1 - medio), g2);
             } else {
-                p.fillRect(c, qc(a1));
+                p.fillRect(c, qcolor_menu(a1));
             }
             // The frame, its corners left open.
             c.adjust(-1, -1, 0, 0);
-            p.setPen(qc(tema("menu.collin1")));
+            p.setPen(qcolor_menu(color_tema_menu("menu.collin1")));
             p.drawLine(c.left() + 1, c.top(), c.right() - 1, c.top());
             p.drawLine(c.left() + 1, c.bottom(), c.right() - 1, c.bottom());
             p.drawLine(c.left(), c.top() + 1, c.left(), c.bottom() - 1);
             p.drawLine(c.right(), c.top() + 1, c.right(), c.bottom() - 1);
             p.setPen(Qt::NoPen);
         } else {
-            p.fillRect(QRect(l, sup, 26, r.height()), qc(tema("menu.colfon1")));
-            p.fillRect(QRect(l + 27, sup, der - l - 27, r.height()), qc(tema("menu.colfon2")));
-            p.setPen(qc(tema("menu.collin1")));
+            p.fillRect(QRect(l, sup, 26, r.height()), qcolor_menu(color_tema_menu("menu.colfon1")));
+            p.fillRect(QRect(l + 27, sup, der - l - 27, r.height()), qcolor_menu(color_tema_menu("menu.colfon2")));
+            p.setPen(qcolor_menu(color_tema_menu("menu.collin1")));
             p.drawLine(l + 26, sup, l + 26, inf - 1);
-            p.setPen(qc(tema("menu.collin2")));
+            p.setPen(qcolor_menu(color_tema_menu("menu.collin2")));
             p.drawLine(l + 27, sup, l + 27, inf - 1);
             p.setPen(Qt::NoPen);
         }
         if (!e.texto) {
-            p.setPen(qc(tema("menu.collin1")));
+            p.setPen(qcolor_menu(color_tema_menu("menu.collin1")));
             p.drawLine(l + 32, sup + 4, der - 1, sup + 4);
-            p.setPen(qc(tema("menu.collin2")));
+            p.setPen(qcolor_menu(color_tema_menu("menu.collin2")));
             p.drawLine(l + 32, sup + 5, der - 1, sup + 5);
             p.restore();
             return;
@@ -829,24 +829,24 @@ void Cmenu::dibuja(QPainter& p, const Celemento_menu& e, const QRect& r, unsigne
     } else {
         if (con_iconos) {
             if (!barra && elegido) {
-                p.fillRect(r, qc(GetSysColor(COLOR_HIGHLIGHT)));
+                p.fillRect(r, qcolor_menu(GetSysColor(COLOR_HIGHLIGHT)));
             } else if (!barra) {
-                p.fillRect(QRect(l, sup, 20, r.height()), qc(GetSysColor(COLOR_3DLIGHT)));
+                p.fillRect(QRect(l, sup, 20, r.height()), qcolor_menu(GetSysColor(COLOR_3DLIGHT)));
                 p.fillRect(QRect(l + 20, sup, der - l - 20, r.height()),
-                           qc(color_fondo_control(0, -1)));
+                           qcolor_menu(color_fondo_control(0, -1)));
             } else {
-                p.fillRect(r, qc(color_fondo_control(0, -1)));
+                p.fillRect(r, qcolor_menu(color_fondo_control(0, -1)));
             }
             if (!e.texto) {
-                p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+                p.setPen(qcolor_menu(GetSysColor(COLOR_BTNSHADOW)));
                 p.drawLine(l + 22, sup + 4, der - 1, sup + 4);
                 p.restore();
                 return;
             }
         } else {
-            p.fillRect(r, qc(GetSysColor(!barra && elegido ? COLOR_HIGHLIGHT : COLOR_MENU)));
+            p.fillRect(r, qcolor_menu(GetSysColor(!barra && elegido ? COLOR_HIGHLIGHT : COLOR_MENU)));
             if (!e.texto) {
-                p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+                p.setPen(qcolor_menu(GetSysColor(COLOR_BTNSHADOW)));
                 p.drawLine(l + 1, sup + 4, der - 2, sup + 4);
                 p.restore();
                 return;
@@ -858,9 +858,9 @@ void Cmenu::dibuja(QPainter& p, const Celemento_menu& e, const QRect& r, unsigne
     auto escribe = [&](const QRect& caja, const QString& s, int alineacion, QColor color) {
         const int f = alineacion | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
         if (apagado) {
-            p.setPen(qc(GetSysColor(COLOR_BTNHIGHLIGHT)));
+            p.setPen(qcolor_menu(GetSysColor(COLOR_BTNHIGHLIGHT)));
             p.drawText(caja.translated(1, 1), f, s);
-            p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+            p.setPen(qcolor_menu(GetSysColor(COLOR_BTNSHADOW)));
         } else {
             p.setPen(color);
         }
@@ -869,12 +869,12 @@ void Cmenu::dibuja(QPainter& p, const Celemento_menu& e, const QRect& r, unsigne
     const std::string texto = e.texto;
     if (barra) {
         if (elegido) {
-            p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+            p.setPen(qcolor_menu(GetSysColor(COLOR_BTNSHADOW)));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
         const QColor c =
-            t ? qc(tema(elegido ? "menu.collet" : "venT.n_let")) : qc(GetSysColor(COLOR_MENUTEXT));
-        escribe(r, q(texto), Qt::AlignHCenter, c);
+            t ? qcolor_menu(color_tema_menu(elegido ? "menu.collet" : "venT.n_let")) : qcolor_menu(GetSysColor(COLOR_MENUTEXT));
+        escribe(r, qtexto_menu(texto), Qt::AlignHCenter, c);
         p.restore();
         return;
     }
@@ -884,13 +884,13 @@ void Cmenu::dibuja(QPainter& p, const Celemento_menu& e, const QRect& r, unsigne
         const int y = sup + r.height() / 2 - (t ? 7 : 8);
         dibuja_icono_ref(p, ref, QRect(x, y, 16, 16), apagado ? 2 : 0);
     }
-    const QColor c = t ? qc(tema("menu.collet"))
-                       : qc(GetSysColor(elegido ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    const QColor c = t ? qcolor_menu(color_tema_menu("menu.collet"))
+                       : qcolor_menu(GetSysColor(elegido ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     const auto tab = texto.find('\t');
     const int x0 = l + (t ? 33 : 23);
-    escribe(QRect(x0, sup, der - x0, r.height()), q(texto.substr(0, tab)), Qt::AlignLeft, c);
+    escribe(QRect(x0, sup, der - x0, r.height()), qtexto_menu(texto.substr(0, tab)), Qt::AlignLeft, c);
     if (tab != std::string::npos)
-        escribe(QRect(l, sup, der - 16 - l, r.height()), q(texto.substr(tab + 1)), Qt::AlignRight,
+        escribe(QRect(l, sup, der - 16 - l, r.height()), qtexto_menu(texto.substr(tab + 1)), Qt::AlignRight,
                 c);
     p.restore();
 }

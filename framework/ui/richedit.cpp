@@ -53,11 +53,11 @@ std::string tr1252(const QString& s)
 }
 
 // Twips and the pixels of the document's layout (96 per inch).
-double px(std::int32_t twips)
+double px_twips(std::int32_t twips)
 {
     return twips / 15.0;
 }
-std::int32_t twips(double pixeles)
+std::int32_t twips_px(double pixeles)
 {
     return static_cast<std::int32_t>(std::lround(pixeles * 15.0));
 }
@@ -111,11 +111,11 @@ QTextBlockFormat parrafo_qt(const Crtf_parrafo& p)
         b.setAlignment(Qt::AlignLeft);
         break;
     }
-    b.setLeftMargin(px(p.sangria_izquierda));
-    b.setRightMargin(px(p.sangria_derecha));
-    b.setTextIndent(px(p.sangria_primera));
-    b.setTopMargin(px(p.espacio_antes));
-    b.setBottomMargin(px(p.espacio_despues));
+    b.setLeftMargin(px_twips(p.sangria_izquierda));
+    b.setRightMargin(px_twips(p.sangria_derecha));
+    b.setTextIndent(px_twips(p.sangria_primera));
+    b.setTopMargin(px_twips(p.espacio_antes));
+    b.setBottomMargin(px_twips(p.espacio_despues));
     return b;
 }
 
@@ -183,11 +183,11 @@ Crtf_parrafo parrafo_rtf(const QTextBlockFormat& b)
                    : (a & Qt::AlignRight)   ? Alineacion::DERECHA
                    : (a & Qt::AlignJustify) ? Alineacion::JUSTIFICADA
                                             : Alineacion::IZQUIERDA;
-    p.sangria_izquierda = twips(b.leftMargin());
-    p.sangria_derecha = twips(b.rightMargin());
-    p.sangria_primera = twips(b.textIndent());
-    p.espacio_antes = twips(b.topMargin());
-    p.espacio_despues = twips(b.bottomMargin());
+    p.sangria_izquierda = twips_px(b.leftMargin());
+    p.sangria_derecha = twips_px(b.rightMargin());
+    p.sangria_primera = twips_px(b.textIndent());
+    p.espacio_antes = twips_px(b.topMargin());
+    p.espacio_despues = twips_px(b.bottomMargin());
     return p;
 }
 
@@ -242,7 +242,7 @@ QTextCharFormat formato_primero(QTextEdit* e, const QTextCursor& c)
     return k.charFormat();
 }
 
-int aplica(QTextEdit* e, const QTextCharFormat& f)
+int aplica_formato(QTextEdit* e, const QTextCharFormat& f)
 {
     if (!e)
         return 1;
@@ -353,7 +353,7 @@ int rtf_efectos(QTextEdit* e, int bits)
         f.setFontStrikeOut(!ahora.fontStrikeOut());
     if (bits & 16)
         f.setProperty(PROPIEDAD_PROTEGIDO, !ahora.boolProperty(PROPIEDAD_PROTEGIDO));
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 int rtf_indice(QTextEdit* e, int subir, int)
@@ -365,28 +365,28 @@ int rtf_indice(QTextEdit* e, int subir, int)
     QTextCharFormat f;
     f.setVerticalAlignment(ahora.verticalAlignment() == pedido ? QTextCharFormat::AlignNormal
                                                                : pedido);
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 int rtf_letra(QTextEdit* e, const char* cara)
 {
     QTextCharFormat f;
     f.setFontFamilies({qr(cara ? cara : "")});
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 int rtf_tamano(QTextEdit* e, int puntos)
 {
     QTextCharFormat f;
     f.setFontPointSize(puntos);
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 int rtf_color(QTextEdit* e, COLORREF color)
 {
     QTextCharFormat f;
     f.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 int rtf_alinea(QTextEdit* e, int alineacion)
@@ -417,20 +417,20 @@ int rtf_vinetas(QTextEdit* e, int desplazamiento)
     f.setIndent(1);
     c.createList(f);
     QTextBlockFormat b = c.blockFormat();
-    b.setTextIndent(-px(desplazamiento));
+    b.setTextIndent(-px_twips(desplazamiento));
     c.setBlockFormat(b);
     return 0;
 }
 
 int rtf_sangria_relativa(QTextEdit* e, int izquierda, int cantidad)
 {
-    const double d = px(izquierda ? -cantidad : cantidad);
+    const double d = px_twips(izquierda ? -cantidad : cantidad);
     return por_parrafo(e, [&](QTextBlockFormat& f) { f.setTextIndent(f.textIndent() + d); });
 }
 
 int rtf_sangria(QTextEdit* e, int izquierda, int cantidad)
 {
-    const double d = px(izquierda ? -cantidad : cantidad);
+    const double d = px_twips(izquierda ? -cantidad : cantidad);
     return por_parrafo(
         e, [&](QTextBlockFormat& f) { f.setLeftMargin(std::max(0.0, f.leftMargin() + d)); });
 }
@@ -463,7 +463,7 @@ int rtf_dialogo_letra(QTextEdit* e)
     f.setFontUnderline(l.lf.lfUnderline);
     f.setFontStrikeOut(l.lf.lfStrikeOut);
     f.setProperty(PROPIEDAD_PROTEGIDO, false);
-    return aplica(e, f);
+    return aplica_formato(e, f);
 }
 
 // ----------------------------------------------------------------------------------------
@@ -757,8 +757,8 @@ int rtf_mide_alto(QTextEdit* e, Cdibdc& dc, int ancho, int primero, int ultimo)
     if (!e)
         return 0;
     auto d = copia_rango(e, primero, ultimo);
-    d->setTextWidth(px(a_twips(ancho, dc.ppmm_x)));
-    return de_twips(twips(d->size().height()), dc.ppmm_y);
+    d->setTextWidth(px_twips(a_twips(ancho, dc.ppmm_x)));
+    return de_twips(twips_px(d->size().height()), dc.ppmm_y);
 }
 
 int rtf_dibuja(QTextEdit* e, Cdibdc& dc, const int rect[4], int dibuja, int primero, int ultimo)
@@ -766,8 +766,8 @@ int rtf_dibuja(QTextEdit* e, Cdibdc& dc, const int rect[4], int dibuja, int prim
     if (!e)
         return -1;
     auto d = copia_rango(e, primero, ultimo);
-    const double ancho = px(a_twips(rect[2] - rect[0], dc.ppmm_x));
-    const double alto = px(a_twips(rect[3] - rect[1], dc.ppmm_y));
+    const double ancho = px_twips(a_twips(rect[2] - rect[0], dc.ppmm_x));
+    const double alto = px_twips(a_twips(rect[3] - rect[1], dc.ppmm_y));
     d->setTextWidth(ancho);
     QAbstractTextDocumentLayout* capa = d->documentLayout();
     int siguiente = -1;
