@@ -11,6 +11,7 @@
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/menu.h"
 
 namespace
 {
@@ -123,4 +124,14 @@ int Chistoria::textos_menu(std::string textos[16]) const
         textos[n++] = formatea("&%d %s", i + 1, camino_corto(m_entradas[i].c_str()));
     }
     return n;
+}
+
+void Chistoria::menu(Cmenu& menu, std::int32_t primera)
+{
+    m_primera_orden = primera;
+    menu.elimina(primera, 1);
+    std::string textos[MAXIMO];
+    const int n = textos_menu(textos);
+    for (int i = 0; i < n; ++i)
+        menu.inserta(primera + i, textos[i].c_str(), nullptr, 3, nullptr);
 }

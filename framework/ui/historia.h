@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class Cmenu;
+
 class Chistoria
 {
 public:
@@ -12,6 +14,9 @@ public:
     Chistoria(const Chistoria&) = delete;
     Chistoria& operator=(const Chistoria&) = delete;
 
+    /// Rebuilds the entries' items of a menu: every item from `primera` on goes, then one item
+    /// per entry ("&%d %s", ids from `primera`, level 3).
+    virtual void menu(Cmenu& menu, std::int32_t primera);
     /// The full path of the entry of a menu command id (temporary text); null outside.
     virtual const char* camino(std::int32_t orden);
     /// Loads the entries from the settings, dropping files that no longer exist.

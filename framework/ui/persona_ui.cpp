@@ -13,6 +13,7 @@
 #include "framework/core/mem.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/calendario.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/proceso.h"
@@ -197,6 +198,11 @@ bool Cpersona_ventanas::resolucion(int& ancho, int& alto)
     ancho = r.ancho;
     alto = r.alto;
     return true;
+}
+
+std::int32_t Cpersona_ventanas::elige_fecha(std::int32_t inicial)
+{
+    return selecciona_fecha(nullptr, inicial);
 }
 
 bool Cpersona_ventanas::hay_persona() const

@@ -52,6 +52,8 @@ public:
     int mensaje(Ctipo_mensaje tipo, const char* titulo, const char* texto, const char* b0 = nullptr,
                 const char* b1 = nullptr) override;
     int presenta_texto(const Clis& lineas) override;
+    /// The date selector dialog.
+    std::int32_t elige_fecha(std::int32_t inicial) override;
     /// Log lines go nowhere on the desktop unless a slot of the channel takes them.
     int salida(const char* linea) override;
     bool resolucion(int& ancho, int& alto) override;

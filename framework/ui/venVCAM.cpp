@@ -1,5 +1,6 @@
 #include "framework/ui/venVCAM.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "framework/core/fecha.h"
 #include "framework/core/fectex.h"
 #include "framework/core/lengua.h"
+#include "framework/core/utf8.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/ui/Cedita.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/busca.h"
 #include "framework/core/colacion.h"
 #include "framework/core/fecha.h"
 #include "framework/core/lengua.h"

@@ -1,6 +1,9 @@
 #include "framework/ui/utiles.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QFontMetrics>
 #include <cstring>
 #include <filesystem>
@@ -297,6 +300,10 @@ TEST(Utiles, RubberBandEndsWithTheButtonOrIsCancelledWithEscape)
 {
     Ventana_utiles* v = crea_utiles("1  10:S,'x'");
     ASSERT_NE(v, nullptr);
+    // The button starts up, whatever the mouse events of earlier tests left behind.
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget_ventana(v->m_hwnd), &suelta);
     Csegmento s{10, 10, 10, 10};
     EXPECT_EQ(sigue_goma(v->m_hwnd, s, nullptr, 1, 1, Ccursor::cruz, nullptr, nullptr), 0);
     publica_tecla(VK_ESCAPE);
