@@ -42,6 +42,7 @@ constexpr Corden_her ORDENES[] = {
     {"import", orden_import},
     {"dump", orden_dump},
     {"fase", orden_fase},
+    {"medicion", orden_medicion},
 };
 
 int uso_her()
@@ -51,7 +52,8 @@ int uso_her()
                                 "órdenes: recalc PROYECTO [--dump]\n"
                                 "         import ARCHIVO --project PROYECTO [--log LOG]\n"
                                 "         dump PROYECTO\n"
-                                "         fase PROYECTO lista|crea|elimina|chequea|revision"));
+                                "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
+                                "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]"));
     return SALIDA_USO;
 }
 

@@ -20,6 +20,11 @@ inline constexpr int SALIDA_USO = 2;
 /// deleted or checked, or the price revision coefficient's report in phase N.
 [[nodiscard]] int orden_fase(int argc, char** argv, std::FILE* salida);
 
+/// medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]: the measurement lines of the
+/// decomposition line from PADRE to HIJO (key texts) in the budget or phase N, first
+/// replaced by the `~M` record of the file when given, shown as a `~M` record and a total.
+[[nodiscard]] int orden_medicion(int argc, char** argv, std::FILE* salida);
+
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.

@@ -321,3 +321,67 @@ TEST_F(Herramienta, ExampleBudgetGivesThePricesAmountsNumbersAndPhases)
         "C1\t1\t0\t239.52\ta1v242.91\t2\t2\t479.04\t479.04\tC01\t79.84\t159.68\t239.52\n";
     EXPECT_EQ(r.salida, esperado);
 }
+
+// A measurement read from a FIEBDC-3 record becomes the line's quantity, in the budget and
+// in a phase, and reads back as the same record.
+TEST_F(Herramienta, MeasurementFromARecordSetsTheQuantity)
+{
+    crea_obra();
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path archivo = m_dir / "medicion.bc3";
+    {
+        std::ofstream f(archivo, std::ios::binary);
+        f << "~M|C1\\U1|1\\1\\|10|\\Muro norte\\2\\3\\\\\\\\Muro sur\\1\\4\\\\\\|\r\n";
+    }
+    Resultado r = ejecuta_herramienta(
+        m_dir, {"medicion", m_ruta, "C1", "2\xC2\xB7" "1\xC2\xB7U1", "--lee", archivo.string()});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("Muro norte"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("Total\t10\n"), std::string::npos) << r.salida; // 2 x 3 + 1 x 4
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+        EXPECT_DOUBLE_EQ(consulta_valor(doc, "select can from rcc where ide=2").real(), 10);
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    // Shown again without a file: the same record.
+    const Resultado otra = ejecuta_herramienta(m_dir, {"medicion", m_ruta, "C1", "U1"});
+    ASSERT_EQ(otra.estado, 0) << otra.errores;
+    EXPECT_EQ(otra.salida, r.salida);
+
+    // In phase 2 (its row of the line made as phase creation would).
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.abre(m_ruta.c_str(), 1, 0), 0) << ultimo_error;
+        ASSERT_EQ(ejecuta_sql("insert into fasrcc (ide,fas,rcc,can) values (1,2,2,0)", doc), 0)
+            << ultimo_error;
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    r = ejecuta_herramienta(
+        m_dir, {"medicion", m_ruta, "C1", "U1", "--fase", "2", "--lee", archivo.string()});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("Total\t10\n"), std::string::npos) << r.salida;
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+        EXPECT_DOUBLE_EQ(consulta_valor(doc, "select can from fasrcc where ide=1").real(), 10);
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+
+    struct Caso {
+        std::vector<std::string> args;
+        int estado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {{"medicion", m_ruta, "C1"}, 2, "uso: cubrel-tool medicion"},
+        {{"medicion", m_ruta, "C1", "MO1"}, 1, "(C1 - MO1)"},
+        {{"medicion", m_ruta, "C1", "U1", "--fase", "7"}, 1, "No hay fase seleccionada"},
+    };
+    for (const Caso& c : casos) {
+        const Resultado e = ejecuta_herramienta(m_dir, c.args);
+        EXPECT_EQ(e.estado, c.estado);
+        EXPECT_NE(e.errores.find(c.mensaje), std::string::npos) << e.errores;
+    }
+}
