@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/db/Ctabla.h"
+#include "app/parametric/fuente_proyecto.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -38,13 +39,15 @@ struct Corden_her {
 
 constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
+    {"param", orden_param},
 };
 
 int uso_her()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
-                                "órdenes: recalc PROYECTO [--dump]"));
+                                "órdenes: recalc PROYECTO [--dump]\n"
+                                "         param PROYECTO FAMILIA OPCIONES..."));
     return SALIDA_USO;
 }
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     Cinstala_persona instala(terminal);
     interrupcion_pide_parada(terminal);
     comodines_activos = 1;
+    registra_familias_parametricas();
 
     if (argc < 2)
         return uso_her();

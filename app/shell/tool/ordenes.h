@@ -15,6 +15,11 @@ inline constexpr int SALIDA_USO = 2;
 /// calculation on; with --dump the concept table after it.
 [[nodiscard]] int orden_recalc(int argc, char** argv, std::FILE* salida);
 
+/// param PROYECTO FAMILIA OPCIONES...: the derived concept of a family (a project, or a
+/// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
+/// its code, summary, unit, price and priced decomposition.
+[[nodiscard]] int orden_param(int argc, char** argv, std::FILE* salida);
+
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.
