@@ -204,6 +204,36 @@ std::string asignada_par(const std::string& s)
     return k < s.size() && s[k] == '=' ? s.substr(0, 2) : std::string();
 }
 
+std::vector<std::string> parte_comas(const std::string& s);
+
+// An array declaration whose constant dimensions ask for more elements than any family
+// needs is refused before the evaluator reserves them (a program comes from outside).
+constexpr double MAX_ELEMENTOS_PAR = 1 << 20;
+
+int comprueba_dimensiones(const std::string& s)
+{
+    if (!es_variable_en(s, 0) || s.size() < 3 || s[2] != '{')
+        return 0;
+    const size_t f = cierre_par(s, 2);
+    if (f == std::string::npos)
+        return 0;
+    double n = 1;
+    {
+        Cexp_par x;
+        x.formato_numeros = EXP_PUNTO_COMA;
+        Csilencio silencio;
+        for (const std::string& d : parte_comas(s.substr(3, f - 3))) {
+            int32_t v = 0;
+            if (x.evalua_entero(d.c_str(), v) != 0)
+                return 0;
+            n *= v > 0 ? v : 1;
+        }
+    }
+    if (n > MAX_ELEMENTOS_PAR)
+        return error_mensaje("%s (%s)", LEN("Matriz demasiado grande"), notacion_par(s).c_str());
+    return 0;
+}
+
 std::string numero_par(double x)
 {
     return real_texto(x, -1);
@@ -685,6 +715,8 @@ int Cparint::define(const std::string& programa)
         } else {
             std::string r;
             if (const int e = reescribe_par(s, true, r))
+                return e;
+            if (const int e = comprueba_dimensiones(r))
                 return e;
             m_sentencias.push_back(r);
             m_tipos.push_back(SENT_SENTENCIA);

@@ -128,8 +128,9 @@ TEST(Cparametrico, OptionLettersAndCombinations)
                           Caso{62, '9'}, Caso{63, 0}, Caso{0, 0}}) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(letra_de_opcion(c.n), c.letra);
-        if (c.letra)
+        if (c.letra) {
             EXPECT_EQ(opcion_de_letra(c.letra), c.n);
+        }
     }
     EXPECT_EQ(opcion_de_letra('-'), 0);
 
@@ -180,6 +181,7 @@ TEST(Cparint, ParsingErrors)
          "\\P1\\a\\\n\\P2\\a\\\n\\P3\\a\\\n\\P4\\a\\\n\\P5\\a\\\n\\P6\\a\\\n\\P7\\a\\\n"
          "\\P8\\a\\\n\\P9\\a\\\n",
          "Demasiados parámetros"},
+        {"10", "%X(32766,32766)=1\n", "Matriz demasiado grande"},
         {"9", "%K=1+\n2\n::%K\n", nullptr}, // joined after the operator
     };
     for (const Caso& c : casos) {
