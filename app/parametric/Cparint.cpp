@@ -466,8 +466,20 @@ std::string valor_js(const std::string& valor, const std::vector<int>& dim)
 {
     if (dim.empty())
         return expresion_js(valor);
+    const std::vector<std::string> valores = parte_comas(valor);
+    double n = 1;
+    for (int d : dim)
+        n *= d > 0 ? d : 0;
+    if (n != static_cast<double>(valores.size())) {
+        // Dimensions that do not match the values: the evaluator refuses such a declaration,
+        // so the values are written as they stand rather than padded.
+        std::string r = "[";
+        for (size_t i = 0; i < valores.size(); ++i)
+            r += (i ? "," : "") + expresion_js(valores[i]);
+        return r + "]";
+    }
     size_t k = 0;
-    return matriz_js(parte_comas(valor), dim, 0, k);
+    return matriz_js(valores, dim, 0, k);
 }
 
 } // namespace
