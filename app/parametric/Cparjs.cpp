@@ -107,8 +107,8 @@ int Cparjs::define(const std::string& programa)
 {
     if (m_host->arranca_motor_script(false, true) != 0)
         return -1;
-    // A family runs for at most ten seconds: a script that loops never hangs the program.
-    m_host->pon_limite(10000);
+    // A script that loops never hangs the program.
+    m_host->pon_limite(m_gestor.limite_guion());
     const char* nombre = m_familia.codigo().c_str();
     for (const std::string* t :
          {&m_gestor.libreria_comun(), &m_gestor.libreria_proyecto(), &programa}) {

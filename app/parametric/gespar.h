@@ -129,11 +129,15 @@ public:
                                           int nivel, Cparfam& cache, bool sin_descenso);
     /// Unit text of a concept (the family's unit when the engine gives none).
     std::string unidad_concepto(int32_t ide);
+    /// Longest run of a family script (milliseconds); a script that loops stops there.
+    int32_t limite_guion() const { return m_limite_guion; }
+    void pon_limite_guion(int32_t ms) { m_limite_guion = ms; }
 
 private:
     Cfuente_par& m_fuente;
     std::unique_ptr<Cparametrico> m_global;
     std::string m_nombre_dll, m_lib_proyecto, m_lib_comun;
+    int32_t m_limite_guion = 10000;
 };
 
 /// The family concept of a code: 0 when none. For an unopened source, 0.

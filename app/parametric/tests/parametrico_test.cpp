@@ -305,6 +305,28 @@ TEST(Cparjs, FamilyScriptsCannotReachFilesOrPrograms)
     EXPECT_DOUBLE_EQ(d.precio, 12.5);
 }
 
+TEST(Cparjs, ScriptsThatLoopStopAndOutsideTextsStayTexts)
+{
+    Cfuente_bc3 f;
+    f.agrega_concepto(".", "", "", 0, 1);
+    f.agrega_concepto("F$", "ud", "a\"b\\\nc');x=(", 0, 2);
+    f.agrega_concepto("G$", "ud", "G", 0, 2);
+    f.pon_programa("F$", "js\nfunction BdcDefine(){return \"P|x\";}\n"
+                         "function BdcCalcula(o){ return \"\"; }\n"
+                         "function BdcResumen(){ return bdc_resumen; }\n");
+    f.pon_programa("G$", "js\nfunction BdcDefine(){return \"P|x\";}\n"
+                         "function BdcCalcula(o){ for (;;) {} }\n");
+    gespar g(f);
+    ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
+    g.pon_limite_guion(200);
+    Cparametrico p(&g, 0);
+    ASSERT_EQ(g.lee_derivado(p, "Fa"), 0) << ultimo_error;
+    EXPECT_EQ(p.resultado().resumen, "a\"b\\\nc');x=(");
+    EXPECT_NE(g.lee_derivado(p, "Ga"), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Tiempo de ejecución agotado"), std::string::npos)
+        << ultimo_error;
+}
+
 TEST(gespar, PricingRules)
 {
     Cfuente_bc3 f;

@@ -1,0 +1,59 @@
+// The parametric source of a project and the family lookup it registers for the budget.
+#include "app/parametric/fuente_proyecto.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/budget/Cpresupuesto.h"
+#include "app/budget/familias.h"
+#include "app/db/consultas.h"
+#include "app/parametric/gespar.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
+
+TEST(Cfuente_proyecto, TheBudgetFindsFamiliesOnceRegistered)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_fpar_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string ruta = (dir / "obra.qub").string();
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.crea(ruta.c_str()), 0) << ultimo_error;
+    const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
+        Cdato c;
+        (void)c.pon_texto(cod);
+        const int32_t ide = doc.crea_registro("con", c, tip, cla);
+        EXPECT_GT(ide, 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+        EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
+        return ide;
+    };
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t fam = concepto("MURO$", 2, 0, 0);
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(fam)),
+                            ado::Valor::texto("\\ESPESOR\\10\\20\\\nMO1:%A\n\\R\\Muro $A\\\n")};
+    ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0) << ultimo_error;
+
+    registra_busca_familias(nullptr);
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "MUROb"), 0);
+    registra_familias_parametricas();
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "MUROb"), fam);
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "OTRO1"), 0);
+    registra_busca_familias(nullptr);
+
+    Cfuente_proyecto fuente(doc);
+    EXPECT_EQ(fuente.decp(), doc.ajustes().decp_efectivo());
+    gespar g(fuente);
+    Cparametrico f(&g, 0);
+    ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
+    ASSERT_EQ(g.lee_derivado(f, "MUROb"), 0) << ultimo_error;
+    EXPECT_EQ(f.resultado().resumen, "Muro 20");
+    EXPECT_DOUBLE_EQ(f.precio(), 20);
+    (void)doc.cierra();
+    std::filesystem::remove_all(dir);
+}
