@@ -10,6 +10,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/familias.h"
 #include "app/db/consultas.h"
+#include "app/parametric/convierte.h"
 #include "app/parametric/gespar.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
@@ -54,6 +55,25 @@ TEST(Cfuente_proyecto, TheBudgetFindsFamiliesOnceRegistered)
     ASSERT_EQ(g.lee_derivado(f, "MUROb"), 0) << ultimo_error;
     EXPECT_EQ(f.resultado().resumen, "Muro 20");
     EXPECT_DOUBLE_EQ(f.precio(), 20);
+
+    // Converted into a script program, the family prices as before.
+    Clistex log;
+    ASSERT_EQ(convierte_parametricos_js(doc, "MUR*", log), 0) << ultimo_error;
+    ASSERT_EQ(log.numero(), 1);
+    EXPECT_STREQ(log.texto(0), "MURO$");
+    std::string pro;
+    ASSERT_EQ(fuente.programa(fam, pro), 0);
+    EXPECT_EQ(pro.compare(0, 2, "js"), 0) << pro;
+    EXPECT_NE(pro.find("/*\\ESPESOR"), std::string::npos) << pro;
+    Cparametrico j(&g, 0);
+    ASSERT_EQ(g.lee_derivado(j, "MUROb"), 0) << ultimo_error;
+    EXPECT_EQ(j.tipo_motor(), MOTOR_JS);
+    EXPECT_EQ(j.resultado().resumen, "Muro 20");
+    EXPECT_EQ(j.lineas(), f.lineas());
+    EXPECT_DOUBLE_EQ(j.precio(), 20);
+    log.libera();
+    ASSERT_EQ(convierte_parametricos_js(doc, nullptr, log), 0) << ultimo_error;
+    EXPECT_EQ(log.numero(), 0); // script families are left alone
     (void)doc.cierra();
     std::filesystem::remove_all(dir);
 }
