@@ -91,6 +91,9 @@ int Cfuente_bc3::lee(const char* ruta)
 int32_t Cfuente_bc3::agrega_concepto(const std::string& codigo, const std::string& unidad,
                                      const std::string& resumen, double precio, int32_t tipo)
 {
+    // Concept 1 is the root, as in a project: the global family's program lives there.
+    if (m_conceptos.empty() && codigo != ".")
+        agrega_concepto(".", "", "", 0, 1);
     Cconcepto_par c;
     c.codigo = codigo;
     c.unidad = unidad;
@@ -118,7 +121,7 @@ void Cfuente_bc3::pon_programa(const std::string& codigo, const std::string& pro
     if (codigo.empty()) {
         if (m_conceptos.empty())
             agrega_concepto(".", "", "", 0, 1);
-        m_programas[1] = programa;
+        m_programas[m_codigos["."]] = programa;
         return;
     }
     int32_t ide = ide_codigo(codigo);

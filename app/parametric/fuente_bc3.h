@@ -14,6 +14,7 @@ public:
     /// Reads the file (1252 path). 0 or the reader's error.
     [[nodiscard]] int lee(const char* ruta);
     /// Adds a concept (codes with "%" or "&" are percentages, type 7 class 4); its ide.
+    /// The root "." is always concept 1.
     int32_t agrega_concepto(const std::string& codigo, const std::string& unidad,
                             const std::string& resumen, double precio, int32_t tipo);
     /// Sets the program of a concept, created when missing (the global family without code).

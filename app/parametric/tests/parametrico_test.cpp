@@ -254,6 +254,33 @@ TEST(Cparint, TranslationPricesEveryCombinationAsTheInterpreter)
     EXPECT_EQ(validas, 16); // ESPESOR 20 cm with ALTURA Baja is refused
 }
 
+// The global parameters (O, P ...) reach both engines with the project's saved choices.
+TEST(Cparint, GlobalParametersReachBothEngines)
+{
+    const std::string global = "\\ZONA\\Norte\\Sur\\\n::1\n";
+    const std::string familia = "\\TIPO\\x\\y\\\nMO1:%O*%A\n\\R\\$A en $O\\\n";
+    for (const std::string& glo : {std::string("2"), std::string("1;1"), std::string()}) {
+        SCOPED_TRACE(glo);
+        Cderivado r[2];
+        for (int k = 0; k < 2; ++k) {
+            Cfuente_bc3 f;
+            f.agrega_concepto("MO1", "h", "Oficial", 10, 3);
+            f.agrega_concepto("F$", "ud", "F", 0, 2);
+            f.pon_programa("", k ? traduce(global) : global);
+            f.pon_programa("F$", k ? traduce(familia) : familia);
+            f.pon_ajuste("par_glo", glo);
+            r[k] = deriva(f, "Fb");
+            ASSERT_EQ(r[k].estado, 0) << r[k].error;
+        }
+        // Saved choices for another number of global parameters are ignored.
+        const bool sur = glo == "2";
+        EXPECT_EQ(r[0].resumen, sur ? "y en Sur" : "y en Norte");
+        EXPECT_DOUBLE_EQ(r[0].precio, sur ? 40 : 20);
+        EXPECT_EQ(r[0].resumen, r[1].resumen);
+        EXPECT_EQ(r[0].lineas, r[1].lineas);
+    }
+}
+
 TEST(Cparint, OneCombinationPricedByHand)
 {
     Cfuente_bc3 fuente;
