@@ -304,8 +304,8 @@ TEST(Cparint, OneCombinationPricedByHand)
 
 TEST(Cparjs, FamilyScriptsCannotReachFilesOrPrograms)
 {
-    for (const char* llamada :
-         {"arclee(\"/etc/passwd\")", "programa(\"ls\")", "winejecuta(\"sh\")", "dirlee(\"/\")"}) {
+    for (const char* llamada : {"arclee(\"/etc/passwd\")", "programa(\"ls\")", "winejecuta(\"sh\")",
+                                "dirlee(\"/\")", "incluir(\"a.xjs\")"}) {
         SCOPED_TRACE(llamada);
         Cfuente_bc3 f;
         f.agrega_concepto(".", "", "", 0, 1);
