@@ -278,6 +278,9 @@ int Cparametrico::calcula(int modo)
 
 void Cparametrico::marca(int p, int o, bool excluida)
 {
+    // A stored row may name an option the parameter no longer has.
+    if (!opcion_valida(p, o))
+        return;
     const size_t i = static_cast<size_t>(indice_opcion(p, o));
     if (i < m_excluidas.size())
         m_excluidas[i] = excluida ? 1 : 0;

@@ -97,6 +97,9 @@ TEST(Cparametrico, StoredListsExcludeOptions)
         {"3.1", LISTA_RESTRICCIONES, {1, 2}, {1, 0}, "211/30"},
         {"3.2", LISTA_RESTRICCIONES, {3, -1}, {3, 0}, "112/30"},
         {"3.3", LISTA_RESTRICCIONES, {-1, 2}, {2, 0}, "121/30"},
+        // a row naming an option the family no longer has touches nothing else
+        {"3.4", LISTA_RESTRICCIONES, {1, 3}, {1, 0}, "211/11"},
+        {"1.3", LISTA_VALIDAS, {0, 5}, {1, 0}, "200/00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
