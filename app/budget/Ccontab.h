@@ -57,7 +57,7 @@ public:
     [[nodiscard]] int cambia_tipo_clase(int32_t ide, int32_t tipo, int32_t clase);
 
     /// ide of a key text ("2·3·AB", "7·MO1", "MO1", "."); 0 when none.
-    int32_t busca(const char* clave);
+    virtual int32_t busca(const char* clave);
     int32_t busca_tipo_codigo(int32_t tipo, const char* clave);
     /// A free code for a pattern ("abc*", "E#", "" for the type's last code).
     std::string nuevo_codigo(const char* patron, int32_t tipo, int32_t clase);

@@ -53,15 +53,24 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
     if (const int e = Cproyecto::abre(ruta, edicion, exclusivo))
         return e;
     m_tipos.carga();
-    m_fase = 0;
-    m_num_fases = entero_sql(*this, "select count(*) from fas");
-    if (m_num_fases < 0)
-        m_num_fases = 0;
-    m_fase_bloqueada = 0;
+    carga_fases();
     m_totales.vacia();
     m_tendencias.clear();
     m_numeracion->vacia();
     return 0;
+}
+
+void Cpresupuesto::carga_fases()
+{
+    m_num_fases = entero_sql(*this, "select count(*) from fas");
+    if (m_num_fases < 0)
+        m_num_fases = 0;
+    m_fase = entero_cabecera("fasact");
+    if (m_fase < 0 || m_fase > m_num_fases)
+        m_fase = 0;
+    m_fase_bloqueada = entero_cabecera("fasblo");
+    m_cab->bloqueo = entero_cabecera("fasbloP");
+    bloqueo = entero_cabecera("bloqueo");
 }
 
 int Cpresupuesto::formato_valor(const Ccampo& campo, Cdato& valor)

@@ -56,6 +56,9 @@ public:
     int32_t bloqueo_proyecto() const { return m_cab->bloqueo; }
     int32_t ultima_fase_bloqueada() const { return m_fase_bloqueada; }
     void pon_ultima_fase_bloqueada(int32_t n) { m_fase_bloqueada = n; }
+    /// Reads the phase state: "fasact" (outside 0..n becomes 0), "fasblo", "fasbloP", the
+    /// lock-system date "bloqueo" and the rows of fas. Run by abre.
+    void carga_fases();
     /// Automatic calculation (setting `calculado`).
     bool calculo_automatico() const { return ajustes().calculado != 0; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/db/Cdocumento.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -155,6 +156,16 @@ void Ctabcab::toma(const char* codigo, const Cdato& v)
 {
     if (mismo_codigo_cab(codigo, "coeci")) {
         m_ajustes.coeci = v.real();
+        return;
+    }
+    // The locks follow their rows too: the project's here, the concepts' on the document.
+    if (mismo_codigo_cab(codigo, "fasbloP")) {
+        bloqueo = v.entero();
+        return;
+    }
+    if (mismo_codigo_cab(codigo, "bloqueo")) {
+        if (auto* doc = dynamic_cast<Cdocumento*>(&base()))
+            doc->bloqueo = v.entero();
         return;
     }
     for (const Ajuste_cab& x : AJUSTES_CAB)

@@ -196,6 +196,19 @@ int32_t Ctabconpre::crea(int32_t tipo, int32_t clase, const char* codigo)
     return tr.confirma() == 0 ? ide : 0;
 }
 
+int32_t Ctabconpre::busca(const char* clave)
+{
+    int32_t t = 0, k = 0;
+    std::string c;
+    if (::lee_tipo_clase(clave, t, k, c, &documento().tipos()) != 0)
+        return 0;
+    if (c == ".")
+        return 1;
+    const ado::Valor p[] = {ado::Valor::texto(c)};
+    const int32_t r = entero_sql(base(), "select ide from con where cod=? order by ide", p);
+    return r > 0 ? r : 0;
+}
+
 int Ctabconpre::elimina(int32_t ide, int modo)
 {
     Cpresupuesto& d = documento();

@@ -32,6 +32,9 @@ public:
     int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override;
     /// The plain creation, then one phase row for every phase 1..N, in one transaction.
     int32_t crea(int32_t tipo, int32_t clase, const char* codigo) override;
+    /// In a budget a code names one concept: the first with that code, whatever the type
+    /// and class the key gives. 0 when none.
+    int32_t busca(const char* clave) override;
     /// Copy from another document (copia_de): with phases an existing concept of that key
     /// is answered as it is; a copied concept gets its phase rows and phase values.
     int32_t copia_codigo(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,

@@ -121,7 +121,8 @@ int alterna_terminada(Cpresupuesto& doc, int32_t linea)
 Cfase_temporal::Cfase_temporal(Cpresupuesto& doc, int32_t fase)
     : m_doc(doc), m_antes(doc.fase_actual())
 {
-    m_doc.pon_fase_actual(fase);
+    if (fase >= 0)
+        m_doc.pon_fase_actual(fase);
 }
 
 Cfase_temporal::~Cfase_temporal()

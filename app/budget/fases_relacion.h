@@ -33,7 +33,8 @@ int32_t rcc_con_fases(Cpresupuesto& doc, int32_t linea);
 /// the error; nothing outside a phase.
 [[nodiscard]] int alterna_terminada(Cpresupuesto& doc, int32_t linea);
 
-/// Makes a phase current while it lives, then gives the one before back.
+/// Makes a phase current while it lives, then gives the one before back; a negative phase
+/// leaves the current one.
 class Cfase_temporal
 {
 public:

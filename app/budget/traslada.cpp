@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/colacion.h"
 #include "framework/core/lis.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
@@ -32,6 +33,22 @@ constexpr Campo_tra GRUPO3_TRA[] = {
     {"mfas", &Ctraslada::mfas},
 };
 constexpr size_t LARGO_TEXTO_TRA = 255;
+
+// Blanks and control characters off both ends.
+std::string recorta_tra(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
+        --b;
+    return s.substr(a, b - a);
+}
+
+bool clave_tra(const std::string& k, const char* clave)
+{
+    return compara_texto(k.c_str(), clave, 0) == 0;
+}
 
 // Line breaks of the filter travel as the four characters \r\n.
 std::string escapa_tra(const std::string& s)
@@ -66,7 +83,7 @@ template <size_t N>
 bool pon_entero_tra(Ctraslada& t, const Campo_tra (&g)[N], const std::string& k, const char* v)
 {
     for (const Campo_tra& c : g)
-        if (k == c.clave) {
+        if (clave_tra(k, c.clave)) {
             t.*c.entero = static_cast<int32_t>(std::atol(v));
             return true;
         }
@@ -89,7 +106,8 @@ Ctraslada::Ctraslada(const char* modo)
 
 std::string Ctraslada::texto_modo() const
 {
-    std::string s = "mcod=" + escapa_tra(mcod) + "\r\nmmascara=" + mmascara + "\r\n//\r\n";
+    std::string s = "mcod=" + escapa_tra(recorta_tra(mcod)) +
+                    "\r\nmmascara=" + recorta_tra(mmascara) + "\r\n//\r\n";
     escribe_tra(s, *this, GRUPO1_TRA);
     s += "//\r\n";
     escribe_tra(s, *this, GRUPO2_TRA);
@@ -101,33 +119,42 @@ std::string Ctraslada::texto_modo() const
 
 void Ctraslada::aplica_modo(const std::string& contenido)
 {
+    if (contenido.empty())
+        return;
     size_t i = 0;
     while (i < contenido.size()) {
         size_t j = contenido.find('\n', i);
         if (j == std::string::npos)
             j = contenido.size();
-        std::string linea = contenido.substr(i, j - i);
+        const std::string linea = recorta_tra(contenido.substr(i, j - i));
         i = j + 1;
-        if (!linea.empty() && linea.back() == '\r')
-            linea.pop_back();
         const size_t igual = linea.find('=');
         if (igual == std::string::npos)
             continue;
         const std::string k = linea.substr(0, igual);
         const std::string v = linea.substr(igual + 1);
-        if (k == "mcod")
+        if (clave_tra(k, "mcod"))
             mcod = desescapa_tra(v).substr(0, LARGO_TEXTO_TRA);
-        else if (k == "mmascara")
+        else if (clave_tra(k, "mmascara"))
             mmascara = v.substr(0, LARGO_TEXTO_TRA);
-        else if (k == "mbcz")
-            mbcz = static_cast<uint8_t>(std::atol(v.c_str()));
-        else if (k == "mimp")
+        else if (clave_tra(k, "mbcz"))
+            mbcz = std::atol(v.c_str()) != 0 ? 1 : 0;
+        else if (clave_tra(k, "mimp"))
             mimp = static_cast<int32_t>(std::atol(v.c_str()));
         else if (!pon_entero_tra(*this, GRUPO1_TRA, k, v.c_str()) &&
                  !pon_entero_tra(*this, GRUPO2_TRA, k, v.c_str()))
             (void)pon_entero_tra(*this, GRUPO3_TRA, k, v.c_str());
     }
     cargado = 1;
+}
+
+void Ctraslada::inicia()
+{
+    const int32_t capitulos = capitulos_por_codigo, deriv = derivados, geo = mgeo;
+    *this = Ctraslada();
+    capitulos_por_codigo = capitulos;
+    derivados = deriv;
+    mgeo = geo;
 }
 
 int Ctraslada::lee_archivo(const std::string& ruta)

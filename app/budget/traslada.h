@@ -49,6 +49,9 @@ public:
     uint8_t sin_capitulos_sin_precio = 0; // no key
     std::string texto;                    // at most 255 characters (no key)
 
+    /// The initial values again ("Lee originales"); the chapters-by-code and derived
+    /// flags and mgeo stay as they are.
+    void inicia();
     /// Loads the transfer-mode file `modo` ("<modo>.tra" of the Macros data folder).
     /// 0, or nonzero when the file cannot be read (the record is then unchanged).
     [[nodiscard]] int lee_modo(const char* modo);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/fases_relacion.h"
 #include "app/db/Ctransaccion.h"
 #include "app/works/intern/medtexto.h"
 #include "framework/core/Cdato.h"
@@ -17,7 +18,6 @@
 #include "framework/script/Cexpresion.h"
 #include "framework/sys/comprime.h"
 
-using medicion::Cfase_temporal;
 
 namespace
 {
@@ -159,13 +159,13 @@ int gesmed::lee(int32_t relacion, int proyecto)
 {
     if (proyecto)
         m_fase = 0;
-    Cfase_temporal fase(m_doc, m_fase);
     limpia();
     if (relacion == 0)
         return 0;
     m_relacion = relacion;
     if (!m_doc)
         return error_pon("gesmed::lee:!doc");
+    Cfase_temporal fase(*m_doc, m_fase);
     Ctabla* t = nullptr;
     int32_t ide = 0;
     if (const int e = medicion::fila_medicion(*m_doc, relacion, t, ide))
@@ -277,7 +277,7 @@ int gesmed::graba(int32_t relacion, bool sin_referencias, bool sin_totales)
         antes = lineas;
     int e;
     if (m_fase >= 0) {
-        Cfase_temporal fase(m_doc, m_fase);
+        Cfase_temporal fase(*m_doc, m_fase);
         const int32_t propia = m_fase;
         m_fase = -1;
         e = graba_fase_actual(sin_referencias, false);

@@ -48,20 +48,6 @@ int32_t lee_entero(std::string_view texto)
     return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-Cfase_temporal::Cfase_temporal(Cpresupuesto* doc, int32_t fase) : m_doc(doc)
-{
-    if (!doc || fase < 0 || doc->fase_actual() == fase)
-        return;
-    m_previa = doc->fase_actual();
-    doc->pon_fase_actual(fase);
-}
-
-Cfase_temporal::~Cfase_temporal()
-{
-    if (m_previa >= 0)
-        m_doc->pon_fase_actual(m_previa);
-}
-
 int fila_medicion(Cpresupuesto& doc, int32_t relacion, Ctabla*& tabla, int32_t& ide)
 {
     const int32_t fase = doc.fase_actual();

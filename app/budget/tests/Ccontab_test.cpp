@@ -118,10 +118,11 @@ TEST_P(Conceptos, CodeRulesOnCreation)
     EXPECT_EQ(con().busca("7\xB7"
                           "AB"),
               con().busca("AB"));
+    // In a budget the code alone decides, whatever type and class the key gives.
     EXPECT_EQ(con().busca("7\xB7"
                           "2\xB7"
                           "AB"),
-              0);
+              con().busca("AB"));
     EXPECT_EQ(con().busca("NADA"), 0);
 }
 

@@ -24,6 +24,13 @@ TEST_P(Cabecera, SettingsReadOnOpenAndFollowWritesThroughTheTable)
     EXPECT_EQ(m_doc.ajustes().monb, 1);
     ASSERT_EQ(cab.pon_valor_texto("ambres", "Base"), 0);
     ASSERT_EQ(cab.pon_valor_entero("deci", 2), 0);
+    // The lock settings follow their writes as well.
+    ASSERT_EQ(cab.pon_valor_entero("fasbloP", 20240101), 0);
+    EXPECT_EQ(cab.bloqueo, 20240101);
+    ASSERT_EQ(cab.pon_valor_entero("bloqueo", 1), 0);
+    EXPECT_EQ(m_doc.bloqueo, 1);
+    ASSERT_EQ(cab.pon_valor_entero("fasbloP", 0), 0);
+    ASSERT_EQ(cab.pon_valor_entero("bloqueo", 0), 0);
 
     // Stored as text with its type; _val gives the typed value back.
     EXPECT_EQ(entero_sql(m_doc, "select tip from cab where cod='coeci'"), DATO_REAL);

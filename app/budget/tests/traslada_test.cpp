@@ -62,3 +62,28 @@ TEST(Ctraslada, FileLayoutAndRoundTrip)
     EXPECT_EQ(f.mpre, 7); // unchanged
     std::filesystem::remove_all(dir);
 }
+
+TEST(Ctraslada, ReadingTrimsCutsAndNormalises)
+{
+    Ctraslada t;
+    t.mpre = 0;
+    t.aplica_modo(""); // an empty text changes nothing
+    EXPECT_EQ(t.mpre, 0);
+    t.aplica_modo("  mbcz=5 \r\n\tmres=0\r\nmmascara=" + std::string(300, 'M') + "\r\n");
+    EXPECT_EQ(t.mbcz, 1);
+    EXPECT_EQ(t.mres, 0);
+    EXPECT_EQ(t.mmascara.size(), 255u);
+    t.mcod = "  A*\r\nB?  ";
+    EXPECT_EQ(t.texto_modo().substr(0, t.texto_modo().find('\r')), "mcod=A*\\r\\nB?");
+
+    t.capitulos_por_codigo = 1;
+    t.derivados = 1;
+    t.mgeo = 3;
+    t.inicia(); // "Lee originales"
+    EXPECT_EQ(t.mres, 1);
+    EXPECT_EQ(t.mbcz, 0);
+    EXPECT_TRUE(t.mcod.empty() && t.mmascara.empty());
+    EXPECT_EQ(t.capitulos_por_codigo, 1);
+    EXPECT_EQ(t.derivados, 1);
+    EXPECT_EQ(t.mgeo, 3);
+}

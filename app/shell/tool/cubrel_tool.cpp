@@ -39,6 +39,7 @@ struct Corden_her {
 
 constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
+    {"fase", orden_fase},
     {"param", orden_param},
 };
 
@@ -47,6 +48,7 @@ int uso_her()
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool ORDEN ARGUMENTOS\n"
                                 "órdenes: recalc PROYECTO [--dump]\n"
+                                "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         param PROYECTO FAMILIA OPCIONES..."));
     return SALIDA_USO;
 }

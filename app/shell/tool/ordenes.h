@@ -15,6 +15,11 @@ inline constexpr int SALIDA_USO = 2;
 /// calculation on; with --dump the concept table after it.
 [[nodiscard]] int orden_recalc(int argc, char** argv, std::FILE* salida);
 
+/// fase PROYECTO lista | crea [NOMBRE [AAAAMMDD]] | elimina N|todas | chequea | revision N:
+/// the phases of the project listed (number, closing date, description), created,
+/// deleted or checked, or the price revision coefficient's report in phase N.
+[[nodiscard]] int orden_fase(int argc, char** argv, std::FILE* salida);
+
 /// param PROYECTO FAMILIA OPCIONES...: the derived concept of a family (a project, or a
 /// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
 /// its code, summary, unit, price and priced decomposition.

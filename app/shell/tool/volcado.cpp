@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/totales.h"
 #include "app/db/Cconsulta.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/utf8.h"
@@ -15,7 +16,7 @@ namespace
 {
 
 // Columns read through the concept table by field name, after the key text.
-constexpr const char* CAMPOS_VOL[] = {"tip",  "cla",     "pre",     "_can",
+constexpr const char* CAMPOS_VOL[] = {"tip",  "cla",    "pre",     "amb",    "_can",
                                       "_acu", "_impcan", "_impacu", "_num"};
 
 // A value as a stable text: reals with at most six decimals and no trailing zeros.
@@ -46,6 +47,9 @@ std::string texto_vol(const Cdato& d)
 
 int vuelca_conceptos(Cpresupuesto& doc, std::string& texto)
 {
+    // The total quantities of the budget feed _can, _acu and the amounts.
+    if (const int e = calcula_totales_presupuesto(doc, false))
+        return e;
     std::vector<int32_t> ides;
     {
         Cconsulta q(doc);

@@ -19,20 +19,6 @@ double lee_real(std::string_view texto);
 /// atoi: the integer at the start (blanks skipped), held within int32; 0 for none.
 int32_t lee_entero(std::string_view texto);
 
-/// Makes a phase current while it lives (a negative phase changes nothing).
-class Cfase_temporal
-{
-public:
-    Cfase_temporal(Cpresupuesto* doc, int32_t fase);
-    ~Cfase_temporal();
-    Cfase_temporal(const Cfase_temporal&) = delete;
-    Cfase_temporal& operator=(const Cfase_temporal&) = delete;
-
-private:
-    Cpresupuesto* m_doc;
-    int32_t m_previa = -1;
-};
-
 /// The table (rcc in phase 0, fasrcc otherwise) and the row holding the measurement of a
 /// relation in the current phase. 0, or -1 after recording the error.
 int fila_medicion(Cpresupuesto& doc, int32_t relacion, Ctabla*& tabla, int32_t& ide);
