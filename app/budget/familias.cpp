@@ -1,5 +1,8 @@
 #include "app/budget/familias.h"
 
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
+
 namespace
 {
 
@@ -10,6 +13,12 @@ Cbusca_familias* registrada_fam = nullptr;
 int32_t Cbusca_familias::busca_familia_parametrica(Cpresupuesto&, const std::string&)
 {
     return 0;
+}
+
+int Cbusca_familias::crea_derivado_parametrico(Cpresupuesto&, const std::string& codigo,
+                                               const std::string&, int32_t&)
+{
+    return error_mensaje("%s (%s)", LEN("No hay información paramétrica"), codigo.c_str());
 }
 
 Cbusca_familias& busca_familias()

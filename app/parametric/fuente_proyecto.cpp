@@ -6,6 +6,7 @@
 #include "app/budget/Ctabcab.h"
 #include "app/budget/familias.h"
 #include "app/db/Cconsulta.h"
+#include "app/parametric/derivados.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -35,6 +36,11 @@ public:
         Csilencio s;
         (void)gestor.carga_libreria();
         return gestor.busca_familia_parametrica(codigo);
+    }
+    int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
+                                  const std::string& familia, int32_t& ide) override
+    {
+        return ::crea_derivado_parametrico(proyecto, codigo, familia, ide);
     }
 };
 

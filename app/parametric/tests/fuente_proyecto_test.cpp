@@ -3,14 +3,18 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/familias.h"
+#include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/parametric/convierte.h"
+#include "app/parametric/derivados.h"
 #include "app/parametric/gespar.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
@@ -74,6 +78,75 @@ TEST(Cfuente_proyecto, TheBudgetFindsFamiliesOnceRegistered)
     log.libera();
     ASSERT_EQ(convierte_parametricos_js(doc, nullptr, log), 0) << ultimo_error;
     EXPECT_EQ(log.numero(), 0); // script families are left alone
+    (void)doc.cierra();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Cfuente_proyecto, DerivedConceptsAreWrittenWithTheirComponents)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_fder_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string ruta = (dir / "obra.qub").string();
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.crea(ruta.c_str()), 0) << ultimo_error;
+    const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
+        Cdato c;
+        (void)c.pon_texto(cod);
+        const int32_t ide = doc.crea_registro("con", c, tip, cla);
+        EXPECT_GT(ide, 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+        EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
+        return ide;
+    };
+    const auto programa = [&](int32_t ide, const char* pro) {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)), ado::Valor::texto(pro)};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0)
+            << ultimo_error;
+    };
+    const int32_t mo = concepto("MO1", 7, 1, 10);
+    programa(concepto("MURO$", 2, 0, 0),
+             "\\ESPESOR\\10\\20\\\nMO1:%A\nBLQ%A:1\n\\R\\Muro $A\\\n\\T\\Texto $A\\\n");
+    programa(concepto("BLQ$", 2, 0, 0), "\\TIPO\\x\\y\\\n::%A*5\n\\R\\Bloque $A\\\n");
+
+    int32_t ide = 0;
+    registra_busca_familias(nullptr);
+    EXPECT_NE(busca_familias().crea_derivado_parametrico(doc, "MUROb", "MURO$", ide), 0);
+    registra_familias_parametricas();
+    ASSERT_EQ(busca_familias().crea_derivado_parametrico(doc, "MUROb", "", ide), 0) << ultimo_error;
+    registra_busca_familias(nullptr);
+    Ccontab& con = doc.conceptos();
+    EXPECT_EQ(con.tip(ide), 2);
+    EXPECT_STREQ(con.res(ide), "Muro 20");
+    EXPECT_STREQ(con.tex(ide), "Texto 20");
+    EXPECT_STREQ(con.lee_campo_ide_dato(ide, "codpar").texto(), "MURO$");
+    std::vector<std::pair<int32_t, double>> lineas;
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+        Cconsulta q(doc);
+        ASSERT_EQ(q.ejecuta("select des, can from rcc where com=? order by pos", p), 0);
+        for (; !q.fin(); (void)q.siguiente()) {
+            Cdato d, c;
+            ASSERT_EQ(q.lee_columna(0, d), 0);
+            ASSERT_EQ(q.lee_columna(1, c), 0);
+            lineas.emplace_back(d.entero(), c.real());
+        }
+    }
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0], std::make_pair(mo, 2.0));
+    const int32_t blq = lineas[1].first;
+    EXPECT_DOUBLE_EQ(lineas[1].second, 1.0);
+    EXPECT_STREQ(con.lee_campo_ide_dato(blq, "cod").texto(), "BLQb");
+    EXPECT_DOUBLE_EQ(con.pre(blq), 10.0);
+    EXPECT_STREQ(con.lee_campo_ide_dato(blq, "codpar").texto(), "BLQ$");
+
+    // Written again, the derivative keeps its concept and gets its lines anew.
+    int32_t otra = 0;
+    ASSERT_EQ(crea_derivado_parametrico(doc, "MUROb", "MURO$", otra), 0) << ultimo_error;
+    EXPECT_EQ(otra, ide);
+    EXPECT_NE(crea_derivado_parametrico(doc, "NADAb", "", otra), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Código no encontrado"), std::string::npos);
     (void)doc.cierra();
     std::filesystem::remove_all(dir);
 }
