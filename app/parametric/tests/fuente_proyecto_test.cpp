@@ -11,6 +11,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/familias.h"
+#include "app/budget/tests/proyecto_prueba.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/parametric/convierte.h"
@@ -20,15 +21,14 @@
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
 
-TEST(Cfuente_proyecto, TheBudgetFindsFamiliesOnceRegistered)
+// Every test on a new project of each engine.
+class Proyecto_par : public ProyectoPrueba
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cubrel_fpar_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string ruta = (dir / "obra.qub").string();
-    Cpresupuesto doc;
-    ASSERT_EQ(doc.crea(ruta.c_str()), 0) << ultimo_error;
+};
+
+TEST_P(Proyecto_par, TheBudgetFindsFamiliesOnceRegistered)
+{
+    Cpresupuesto& doc = m_doc;
     const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
         Cdato c;
         (void)c.pon_texto(cod);
@@ -78,19 +78,11 @@ TEST(Cfuente_proyecto, TheBudgetFindsFamiliesOnceRegistered)
     log.libera();
     ASSERT_EQ(convierte_parametricos_js(doc, nullptr, log), 0) << ultimo_error;
     EXPECT_EQ(log.numero(), 0); // script families are left alone
-    (void)doc.cierra();
-    std::filesystem::remove_all(dir);
 }
 
-TEST(Cfuente_proyecto, DerivedConceptsAreWrittenWithTheirComponents)
+TEST_P(Proyecto_par, DerivedConceptsAreWrittenWithTheirComponents)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cubrel_fder_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string ruta = (dir / "obra.qub").string();
-    Cpresupuesto doc;
-    ASSERT_EQ(doc.crea(ruta.c_str()), 0) << ultimo_error;
+    Cpresupuesto& doc = m_doc;
     const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
         Cdato c;
         (void)c.pon_texto(cod);
@@ -147,6 +139,6 @@ TEST(Cfuente_proyecto, DerivedConceptsAreWrittenWithTheirComponents)
     EXPECT_EQ(otra, ide);
     EXPECT_NE(crea_derivado_parametrico(doc, "NADAb", "", otra), 0);
     EXPECT_NE(std::string(ultimo_error).find("Código no encontrado"), std::string::npos);
-    (void)doc.cierra();
-    std::filesystem::remove_all(dir);
 }
+
+MOTORES_BD(Proyecto_par);
