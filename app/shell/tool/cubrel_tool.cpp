@@ -7,6 +7,7 @@
 
 #include "app/db/Ctabla.h"
 #include "app/shell/arranque.h"
+#include "app/parametric/fuente_proyecto.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -43,6 +44,7 @@ constexpr Corden_her ORDENES[] = {
     {"dump", orden_dump},
     {"fase", orden_fase},
     {"medicion", orden_medicion},
+    {"param", orden_param},
 };
 
 int uso_her()
@@ -53,7 +55,8 @@ int uso_her()
                                 "         import ARCHIVO --project PROYECTO [--log LOG]\n"
                                 "         dump PROYECTO\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
-                                "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]"));
+                                "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
+                                "         param PROYECTO FAMILIA OPCIONES..."));
     return SALIDA_USO;
 }
 
@@ -66,6 +69,7 @@ int main(int argc, char** argv)
     interrupcion_pide_parada(terminal);
     comodines_activos = 1;
     inicia_sin_ventana(nullptr);
+    registra_familias_parametricas();
 
     if (argc < 2)
         return uso_her();

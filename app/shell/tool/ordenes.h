@@ -24,6 +24,10 @@ inline constexpr int SALIDA_USO = 2;
 /// decomposition line from PADRE to HIJO (key texts) in the budget or phase N, first
 /// replaced by the `~M` record of the file when given, shown as a `~M` record and a total.
 [[nodiscard]] int orden_medicion(int argc, char** argv, std::FILE* salida);
+/// param PROYECTO FAMILIA OPCIONES...: the derived concept of a family (a project, or a
+/// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
+/// its code, summary, unit, price and priced decomposition.
+[[nodiscard]] int orden_param(int argc, char** argv, std::FILE* salida);
 
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts

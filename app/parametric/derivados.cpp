@@ -1,0 +1,154 @@
+#include "app/parametric/derivados.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabrccpre.h"
+#include "app/db/Ctransaccion.h"
+#include "app/db/consultas.h"
+#include "app/parametric/Cparametrico.h"
+#include "app/parametric/fuente_proyecto.h"
+#include "app/parametric/gespar.h"
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
+
+namespace
+{
+
+// Derived components of derived components; deeper means a family that derives itself.
+constexpr int MAX_NIVEL_DER = 32;
+
+int escribe_der(Cpresupuesto& doc, const char* sql, const ado::Valor& valor, int32_t ide)
+{
+    const ado::Valor p[] = {valor, ado::Valor(static_cast<int>(ide))};
+    return ejecuta_sql(sql, doc, p);
+}
+
+int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::string& codigo,
+             std::string codpar, int nivel, int32_t& ide_salida)
+{
+    if (nivel > MAX_NIVEL_DER)
+        return error_mensaje("%s (%s)", LEN("Descomposición paramétrica circular"), codigo.c_str());
+    const int32_t ide_fam = g.familia_de_codigo(codigo, nullptr);
+    if (ide_fam <= 0)
+        return error_mensaje("%s (%s)", LEN("Código no encontrado"), codigo.c_str());
+    Cparametrico f(&g, 0);
+    if (const int e = g.lee(f, ide_fam))
+        return e;
+    if (!f.motor())
+        return -1;
+    if (const int e = f.calcula_codigo(codigo))
+        return e;
+    if (f.estado() == PAR_SIN_CALCULAR)
+        return error_mensaje("%s (%s)", LEN("Código derivado incorrecto"), codigo.c_str());
+    const Cresultado_par r = f.resultado();
+    Cconcepto_par fam;
+    if (const int e = fuente.concepto(ide_fam, fam))
+        return e;
+    if (codpar.empty())
+        codpar = f.codigo() + "$";
+
+    Ccontab& con = doc.conceptos();
+    int32_t ide = fuente.ide_codigo(codigo);
+    if (ide) {
+        if ((con.tip(ide) != fam.tipo || con.cla(ide) != fam.clase))
+            if (const int e = con.cambia_tipo_clase(ide, fam.tipo, fam.clase))
+                return e;
+    } else {
+        ide = con.crea(fam.tipo, fam.clase, codigo.c_str());
+        if (!ide)
+            return -1;
+    }
+    con.marca_cambio(ide);
+    auto* rcc = dynamic_cast<Ctabrccpre*>(doc.tabla("rcc"));
+    if (!rcc)
+        return error_mensaje("%s (rcc)", LEN("No encontrada la tabla"));
+    if (const int e = rcc->elimina_descomposicion(ide))
+        return e;
+    if (const int e =
+            escribe_der(doc, "update con set codpar=? where ide=?", ado::Valor::texto(codpar), ide))
+        return e;
+    if (!r.resumen.empty())
+        if (const int e = escribe_der(doc, "update con set res=? where ide=?",
+                                      ado::Valor::texto(r.resumen), ide))
+            return e;
+    if (!r.texto.empty())
+        if (const int e = escribe_der(doc, "update con set tex=? where ide=?",
+                                      ado::Valor::texto(r.texto), ide))
+            return e;
+    // The unit label of the family (a unit text of the engine's own is not looked up here).
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide_fam)),
+                                ado::Valor(static_cast<int>(ide))};
+        if (const int e = ejecuta_sql(
+                "update con set uni=(select uni from con where ide=?) where ide=?", doc, p))
+            return e;
+    }
+    if (r.precio.find('|') == std::string::npos) {
+        if (const int e = escribe_der(doc, "update con set pre=? where ide=?",
+                                      ado::Valor(std::atof(r.precio.c_str())), ide))
+            return e;
+    } else {
+        size_t i = 0;
+        while (i < r.precio.size()) {
+            size_t fin = r.precio.find('\n', i);
+            if (fin == std::string::npos)
+                fin = r.precio.size();
+            const std::string l = r.precio.substr(i, fin - i);
+            i = fin + 1;
+            std::vector<std::string> c;
+            for (size_t k = 0;;) {
+                const size_t g2 = l.find('|', k);
+                c.push_back(l.substr(k, g2 == std::string::npos ? std::string::npos : g2 - k));
+                if (g2 == std::string::npos)
+                    break;
+                k = g2 + 1;
+            }
+            while (!c.empty() && !c[0].empty() && c[0].back() == '\r')
+                c[0].pop_back();
+            if (c[0].empty())
+                continue;
+            const double can = c.size() > 1 ? std::atof(c[1].c_str()) : 0;
+            double fac = c.size() > 2 ? std::atof(c[2].c_str()) : 0;
+            if (std::fabs(fac - 1) < 0.00001)
+                fac = 0;
+            int32_t hijo = fuente.ide_codigo(c[0]);
+            if (!hijo)
+                if (const int e = crea_der(g, fuente, doc, c[0], std::string(), nivel + 1, hijo))
+                    return e;
+            const int32_t linea = rcc->crea_relacion(ide, hijo);
+            if (!linea)
+                return -1;
+            const ado::Valor p[] = {ado::Valor(can), ado::Valor(fac),
+                                    ado::Valor(static_cast<int>(linea))};
+            if (const int e = ejecuta_sql("update rcc set can=?, fac=? where ide=?", doc, p))
+                return e;
+        }
+    }
+    ide_salida = ide;
+    return 0;
+}
+
+} // namespace
+
+int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
+                              const std::string& codpar, int32_t& ide)
+{
+    Cfuente_proyecto fuente(proyecto);
+    gespar g(fuente);
+    if (const int e = g.carga_libreria())
+        return e;
+    Ctransaccion t(proyecto);
+    if (const int e = t.inicia())
+        return e;
+    int32_t nuevo = 0;
+    if (const int e = crea_der(g, fuente, proyecto, codigo, codpar, 0, nuevo))
+        return e;
+    if (const int e = t.confirma())
+        return e;
+    ide = nuevo;
+    return 0;
+}

@@ -1,0 +1,144 @@
+// The parametric source of a project and the family lookup it registers for the budget.
+#include "app/parametric/fuente_proyecto.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/budget/Cpresupuesto.h"
+#include "app/budget/familias.h"
+#include "app/budget/tests/proyecto_prueba.h"
+#include "app/db/Cconsulta.h"
+#include "app/db/consultas.h"
+#include "app/parametric/convierte.h"
+#include "app/parametric/derivados.h"
+#include "app/parametric/gespar.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
+
+// Every test on a new project of each engine.
+class Proyecto_par : public ProyectoPrueba
+{
+};
+
+TEST_P(Proyecto_par, TheBudgetFindsFamiliesOnceRegistered)
+{
+    Cpresupuesto& doc = m_doc;
+    const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
+        Cdato c;
+        (void)c.pon_texto(cod);
+        const int32_t ide = doc.crea_registro("con", c, tip, cla);
+        EXPECT_GT(ide, 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+        EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
+        return ide;
+    };
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t fam = concepto("MURO$", 2, 0, 0);
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(fam)),
+                            ado::Valor::texto("\\ESPESOR\\10\\20\\\nMO1:%A\n\\R\\Muro $A\\\n")};
+    ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0) << ultimo_error;
+
+    registra_busca_familias(nullptr);
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "MUROb"), 0);
+    registra_familias_parametricas();
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "MUROb"), fam);
+    EXPECT_EQ(busca_familias().busca_familia_parametrica(doc, "OTRO1"), 0);
+    registra_busca_familias(nullptr);
+
+    Cfuente_proyecto fuente(doc);
+    EXPECT_EQ(fuente.decp(), doc.ajustes().decp_efectivo());
+    gespar g(fuente);
+    Cparametrico f(&g, 0);
+    ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
+    ASSERT_EQ(g.lee_derivado(f, "MUROb"), 0) << ultimo_error;
+    EXPECT_EQ(f.resultado().resumen, "Muro 20");
+    EXPECT_DOUBLE_EQ(f.precio(), 20);
+
+    // Converted into a script program, the family prices as before.
+    Clistex log;
+    ASSERT_EQ(convierte_parametricos_js(doc, "MUR*", log), 0) << ultimo_error;
+    ASSERT_EQ(log.numero(), 1);
+    EXPECT_STREQ(log.texto(0), "MURO$");
+    std::string pro;
+    ASSERT_EQ(fuente.programa(fam, pro), 0);
+    EXPECT_EQ(pro.compare(0, 2, "js"), 0) << pro;
+    EXPECT_NE(pro.find("/*\\ESPESOR"), std::string::npos) << pro;
+    Cparametrico j(&g, 0);
+    ASSERT_EQ(g.lee_derivado(j, "MUROb"), 0) << ultimo_error;
+    EXPECT_EQ(j.tipo_motor(), MOTOR_JS);
+    EXPECT_EQ(j.resultado().resumen, "Muro 20");
+    EXPECT_EQ(j.lineas(), f.lineas());
+    EXPECT_DOUBLE_EQ(j.precio(), 20);
+    log.libera();
+    ASSERT_EQ(convierte_parametricos_js(doc, nullptr, log), 0) << ultimo_error;
+    EXPECT_EQ(log.numero(), 0); // script families are left alone
+}
+
+TEST_P(Proyecto_par, DerivedConceptsAreWrittenWithTheirComponents)
+{
+    Cpresupuesto& doc = m_doc;
+    const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
+        Cdato c;
+        (void)c.pon_texto(cod);
+        const int32_t ide = doc.crea_registro("con", c, tip, cla);
+        EXPECT_GT(ide, 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+        EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
+        return ide;
+    };
+    const auto programa = [&](int32_t ide, const char* pro) {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)), ado::Valor::texto(pro)};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0)
+            << ultimo_error;
+    };
+    const int32_t mo = concepto("MO1", 7, 1, 10);
+    programa(concepto("MURO$", 2, 0, 0),
+             "\\ESPESOR\\10\\20\\\nMO1:%A\nBLQ%A:1\n\\R\\Muro $A\\\n\\T\\Texto $A\\\n");
+    programa(concepto("BLQ$", 2, 0, 0), "\\TIPO\\x\\y\\\n::%A*5\n\\R\\Bloque $A\\\n");
+
+    int32_t ide = 0;
+    registra_busca_familias(nullptr);
+    EXPECT_NE(busca_familias().crea_derivado_parametrico(doc, "MUROb", "MURO$", ide), 0);
+    registra_familias_parametricas();
+    ASSERT_EQ(busca_familias().crea_derivado_parametrico(doc, "MUROb", "", ide), 0) << ultimo_error;
+    registra_busca_familias(nullptr);
+    Ccontab& con = doc.conceptos();
+    EXPECT_EQ(con.tip(ide), 2);
+    EXPECT_STREQ(con.res(ide), "Muro 20");
+    EXPECT_STREQ(con.tex(ide), "Texto 20");
+    EXPECT_STREQ(con.lee_campo_ide_dato(ide, "codpar").texto(), "MURO$");
+    std::vector<std::pair<int32_t, double>> lineas;
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+        Cconsulta q(doc);
+        ASSERT_EQ(q.ejecuta("select des, can from rcc where com=? order by pos", p), 0);
+        for (; !q.fin(); (void)q.siguiente()) {
+            Cdato d, c;
+            ASSERT_EQ(q.lee_columna(0, d), 0);
+            ASSERT_EQ(q.lee_columna(1, c), 0);
+            lineas.emplace_back(d.entero(), c.real());
+        }
+    }
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0], std::make_pair(mo, 2.0));
+    const int32_t blq = lineas[1].first;
+    EXPECT_DOUBLE_EQ(lineas[1].second, 1.0);
+    EXPECT_STREQ(con.lee_campo_ide_dato(blq, "cod").texto(), "BLQb");
+    EXPECT_DOUBLE_EQ(con.pre(blq), 10.0);
+    EXPECT_STREQ(con.lee_campo_ide_dato(blq, "codpar").texto(), "BLQ$");
+
+    // Written again, the derivative keeps its concept and gets its lines anew.
+    int32_t otra = 0;
+    ASSERT_EQ(crea_derivado_parametrico(doc, "MUROb", "MURO$", otra), 0) << ultimo_error;
+    EXPECT_EQ(otra, ide);
+    EXPECT_NE(crea_derivado_parametrico(doc, "NADAb", "", otra), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Código no encontrado"), std::string::npos);
+}
+
+MOTORES_BD(Proyecto_par);

@@ -1,0 +1,155 @@
+// cubrel-tool param: a family of a project and a family of a FIEBDC-3 file priced headless.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/budget/Cpresupuesto.h"
+#include "app/db/consultas.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
+
+extern char** environ;
+
+namespace
+{
+
+struct Cresultado_her {
+    int estado = -1;
+    std::string salida, errores;
+};
+
+std::string lee_todo(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+Cresultado_her corre_param(const std::filesystem::path& dir, std::vector<std::string> args)
+{
+    Cresultado_her r;
+    const std::string out = (dir / "salida.txt").string();
+    const std::string err = (dir / "errores.txt").string();
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    args.insert(args.begin(), {CUBREL_TOOL, "param"});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int e = posix_spawn(&pid, CUBREL_TOOL, &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    if (e != 0)
+        return r;
+    int estado = 0;
+    if (waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
+        r.estado = WEXITSTATUS(estado);
+    r.salida = lee_todo(out);
+    r.errores = lee_todo(err);
+    return r;
+}
+
+} // namespace
+
+class Param : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("cubrel_param_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        m_ruta = (m_dir / "obra.qub").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // MO1 (10 per hour), MT1 (2 per kg) and the family MURO$ of thickness 10 or 20.
+    void crea_obra()
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.crea(m_ruta.c_str()), 0) << ultimo_error;
+        const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
+            Cdato c;
+            (void)c.pon_texto(cod);
+            const int32_t ide = doc.crea_registro("con", c, tip, cla);
+            EXPECT_GT(ide, 0) << ultimo_error;
+            const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+            EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
+            return ide;
+        };
+        (void)concepto("MO1", 7, 1, 10);
+        (void)concepto("MT1", 7, 3, 2);
+        const int32_t f = concepto("MURO$", 2, 0, 0);
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(f)),
+                                ado::Valor::texto("\\ESPESOR\\10 cm\\20 cm\\\n"
+                                                  "MO1 : %A\nMT1 : 2\n\\R\\Muro de $A\\\n")};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0)
+            << ultimo_error;
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+
+    std::filesystem::path m_dir;
+    std::string m_ruta;
+};
+
+TEST_F(Param, PricesAFamilyOfAProject)
+{
+    crea_obra();
+    if (HasFatalFailure())
+        return;
+    for (const char* opcion : {"2", "20 cm", "b"}) {
+        SCOPED_TRACE(opcion);
+        const Cresultado_her r = corre_param(m_dir, {m_ruta, "MURO", opcion});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find("digo\tMUROb\n"), std::string::npos) << r.salida;
+        EXPECT_NE(r.salida.find("Resumen\tMuro de 20 cm\n"), std::string::npos) << r.salida;
+        EXPECT_NE(r.salida.find("Precio\t24"), std::string::npos) << r.salida; // 2x10 + 2x2
+        EXPECT_NE(r.salida.find("MO1\t2\t"), std::string::npos) << r.salida;
+    }
+}
+
+TEST_F(Param, RefusesBadOptions)
+{
+    crea_obra();
+    if (HasFatalFailure())
+        return;
+    Cresultado_her r = corre_param(m_dir, {m_ruta, "MURO", "30 cm"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("mero de opciones incorrectas"), std::string::npos) << r.errores;
+    r = corre_param(m_dir, {m_ruta, "MURO"});
+    EXPECT_EQ(r.estado, 2);
+    EXPECT_NE(r.errores.find("1=10 cm 2=20 cm"), std::string::npos) << r.errores;
+    r = corre_param(m_dir, {m_ruta, "NADA", "1"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("digo no encontrado"), std::string::npos) << r.errores;
+}
+
+TEST_F(Param, PricesAFamilyOfAnExchangeFile)
+{
+    const char* archivo = "../shared/anchors/bc3/pycost__test_parametric_05.bc3";
+    std::string ruta;
+    for (const char* base : {"", "/work/"})
+        if (std::filesystem::exists(std::string(base) + (base[0] ? archivo + 3 : archivo)))
+            ruta = std::string(base) + (base[0] ? archivo + 3 : archivo);
+    if (ruta.empty())
+        GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (../shared/anchors/bc3)";
+    const Cresultado_her r = corre_param(m_dir, {ruta, "SAA010", "2"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("digo\tSAA010b\n"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("Precio\t11.28\n"), std::string::npos) << r.salida;
+}
