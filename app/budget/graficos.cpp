@@ -23,6 +23,9 @@
 #include "framework/sys/Archivo.h"
 #include "framework/sys/carpetas.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
@@ -91,24 +94,6 @@ bool absoluta(const std::string& s)
     return (!s.empty() && separador(s[0])) ||
            (s.size() >= 2 && s[1] == ':' &&
             ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')));
-}
-
-std::string bytes_dato(const Cdato& d)
-{
-    return d.tipo() == DATO_TEXTO && d.texto()
-               ? std::string(d.texto(), static_cast<size_t>(d.longitud()))
-               : std::string();
-}
-
-void pon_bytes(Clis& l, const std::string& s)
-{
-    l.inicia(1);
-    l.escribe(s.data(), static_cast<int>(s.size()), -2);
-}
-
-std::string de_lis(const Clis& l)
-{
-    return std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero()));
 }
 
 bool existe_archivo(const std::string& ruta)

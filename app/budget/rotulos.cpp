@@ -20,12 +20,14 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
 
 constexpr size_t LARGO_RESUMEN_ROTULO = 255;
-constexpr char PUNTO = '\xB7';
 
 // Trimmed, with runs of blanks collapsed, cut to the working copy.
 std::string resumen_limpio(const char* t)
@@ -48,11 +50,6 @@ std::string sin_blancos(const char* t)
         if (static_cast<unsigned char>(*p) > ' ')
             r += *p;
     return r;
-}
-
-bool tiene_comodin(const std::string& s)
-{
-    return s.find_first_of("#?*[]%_") != std::string::npos;
 }
 
 

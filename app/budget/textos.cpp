@@ -16,31 +16,15 @@
 #include "framework/core/rtf.h"
 #include "framework/sys/comprime.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
 
 constexpr char ABRE = '\xAB';   // «
 constexpr char CIERRA = '\xBB'; // »
-constexpr char PUNTO = '\xB7';  // ·
-
-std::string bytes_dato(const Cdato& d)
-{
-    if (d.tipo() != DATO_TEXTO || !d.texto())
-        return {};
-    return std::string(d.texto(), static_cast<size_t>(d.longitud()));
-}
-
-void pon_bytes(Clis& l, const std::string& s)
-{
-    l.inicia(1);
-    l.escribe(s.data(), static_cast<int>(s.size()), -2);
-}
-
-std::string de_lis(const Clis& l)
-{
-    return std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero()));
-}
 
 int hex(char c)
 {
