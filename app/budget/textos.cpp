@@ -9,6 +9,7 @@
 #include "app/db/Cbasedatos.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -26,26 +27,15 @@ namespace
 constexpr char ABRE = '\xAB';   // «
 constexpr char CIERRA = '\xBB'; // »
 
-int hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // RTF hex escapes (backslash, apostrophe, two hex digits) made the characters they encode.
 std::string sin_escapes(const std::string& s)
 {
     std::string r;
     r.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == '\'' && hex(s[i + 2]) >= 0 &&
-            hex(s[i + 3]) >= 0) {
-            r += static_cast<char>(hex(s[i + 2]) * 16 + hex(s[i + 3]));
+        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == '\'' && valor_hex(s[i + 2]) >= 0 &&
+            valor_hex(s[i + 3]) >= 0) {
+            r += static_cast<char>(valor_hex(s[i + 2]) * 16 + valor_hex(s[i + 3]));
             i += 3;
         } else
             r += s[i];

@@ -543,3 +543,14 @@ std::string recortado(std::string_view texto)
         --b;
     return std::string(texto.substr(a, b - a));
 }
+
+int valor_hex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

@@ -52,6 +52,8 @@ char* salta_blancos(const char* texto); // past the leading blanks, text unchang
 char* recorta_izquierda(char* texto);
 /// A copy of `texto` without the blanks and control characters (codes 0 to 32) at both ends.
 std::string recortado(std::string_view texto);
+/// The value of a hexadecimal digit of either case; -1 for any other character.
+int valor_hex(char c);
 char* quita_blancos(char* texto);
 /// Temporary copy with trailing blanks cut, control characters made blanks and, with
 /// `colapsa`, runs of blanks made one. A null or empty text is returned as it is.
