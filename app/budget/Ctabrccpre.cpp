@@ -14,6 +14,7 @@
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -86,13 +87,8 @@ void pon_valor(Cdato& d, const Cvalor_linea& v)
 
 std::string recorta_pre(const Cdato& d)
 {
-    std::string s(d.texto() ? d.texto() : "", static_cast<size_t>(d.texto() ? d.longitud() : 0));
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
+    return recortado(std::string_view(d.texto() ? d.texto() : "",
+                                      static_cast<size_t>(d.texto() ? d.longitud() : 0)));
 }
 
 // A number as the user reads it: its decimals with the decimal separator.

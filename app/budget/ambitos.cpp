@@ -13,6 +13,7 @@
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -137,16 +138,6 @@ bool pregunta_amb(const char* titulo, const char* texto)
     return persona().mensaje(Ctipo_mensaje::pregunta, titulo, texto) == 0;
 }
 
-std::string recorta_amb(const std::string& t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return t.substr(a, b - a);
-}
-
 // The name of a new scope: the proposal, or what the person typed; false when refused.
 bool pide_nombre_amb(std::string& nombre)
 {
@@ -159,7 +150,7 @@ bool pide_nombre_amb(std::string& nombre)
     if (persona().responde(p, v, &t)) {
         if (v != 0)
             return false;
-        t = recorta_amb(t);
+        t = recortado(t);
         if (!t.empty())
             nombre = t;
         return true;

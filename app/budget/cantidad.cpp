@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/core/campos.h"
 #include "framework/core/numtex.h"
 #include "framework/script/Cexpresion.h"
 
@@ -10,16 +11,6 @@ namespace
 
 // The multiplication signs of a typed quantity: the 1252 "×" (0xD7), "x", "X" and "*".
 constexpr const char* SIGNOS_POR = "\xD7xX*";
-
-std::string recorta_cantidad(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 } // namespace
 
@@ -48,14 +39,14 @@ double evalua_cantidad(const char* texto)
 
 Ccantidad_tecleada separa_cantidad(const char* texto)
 {
-    const std::string t = recorta_cantidad(texto ? texto : "");
+    const std::string t = recortado(texto ? texto : "");
     Ccantidad_tecleada r;
     const size_t p = t.find_first_of(SIGNOS_POR);
     if (p == std::string::npos) {
         r.cantidad = t;
         return r;
     }
-    r.factor = recorta_cantidad(t.substr(0, p));
-    r.cantidad = recorta_cantidad(t.substr(p + 1));
+    r.factor = recortado(t.substr(0, p));
+    r.cantidad = recortado(t.substr(p + 1));
     return r;
 }

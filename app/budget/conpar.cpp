@@ -7,6 +7,7 @@
 #include "app/budget/Ctabcab.h"
 #include "app/db/Cbasedatos.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/mem.h"
 
@@ -14,17 +15,6 @@ namespace
 {
 
 constexpr size_t LARGO_ELECCION = 255;
-
-std::string recorta(const char* t)
-{
-    std::string s = t ? t : "";
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 } // namespace
 
@@ -86,7 +76,7 @@ Ctabpar* tabla_parametricos(Cbasedatos& doc)
 
 int graba_programa_parametrico(Ctabla& tabla, int32_t concepto, const char* programa)
 {
-    const std::string texto = recorta(programa);
+    const std::string texto = recortado(programa ? programa : "");
     if (texto.empty()) {
         const int32_t r = tabla.valida_ide(concepto, BUSCA_ELIMINA);
         return r < 0 ? r : 0;

@@ -12,6 +12,7 @@
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/busca.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -22,6 +23,9 @@
 #include "framework/sys/Archivo.h"
 #include "framework/sys/carpetas.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
@@ -90,34 +94,6 @@ bool absoluta(const std::string& s)
     return (!s.empty() && separador(s[0])) ||
            (s.size() >= 2 && s[1] == ':' &&
             ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')));
-}
-
-std::string recorta(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
-
-std::string bytes_dato(const Cdato& d)
-{
-    return d.tipo() == DATO_TEXTO && d.texto()
-               ? std::string(d.texto(), static_cast<size_t>(d.longitud()))
-               : std::string();
-}
-
-void pon_bytes(Clis& l, const std::string& s)
-{
-    l.inicia(1);
-    l.escribe(s.data(), static_cast<int>(s.size()), -2);
-}
-
-std::string de_lis(const Clis& l)
-{
-    return std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero()));
 }
 
 bool existe_archivo(const std::string& ruta)
@@ -306,7 +282,7 @@ int Ctabgra::lee_ajustes()
         return 0;
     Csilencio silencio;
     const char* t = res(*cab, "gra_caminos");
-    const std::string caminos = barras(recorta(t ? t : ""));
+    const std::string caminos = barras(recortado(t ? t : ""));
     if (!caminos.empty() && caminos[0] == ':') {
         const char* hallada = busca_en_unidades(caminos.c_str() + 1, 'C', ARCTIPO_CARPETA);
         m_carpeta = hallada ? barras(hallada) : carpeta_bd + caminos.substr(1);
@@ -674,13 +650,13 @@ int32_t importa_grafico(const char* codigo, Ctabgra& tabla, const char* ruta, co
         }
     } else
         cod = nombre_de(camino);
-    cod = recorta(cod);
+    cod = recortado(cod);
     // A code taken from a file name "0001 Fachada norte.jpg" holds its description.
     std::string descripcion;
     const size_t blanco = cod.find(' ');
     const size_t punto = cod.rfind('.');
     if (blanco != std::string::npos && punto != std::string::npos && punto > blanco) {
-        descripcion = recorta(cod.substr(blanco + 1, punto - blanco - 1));
+        descripcion = recortado(cod.substr(blanco + 1, punto - blanco - 1));
         cod = cod.substr(0, blanco) + cod.substr(punto);
     }
     if (!codigo_seguro(cod)) {
@@ -822,7 +798,7 @@ int exporta_graficos_mascara(Ctabgra& tabla, const char* mascara, bool vincula)
 
 int32_t grafico_vinculado(Ctabgra& tabla, const char* codigo, const char* ruta)
 {
-    const std::string cod = recorta(codigo ? codigo : "");
+    const std::string cod = recortado(codigo ? codigo : "");
     if (!codigo_seguro(cod)) {
         codigo_no_permitido(cod);
         return 0;
@@ -873,7 +849,7 @@ int por_mascara(const char* mascara, Ctabgra& tabla, const char* campo, bool med
     Cbasedatos& bd = tabla.base();
     if (!bd.edicion())
         return 0;
-    const std::string m = recorta(mascara ? mascara : "");
+    const std::string m = recortado(mascara ? mascara : "");
     Clis ides(4);
     char sql[160];
     if (!m.empty()) {

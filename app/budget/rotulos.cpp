@@ -12,6 +12,7 @@
 #include "app/db/esquema.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/busca.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -19,31 +20,20 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
 
 constexpr size_t LARGO_RESUMEN_ROTULO = 255;
-constexpr char PUNTO = '\xB7';
-
-std::string recorta(const char* t)
-{
-    if (!t)
-        return {};
-    std::string s = t;
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 // Trimmed, with runs of blanks collapsed, cut to the working copy.
 std::string resumen_limpio(const char* t)
 {
     std::string r;
-    for (const char c : recorta(t)) {
+    for (const char c : recortado(t ? t : "")) {
         if ((c == ' ' || c == '\t') && !r.empty() && r.back() == ' ')
             continue;
         r += (c == '\t') ? ' ' : c;
@@ -60,11 +50,6 @@ std::string sin_blancos(const char* t)
         if (static_cast<unsigned char>(*p) > ' ')
             r += *p;
     return r;
-}
-
-bool tiene_comodin(const std::string& s)
-{
-    return s.find_first_of("#?*[]%_") != std::string::npos;
 }
 
 
@@ -165,7 +150,7 @@ int32_t busca_rotulo_codigo(Ctabla& rot, const char* codigo, int32_t tipo, const
                             int modo)
 {
     const std::string cod = sin_blancos(codigo);
-    const std::string res = recorta(resumen);
+    const std::string res = recortado(resumen ? resumen : "");
     if (cod.empty())
         return busca_rotulo(rot, res.c_str(), tipo, modo);
     if (!res.empty()) {
@@ -227,7 +212,7 @@ int32_t rotulo_banco(Ctabla& rot, const char* codigo, const char* resumen)
     const int32_t ide = rot.busca_clave2(40, cod.c_str(), BUSCA);
     if (ide != 0)
         return ide < 0 ? 0 : ide;
-    return crea_con_codigo(rot, 40, cod, recorta(resumen));
+    return crea_con_codigo(rot, 40, cod, recortado(resumen ? resumen : ""));
 }
 
 std::string rotulos_concepto(Cbasedatos& doc, int32_t tipo, int32_t concepto)
@@ -257,7 +242,7 @@ int pon_rotulos_concepto(Cbasedatos& doc, int32_t tipo, int32_t concepto, const 
     size_t a = 0;
     for (;;) {
         const size_t b = s.find(';', a);
-        const std::string item = recorta(s.substr(a, b == std::string::npos ? b : b - a).c_str());
+        const std::string item = recortado(s.substr(a, b == std::string::npos ? b : b - a).c_str());
         if (!item.empty()) {
             const int32_t r = busca_rotulo(*rot, item.c_str(), tipo, BUSCA_CREA);
             if (r <= 0)

@@ -9,6 +9,9 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
@@ -21,11 +24,6 @@ int32_t entero_ajuste(Ctabcod& cab, const char* codigo)
     Csilencio silencio;
     const char* t = res(cab, codigo);
     return t ? static_cast<int32_t>(std::atol(t)) : 0;
-}
-
-bool tiene_comodin(const std::string& s)
-{
-    return s.find_first_of("#?*[]%_") != std::string::npos;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/db/Cbasedatos.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -16,42 +17,15 @@
 #include "framework/core/rtf.h"
 #include "framework/sys/comprime.h"
 #include "platform/ado/Valor.h"
+#include "app/budget/intern/comun.h"
+
+using namespace presupuesto_intern;
 
 namespace
 {
 
 constexpr char ABRE = '\xAB';   // «
 constexpr char CIERRA = '\xBB'; // »
-constexpr char PUNTO = '\xB7';  // ·
-
-std::string bytes_dato(const Cdato& d)
-{
-    if (d.tipo() != DATO_TEXTO || !d.texto())
-        return {};
-    return std::string(d.texto(), static_cast<size_t>(d.longitud()));
-}
-
-void pon_bytes(Clis& l, const std::string& s)
-{
-    l.inicia(1);
-    l.escribe(s.data(), static_cast<int>(s.size()), -2);
-}
-
-std::string de_lis(const Clis& l)
-{
-    return std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero()));
-}
-
-int hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // RTF hex escapes (backslash, apostrophe, two hex digits) made the characters they encode.
 std::string sin_escapes(const std::string& s)
@@ -59,9 +33,9 @@ std::string sin_escapes(const std::string& s)
     std::string r;
     r.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == '\'' && hex(s[i + 2]) >= 0 &&
-            hex(s[i + 3]) >= 0) {
-            r += static_cast<char>(hex(s[i + 2]) * 16 + hex(s[i + 3]));
+        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == '\'' && valor_hex(s[i + 2]) >= 0 &&
+            valor_hex(s[i + 3]) >= 0) {
+            r += static_cast<char>(valor_hex(s[i + 2]) * 16 + valor_hex(s[i + 3]));
             i += 3;
         } else
             r += s[i];

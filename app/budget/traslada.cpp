@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lis.h"
 #include "framework/sys/Archivo.h"
@@ -33,17 +34,6 @@ constexpr Campo_tra GRUPO3_TRA[] = {
     {"mfas", &Ctraslada::mfas},
 };
 constexpr size_t LARGO_TEXTO_TRA = 255;
-
-// Blanks and control characters off both ends.
-std::string recorta_tra(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 bool clave_tra(const std::string& k, const char* clave)
 {
@@ -106,8 +96,8 @@ Ctraslada::Ctraslada(const char* modo)
 
 std::string Ctraslada::texto_modo() const
 {
-    std::string s = "mcod=" + escapa_tra(recorta_tra(mcod)) +
-                    "\r\nmmascara=" + recorta_tra(mmascara) + "\r\n//\r\n";
+    std::string s = "mcod=" + escapa_tra(recortado(mcod)) +
+                    "\r\nmmascara=" + recortado(mmascara) + "\r\n//\r\n";
     escribe_tra(s, *this, GRUPO1_TRA);
     s += "//\r\n";
     escribe_tra(s, *this, GRUPO2_TRA);
@@ -126,7 +116,7 @@ void Ctraslada::aplica_modo(const std::string& contenido)
         size_t j = contenido.find('\n', i);
         if (j == std::string::npos)
             j = contenido.size();
-        const std::string linea = recorta_tra(contenido.substr(i, j - i));
+        const std::string linea = recortado(contenido.substr(i, j - i));
         i = j + 1;
         const size_t igual = linea.find('=');
         if (igual == std::string::npos)

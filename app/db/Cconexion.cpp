@@ -5,6 +5,7 @@
 
 #include "app/db/dialsql.h"
 #include "framework/core/busca.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/mem.h"
 #include "framework/sys/caminos.h"
@@ -23,16 +24,6 @@ std::string cortado(const char* t, size_t max = MAX_TEXTO)
     if (r.size() > max)
         r.resize(max);
     return r;
-}
-
-std::string recortado(std::string_view t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return std::string(t.substr(a, b - a));
 }
 
 bool empieza_sin_caso_con(const std::string& texto, const char* prefijo)

@@ -533,3 +533,24 @@ std::int32_t elige_entero(int n, const std::int32_t (&valores)[16])
 {
     return n >= 0 && n < 16 ? valores[n] : 0;
 }
+
+std::string recortado(std::string_view texto)
+{
+    size_t a = 0, b = texto.size();
+    while (a < b && static_cast<unsigned char>(texto[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(texto[b - 1]) <= ' ')
+        --b;
+    return std::string(texto.substr(a, b - a));
+}
+
+int valor_hex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

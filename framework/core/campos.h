@@ -3,6 +3,8 @@
 // are 1252 and zero-terminated; temporary results live in the scratch area. No Qt.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 /// The number after the first occurrence of `letra` anywhere in a style text; `campo` picks
 /// a colon-separated number after it (0 = the first). `ausente` when the text, the letter or
@@ -48,6 +50,10 @@ char* quita_delimitadores(char* texto);
 char* recorta_derecha(char* texto);
 char* salta_blancos(const char* texto); // past the leading blanks, text unchanged
 char* recorta_izquierda(char* texto);
+/// A copy of `texto` without the blanks and control characters (codes 0 to 32) at both ends.
+std::string recortado(std::string_view texto);
+/// The value of a hexadecimal digit of either case; -1 for any other character.
+int valor_hex(char c);
 char* quita_blancos(char* texto);
 /// Temporary copy with trailing blanks cut, control characters made blanks and, with
 /// `colapsa`, runs of blanks made one. A null or empty text is returned as it is.

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -18,17 +19,6 @@ constexpr int LARGO_INICIO = 18;
 unsigned char clave_seccion(int i)
 {
     return static_cast<unsigned char>((i % 251) * 151 + 0x5A);
-}
-
-int valor_hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 int error_crc()

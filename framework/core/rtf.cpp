@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/core/Cadena.h"
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -80,17 +81,6 @@ bool es_destino_saltado(std::string_view w)
         if (d == w)
             return true;
     return false;
-}
-
-int valor_hex_rtf(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool es_letra_rtf(char c)
@@ -194,8 +184,8 @@ private:
         case '\'': {
             int v = -1;
             if (m_p + 2 <= m_fin) {
-                const int a = valor_hex_rtf(m_p[0]);
-                const int b = valor_hex_rtf(m_p[1]);
+                const int a = valor_hex(m_p[0]);
+                const int b = valor_hex(m_p[1]);
                 if (a >= 0 && b >= 0) {
                     v = a << 4 | b;
                     m_p += 2;

@@ -13,6 +13,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/geoplano.h"
+#include "framework/graphics/intern/pintor.h"
 
 namespace
 {
@@ -47,7 +48,9 @@ Cmetricas metricas_paginado(QPagedPaintDevice* d)
     return m;
 }
 
-QPageSize papel_de(int16_t papel)
+} // namespace
+
+QPageSize papel_qt(int16_t papel)
 {
     switch (papel) {
     case 1:
@@ -62,8 +65,6 @@ QPageSize papel_de(int16_t papel)
         return QPageSize(QPageSize::A4);
     }
 }
-
-} // namespace
 
 struct Cdibdc::Propio {
     std::unique_ptr<Chdc> hdc;
@@ -219,7 +220,7 @@ int Cdibdc::impresora(const char* nombre, bool informacion, const Cmodo_impresor
     auto impresora = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     impresora->setPageOrientation(m.orientacion == 2 ? QPageLayout::Landscape
                                                      : QPageLayout::Portrait);
-    impresora->setPageSize(papel_de(m.papel));
+    impresora->setPageSize(papel_qt(m.papel));
     impresora->setCopyCount(std::max<int>(1, m.copias));
     impresora->setColorMode(m.color == 1 ? QPrinter::GrayScale : QPrinter::Color);
     impresora->setDuplex(m.duplex == 2   ? QPrinter::DuplexLongSide

@@ -12,6 +12,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/lengua.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/intern/pintor.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
@@ -36,22 +37,6 @@ int32_t redondo_imp(double x)
 {
     double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
     return static_cast<int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
-}
-
-QPageSize papel_pagina(int16_t papel)
-{
-    switch (papel) {
-    case 1:
-        return QPageSize(QPageSize::Letter);
-    case 5:
-        return QPageSize(QPageSize::Legal);
-    case 8:
-        return QPageSize(QPageSize::A3);
-    case 11:
-        return QPageSize(QPageSize::A5);
-    default:
-        return QPageSize(QPageSize::A4);
-    }
 }
 
 std::string nombre_base(const char* nombre)
@@ -326,7 +311,7 @@ int Cdibimp::abre(int modo_apertura)
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setResolution(PPP_PAGINA_VIRTUAL);
         p->setOutputFileName(QString::fromUtf8(destino.c_str()));
-        p->setPageSize(papel_pagina(modo.papel));
+        p->setPageSize(papel_qt(modo.papel));
         p->setPageOrientation(modo.orientacion == 2 ? QPageLayout::Landscape
                                                     : QPageLayout::Portrait);
         p->setFullPage(true);

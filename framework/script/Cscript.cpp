@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/encripta.h"
 #include "framework/core/lengua.h"
@@ -77,16 +78,6 @@ duk_ret_t sigue(duk_context* ctx)
     return 0;
 }
 
-std::string recorta(std::string s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
-
 std::string linea_de(const std::string& texto, int32_t linea)
 {
     if (linea < 0)
@@ -99,7 +90,7 @@ std::string linea_de(const std::string& texto, int32_t linea)
         ++pos;
     }
     size_t fin = texto.find('\n', pos);
-    return recorta(texto.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos));
+    return recortado(texto.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos));
 }
 
 std::string literal(const char* texto)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/core/Cadena.h"
 #include "framework/core/colacion.h"
@@ -145,6 +146,14 @@ Crespuesta_archivo pide_archivo(const char* ventana, Hventana dueno, const char*
     return r;
 }
 
+// A previous name split at its last slash: its folder (empty without one) and its name.
+std::pair<std::string, std::string> divide_nombre(const std::string& antes)
+{
+    if (const auto b = ultima_barra_camino(antes); b != std::string::npos)
+        return {antes.substr(0, b), antes.substr(b + 1)};
+    return {std::string(), antes};
+}
+
 std::string carpeta_inicial(const char* carpeta, const std::string& del_nombre)
 {
     if (carpeta && *carpeta)
@@ -229,11 +238,7 @@ int dialogo_abrir(Hventana dueno, const char* titulo, const char* filtro, const 
     pagina_ayuda_dialogo = dueno ? ayuda : nullptr;
     const Cfiltro_dialogo f = lee_filtro(filtro, varios);
     const std::string antes = archivo ? std::string(archivo).substr(0, 255) : std::string();
-    std::string nombre = antes, del_nombre;
-    if (const auto b = ultima_barra_camino(antes); b != std::string::npos) {
-        del_nombre = antes.substr(0, b);
-        nombre = antes.substr(b + 1);
-    }
+    const auto [del_nombre, nombre] = divide_nombre(antes);
     const std::string inicial = carpeta_inicial(carpeta, del_nombre);
     Crespuesta_archivo r;
     {
@@ -321,11 +326,7 @@ int dialogo_grabar(Hventana dueno, const char* titulo, const char* filtro, const
     pagina_ayuda_dialogo = dueno ? ayuda : nullptr;
     const Cfiltro_dialogo f = lee_filtro(filtro, false);
     const std::string antes = archivo ? std::string(archivo).substr(0, 255) : std::string();
-    std::string nombre = antes, del_nombre;
-    if (const auto b = ultima_barra_camino(antes); b != std::string::npos) {
-        del_nombre = antes.substr(0, b);
-        nombre = antes.substr(b + 1);
-    }
+    const auto [del_nombre, nombre] = divide_nombre(antes);
     const std::string inicial = carpeta_inicial(carpeta, del_nombre);
     Crespuesta_archivo r;
     {

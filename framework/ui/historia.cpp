@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
@@ -15,17 +16,6 @@
 
 namespace
 {
-
-std::string recortado(const char* t)
-{
-    std::string s = t ? t : "";
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
-        ++i;
-    return s.substr(i);
-}
 
 bool existe_camino(const std::string& c)
 {
@@ -85,7 +75,7 @@ void Chistoria::graba()
 
 void Chistoria::agrega(const char* camino)
 {
-    const std::string c = recortado(camino);
+    const std::string c = recortado(camino ? camino : "");
     if (c.empty())
         return;
     const std::string rel = arcrelativo(c.c_str(), carpeta_privada());

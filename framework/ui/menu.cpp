@@ -210,6 +210,19 @@ protected:
 
 const char* const PROPIEDAD = "cubrel_menu";
 
+// A new item with its own copies of the texts; a null text stays null (a separator).
+Celemento_menu elemento_nuevo(std::int32_t id, std::int32_t nivel, const char* texto = nullptr,
+                              const char* icono = nullptr, const char* extra = nullptr)
+{
+    Celemento_menu e;
+    e.id = id;
+    e.nivel = nivel;
+    e.texto = duplica_texto(texto, true);
+    e.icono = duplica_texto(icono);
+    e.extra = duplica_texto(extra);
+    return e;
+}
+
 } // namespace
 
 Cmenu::Cmenu(QWidget* menu)
@@ -391,12 +404,7 @@ int Cmenu::agrega(int antes, Celemento_menu& e)
 int Cmenu::inserta(std::int32_t id, const char* texto, const char* icono, std::int32_t nivel,
                    const char* extra)
 {
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
-    e.texto = duplica_texto(texto, true);
-    e.icono = duplica_texto(icono);
-    e.extra = duplica_texto(extra);
+    Celemento_menu e = elemento_nuevo(id, nivel, texto, icono, extra);
     return agrega(-1, e);
 }
 
@@ -405,12 +413,7 @@ int Cmenu::agrega_submenu(std::int32_t id, Cmenu* sub, const char* texto, const 
 {
     if (!sub)
         return 1;
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
-    e.texto = duplica_texto(texto, true);
-    e.icono = duplica_texto(icono);
-    e.extra = duplica_texto(extra);
+    Celemento_menu e = elemento_nuevo(id, nivel, texto, icono, extra);
     e.submenu = sub;
     e.propio = propio;
     sub->m_padre = this;
@@ -433,9 +436,7 @@ Cmenu* Cmenu::submenu(std::int32_t id, const char* texto, const char* icono, std
 
 int Cmenu::separador(std::int32_t id, std::int32_t nivel)
 {
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
+    Celemento_menu e = elemento_nuevo(id, nivel);
     return agrega(-1, e);
 }
 
@@ -453,11 +454,7 @@ int Cmenu::inserta_antes(std::int32_t existente, std::int32_t id, const char* te
     const int i = indice(existente);
     if (i < 0)
         return 1;
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
-    e.texto = duplica_texto(texto, true);
-    e.icono = duplica_texto(icono);
+    Celemento_menu e = elemento_nuevo(id, nivel, texto, icono);
     return agrega(i, e);
 }
 
@@ -468,11 +465,7 @@ int Cmenu::inserta_submenu_antes(std::int32_t existente, std::int32_t id, Cmenu*
     const int i = indice(existente);
     if (i < 0 || !sub)
         return 1;
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
-    e.texto = duplica_texto(texto, true);
-    e.icono = duplica_texto(icono);
+    Celemento_menu e = elemento_nuevo(id, nivel, texto, icono);
     e.submenu = sub;
     e.propio = propio;
     sub->m_padre = this;
@@ -495,9 +488,7 @@ int Cmenu::separador_antes(std::int32_t existente, std::int32_t id, std::int32_t
     const int i = indice(existente);
     if (i < 0)
         return 1;
-    Celemento_menu e;
-    e.id = id;
-    e.nivel = nivel;
+    Celemento_menu e = elemento_nuevo(id, nivel);
     return agrega(i, e);
 }
 

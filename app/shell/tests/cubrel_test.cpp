@@ -6,75 +6,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "app/exchange/importa.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-
-extern char** environ;
+#include "app/shell/tests/ejecuta_programa.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-struct Resultado {
-    int estado = -1;
-    std::string salida;
-    std::string errores;
-};
-
-std::string lee_cub(const fs::path& p)
+// Runs a program of the build without a display and with a data folder of its own.
+Cejecucion ejecuta_cub(const fs::path& dir, const char* programa, std::vector<std::string> args)
 {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Runs a program with the arguments and no display in its environment; its output and
-// errors go through files of `dir`.
-Resultado ejecuta_cub(const fs::path& dir, const char* programa, std::vector<std::string> args)
-{
-    Resultado r;
-    const std::string out = (dir / "salida.txt").string();
-    const std::string err = (dir / "errores.txt").string();
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), programa);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // No display, and a data folder of its own (no settings of the person running the tests).
-    std::string datos = "XDG_DATA_HOME=" + (dir / "xdg").string();
-    std::vector<char*> entorno;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
-            std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
-            entorno.push_back(*e);
-    entorno.push_back(datos.data());
-    entorno.push_back(nullptr);
-    pid_t pid = 0;
-    const int e = posix_spawn(&pid, programa, &acciones, nullptr, argv.data(), entorno.data());
-    posix_spawn_file_actions_destroy(&acciones);
-    if (e != 0)
-        return r;
-    int estado = 0;
-    if (waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
-        r.estado = WEXITSTATUS(estado);
-    r.salida = lee_cub(out);
-    r.errores = lee_cub(err);
-    return r;
+    return ejecuta_programa(dir, programa, std::move(args), true);
 }
 
 const fs::path EJEMPLO = fs::path(CUBREL_EJEMPLOS) / "reforma.bc3";
@@ -153,7 +102,7 @@ TEST_F(Programa, AnswersItsCommandLineWithoutADisplay)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        const Resultado r = ejecuta_cub(m_dir, CUBREL, c.args);
+        const Cejecucion r = ejecuta_cub(m_dir, CUBREL, c.args);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
         EXPECT_EQ(r.salida, "");
@@ -166,7 +115,7 @@ TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
     if (importador_pendiente())
         GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
     std::ofstream(m_dir / "reforma.qub") << "un proyecto anterior";
-    const Resultado r = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
+    const Cejecucion r = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(archivos(), (std::vector<std::string>{"reforma.bc3", "reforma.log", "reforma.qub"}));
     // The summary and the information on the standard output.
@@ -181,7 +130,7 @@ TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
     EXPECT_NE(r.salida.find("\nRegistros 'M':        3"), std::string::npos) << r.salida;
     EXPECT_EQ(r.salida.find("[ALARMA]"), std::string::npos) << r.salida;
     // The log: the summary of the records, and the amounts agree with the file's.
-    const std::string log = lee_cub(m_dir / "reforma.log");
+    const std::string log = lee_archivo_prueba(m_dir / "reforma.log");
     EXPECT_NE(log.find("Encontrados los siguientes registros"), std::string::npos) << log;
     EXPECT_EQ(log.find("[ALARMA]"), std::string::npos) << log;
     // The project replaced the file that was there.
@@ -196,9 +145,9 @@ TEST_F(Programa, ImportLettersLeaveOutMeasurements)
 {
     if (importador_pendiente())
         GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
-    const Resultado r = ejecuta_cub(m_dir, CUBREL, {"/importa_d1m3", m_bc3.string()});
+    const Cejecucion r = ejecuta_cub(m_dir, CUBREL, {"/importa_d1m3", m_bc3.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
-    const Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    const Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
     ASSERT_EQ(d.estado, 0) << d.errores;
     const size_t med = d.salida.find("[mediciones]\n");
     ASSERT_NE(med, std::string::npos);
@@ -214,14 +163,14 @@ TEST_F(Programa, ImportModeTakesTheProgramsTransferModes)
     fs::create_directories(m_dir / "datos" / "Macros");
     std::ofstream(m_dir / "datos" / "Macros" / "actual.tra", std::ios::binary) << "mdsc=0\r\n";
     const char* texto = "de 24x11,5x7 cm, recibido con mortero";
-    const Resultado sin = ejecuta_cub(
+    const Cejecucion sin = ejecuta_cub(
         m_dir, CUBREL, {"dir=" + (m_dir / "datos").string(), "/importa", m_bc3.string()});
     ASSERT_EQ(sin.estado, 0) << sin.errores;
-    Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
     ASSERT_EQ(d.estado, 0) << d.errores;
     EXPECT_EQ(d.salida.find(texto), std::string::npos) << d.salida;
     // Without it, the defaults bring them.
-    const Resultado con = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
+    const Cejecucion con = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
     ASSERT_EQ(con.estado, 0) << con.errores;
     d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
     ASSERT_EQ(d.estado, 0) << d.errores;
@@ -236,12 +185,12 @@ TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
     for (int i = 0; i < 2; ++i) {
         const std::string p = (m_dir / ("p" + std::to_string(i) + ".qub")).string();
         const std::string l = (m_dir / ("p" + std::to_string(i) + ".log")).string();
-        const Resultado r =
+        const Cejecucion r =
             ejecuta_cub(m_dir, CUBREL_TOOL, {"import", m_bc3.string(), "--project", p, "--log", l});
         ASSERT_EQ(r.estado, 0) << r.errores;
         EXPECT_NE(r.salida.find("[Conceptos]\n"), std::string::npos) << r.salida;
-        EXPECT_NE(lee_cub(l).find("Encontrados los siguientes registros"), std::string::npos);
-        const Resultado d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", p});
+        EXPECT_NE(lee_archivo_prueba(l).find("Encontrados los siguientes registros"), std::string::npos);
+        const Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", p});
         ASSERT_EQ(d.estado, 0) << d.errores;
         volcados[i] = d.salida;
     }
@@ -252,7 +201,7 @@ TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
     EXPECT_NE(volcados[0].find("Fachada principal"), std::string::npos) << volcados[0];
 
     // Never over an existing project.
-    const Resultado r = ejecuta_cub(
+    const Cejecucion r = ejecuta_cub(
         m_dir, CUBREL_TOOL, {"import", m_bc3.string(), "--project", (m_dir / "p0.qub").string()});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("Existe el archivo"), std::string::npos) << r.errores;
@@ -278,7 +227,7 @@ TEST(Herramienta, ImportAndDumpArguments)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        const Resultado r = ejecuta_cub(dir, CUBREL_TOOL, c.args);
+        const Cejecucion r = ejecuta_cub(dir, CUBREL_TOOL, c.args);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
         EXPECT_EQ(r.salida, "");

@@ -33,6 +33,8 @@ inline constexpr int SALIDA_USO = 2;
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.
 [[nodiscard]] int vuelca_conceptos(Cpresupuesto& doc, std::string& texto);
+/// A real as the dumps write it: at most six decimals, no trailing zeros, "0" for -0.
+std::string real_volcado(double x);
 
 /// import ARCHIVO --project PROYECTO [--log LOG]: the FIEBDC-3 file into a new project (an
 /// existing one is refused) with the default transfer modes; the import information to the

@@ -31,8 +31,15 @@ std::string texto_vol(const Cdato& d)
     default:
         break;
     }
+    return real_volcado(d.real());
+}
+
+} // namespace
+
+std::string real_volcado(double x)
+{
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", d.real());
+    std::snprintf(buf, sizeof buf, "%.6f", x);
     std::string s = buf;
     while (!s.empty() && s.back() == '0')
         s.pop_back();
@@ -42,8 +49,6 @@ std::string texto_vol(const Cdato& d)
         s = "0";
     return s;
 }
-
-} // namespace
 
 int vuelca_conceptos(Cpresupuesto& doc, std::string& texto)
 {

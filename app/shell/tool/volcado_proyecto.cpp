@@ -46,21 +46,6 @@ std::string escapa_volp(const std::string& s)
     return r;
 }
 
-// Reals with at most six decimals and no trailing zeros.
-std::string real_volp(double x)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", x);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    if (s == "-0")
-        s = "0";
-    return s;
-}
-
 std::string dato_volp(const Cdato& d, bool binario)
 {
     switch (d.tipo()) {
@@ -80,7 +65,7 @@ std::string dato_volp(const Cdato& d, bool binario)
         return buf;
     }
     default:
-        return real_volp(d.real());
+        return real_volcado(d.real());
     }
 }
 
@@ -255,7 +240,7 @@ struct Cvolcado {
                                     (l.tipo ? std::string(1, l.tipo) : std::string("-")) + "\t" +
                                     escapa_volp(texto);
                 for (const double v : l.valor)
-                    linea += "\t" + real_volp(v);
+                    linea += "\t" + real_volcado(v);
                 lineas.push_back(std::move(linea));
             }
         }

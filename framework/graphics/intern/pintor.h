@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPageSize>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -141,3 +142,6 @@ private:
 /// damaged (what came before the damage has been drawn).
 int reproduce_grabacion(const QByteArray& datos, Cpintor& salida, const QTransform& t,
                         const QPainterPath* recorte);
+
+/// The Qt page size of a DMPAPER_ number (1 letter, 5 legal, 8 A3, 11 A5); A4 otherwise.
+QPageSize papel_qt(int16_t papel);

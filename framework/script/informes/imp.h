@@ -202,6 +202,12 @@ public:
     std::string archivo_salida; // the file devices' output path (UTF-8 path as given)
 
 protected:
+    /// Runs the script's "paginicia" in the header section, then measures the header into
+    /// alto_cabecera. 0, or -1 when the script or the measuring failed.
+    int mide_cabecera_pagina();
+    /// Moves to the next column of the open page (columna < columnas), with the page
+    /// events when each column is a page of its own.
+    int pasa_columna();
     /// The gutter edges of the current page.
     void aplica_encuadernacion(int32_t& izq, int32_t& der) const;
 

@@ -122,7 +122,7 @@ int Cimp::linea()
     return 0;
 }
 
-int Cimp::ejecuta_paginicia()
+int Cimp::mide_cabecera_pagina()
 {
     seccion = 1;
     Cscript* h = dueno();
@@ -137,6 +137,13 @@ int Cimp::ejecuta_paginicia()
     if (cabecera.mide() != 0)
         return -1;
     alto_cabecera = cabecera.alto;
+    return 0;
+}
+
+int Cimp::ejecuta_paginicia()
+{
+    if (mide_cabecera_pagina() != 0)
+        return -1;
     y = marco.sup;
     if (cabecera.imprime(x1, y) != 0)
         return -1;
@@ -217,6 +224,11 @@ int Cimp::siguiente_columna()
         return 0;
     if (columna >= columnas)
         return pagtermina(0);
+    return pasa_columna();
+}
+
+int Cimp::pasa_columna()
+{
     if (por_columna && columnas > 1) {
         if (int r = ejecuta_pagtermina(false); r != 0)
             return r;
@@ -226,10 +238,8 @@ int Cimp::siguiente_columna()
     ++columna;
     x1 = x2 + hueco;
     x2 = x1 + ancho_columna;
-    if (por_columna && columnas > 1) {
-        if (int r = ejecuta_paginicia(); r != 0)
-            return r;
-    }
+    if (por_columna && columnas > 1)
+        return ejecuta_paginicia();
     return 0;
 }
 

@@ -159,20 +159,8 @@ int CimpIMP::inicia_pagina()
 
 int CimpIMP::avanza()
 {
-    if (columna < columnas) {
-        if (por_columna && columnas > 1) {
-            if (int r = ejecuta_pagtermina(false); r != 0)
-                return r;
-        } else {
-            y = marco.sup + alto_cabecera;
-        }
-        ++columna;
-        x1 = x2 + hueco;
-        x2 = x1 + ancho_columna;
-        if (por_columna && columnas > 1)
-            return ejecuta_paginicia();
-        return 0;
-    }
+    if (columna < columnas)
+        return pasa_columna();
     if (int r = pagtermina(0); r != 0)
         return r;
     return inicia_pagina();

@@ -276,19 +276,8 @@ int CimpRTF::inicia_pagina()
     columna = 1;
     if (!m_primera)
         return 0;
-    seccion = 1;
-    Cscript* h = dueno();
-    if (h && h->existe("paginicia") == 1) {
-        h->llama("paginicia", {}, nullptr);
-        if (h->estado() != 0) {
-            seccion = 0;
-            return -1;
-        }
-    }
-    seccion = 0;
-    if (cabecera.mide() != 0)
+    if (mide_cabecera_pagina() != 0)
         return -1;
-    alto_cabecera = cabecera.alto;
     if (!cabecera.filas.empty()) {
         escribe("\r\n{\\header");
         cabecera.imprime(x1, y);

@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/ambitos.h"
@@ -18,52 +14,15 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "platform/ado/Valor.h"
-
-extern char** environ;
+#include "app/shell/tests/ejecuta_programa.h"
 
 namespace
 {
 
-struct Resultado {
-    int estado = -1;
-    std::string salida;
-    std::string errores;
-};
-
-std::string lee_archivo(const std::filesystem::path& p)
+// Runs cubrel-tool with the arguments.
+Cejecucion ejecuta_herramienta(const std::filesystem::path& dir, std::vector<std::string> args)
 {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Runs cubrel-tool with the arguments, its output and errors into files of `dir`.
-Resultado ejecuta_herramienta(const std::filesystem::path& dir, std::vector<std::string> args)
-{
-    Resultado r;
-    const std::string out = (dir / "salida.txt").string();
-    const std::string err = (dir / "errores.txt").string();
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), CUBREL_TOOL);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int e = posix_spawn(&pid, CUBREL_TOOL, &acciones, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acciones);
-    if (e != 0)
-        return r;
-    int estado = 0;
-    if (waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
-        r.estado = WEXITSTATUS(estado);
-    r.salida = lee_archivo(out);
-    r.errores = lee_archivo(err);
-    return r;
+    return ejecuta_programa(dir, CUBREL_TOOL, std::move(args));
 }
 
 std::vector<std::string> divide(const std::string& s, char c)
@@ -139,7 +98,7 @@ TEST_F(Herramienta, RecalcDumpsEveryConceptSorted)
     crea_obra();
     if (HasFatalFailure())
         return;
-    const Resultado r = ejecuta_herramienta(m_dir, {"recalc", m_ruta, "--dump"});
+    const Cejecucion r = ejecuta_herramienta(m_dir, {"recalc", m_ruta, "--dump"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     std::vector<std::string> lineas = divide(r.salida, '\n');
     ASSERT_EQ(lineas.back(), ""); // every line ends
@@ -169,7 +128,7 @@ TEST_F(Herramienta, RecalcDumpsEveryConceptSorted)
     EXPECT_EQ(mo[6], "24");
 
     // Without --dump nothing goes to the standard output.
-    const Resultado s = ejecuta_herramienta(m_dir, {"recalc", m_ruta});
+    const Cejecucion s = ejecuta_herramienta(m_dir, {"recalc", m_ruta});
     EXPECT_EQ(s.estado, 0) << s.errores;
     EXPECT_EQ(s.salida, "");
 }
@@ -192,7 +151,7 @@ TEST_F(Herramienta, BadArgumentsAndMissingProjects)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        const Resultado r = ejecuta_herramienta(m_dir, c.args);
+        const Cejecucion r = ejecuta_herramienta(m_dir, c.args);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
         EXPECT_EQ(r.salida, "");
@@ -281,7 +240,7 @@ TEST_F(Herramienta, ExampleBudgetGivesThePricesAmountsNumbersAndPhases)
     }
 
     // Automatic calculation is off: the tool recalculates every phase and switches it on.
-    const Resultado r = ejecuta_herramienta(m_dir, {"recalc", m_ruta, "--dump"});
+    const Cejecucion r = ejecuta_herramienta(m_dir, {"recalc", m_ruta, "--dump"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     // How each figure follows (decimals 2, decr 3, coeci 5):
     // U1: MO001 10.004 -> 10.00 x (1.5 x 4 = 6.000) = 60.00; MT001 5.50 x 2 = 11.00;
