@@ -293,7 +293,7 @@ TEST_F(Herramienta, MeasurementFromARecordSetsTheQuantity)
         std::ofstream f(archivo, std::ios::binary);
         f << "~M|C1\\U1|1\\1\\|10|\\Muro norte\\2\\3\\\\\\\\Muro sur\\1\\4\\\\\\|\r\n";
     }
-    Resultado r = ejecuta_herramienta(
+    Cejecucion r = ejecuta_herramienta(
         m_dir, {"medicion", m_ruta, "C1", "2\xC2\xB7" "1\xC2\xB7U1", "--lee", archivo.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("Muro norte"), std::string::npos) << r.salida;
@@ -305,7 +305,7 @@ TEST_F(Herramienta, MeasurementFromARecordSetsTheQuantity)
         ASSERT_EQ(doc.cierra(), 0);
     }
     // Shown again without a file: the same record.
-    const Resultado otra = ejecuta_herramienta(m_dir, {"medicion", m_ruta, "C1", "U1"});
+    const Cejecucion otra = ejecuta_herramienta(m_dir, {"medicion", m_ruta, "C1", "U1"});
     ASSERT_EQ(otra.estado, 0) << otra.errores;
     EXPECT_EQ(otra.salida, r.salida);
 
@@ -339,7 +339,7 @@ TEST_F(Herramienta, MeasurementFromARecordSetsTheQuantity)
         {{"medicion", m_ruta, "C1", "U1", "--fase", "7"}, 1, "No hay fase seleccionada"},
     };
     for (const Caso& c : casos) {
-        const Resultado e = ejecuta_herramienta(m_dir, c.args);
+        const Cejecucion e = ejecuta_herramienta(m_dir, c.args);
         EXPECT_EQ(e.estado, c.estado);
         EXPECT_NE(e.errores.find(c.mensaje), std::string::npos) << e.errores;
     }
