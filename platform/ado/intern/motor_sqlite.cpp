@@ -85,7 +85,8 @@ public:
     int error(int rc);
     int prepara(std::string_view sql, Sentencia& s);
     int enlaza(sqlite3_stmt* st, std::span<const Valor> p);
-    void devuelve(sqlite3_stmt* st);
+    /// Back to the cache, reset, for the next use.
+    void devuelve(sqlite3_stmt* st, EnCache& cache);
     Errores& errores() { return m_err; }
 
 private:
@@ -97,7 +98,6 @@ private:
     Errores& m_err;
     // Keyed by the 1252 text of the statement: one text, one UTF-8 form.
     std::unordered_map<std::string, EnCache, HashSql, std::equal_to<>> m_cache;
-    std::unordered_map<sqlite3_stmt*, std::string> m_sql_de;
     Interruptor m_hook;
     std::chrono::milliseconds m_intervalo{10};
     std::chrono::steady_clock::time_point m_ultima;
@@ -120,7 +120,7 @@ void Sentencia::suelta()
     if (!m_st)
         return;
     if (m_cache)
-        m_motor->devuelve(m_st);
+        m_motor->devuelve(m_st, *m_cache);
     else
         sqlite3_finalize(m_st);
     m_st = nullptr;
@@ -329,9 +329,7 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
         return error(rc);
     }
     if (cachear && st) {
-        std::string clave(sql);
-        m_sql_de[st] = clave;
-        EnCache& e = m_cache.emplace(std::move(clave), EnCache{st, true, nullptr, 0}).first->second;
+        EnCache& e = m_cache.emplace(std::string(sql), EnCache{st, true, nullptr, 0}).first->second;
         s = Sentencia(this, st, &e);
     } else {
         s = Sentencia(this, st, nullptr);
@@ -339,16 +337,11 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
     return 0;
 }
 
-void MotorSqlite::devuelve(sqlite3_stmt* st)
+void MotorSqlite::devuelve(sqlite3_stmt* st, EnCache& cache)
 {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    auto it = m_sql_de.find(st);
-    if (it == m_sql_de.end()) {
-        sqlite3_finalize(st);
-        return;
-    }
-    m_cache.find(it->second)->second.en_uso = false;
+    cache.en_uso = false;
 }
 
 int MotorSqlite::enlaza(sqlite3_stmt* st, std::span<const Valor> p)
