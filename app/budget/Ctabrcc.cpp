@@ -64,6 +64,14 @@ Clinea_rcc Ctabrcc::lee_linea(int32_t ide)
     l.ide = ide;
     l.com = com.entero();
     l.des = des.entero();
+    // A budget's concept table answers type and class with one short query per concept.
+    if (auto* con = dynamic_cast<Ccontab*>(base().busca_tabla("con"))) {
+        l.tp = con->tip(l.com);
+        l.cp = con->cla(l.com);
+        l.tc = con->tip(l.des);
+        l.cc = con->cla(l.des);
+        return l;
+    }
     l.tp = static_cast<int32_t>(real_tabla("con", l.com, "tip"));
     l.cp = static_cast<int32_t>(real_tabla("con", l.com, "cla"));
     l.tc = static_cast<int32_t>(real_tabla("con", l.des, "tip"));

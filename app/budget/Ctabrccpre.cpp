@@ -714,9 +714,17 @@ int32_t Ctabrccpre::crea_relacion(int32_t padre, int32_t hijo)
     Cpresupuesto* doc = presupuesto();
     if (!doc)
         return Ctabrcc::crea_relacion(padre, hijo);
-    const int32_t tc = static_cast<int32_t>(real_tabla("con", hijo, "tip"));
-    const int32_t cc = static_cast<int32_t>(real_tabla("con", hijo, "cla"));
-    const int32_t tp = static_cast<int32_t>(real_tabla("con", padre, "tip"));
+    return crea_relacion_tipos(padre, hijo, static_cast<int32_t>(real_tabla("con", padre, "tip")),
+                               static_cast<int32_t>(real_tabla("con", hijo, "tip")),
+                               static_cast<int32_t>(real_tabla("con", hijo, "cla")));
+}
+
+int32_t Ctabrccpre::crea_relacion_tipos(int32_t padre, int32_t hijo, int32_t tp, int32_t tc,
+                                        int32_t cc)
+{
+    Cpresupuesto* doc = presupuesto();
+    if (!doc)
+        return Ctabrcc::crea_relacion(padre, hijo);
     if (padre != 0 && hijo != 0 && tc == 1 && tp != 1) {
         error_mensaje("%s", LEN("Una carpeta no puede colgar de una no carpeta"));
         return 0;

@@ -30,6 +30,10 @@ public:
     /// A chapter only hangs from a chapter; the line gets its phase rows, and quantity 1
     /// (budget and phases) for a plain or net chapter child. The new ide, or 0.
     int32_t crea_relacion(int32_t padre, int32_t hijo) override;
+    /// As crea_relacion, for a caller that already knows the parent's type and the child's
+    /// type and class (a bulk import), which spares reading them back.
+    int32_t crea_relacion_tipos(int32_t padre, int32_t hijo, int32_t tipo_padre, int32_t tipo_hijo,
+                                int32_t clase_hijo);
     /// The copy of the relation tables runs through copia_relacion.
     int32_t traslada_relacion(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,
                               int32_t padre, int32_t hijo) override

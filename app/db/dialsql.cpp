@@ -1,6 +1,8 @@
 #include "app/db/dialsql.h"
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/db/Cbd.h"
@@ -566,12 +568,38 @@ int Cdialecto::patron_like(std::string_view patron, std::string& salida) const
     return 0;
 }
 
+namespace
+{
+
+// The rewrites of the statements run most, by dialect: the same texts come back for every
+// row of a long task. Bounded; emptied when full.
+struct Creescrita {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+constexpr size_t MAX_REESCRITAS = 512;
+constexpr size_t MAX_LARGO_REESCRITA = 2000;
+thread_local std::unordered_map<std::string, std::string, Creescrita, std::equal_to<>>
+    t_reescritas[2];
+
+} // namespace
+
 int Cdialecto::reescribe(std::string_view sql, bool funciones, std::string& salida) const
 {
     if (reescribe_siempre()) {
+        auto& hechas = t_reescritas[m_d == DIALECTO_SQLITE ? 0 : 1];
+        if (auto it = hechas.find(sql); it != hechas.end()) {
+            salida = it->second;
+            return 0;
+        }
         std::string r, motivo;
         if (traduce_jet(sql, *this, r, motivo) != 0)
             return error_mensaje("%s: %s", LEN("Sentencia SQL no admitida"), motivo.c_str());
+        if (sql.size() <= MAX_LARGO_REESCRITA) {
+            if (hechas.size() >= MAX_REESCRITAS)
+                hechas.clear();
+            hechas.emplace(std::string(sql), r);
+        }
         salida = std::move(r);
         return 0;
     }

@@ -234,7 +234,8 @@ private:
     const std::vector<Cpar_ides>& lineas_de(int32_t padre);
     void olvida_lineas(int32_t padre) { m_lineas.erase(padre); }
     int32_t busca_relacion(int32_t padre, int32_t hijo);
-    int32_t crea_relacion(int32_t padre, int32_t hijo);
+    /// A new line; `tipo_padre` when the caller knows it (-1: read).
+    int32_t crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre = -1);
 
     Cpresupuesto& m_doc;
     Ctraslada& m_op;
@@ -515,9 +516,14 @@ int32_t fieBC3::busca_relacion(int32_t padre, int32_t hijo)
     return 0;
 }
 
-int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo)
+int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre)
 {
-    const int32_t r = m_rcc->crea_relacion(padre, hijo);
+    // The types through the concept table's cache of the last concept: the import reads
+    // them many times, and one short query costs less than three reads of whole rows.
+    if (tipo_padre < 0)
+        tipo_padre = m_con->tip(padre);
+    const int32_t tipo_hijo = m_con->tip(hijo), clase_hijo = m_con->cla(hijo);
+    const int32_t r = m_rcc->crea_relacion_tipos(padre, hijo, tipo_padre, tipo_hijo, clase_hijo);
     if (r <= 0) {
         anota_error("%s", "");
         return 0;
@@ -1316,7 +1322,7 @@ int fieBC3::lee_D(char* t, bool y)
         if (!relacion && m_nivel_actual && padre != m_nivel)
             relacion = busca_relacion(padre, hijo);
         if (!relacion)
-            relacion = crea_relacion(padre, hijo);
+            relacion = crea_relacion(padre, hijo, tipo_padre);
         if (!relacion)
             continue;
         if (m_doc.num_fases() == 0) {

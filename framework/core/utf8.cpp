@@ -29,6 +29,15 @@ void agrega_utf8(std::string& s, char32_t u)
     }
 }
 
+// Whether every byte is below 0x80: then the text is the same in 1252 and in UTF-8.
+bool es_ascii(std::string_view t)
+{
+    unsigned char o = 0;
+    for (const char c : t)
+        o |= static_cast<unsigned char>(c);
+    return o < 0x80;
+}
+
 } // namespace
 
 char32_t unicode_1252(unsigned char c)
@@ -50,6 +59,8 @@ unsigned char byte_1252(char32_t u)
 
 std::string a_utf8(std::string_view cp1252)
 {
+    if (es_ascii(cp1252))
+        return std::string(cp1252);
     std::string s;
     s.reserve(cp1252.size() + cp1252.size() / 4);
     for (char c : cp1252)
@@ -59,6 +70,8 @@ std::string a_utf8(std::string_view cp1252)
 
 std::string de_utf8(std::string_view utf8)
 {
+    if (es_ascii(utf8))
+        return std::string(utf8);
     std::string s;
     s.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());

@@ -22,6 +22,12 @@ constexpr size_t MAX_CACHE = 128; // prepared statements kept per connection
 
 class MotorSqlite;
 
+// Lookup of the statement cache by the text as given, without copying it.
+struct HashSql {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // A statement kept prepared by the connection, with the columns of its results once they
 // are known without reading a row (every column has a declared type).
 struct EnCache {
@@ -79,7 +85,8 @@ public:
     int error(int rc);
     int prepara(std::string_view sql, Sentencia& s);
     int enlaza(sqlite3_stmt* st, std::span<const Valor> p);
-    void devuelve(sqlite3_stmt* st);
+    /// Back to the cache, reset, for the next use.
+    void devuelve(sqlite3_stmt* st, EnCache& cache);
     Errores& errores() { return m_err; }
 
 private:
@@ -89,8 +96,8 @@ private:
     std::string m_archivo;
     bool m_solo_lectura;
     Errores& m_err;
-    std::unordered_map<std::string, EnCache> m_cache;
-    std::unordered_map<sqlite3_stmt*, std::string> m_sql_de;
+    // Keyed by the 1252 text of the statement: one text, one UTF-8 form.
+    std::unordered_map<std::string, EnCache, HashSql, std::equal_to<>> m_cache;
     Interruptor m_hook;
     std::chrono::milliseconds m_intervalo{10};
     std::chrono::steady_clock::time_point m_ultima;
@@ -113,7 +120,7 @@ void Sentencia::suelta()
     if (!m_st)
         return;
     if (m_cache)
-        m_motor->devuelve(m_st);
+        m_motor->devuelve(m_st, *m_cache);
     else
         sqlite3_finalize(m_st);
     m_st = nullptr;
@@ -302,16 +309,17 @@ int MotorSqlite::error(int rc)
 
 int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
 {
-    if (!una_sentencia(sql))
-        return m_err.registra(ERR_ARGUMENTO, FUENTE_SQLITE,
-                              "Solo se admite una sentencia por llamada");
-    std::string u = a_utf8(sql);
-    auto it = m_cache.find(u);
+    // A statement found in the cache was checked when it was first prepared.
+    auto it = m_cache.find(sql);
     if (it != m_cache.end() && !it->second.en_uso) {
         it->second.en_uso = true;
         s = Sentencia(this, it->second.st, &it->second);
         return 0;
     }
+    if (!una_sentencia(sql))
+        return m_err.registra(ERR_ARGUMENTO, FUENTE_SQLITE,
+                              "Solo se admite una sentencia por llamada");
+    const std::string u = a_utf8(sql);
     const bool cachear = it == m_cache.end() && m_cache.size() < MAX_CACHE;
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, u.data(), static_cast<int>(u.size()),
@@ -321,8 +329,7 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
         return error(rc);
     }
     if (cachear && st) {
-        m_sql_de[st] = u;
-        EnCache& e = m_cache.emplace(std::move(u), EnCache{st, true, nullptr, 0}).first->second;
+        EnCache& e = m_cache.emplace(std::string(sql), EnCache{st, true, nullptr, 0}).first->second;
         s = Sentencia(this, st, &e);
     } else {
         s = Sentencia(this, st, nullptr);
@@ -330,16 +337,11 @@ int MotorSqlite::prepara(std::string_view sql, Sentencia& s)
     return 0;
 }
 
-void MotorSqlite::devuelve(sqlite3_stmt* st)
+void MotorSqlite::devuelve(sqlite3_stmt* st, EnCache& cache)
 {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    auto it = m_sql_de.find(st);
-    if (it == m_sql_de.end()) {
-        sqlite3_finalize(st);
-        return;
-    }
-    m_cache[it->second].en_uso = false;
+    cache.en_uso = false;
 }
 
 int MotorSqlite::enlaza(sqlite3_stmt* st, std::span<const Valor> p)
