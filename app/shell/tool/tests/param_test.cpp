@@ -5,61 +5,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/shell/tests/ejecuta_programa.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
 
-extern char** environ;
-
 namespace
 {
 
-struct Cresultado_her {
-    int estado = -1;
-    std::string salida, errores;
-};
-
-std::string lee_todo(const std::filesystem::path& p)
+// cubrel-tool param with the arguments, its output and errors captured.
+Cejecucion corre_param(const std::filesystem::path& dir, std::vector<std::string> args)
 {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-Cresultado_her corre_param(const std::filesystem::path& dir, std::vector<std::string> args)
-{
-    Cresultado_her r;
-    const std::string out = (dir / "salida.txt").string();
-    const std::string err = (dir / "errores.txt").string();
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), {CUBREL_TOOL, "param"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int e = posix_spawn(&pid, CUBREL_TOOL, &acciones, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acciones);
-    if (e != 0)
-        return r;
-    int estado = 0;
-    if (waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
-        r.estado = WEXITSTATUS(estado);
-    r.salida = lee_todo(out);
-    r.errores = lee_todo(err);
-    return r;
+    args.insert(args.begin(), "param");
+    return ejecuta_programa(dir, CUBREL_TOOL, std::move(args));
 }
 
 } // namespace
@@ -114,7 +77,7 @@ TEST_F(Param, PricesAFamilyOfAProject)
         return;
     for (const char* opcion : {"2", "20 cm", "b"}) {
         SCOPED_TRACE(opcion);
-        const Cresultado_her r = corre_param(m_dir, {m_ruta, "MURO", opcion});
+        const Cejecucion r = corre_param(m_dir, {m_ruta, "MURO", opcion});
         ASSERT_EQ(r.estado, 0) << r.errores;
         EXPECT_NE(r.salida.find("digo\tMUROb\n"), std::string::npos) << r.salida;
         EXPECT_NE(r.salida.find("Resumen\tMuro de 20 cm\n"), std::string::npos) << r.salida;
@@ -128,7 +91,7 @@ TEST_F(Param, RefusesBadOptions)
     crea_obra();
     if (HasFatalFailure())
         return;
-    Cresultado_her r = corre_param(m_dir, {m_ruta, "MURO", "30 cm"});
+    Cejecucion r = corre_param(m_dir, {m_ruta, "MURO", "30 cm"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("mero de opciones incorrectas"), std::string::npos) << r.errores;
     r = corre_param(m_dir, {m_ruta, "MURO"});
@@ -148,7 +111,7 @@ TEST_F(Param, PricesAFamilyOfAnExchangeFile)
             ruta = std::string(base) + (base[0] ? archivo + 3 : archivo);
     if (ruta.empty())
         GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (../shared/anchors/bc3)";
-    const Cresultado_her r = corre_param(m_dir, {ruta, "SAA010", "2"});
+    const Cejecucion r = corre_param(m_dir, {ruta, "SAA010", "2"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("digo\tSAA010b\n"), std::string::npos) << r.salida;
     EXPECT_NE(r.salida.find("Precio\t11.28\n"), std::string::npos) << r.salida;
