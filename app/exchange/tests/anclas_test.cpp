@@ -7,18 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "app/exchange/fieBC3base.h"
+#include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/prueba_bc3.h"
 #include "framework/core/mem.h"
 
 namespace
 {
-
-std::string carpeta_anclas()
-{
-    if (const char* e = std::getenv("CUBREL_ANCLAS_BC3"); e && *e)
-        return e;
-    return ANCLAS_BC3;
-}
 
 struct Ancla {
     const char* archivo;

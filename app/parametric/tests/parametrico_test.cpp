@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/exchange/tests/anclas.h"
 #include "app/parametric/Cparametrico.h"
 #include "app/parametric/Cparint.h"
 #include "app/parametric/fuente_bc3.h"
@@ -410,14 +411,9 @@ class Anclas : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* d : {"../shared/anchors/bc3", "/work/shared/anchors/bc3"}) {
-            if (std::filesystem::is_directory(d)) {
-                m_dir = d;
-                break;
-            }
-        }
-        if (m_dir.empty())
-            GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (../shared/anchors/bc3)";
+        m_dir = carpeta_anclas();
+        if (m_dir.empty() || !std::filesystem::is_directory(m_dir))
+            GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (" << m_dir << ")";
     }
     // The price of a derived code with the interpreter and with the translated program.
     void precios(const char* archivo, const std::string& codigo, const char* familia, Cderivado& a,

@@ -10,6 +10,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/exchange/tests/anclas.h"
 #include "app/shell/tests/ejecuta_programa.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
@@ -104,12 +105,10 @@ TEST_F(Param, RefusesBadOptions)
 
 TEST_F(Param, PricesAFamilyOfAnExchangeFile)
 {
-    const char* archivo = "../shared/anchors/bc3/pycost__test_parametric_05.bc3";
-    std::string ruta;
-    for (const char* base : {"", "/work/"})
-        if (std::filesystem::exists(std::string(base) + (base[0] ? archivo + 3 : archivo)))
-            ruta = std::string(base) + (base[0] ? archivo + 3 : archivo);
-    if (ruta.empty())
+    const std::string carpeta = carpeta_anclas();
+    const std::string ruta =
+        carpeta.empty() ? std::string() : carpeta + "/pycost__test_parametric_05.bc3";
+    if (ruta.empty() || !std::filesystem::exists(ruta))
         GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (../shared/anchors/bc3)";
     const Cejecucion r = corre_param(m_dir, {ruta, "SAA010", "2"});
     ASSERT_EQ(r.estado, 0) << r.errores;
