@@ -28,30 +28,6 @@ Cejecucion ejecuta_cub(const fs::path& dir, const char* programa, std::vector<st
 
 const fs::path EJEMPLO = fs::path(CUBREL_EJEMPLOS) / "reforma.bc3";
 
-// Whether the importer still answers with its placeholder error: the end-to-end tests then
-// skip, and run by themselves once it lands.
-bool importador_pendiente()
-{
-    static const bool pendiente = [] {
-        const fs::path dir =
-            fs::temp_directory_path() / ("cubrel_pend_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        Cpresupuesto doc;
-        bool r = false;
-        if (doc.crea((dir / "p.qub").c_str()) == 0) {
-            Clistex archivos;
-            (void)archivos.agrega(EJEMPLO.c_str());
-            r = importa_bc3(doc, archivos, nullptr, false, false, nullptr, nullptr, nullptr, false,
-                            0) != 0 &&
-                std::strcmp(ultimo_error, "FIEBDC-3") == 0;
-            (void)doc.cierra();
-        }
-        fs::remove_all(dir);
-        return r;
-    }();
-    return pendiente;
-}
-
 } // namespace
 
 class Programa : public ::testing::Test
@@ -112,8 +88,6 @@ TEST_F(Programa, AnswersItsCommandLineWithoutADisplay)
 
 TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
 {
-    if (importador_pendiente())
-        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
     std::ofstream(m_dir / "reforma.qub") << "un proyecto anterior";
     const Cejecucion r = ejecuta_cub(m_dir, CUBREL, {"/importa", m_bc3.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
@@ -143,8 +117,6 @@ TEST_F(Programa, ImportsTheExampleIntoAProjectBesideIt)
 
 TEST_F(Programa, ImportLettersLeaveOutMeasurements)
 {
-    if (importador_pendiente())
-        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
     const Cejecucion r = ejecuta_cub(m_dir, CUBREL, {"/importa_d1m3", m_bc3.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
     const Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
@@ -157,8 +129,6 @@ TEST_F(Programa, ImportLettersLeaveOutMeasurements)
 
 TEST_F(Programa, ImportModeTakesTheProgramsTransferModes)
 {
-    if (importador_pendiente())
-        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
     // The mode file "actual" of the data folder named by dir= leaves the texts out.
     fs::create_directories(m_dir / "datos" / "Macros");
     std::ofstream(m_dir / "datos" / "Macros" / "actual.tra", std::ios::binary) << "mdsc=0\r\n";
@@ -179,8 +149,6 @@ TEST_F(Programa, ImportModeTakesTheProgramsTransferModes)
 
 TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
 {
-    if (importador_pendiente())
-        GTEST_SKIP() << "the FIEBDC-3 importer is still its placeholder";
     std::string volcados[2];
     for (int i = 0; i < 2; ++i) {
         const std::string p = (m_dir / ("p" + std::to_string(i) + ".qub")).string();
