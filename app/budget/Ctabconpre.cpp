@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/fases_relacion.h"
 #include "app/budget/medlin.h"
 #include "app/budget/numeracion.h"
 #include "app/budget/precios.h"
@@ -63,23 +64,6 @@ std::vector<Centrada_cp> entradas_cp(const std::string& t)
     }
     return r;
 }
-
-// The current phase set to 0 while it lives.
-class Cfase_cero_cp
-{
-public:
-    explicit Cfase_cero_cp(Cpresupuesto& d) : m_doc(d), m_fase(d.fase_actual())
-    {
-        d.pon_fase_actual(0);
-    }
-    ~Cfase_cero_cp() { m_doc.pon_fase_actual(m_fase); }
-    Cfase_cero_cp(const Cfase_cero_cp&) = delete;
-    Cfase_cero_cp& operator=(const Cfase_cero_cp&) = delete;
-
-private:
-    Cpresupuesto& m_doc;
-    int32_t m_fase;
-};
 
 } // namespace
 
@@ -272,7 +256,7 @@ int Ctabconpre::valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor)
         Ccampo* pre = busca_campo("pre");
         if (!pre)
             return error_campo(clave, "pre", valor);
-        Cfase_cero_cp cero(d);
+        Cfase_temporal cero(d, 0);
         return valor_descriptor(clave, *pre, valor);
     }
     if (es_nombre_cp(n, "amb") && d.fase_actual() != 0) {
@@ -375,7 +359,7 @@ int Ctabconpre::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
         Ccampo* pre = busca_campo("pre");
         if (!pre)
             return error_campo(ide, "pre", valor);
-        Cfase_cero_cp cero(d);
+        Cfase_temporal cero(d, 0);
         return graba_descriptor(ide, *pre, valor);
     }
     const int32_t fase = d.fase_actual();
