@@ -12,6 +12,7 @@
 #include "app/db/consultas.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/shell/tests/ejecuta_programa.h"
+#include "app/shell/tool/tests/herramienta_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -28,19 +29,9 @@ Cejecucion corre_param(const std::filesystem::path& dir, std::vector<std::string
 
 } // namespace
 
-class Param : public ::testing::Test
+class Param : public Cprueba_herramienta
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("cubrel_param_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_ruta = (m_dir / "obra.qub").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // MO1 (10 per hour), MT1 (2 per kg) and the family MURO$ of thickness 10 or 20.
     void crea_obra()
@@ -48,13 +39,7 @@ protected:
         Cpresupuesto doc;
         ASSERT_EQ(doc.crea(m_ruta.c_str()), 0) << ultimo_error;
         const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
-            Cdato c;
-            (void)c.pon_texto(cod);
-            const int32_t ide = doc.crea_registro("con", c, tip, cla);
-            EXPECT_GT(ide, 0) << ultimo_error;
-            const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
-            EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
-            return ide;
+            return Cprueba_herramienta::concepto(doc, cod, tip, cla, pre);
         };
         (void)concepto("MO1", 7, 1, 10);
         (void)concepto("MT1", 7, 3, 2);
@@ -67,8 +52,6 @@ protected:
         ASSERT_EQ(doc.cierra(), 0);
     }
 
-    std::filesystem::path m_dir;
-    std::string m_ruta;
 };
 
 TEST_F(Param, PricesAFamilyOfAProject)

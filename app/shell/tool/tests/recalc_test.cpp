@@ -15,6 +15,7 @@
 #include "framework/core/utf8.h"
 #include "platform/ado/Valor.h"
 #include "app/shell/tests/ejecuta_programa.h"
+#include "app/shell/tool/tests/herramienta_prueba.h"
 
 namespace
 {
@@ -39,19 +40,9 @@ std::vector<std::string> divide(const std::string& s, char c)
 
 } // namespace
 
-class Herramienta : public ::testing::Test
+class Herramienta : public Cprueba_herramienta
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("cubrel_her_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_ruta = (m_dir / "obra.qub").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // root -> C1 (2) -> U1 (3) -> MO1 (4, price 10); two phases, MO1 priced 11 in phase 2.
     void crea_obra()
@@ -59,13 +50,7 @@ protected:
         Cpresupuesto doc;
         ASSERT_EQ(doc.crea(m_ruta.c_str()), 0) << ultimo_error;
         const auto concepto = [&](const char* cod, int32_t tip, int32_t cla, double pre) {
-            Cdato c;
-            (void)c.pon_texto(cod);
-            const int32_t ide = doc.crea_registro("con", c, tip, cla);
-            EXPECT_GT(ide, 0) << ultimo_error;
-            const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
-            EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", doc, p), 0);
-            return ide;
+            return Cprueba_herramienta::concepto(doc, cod, tip, cla, pre);
         };
         const int32_t c1 = concepto("C1", 1, 0, 0);
         const int32_t u1 = concepto("U1", 2, 1, 0);
@@ -89,8 +74,6 @@ protected:
         ASSERT_EQ(doc.cierra(), 0);
     }
 
-    std::filesystem::path m_dir;
-    std::string m_ruta;
 };
 
 TEST_F(Herramienta, RecalcDumpsEveryConceptSorted)
