@@ -42,6 +42,7 @@ constexpr Corden_her ORDENES[] = {
     {"recalc", orden_recalc},
     {"import", orden_import},
     {"dump", orden_dump},
+    {"export", orden_export},
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
@@ -54,6 +55,7 @@ int uso_her()
                                 "órdenes: recalc PROYECTO [--dump]\n"
                                 "         import ARCHIVO --project PROYECTO [--log LOG]\n"
                                 "         dump PROYECTO\n"
+                                "         export PROYECTO ARCHIVO [--codes A,B] [--bcz]\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
                                 "         param PROYECTO FAMILIA OPCIONES..."));

@@ -40,6 +40,10 @@ std::string real_volcado(double x);
 /// existing one is refused) with the default transfer modes; the import information to the
 /// output.
 [[nodiscard]] int orden_import(int argc, char** argv, std::FILE* salida);
+/// export PROYECTO ARCHIVO [--codes A,B] [--bcz]: the project as a FIEBDC-3 file with the
+/// default transfer modes, leaving out the branches of the chapters named by --codes, or as a
+/// BCZ archive; the path written to the output.
+[[nodiscard]] int orden_export(int argc, char** argv, std::FILE* salida);
 /// dump PROYECTO: the project's concepts, labels, decomposition lines, texts, label links,
 /// terms and measurement lines as a sorted text without ides (UTF-8), to compare projects.
 [[nodiscard]] int orden_dump(int argc, char** argv, std::FILE* salida);
