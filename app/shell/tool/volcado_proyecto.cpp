@@ -74,6 +74,7 @@ struct Cvolcado {
     std::map<int32_t, std::string> conceptos;  // ide -> type, class and code
     std::map<int32_t, std::string> rotulos;    // ide -> label type and code
     std::map<int32_t, std::string> relaciones; // rcc ide -> parent, child and place
+    std::map<int32_t, std::string> terminos;   // ter ide -> term
 
     // What a reference field holds, as a key of the row it names.
     std::string referencia(const std::string& tabla, int32_t ide) const
@@ -87,6 +88,8 @@ struct Cvolcado {
             m = &relaciones;
         else if (tabla == "con")
             m = &conceptos;
+        else if (tabla == "ter")
+            m = &terminos;
         else if (const Ctabla_esq* e = busca_tabla_esquema(tabla.c_str());
                  e && e->def.tabla_base && std::string(e->def.tabla_base) == "con")
             m = &conceptos; // extensions of concepts share the concept's ide
@@ -129,6 +132,16 @@ struct Cvolcado {
             if (const int e = r.siguiente())
                 return e;
         }
+        Cconsulta t(doc);
+        if (t.ejecuta("select ide, cod from ter") == 0)
+            for (; !t.fin();) {
+                Cdato d[2];
+                if (t.lee_columna(0, d[0]) != 0 || t.lee_columna(1, d[1]) != 0)
+                    break;
+                terminos[d[0].entero()] = dato_volp(d[1], false);
+                if (t.siguiente() != 0)
+                    break;
+            }
         return 0;
     }
 
@@ -180,6 +193,8 @@ struct Cvolcado {
                     v = "#"; // filled in below
                 else if (!c.tabla_ref.empty() && d.tipo() != DATO_VACIO)
                     v = referencia(c.tabla_ref, d.entero());
+                else if (std::string(nombre) == "rct" && c.nombre == "ter")
+                    v = referencia("ter", d.entero()); // a term by its text, not its ide
                 else if (std::string(nombre) == "rcc" && c.nombre == "med")
                     v = d.tipo() == DATO_TEXTO && d.longitud() > 0 ? "*" : ""; // lines apart
                 else
@@ -253,7 +268,7 @@ struct Cvolcado {
 
 int vuelca_proyecto(Cpresupuesto& doc, std::string& texto)
 {
-    Cvolcado v{doc, {}, {}, {}};
+    Cvolcado v{doc, {}, {}, {}, {}};
     if (const int e = v.claves())
         return e;
     std::string r;
