@@ -973,7 +973,10 @@ int escBC3::escribe_bc3_e()
             sub(texto_valor(v[12]));
             sub(loc ? rotulo(loc).first : std::string());
             sub(loc ? rotulo(loc).second : std::string());
-            sub(pro ? rotulo(pro).second : std::string());
+            // A province read from a file is a label named by its text, without summary.
+            sub(!pro                          ? std::string()
+                : !rotulo(pro).second.empty() ? rotulo(pro).second
+                                              : rotulo(pro).first);
             sub("");
             sub(texto_valor(v[8]));
             sub(texto_valor(v[9]));

@@ -252,6 +252,41 @@ TEST_F(Exporta, MissingFolderIsAFailure)
     EXPECT_STRNE(ultimo_error, "");
 }
 
+TEST(ExportaCompleto, EntitiesFamiliesAndGraphicCopies)
+{
+    ASSERT_TRUE(usa_datos_programa());
+    prueba_bc3::Ccarpeta carpeta;
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.crea((carpeta.ruta() + "/obra.qub").c_str()), 0) << ultimo_error;
+    Clistex archivos, log;
+    (void)archivos.agrega(dato_exp("completo.bc3").c_str());
+    ASSERT_EQ(importa_bc3(doc, archivos, nullptr, false, false, &log, nullptr, nullptr, false, 0),
+              0)
+        << ultimo_error;
+    fs::create_directories(carpeta.ruta() + "/salida");
+    const std::string salida = carpeta.ruta() + "/salida/o.bc3";
+    ASSERT_EQ(exporta_bc3(doc, salida.c_str(), nullptr), 0) << ultimo_error;
+    std::string t = lee_exp(salida);
+    EXPECT_EQ(registros(t, "~E|"),
+              std::vector<std::string>{
+                  "~E|EMP1|Empresa de prueba|Nombre largo de la empresa|C\\Oficina central\\"
+                  "Calle Mayor 1\\28001\\Madrid\\Madrid\\\\910000000\\910000001\\Ana\\|"
+                  "B12345678\\www.ejemplo.es\\info@ejemplo.es\\|"});
+    // With a library the families carry no program and the global one is not written.
+    EXPECT_EQ(registros(t, "~P|"),
+              (std::vector<std::string>{"~P|||biblioteca.dll|", "~P|FAM001$||"}));
+    EXPECT_EQ(registros(t, "~G|"), std::vector<std::string>{"~G|P01|FOTO.PNG\\FALTA.png\\|"});
+    EXPECT_TRUE(fs::is_regular_file(carpeta.ruta() + "/salida/FOTO.PNG"));
+
+    // A graphic whose code would leave the folder is listed but never written outside it.
+    ASSERT_EQ(doc.ejecuta("update gra set cod='../fuera.png' where cod='FOTO.PNG'"), 0);
+    ASSERT_EQ(exporta_bc3(doc, salida.c_str(), nullptr), 0) << ultimo_error;
+    t = lee_exp(salida);
+    EXPECT_EQ(registros(t, "~G|"), std::vector<std::string>{"~G|P01|../fuera.png\\FALTA.png\\|"});
+    EXPECT_FALSE(fs::exists(carpeta.ruta() + "/fuera.png"));
+    (void)doc.cierra();
+}
+
 TEST(EscribeBc3, SmallRules)
 {
     struct Caso {
