@@ -3,6 +3,7 @@
 #include "app/exchange/exporta.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,10 +18,13 @@
 #include "app/db/Cconsulta.h"
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/prueba_bc3.h"
+#include "app/works/fases.h"
 #include "framework/core/fecha.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/sys/arczip.h"
 #include "platform/ado/Valor.h"
 
@@ -116,6 +120,45 @@ TEST_F(Exporta, WholeProjectMatchesGoldenFiles)
                         "DUP|"),
               std::string::npos);
     EXPECT_NE(t850.find("Sal\xA2n"), std::string::npos);
+}
+
+TEST_F(Exporta, CertificationOfAPhase)
+{
+    // Information type 3 in phase 2 dated 15 March 2024: the certification fields of "~V".
+    ASSERT_EQ(doc_.cabecera().pon_valor_entero("tipoFichero", 3), 0);
+    ASSERT_EQ(crea_fase(doc_, "Primera", 20240215), 0) << ultimo_error;
+    ASSERT_EQ(crea_fase(doc_, "Segunda", 20240315), 0) << ultimo_error;
+    ASSERT_EQ(pon_fase_actual(doc_, 2), 0) << ultimo_error;
+    const std::string t = exporta();
+    const std::string v = registros(t, "~V")[0];
+    EXPECT_EQ(v.substr(v.size() - 14), "|3|2|15032024|");
+    // The prices and lines of the phase are read from the phase tables.
+    EXPECT_EQ(registros(t, "~C|MO01|").size(), 1u);
+    EXPECT_FALSE(registros(t, "~D|P01|").empty());
+}
+
+// Stops the running operation at its first decomposition record.
+class Cpersona_para : public Cpersona_terminal
+{
+public:
+    explicit Cpersona_para(const Copciones_terminal& o) : Cpersona_terminal(o) {}
+    int texto(const char* t) override
+    {
+        return std::strncmp(t, "D: ", 3) == 0 ? 1 : Cpersona_terminal::texto(t);
+    }
+};
+
+TEST_F(Exporta, InterruptKeepsWhatWasWritten)
+{
+    Copciones_terminal o;
+    o.barra = Cbarra_terminal::nunca;
+    Cpersona_para para(o);
+    Cinstala_persona instala(para);
+    const std::string salida = carpeta_.ruta() + "/salida.bc3";
+    EXPECT_EQ(exporta_bc3(doc_, salida.c_str(), nullptr), EXPORTA_INTERRUMPIDA);
+    const std::string t = lee_exp(salida);
+    EXPECT_EQ(registros(t, "~C").size(), 10u);
+    EXPECT_TRUE(registros(t, "~D").empty());
 }
 
 TEST_F(Exporta, LongTextsAreWrittenWhole)
