@@ -225,6 +225,9 @@ private:
     int escribe_bc3_d();
     int escribe_bc3_mediciones(double total);
     int escribe_bc3_m(int32_t padre, const std::string& codigo_padre, const std::string& prefijo);
+    int escribe_bc3_m_sueltas();
+    /// The `~M` line group of a stored measurement.
+    int lineas_medicion(int32_t linea, const std::string& med, std::string& lineas);
     int escribe_bc3_p();
     int escribe_bc3_e();
     int escribe_bc3_t();
@@ -263,7 +266,8 @@ private:
     int32_t m_fase = 0;
     std::set<int32_t> m_excluidos;
     std::set<int32_t> m_cierre;
-    std::set<int32_t> m_camino; // chapters of the measurement walk from the start down
+    std::set<int32_t> m_camino;  // chapters of the measurement walk from the start down
+    std::set<int32_t> m_medidas; // lines whose measurement the walk wrote
     std::unordered_map<int32_t, std::vector<int32_t>> m_padres;
     std::unordered_map<int32_t, double> m_precios; // concept prices for the client-firm flag
     std::unordered_map<int32_t, std::pair<std::string, std::string>> m_rotulos; // code, summary
@@ -802,7 +806,81 @@ int escBC3::escribe_bc3_mediciones(double total)
                 break;
             }
     m_camino = {inicio};
-    return escribe_bc3_m(inicio, RAIZ_ESC, "");
+    if (const int e = escribe_bc3_m(inicio, RAIZ_ESC, ""))
+        return e;
+    return total == 0 ? escribe_bc3_m_sueltas() : 0;
+}
+
+int escBC3::lineas_medicion(int32_t linea, const std::string& med, std::string& lineas)
+{
+    Clis b(1);
+    if (b.inserta(-1, static_cast<int>(med.size()), med.data()) != 0)
+        return -1;
+    if (const int e = descomprime_lista(b))
+        return e;
+    gesmed m(&m_doc, m_fase);
+    m.pon_relacion(linea);
+    if (b.numero() > 0)
+        if (const int e = m.analiza(std::string_view(b.datos(), static_cast<size_t>(b.numero()))))
+            return e;
+    (void)m.exporta_bc3(lineas, false);
+    return 0;
+}
+
+int escBC3::escribe_bc3_m_sueltas()
+{
+    // The walk from the root only goes down through chapters: the measured lines of unit
+    // items, and those of branches outside the root's tree, follow without positions (their
+    // parent and child name the line), so that no measurement is lost.
+    const std::string f1 = filtro_exportacion_sql(m_op, "con1", false);
+    const std::string f2 = filtro_exportacion_sql(m_op, "con2", false);
+    std::string sql;
+    if (m_fase > 0)
+        sql =
+            formatea("select rcc.ide, fasrcc.can, fasrcc.med, con1.ide,con1.tip,con1.cla,con1.cod, "
+                     "con2.ide,con2.tip,con2.cla,con2.cod, con1.codpar "
+                     "from rcc, fasrcc, con as con1, con as con2 where fasrcc.med is not null "
+                     "and con1.ide=rcc.com %s and con2.ide=rcc.des %s and fasrcc.rcc=rcc.ide "
+                     "and fasrcc.fas=%d and fasrcc.can<>0 order by con1.cod, rcc.pos",
+                     f1.c_str(), f2.c_str(), m_fase);
+    else
+        sql = formatea("select rcc.ide, rcc.can, rcc.med, con1.ide,con1.tip,con1.cla,con1.cod, "
+                       "con2.ide,con2.tip,con2.cla,con2.cod, con1.codpar "
+                       "from rcc, con as con1, con as con2 where rcc.med is not null "
+                       "and con1.ide=rcc.com %s and con2.ide=rcc.des %s order by con1.cod, rcc.pos",
+                       f1.c_str(), f2.c_str());
+    Cconsulta q(m_doc);
+    if (consulta(q, sql) != 0)
+        return -1;
+    const int decm = m_doc.ajustes().decm;
+    while (!q.fin()) {
+        ado::Valor v[12];
+        for (int i = 0; i < 12; ++i)
+            if (q.valor_columna_n(i, v[i]) != 0)
+                return -1;
+        const int32_t linea = entero_valor(v[0]);
+        const int32_t p = entero_valor(v[3]), pt = entero_valor(v[4]);
+        const int32_t h = entero_valor(v[7]), ht = entero_valor(v[8]);
+        const std::string med = texto_valor(v[2]);
+        if (m_medidas.count(linea) == 0 && !med.empty() && texto_valor(v[11]).empty() &&
+            exporta_concepto(p) && exporta_concepto(h) && !sin_precio(p, pt) &&
+            !sin_precio(h, ht)) {
+            const std::string cp = codigo_bc3(p, pt, entero_valor(v[5]), texto_valor(v[6]));
+            const std::string ch = codigo_bc3(h, ht, entero_valor(v[9]), texto_valor(v[10]));
+            if (const int e = avisa("M: %s", ch))
+                return e;
+            std::string lineas;
+            if (const int e = lineas_medicion(linea, med, lineas))
+                return e;
+            pon("~M|" + cp + "\\" + ch + "||" + decimales_esc(real_valor(v[1]), decm) + "|");
+            pon(lineas);
+            pon('|');
+            fin_linea();
+        }
+        if (q.siguiente() != 0)
+            return -1;
+    }
+    return vuelca(false);
 }
 
 int escBC3::escribe_bc3_m(int32_t padre, const std::string& codigo_padre,
@@ -854,23 +932,14 @@ int escBC3::escribe_bc3_m(int32_t padre, const std::string& codigo_padre,
         const std::string camino = codigo_padre + "\\" + codigo;
         const std::string pos = prefijo + (prefijo.empty() ? "" : "\\") + std::to_string(posicion);
         if (!r.med.empty()) {
-            Clis b(1);
-            if (b.inserta(-1, static_cast<int>(r.med.size()), r.med.data()) != 0)
-                return -1;
-            if (const int e = descomprime_lista(b))
-                return e;
-            gesmed m(&m_doc, m_fase);
-            m.pon_relacion(r.linea);
-            if (b.numero() > 0)
-                if (const int e =
-                        m.analiza(std::string_view(b.datos(), static_cast<size_t>(b.numero()))))
-                    return e;
             std::string lineas;
-            (void)m.exporta_bc3(lineas, false);
+            if (const int e = lineas_medicion(r.linea, r.med, lineas))
+                return e;
             pon("~M|" + camino + "|" + pos + "|" + decimales_esc(r.can, decm) + "|");
             pon(lineas);
             pon('|');
             fin_linea();
+            m_medidas.insert(r.linea);
         } else if (r.tip != 1 && m_op.mdes == 0) {
             pon("~M|" + camino + "|" + pos + "|" + decimales_esc(r.can, decm) + "||");
             fin_linea();

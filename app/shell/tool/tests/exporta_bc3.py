@@ -26,8 +26,6 @@ import tempfile
 #    of the export ask; a value typed with more decimals comes back rounded.
 #  - specification sections are written only when the project has specification texts.
 #  - the import marks every scope price it reads as typed by hand ("vr" in the price texts).
-#  - the measurement walk goes down from the root through chapters: measurements of lines
-#    under unit items or outside the root's tree are not written.
 RECORDADOS = re.compile(r"\tbc3(pre|can|amb)=[^\t\n]*")
 
 
@@ -85,17 +83,10 @@ def compara(d1, d2, nombre):
         la, lb = a.get(sec, []), b.get(sec, [])
         if la == lb:
             continue
-        if sec in ("rcc", "mediciones"):
-            # Lines whose measurement was not written (see above) lose it; the rest must
-            # match up to the rounding of the written decimals.
-            sa = [re.sub(r"\tmed=\*", "\tmed=", l) for l in la]
-            sb = [re.sub(r"\tmed=\*", "\tmed=", l) for l in lb]
-            if sec == "mediciones":
-                claves_b = {l.split("\t")[0] for l in lb}
-                sa = [l for l in la if l.split("\t")[0] in claves_b]
-            if len(sa) == len(sb) and all(x == y or numeros_redondeados(x, y)
-                                          for x, y in zip(sa, sb)):
-                continue
+        # Quantities and dimensions written with the project's decimals.
+        if sec in ("rcc", "mediciones") and len(la) == len(lb) and all(
+                x == y or numeros_redondeados(x, y) for x, y in zip(la, lb)):
+            continue
         fallos.append("%s [%s]: %d lines against %d" % (nombre, sec, len(la), len(lb)))
         for x, y in zip(la, lb):
             if x != y:
