@@ -837,14 +837,14 @@ int escBC3::escribe_bc3_m_sueltas()
     std::string sql;
     if (m_fase > 0)
         sql =
-            formatea("select rcc.ide, fasrcc.can, fasrcc.med, con1.ide,con1.tip,con1.cla,con1.cod, "
+            formatea("select rcc.ide, fasrcc.can, fasrcc.ide, con1.ide,con1.tip,con1.cla,con1.cod, "
                      "con2.ide,con2.tip,con2.cla,con2.cod, con1.codpar "
                      "from rcc, fasrcc, con as con1, con as con2 where fasrcc.med is not null "
                      "and con1.ide=rcc.com %s and con2.ide=rcc.des %s and fasrcc.rcc=rcc.ide "
                      "and fasrcc.fas=%d and fasrcc.can<>0 order by con1.cod, rcc.pos",
                      f1.c_str(), f2.c_str(), m_fase);
     else
-        sql = formatea("select rcc.ide, rcc.can, rcc.med, con1.ide,con1.tip,con1.cla,con1.cod, "
+        sql = formatea("select rcc.ide, rcc.can, rcc.ide, con1.ide,con1.tip,con1.cla,con1.cod, "
                        "con2.ide,con2.tip,con2.cla,con2.cod, con1.codpar "
                        "from rcc, con as con1, con as con2 where rcc.med is not null "
                        "and con1.ide=rcc.com %s and con2.ide=rcc.des %s order by con1.cod, rcc.pos",
@@ -861,21 +861,32 @@ int escBC3::escribe_bc3_m_sueltas()
         const int32_t linea = entero_valor(v[0]);
         const int32_t p = entero_valor(v[3]), pt = entero_valor(v[4]);
         const int32_t h = entero_valor(v[7]), ht = entero_valor(v[8]);
-        const std::string med = texto_valor(v[2]);
-        if (m_medidas.count(linea) == 0 && !med.empty() && texto_valor(v[11]).empty() &&
-            exporta_concepto(p) && exporta_concepto(h) && !sin_precio(p, pt) &&
-            !sin_precio(h, ht)) {
+        if (m_medidas.count(linea) == 0 && texto_valor(v[11]).empty() && exporta_concepto(p) &&
+            exporta_concepto(h) && !sin_precio(p, pt) && !sin_precio(h, ht)) {
             const std::string cp = codigo_bc3(p, pt, entero_valor(v[5]), texto_valor(v[6]));
             const std::string ch = codigo_bc3(h, ht, entero_valor(v[9]), texto_valor(v[10]));
             if (const int e = avisa("M: %s", ch))
                 return e;
+            // The stored lines are read only for the few lines the walk missed.
+            std::string med;
+            {
+                Cconsulta qm(m_doc);
+                if (qm.ejecutaf("select med from %s where ide=%d", m_fase > 0 ? "fasrcc" : "rcc",
+                                entero_valor(v[2])) != 0)
+                    return -1;
+                ado::Valor x;
+                if (!qm.fin() && qm.valor_columna_n(0, x) == 0)
+                    med = texto_valor(x);
+            }
             std::string lineas;
-            if (const int e = lineas_medicion(linea, med, lineas))
-                return e;
-            pon("~M|" + cp + "\\" + ch + "||" + decimales_esc(real_valor(v[1]), decm) + "|");
-            pon(lineas);
-            pon('|');
-            fin_linea();
+            if (!med.empty()) {
+                if (const int e = lineas_medicion(linea, med, lineas))
+                    return e;
+                pon("~M|" + cp + "\\" + ch + "||" + decimales_esc(real_valor(v[1]), decm) + "|");
+                pon(lineas);
+                pon('|');
+                fin_linea();
+            }
         }
         if (q.siguiente() != 0)
             return -1;
