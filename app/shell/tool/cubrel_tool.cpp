@@ -45,6 +45,7 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
+    {"convierte", orden_convierte},
 };
 
 int uso_her()
@@ -56,7 +57,8 @@ int uso_her()
                                 "         dump PROYECTO\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
-                                "         param PROYECTO FAMILIA OPCIONES..."));
+                                "         param PROYECTO FAMILIA OPCIONES...\n"
+                                "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]"));
     return SALIDA_USO;
 }
 

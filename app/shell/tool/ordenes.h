@@ -46,3 +46,9 @@ std::string real_volcado(double x);
 
 /// The text of orden_dump for an open project. 0 or the error.
 [[nodiscard]] int vuelca_proyecto(Cpresupuesto& doc, std::string& texto);
+
+/// convierte mydas|fie1|epre ARCHIVO... [--out SALIDA] [--project PROYECTO]: the older-format
+/// files converted into one FIEBDC-3 file (by default "defecto.bc3" of the temporary folder),
+/// whose path goes to the output; with --project it is then imported into that new project
+/// and the import information goes to the output.
+[[nodiscard]] int orden_convierte(int argc, char** argv, std::FILE* salida);

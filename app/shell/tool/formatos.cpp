@@ -1,0 +1,88 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/exchange/epre.h"
+#include "app/exchange/fie1.h"
+#include "app/exchange/mydas.h"
+#include "app/shell/importacion.h"
+#include "framework/core/lengua.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
+#include "ordenes.h"
+
+namespace
+{
+
+int error_fmt()
+{
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+    return SALIDA_FALLO;
+}
+
+int uso_fmt(const char* texto)
+{
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr, texto);
+    return SALIDA_USO;
+}
+
+} // namespace
+
+int orden_convierte(int argc, char** argv, std::FILE* salida)
+{
+    const char* uso = LEN("uso: cubrel-tool convierte mydas|fie1|epre ARCHIVO... [--out SALIDA] "
+                          "[--project PROYECTO]");
+    if (argc < 2)
+        return uso_fmt(uso);
+    const std::string formato = argv[0];
+    decltype(&convierte_mydas) conversor = nullptr;
+    const char* titulo = nullptr;
+    if (formato == "mydas") {
+        conversor = &convierte_mydas;
+        titulo = LEN("Importando Mydas");
+    } else if (formato == "fie1") {
+        conversor = &convierte_fie1;
+        titulo = LEN("Importando FIE-1");
+    } else if (formato == "epre") {
+        conversor = &convierte_epre;
+        titulo = LEN("Importando EPRE");
+    } else
+        return uso_fmt(uso);
+    Clistex archivos;
+    std::string destino;
+    Copciones_importacion opciones;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            destino = de_utf8(argv[++i]);
+        else if (std::strcmp(argv[i], "--project") == 0 && i + 1 < argc)
+            opciones.proyecto = argv[++i];
+        else if (argv[i][0] != '-')
+            (void)archivos.agrega(de_utf8(argv[i]).c_str());
+        else
+            return uso_fmt(uso);
+    }
+    // Without a destination the file is "defecto.bc3" of the temporary folder.
+    if (destino.empty()) {
+        const char* t = dirtemporal("defecto", "bc3");
+        if (!t)
+            return error_fmt();
+        destino = t;
+    }
+    persona().abre_proceso(titulo);
+    const int r = conversor(archivos, destino.c_str());
+    persona().cierra_proceso();
+    if (r != 0)
+        return error_fmt();
+    if (opciones.proyecto.empty()) {
+        std::fprintf(salida, "%s\n", a_utf8(destino).c_str());
+        return std::fflush(salida) == 0 ? 0 : SALIDA_FALLO;
+    }
+    std::string informe;
+    if (importa_archivo_nuevo(a_utf8(destino), opciones, informe) != 0)
+        return error_fmt();
+    std::fputs(informe.c_str(), salida);
+    return std::fflush(salida) == 0 ? 0 : SALIDA_FALLO;
+}
