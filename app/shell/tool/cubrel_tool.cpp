@@ -46,6 +46,7 @@ constexpr Corden_her ORDENES[] = {
     {"medicion", orden_medicion},
     {"param", orden_param},
     {"convierte", orden_convierte},
+    {"xca", orden_xca},
 };
 
 int uso_her()
@@ -58,7 +59,8 @@ int uso_her()
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
                                 "         param PROYECTO FAMILIA OPCIONES...\n"
-                                "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]"));
+                                "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"
+                                "         xca PROYECTO ARCHIVO..."));
     return SALIDA_USO;
 }
 

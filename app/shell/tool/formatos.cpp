@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/budget/Cpresupuesto.h"
+#include "app/exchange/allplan.h"
 #include "app/exchange/epre.h"
 #include "app/exchange/fie1.h"
 #include "app/exchange/mydas.h"
@@ -29,7 +31,47 @@ int uso_fmt(const char* texto)
     return SALIDA_USO;
 }
 
+// Opens an existing project (UTF-8 path) for the verb; false after showing why.
+bool abre_fmt(Cpresupuesto& doc, const char* ruta, int edicion)
+{
+    const std::string camino = de_utf8(ruta);
+    if (doc.abre(camino.c_str(), edicion, 0) != 0) {
+        const std::string texto = ultimo_error;
+        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
+                            texto.c_str());
+        (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+        return false;
+    }
+    return true;
+}
+
+// Closes the project; the verb's status, or a failure when the close failed.
+int cierra_fmt(Cpresupuesto& doc, int estado)
+{
+    if (doc.cierra() != 0 && estado == 0)
+        return error_fmt();
+    return estado;
+}
+
 } // namespace
+
+int orden_xca(int argc, char** argv, std::FILE* salida)
+{
+    if (argc < 2 || argv[0][0] == '-')
+        return uso_fmt(LEN("uso: cubrel-tool xca PROYECTO ARCHIVO..."));
+    Cpresupuesto doc;
+    if (!abre_fmt(doc, argv[0], 1))
+        return SALIDA_FALLO;
+    for (int i = 1; i < argc; ++i) {
+        const std::string archivo = de_utf8(argv[i]);
+        if (importa_xca(doc, archivo.c_str()) != 0) {
+            (void)error_fmt();
+            return cierra_fmt(doc, SALIDA_FALLO);
+        }
+        std::fprintf(salida, "%s\n", argv[i]);
+    }
+    return cierra_fmt(doc, std::fflush(salida) == 0 ? 0 : SALIDA_FALLO);
+}
 
 int orden_convierte(int argc, char** argv, std::FILE* salida)
 {

@@ -52,3 +52,6 @@ std::string real_volcado(double x);
 /// whose path goes to the output; with --project it is then imported into that new project
 /// and the import information goes to the output.
 [[nodiscard]] int orden_convierte(int argc, char** argv, std::FILE* salida);
+/// xca PROYECTO ARCHIVO...: AllPlan take-off files appended as measurement lines to the
+/// project; each file's name goes to the output once imported.
+[[nodiscard]] int orden_xca(int argc, char** argv, std::FILE* salida);
