@@ -21,6 +21,8 @@ public:
     Cxml(const Cxml&) = delete;
     Cxml& operator=(const Cxml&) = delete;
 
+    /// Releases the document.
+    void vacia() { m_doc.reset(); }
     /// Creates the document when there is none and appends a root element `nombre`.
     int crea(const char* nombre);
     /// Replaces the document by the file's (path 1252). A parse error is shown as a warning

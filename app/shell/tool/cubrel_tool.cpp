@@ -47,6 +47,7 @@ constexpr Corden_her ORDENES[] = {
     {"param", orden_param},
     {"convierte", orden_convierte},
     {"xca", orden_xca},
+    {"bc4", orden_bc4},
 };
 
 int uso_her()
@@ -60,7 +61,8 @@ int uso_her()
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
                                 "         param PROYECTO FAMILIA OPCIONES...\n"
                                 "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"
-                                "         xca PROYECTO ARCHIVO..."));
+                                "         xca PROYECTO ARCHIVO...\n"
+                                "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO"));
     return SALIDA_USO;
 }
 

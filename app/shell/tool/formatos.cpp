@@ -4,6 +4,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/exchange/allplan.h"
+#include "app/exchange/bc4.h"
 #include "app/exchange/epre.h"
 #include "app/exchange/fie1.h"
 #include "app/exchange/mydas.h"
@@ -14,6 +15,7 @@
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/caminos.h"
+#include "framework/sys/xml.h"
 #include "ordenes.h"
 
 namespace
@@ -71,6 +73,34 @@ int orden_xca(int argc, char** argv, std::FILE* salida)
         std::fprintf(salida, "%s\n", argv[i]);
     }
     return cierra_fmt(doc, std::fflush(salida) == 0 ? 0 : SALIDA_FALLO);
+}
+
+int orden_bc4(int argc, char** argv, std::FILE* salida)
+{
+    const char* uso = LEN("uso: cubrel-tool bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO");
+    if (argc == 3 && std::strcmp(argv[0], "exporta") == 0) {
+        Cpresupuesto doc;
+        if (!abre_fmt(doc, argv[1], 0))
+            return SALIDA_FALLO;
+        Cxml xml;
+        if (exporta_bc4(nullptr, xml, doc, de_utf8(argv[2]).c_str()) != 0) {
+            (void)error_fmt();
+            return cierra_fmt(doc, SALIDA_FALLO);
+        }
+        return cierra_fmt(doc, 0);
+    }
+    if (argc == 2 && std::strcmp(argv[0], "importa") == 0) {
+        Cxml xml;
+        std::string proyecto;
+        if (importa_bc4(xml, de_utf8(argv[1]).c_str(), &proyecto) != 0)
+            return error_fmt();
+        // Declined (or unanswered): nothing was made.
+        if (proyecto.empty())
+            return SALIDA_FALLO;
+        std::fprintf(salida, "%s\n", proyecto.c_str());
+        return std::fflush(salida) == 0 ? 0 : SALIDA_FALLO;
+    }
+    return uso_fmt(uso);
 }
 
 int orden_convierte(int argc, char** argv, std::FILE* salida)

@@ -55,3 +55,6 @@ std::string real_volcado(double x);
 /// xca PROYECTO ARCHIVO...: AllPlan take-off files appended as measurement lines to the
 /// project; each file's name goes to the output once imported.
 [[nodiscard]] int orden_xca(int argc, char** argv, std::FILE* salida);
+/// bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO: the budget written as a bc4 document, or
+/// a bc4 document read into a new project beside it (its path to the output).
+[[nodiscard]] int orden_bc4(int argc, char** argv, std::FILE* salida);
