@@ -48,6 +48,7 @@ constexpr Corden_her ORDENES[] = {
     {"convierte", orden_convierte},
     {"xca", orden_xca},
     {"bc4", orden_bc4},
+    {"inx", orden_inx},
 };
 
 int uso_her()
@@ -62,7 +63,9 @@ int uso_her()
                                 "         param PROYECTO FAMILIA OPCIONES...\n"
                                 "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"
                                 "         xca PROYECTO ARCHIVO...\n"
-                                "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO"));
+                                "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO\n"
+                                "         inx exporta PROYECTO ARCHIVO | importa PROYECTO "
+                                "ARCHIVO..."));
     return SALIDA_USO;
 }
 

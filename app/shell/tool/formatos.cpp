@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/traslada.h"
 #include "app/exchange/allplan.h"
 #include "app/exchange/bc4.h"
 #include "app/exchange/epre.h"
 #include "app/exchange/fie1.h"
+#include "app/exchange/inx.h"
 #include "app/exchange/mydas.h"
 #include "app/shell/importacion.h"
 #include "framework/core/lengua.h"
@@ -99,6 +101,40 @@ int orden_bc4(int argc, char** argv, std::FILE* salida)
             return SALIDA_FALLO;
         std::fprintf(salida, "%s\n", proyecto.c_str());
         return std::fflush(salida) == 0 ? 0 : SALIDA_FALLO;
+    }
+    return uso_fmt(uso);
+}
+
+int orden_inx(int argc, char** argv, std::FILE* salida)
+{
+    const char* uso =
+        LEN("uso: cubrel-tool inx exporta PROYECTO ARCHIVO | importa PROYECTO ARCHIVO...");
+    if (argc == 3 && std::strcmp(argv[0], "exporta") == 0) {
+        Cpresupuesto doc;
+        if (!abre_fmt(doc, argv[1], 0))
+            return SALIDA_FALLO;
+        if (exporta_inx(doc, de_utf8(argv[2]).c_str()) != 0) {
+            (void)error_fmt();
+            return cierra_fmt(doc, SALIDA_FALLO);
+        }
+        return cierra_fmt(doc, 0);
+    }
+    if (argc >= 3 && std::strcmp(argv[0], "importa") == 0) {
+        Cpresupuesto doc;
+        if (!abre_fmt(doc, argv[1], 1))
+            return SALIDA_FALLO;
+        Clistex archivos, mensajes;
+        for (int i = 2; i < argc; ++i)
+            (void)archivos.agrega(de_utf8(argv[i]).c_str());
+        const Ctraslada modos;
+        const int r = importa_inx(doc, archivos, &modos, mensajes);
+        for (int i = 0; i < mensajes.numero(); ++i)
+            std::fprintf(salida, "%s\n", a_utf8(mensajes.texto(i)).c_str());
+        if (r != 0) {
+            (void)error_fmt();
+            return cierra_fmt(doc, SALIDA_FALLO);
+        }
+        return cierra_fmt(doc, std::fflush(salida) == 0 ? 0 : SALIDA_FALLO);
     }
     return uso_fmt(uso);
 }

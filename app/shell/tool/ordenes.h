@@ -58,3 +58,7 @@ std::string real_volcado(double x);
 /// bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO: the budget written as a bc4 document, or
 /// a bc4 document read into a new project beside it (its path to the output).
 [[nodiscard]] int orden_bc4(int argc, char** argv, std::FILE* salida);
+/// inx exporta PROYECTO ARCHIVO | importa PROYECTO ARCHIVO...: every table of the project
+/// written as an INX file, or INX files read into an existing project (its messages to the
+/// output).
+[[nodiscard]] int orden_inx(int argc, char** argv, std::FILE* salida);
