@@ -158,3 +158,9 @@ int convierte_epre(const Clistex& archivos, const char* salida)
     }
     return s.cierra();
 }
+
+int importa_epre(Cpresupuesto& doc, const Clistex& archivos, Clistex* log)
+{
+    return conversor::importa_convertido(doc, archivos, log, &convierte_epre,
+                                         LEN("Importando EPRE"));
+}

@@ -214,3 +214,9 @@ int convierte_fie1(const Clistex& archivos, const char* salida)
     }
     return s.cierra();
 }
+
+int importa_fie1(Cpresupuesto& doc, const Clistex& archivos, Clistex* log)
+{
+    return conversor::importa_convertido(doc, archivos, log, &convierte_fie1,
+                                         LEN("Importando FIE-1"));
+}

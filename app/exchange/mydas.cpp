@@ -311,3 +311,9 @@ int convierte_mydas(const Clistex& archivos, const char* salida)
     }
     return s.cierra();
 }
+
+int importa_mydas(Cpresupuesto& doc, const Clistex& archivos, Clistex* log)
+{
+    return conversor::importa_convertido(doc, archivos, log, &convierte_mydas,
+                                         LEN("Importando Mydas"));
+}

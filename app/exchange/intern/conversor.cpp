@@ -9,7 +9,11 @@
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "app/budget/traslada.h"
+#include "app/exchange/importa.h"
+#include "framework/core/listex.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 
 namespace conversor
 {
@@ -172,6 +176,29 @@ int Csalida::cierra()
 bool progreso(const std::string& texto)
 {
     return persona().texto(texto.c_str()) != 0;
+}
+
+} // namespace conversor
+
+namespace conversor
+{
+
+int importa_convertido(Cpresupuesto& doc, const Clistex& archivos, Clistex* log,
+                       int (*convierte)(const Clistex&, const char*), const char* titulo)
+{
+    const char* t = dirtemporal("defecto", "bc3");
+    if (!t)
+        return -1;
+    const std::string defecto = t;
+    {
+        Cproceso_persona proceso(titulo);
+        if (const int e = convierte(archivos, defecto.c_str()))
+            return e;
+    }
+    Clistex uno;
+    (void)uno.agrega(defecto.c_str());
+    Ctraslada modos("actual");
+    return importa_bc3(doc, uno, &modos, false, false, log, nullptr, nullptr, false, 0);
 }
 
 } // namespace conversor

@@ -76,3 +76,17 @@ private:
 bool progreso(const std::string& texto);
 
 } // namespace conversor
+
+class Clistex;
+class Cpresupuesto;
+
+namespace conversor
+{
+
+/// Converts with `convierte` into "defecto.bc3" of the temporary folder under the progress
+/// `titulo`, then imports that file into the project with the program's transfer modes.
+[[nodiscard]] int importa_convertido(Cpresupuesto& doc, const Clistex& archivos, Clistex* log,
+                                     int (*convierte)(const Clistex&, const char*),
+                                     const char* titulo);
+
+} // namespace conversor

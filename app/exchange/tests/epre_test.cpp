@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/exchange/tests/conversor_prueba.h"
+#include "app/exchange/tests/proyecto_prueba.h"
 #include "framework/core/mem.h"
 #include "framework/sys/dbf.h"
 
@@ -65,4 +66,19 @@ TEST(Epre, TablesRefused)
         EXPECT_NE(convierte(convierte_epre, lista({d.archivo("e.dsc", b)}), salida), 0);
         EXPECT_NE(std::string(ultimo_error).find(c.error), std::string::npos) << ultimo_error;
     }
+}
+
+TEST(Epre, ImportIntoTheOpenProject)
+{
+    prueba_bc3::Ccarpeta c;
+    prueba_proyecto::Cobra_prueba obra(c);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    Clistex log;
+    ASSERT_EQ(importa_epre(obra.doc(), lista({datos("epre/edif.dsc")}), &log), 0) << ultimo_error;
+    Ccontab& con = obra.doc().conceptos();
+    const int32_t muro = con.busca("eE4.001");
+    ASSERT_GT(muro, 0);
+    EXPECT_DOUBLE_EQ(con.pre(muro), 125.4);
+    EXPECT_EQ(con.tip(con.busca("eE4")), 1); // the chapter "eE4#"
+    EXPECT_GT(con.busca("eE4.002B"), 0);
 }
