@@ -50,7 +50,8 @@ Clinea_xca campos_xca(const std::string& linea)
 
 int32_t relacion_xca(Cpresupuesto& doc, int32_t padre, int32_t hijo)
 {
-    const ado::Valor p[] = {ado::Valor(static_cast<int>(padre)), ado::Valor(static_cast<int>(hijo))};
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(padre)),
+                            ado::Valor(static_cast<int>(hijo))};
     const int32_t r = entero_sql(doc, "select ide from rcc where com=? and des=? order by pos", p);
     if (r)
         return r;
@@ -154,8 +155,7 @@ int importa_lineas_xca(Cpresupuesto& doc, conversor::Clineas& lineas)
             (void)error_pon(LEN("Proceso interrumpido"));
             return 1;
         }
-        const int32_t relacion =
-            allplan_linea(c.f[1].c_str(), doc, c.f[2].c_str(), c.f[3].c_str());
+        const int32_t relacion = allplan_linea(c.f[1].c_str(), doc, c.f[2].c_str(), c.f[3].c_str());
         if (relacion == 0)
             return 1;
         lista.limpia();

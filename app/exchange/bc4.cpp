@@ -32,30 +32,37 @@ struct Cajuste_bc4 {
     bool leido;
 };
 constexpr Cajuste_bc4 AJUSTES_BC4[] = {
-    {"CI", "coeci", false, true},    {"GG", "coegg", false, true},
-    {"BI", "coebi", false, true},    {"BAJA", "coead", false, true},
-    {"IVA", "coeiva", false, true},  {"DRC", "decm", true, false},
-    {"DC", "deci", true, true},      {"DFS", "decdfs", true, true},
-    {"DRS", "decr", true, true},     {"DUO", "decu", true, true},
-    {"DI", "decp", true, true},      {"DES", "decdes", true, true},
-    {"DN", "decdn", true, true},     {"DD", "decd", true, true},
-    {"DS", "decm", true, true},      {"DSP", "decs", true, true},
-    {"DEC", "decdec", true, true},
+    {"CI", "coeci", false, true},   {"GG", "coegg", false, true},   {"BI", "coebi", false, true},
+    {"BAJA", "coead", false, true}, {"IVA", "coeiva", false, true}, {"DRC", "decm", true, false},
+    {"DC", "deci", true, true},     {"DFS", "decdfs", true, true},  {"DRS", "decr", true, true},
+    {"DUO", "decu", true, true},    {"DI", "decp", true, true},     {"DES", "decdes", true, true},
+    {"DN", "decdn", true, true},    {"DD", "decd", true, true},     {"DS", "decm", true, true},
+    {"DSP", "decs", true, true},    {"DEC", "decdec", true, true},
 };
 
 int32_t decimales_bc4(const Cajustes& a, const char* clave)
 {
     const std::string c = clave;
-    if (c == "deci") return a.deci;
-    if (c == "decdfs") return a.decdfs;
-    if (c == "decr") return a.decr;
-    if (c == "decu") return a.decu;
-    if (c == "decp") return a.decp;
-    if (c == "decdes") return a.decdes;
-    if (c == "decdn") return a.decdn;
-    if (c == "decd") return a.decd;
-    if (c == "decm") return a.decm;
-    if (c == "decs") return a.decs;
+    if (c == "deci")
+        return a.deci;
+    if (c == "decdfs")
+        return a.decdfs;
+    if (c == "decr")
+        return a.decr;
+    if (c == "decu")
+        return a.decu;
+    if (c == "decp")
+        return a.decp;
+    if (c == "decdes")
+        return a.decdes;
+    if (c == "decdn")
+        return a.decdn;
+    if (c == "decd")
+        return a.decd;
+    if (c == "decm")
+        return a.decm;
+    if (c == "decs")
+        return a.decs;
     return a.decdec;
 }
 
@@ -162,7 +169,8 @@ void bc4_escribe_arbol(Cexporta_bc4& e, Cnodo_xml padre, int32_t relacion)
 
 std::string tiempo_bc4(std::chrono::steady_clock::duration d)
 {
-    const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    const long ms =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     const long h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, r = ms % 1000;
     if (h > 0)
         return formatea("%ldh %ldm %lds %ldms", h, m, s, r);
@@ -292,18 +300,42 @@ void bc4_tipo_clase(const char* tip, int32_t& tipo, int32_t& clase)
     const long n = std::atol(t.c_str());
     if (n != 0) {
         switch (n) {
-        case 1: tipo = 7, clase = 1; break;
-        case 2: tipo = 7, clase = 2; break;
-        case 3: tipo = 7, clase = 3; break;
-        case 5: case 6: tipo = 2; break;
-        case 21: tipo = 5, clase = 4; break;
-        case 22: tipo = 7, clase = 3; break;
-        case 23: tipo = 7, clase = 5; break;
-        case 24: tipo = 7, clase = 4; break;
-        case 40: tipo = 1; break;
-        case 41: tipo = 1, clase = 1; break;
-        case 42: tipo = 3; break;
-        default: break;
+        case 1:
+            tipo = 7, clase = 1;
+            break;
+        case 2:
+            tipo = 7, clase = 2;
+            break;
+        case 3:
+            tipo = 7, clase = 3;
+            break;
+        case 5:
+        case 6:
+            tipo = 2;
+            break;
+        case 21:
+            tipo = 5, clase = 4;
+            break;
+        case 22:
+            tipo = 7, clase = 3;
+            break;
+        case 23:
+            tipo = 7, clase = 5;
+            break;
+        case 24:
+            tipo = 7, clase = 4;
+            break;
+        case 40:
+            tipo = 1;
+            break;
+        case 41:
+            tipo = 1, clase = 1;
+            break;
+        case 42:
+            tipo = 3;
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -311,12 +343,25 @@ void bc4_tipo_clase(const char* tip, int32_t& tipo, int32_t& clase)
         return;
     const char a = t[0], b = t.size() > 1 ? t[1] : 0;
     switch (a) {
-    case '%': tipo = 7, clase = 4; break;
-    case '1': case 'H': tipo = 7, clase = 1; break;
-    case '2': case 'Q': tipo = 7, clase = 2; break;
-    case '3': case 'M': tipo = 7, clase = 3; break;
+    case '%':
+        tipo = 7, clase = 4;
+        break;
+    case '1':
+    case 'H':
+        tipo = 7, clase = 1;
+        break;
+    case '2':
+    case 'Q':
+        tipo = 7, clase = 2;
+        break;
+    case '3':
+    case 'M':
+        tipo = 7, clase = 3;
+        break;
     // The writer gives chapters "0" and "CN": they come back as chapters.
-    case '0': tipo = 1; break;
+    case '0':
+        tipo = 1;
+        break;
     case 'C':
         if (b == 'N')
             tipo = 1, clase = 3;
@@ -325,25 +370,37 @@ void bc4_tipo_clase(const char* tip, int32_t& tipo, int32_t& clase)
         tipo = 2;
         clase = b == 'A' ? 2 : (b == 'C' || b == 'F') ? 1 : 0;
         break;
-    case 'O': case 'P': tipo = 2; break;
-    default: break;
+    case 'O':
+    case 'P':
+        tipo = 2;
+        break;
+    default:
+        break;
     }
 }
 
 const char* bc4_texto_tipo(int32_t tipo, int32_t clase)
 {
     switch (tipo) {
-    case 1: return clase == 3 ? "CN" : "0";
-    case 2: return clase == 1 ? "EC" : clase == 2 ? "EA" : "EU";
+    case 1:
+        return clase == 3 ? "CN" : "0";
+    case 2:
+        return clase == 1 ? "EC" : clase == 2 ? "EA" : "EU";
     case 7:
         switch (clase) {
-        case 1: return "1";
-        case 2: return "2";
-        case 3: return "3";
-        case 4: return "%";
-        default: return "";
+        case 1:
+            return "1";
+        case 2:
+            return "2";
+        case 3:
+            return "3";
+        case 4:
+            return "%";
+        default:
+            return "";
         }
-    default: return "";
+    default:
+        return "";
     }
 }
 
@@ -403,8 +460,8 @@ int importa_bc4(Cxml& xml, const char* ruta, std::string* proyecto)
     const std::string destino_1252 = de_utf8(destino.string());
     std::error_code ec;
     if (fs::exists(destino, ec)) {
-        const std::string texto = formatea("%s\n%s", LEN("Existe el archivo. ¿Quiere sobreescribirlo?"),
-                                           destino_1252.c_str());
+        const std::string texto = formatea(
+            "%s\n%s", LEN("Existe el archivo. ¿Quiere sobreescribirlo?"), destino_1252.c_str());
         if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Existe archivo"), texto.c_str()) != 0)
             return 0;
         for (const char* extra : {"", "-wal", "-shm"})

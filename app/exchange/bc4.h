@@ -18,8 +18,8 @@ const char* bc4_texto_tipo(int32_t tipo, int32_t clase);
 /// when it is not empty; `relaciones` (decomposition-line ides) limits it to those lines and
 /// what hangs from them (null: every line of the root). Shows "XML Generado %s" with the
 /// time taken. 0, or the status of the query listing the root's lines or of the save.
-[[nodiscard]] int exporta_bc4(const std::vector<int32_t>* relaciones, Cxml& xml,
-                              Cpresupuesto& doc, const char* ruta);
+[[nodiscard]] int exporta_bc4(const std::vector<int32_t>* relaciones, Cxml& xml, Cpresupuesto& doc,
+                              const char* ruta);
 /// Loads the bc4 file into `xml` and reads it into the open project, then recalculates.
 /// 0 (problems inside the document do not stop it); 1 for a file without a root element.
 [[nodiscard]] int bc4_importa_archivo(Cxml& xml, Cpresupuesto& doc, const char* ruta);

@@ -26,8 +26,8 @@ constexpr const char* SQL_SIN_UNIDAD =
     "c.ide=a.des and a.com=con2.ide and con2.tip=1) and c.uni=0 and (c.tip=2 or c.tip=7) "
     "order by c.tip,c.cla,c.cod";
 
-std::vector<int32_t> enteros_telm(Cpresupuesto& doc, const char* sql,
-                                  std::span<const ado::Valor> p, int& estado)
+std::vector<int32_t> enteros_telm(Cpresupuesto& doc, const char* sql, std::span<const ado::Valor> p,
+                                  int& estado)
 {
     Clis l(sizeof(int32_t));
     estado = consulta_enteros(sql, doc, l, p);
@@ -153,11 +153,12 @@ std::string prefijo_telm(Cpresupuesto& doc, const Cexportacion_telm& e)
     std::string padre;
     if (!todos && e.seleccion.size() == 1) {
         const ado::Valor p[] = {ado::Valor(static_cast<int>(e.seleccion[0]))};
-        padre = doc.conceptos().texto_clave1(entero_sql(doc, "select rcc.des from rcc where ide=?", p));
+        padre =
+            doc.conceptos().texto_clave1(entero_sql(doc, "select rcc.des from rcc where ide=?", p));
     }
-    return formatea("var nocap0=%d; opcExc=%d; var todo=%d; var miFile=\"%s\"; var codPadExe=\"%s\"; %s",
-                    e.con_cero ? 0 : 1, 3, e.contenido, fichero.c_str(), padre.c_str(),
-                    sels.c_str());
+    return formatea(
+        "var nocap0=%d; opcExc=%d; var todo=%d; var miFile=\"%s\"; var codPadExe=\"%s\"; %s",
+        e.con_cero ? 0 : 1, 3, e.contenido, fichero.c_str(), padre.c_str(), sels.c_str());
 }
 
 int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int32_t>* sin_unidad)
@@ -185,9 +186,10 @@ int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int3
     const fs::path destino(a_utf8(e.destino));
     std::error_code ec;
     if (fs::exists(destino, ec)) {
-        const int b = persona().mensaje(Ctipo_mensaje::pregunta, LEN("Fichero existente"),
-                                        LEN("El fichero especificado ya existe.\n¿Quiere sobreescribirlo?"),
-                                        LEN("SI"), LEN("NO"));
+        const int b =
+            persona().mensaje(Ctipo_mensaje::pregunta, LEN("Fichero existente"),
+                              LEN("El fichero especificado ya existe.\n¿Quiere sobreescribirlo?"),
+                              LEN("SI"), LEN("NO"));
         if (b != 0)
             return error_pon(LEN("Exportación cancelada"));
     }
@@ -203,7 +205,8 @@ int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int3
     fs::remove(destino, ec);
     fs::rename(fs::path(a_utf8(temporal)), destino, ec);
     if (ec) {
-        fs::copy_file(fs::path(a_utf8(temporal)), destino, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(fs::path(a_utf8(temporal)), destino, fs::copy_options::overwrite_existing,
+                      ec);
         if (ec)
             return error_mensaje("%s (%s)", LEN("Al grabar archivo"), e.destino.c_str());
         fs::remove(fs::path(a_utf8(temporal)), ec);

@@ -16,8 +16,8 @@ namespace
 namespace cv = conversor;
 using conversor::Clineas;
 using conversor::Csalida;
-using conversor::LINEA_LEIDA;
 using conversor::LINEA_FIN;
+using conversor::LINEA_LEIDA;
 
 std::string normaliza_nombre(const char* t)
 {
@@ -145,13 +145,12 @@ int convierte_epre(const Clistex& archivos, const char* salida)
                     codigo.back() = 'B';
             } else if (codigo == anterior)
                 codigo += "B";
-            if (const int e =
-                    s.escribe(formatea("~C|%c%s|%s|%s|%s|\r\n", letra, codigo.c_str(),
-                                       unidad.c_str(), resumen.c_str(), precio.c_str())))
+            if (const int e = s.escribe(formatea("~C|%c%s|%s|%s|%s|\r\n", letra, codigo.c_str(),
+                                                 unidad.c_str(), resumen.c_str(), precio.c_str())))
                 return e;
             if (!largo.empty())
-                if (const int e = s.escribe(formatea("~T|%c%s|", letra, codigo.c_str()) + largo +
-                                            "|\r\n"))
+                if (const int e =
+                        s.escribe(formatea("~T|%c%s|", letra, codigo.c_str()) + largo + "|\r\n"))
                     return e;
             anterior = codigo;
         }

@@ -15,8 +15,8 @@ namespace
 namespace cv = conversor;
 using conversor::Clineas;
 using conversor::Csalida;
-using conversor::LINEA_LEIDA;
 using conversor::LINEA_FIN;
+using conversor::LINEA_LEIDA;
 
 enum class Cclase_fie { mdo, maq, mat, aux, des, cap, ninguna };
 
@@ -190,9 +190,9 @@ int convierte_fie1(const Clistex& archivos, const char* salida)
             if (lin.siguiente(l) != LINEA_LEIDA)
                 return s.cierra();
             const std::string cap = codigo_capitulo(ruta);
-            if (const int e = s.escribe(formatea("~C|%s||%s|\r\n~Y|raiz##|%s\\\\1\\|\r\n",
-                                                 cap.c_str(), cv::limpia(cv::recorta(l)).c_str(),
-                                                 cap.c_str())))
+            if (const int e =
+                    s.escribe(formatea("~C|%s||%s|\r\n~Y|raiz##|%s\\\\1\\|\r\n", cap.c_str(),
+                                       cv::limpia(cv::recorta(l)).c_str(), cap.c_str())))
                 return e;
             for (int n = 1; lin.siguiente(l) == LINEA_LEIDA; ++n)
                 if (const int e = s.escribe(medicion(l, cap, n)))
@@ -202,11 +202,21 @@ int convierte_fie1(const Clistex& archivos, const char* salida)
         while (lin.siguiente(l) == LINEA_LEIDA) {
             std::string r;
             switch (clase) {
-            case Cclase_fie::mdo: r = basico(l, 1); break;
-            case Cclase_fie::maq: r = basico(l, 2); break;
-            case Cclase_fie::mat: r = basico(l, 3); break;
-            case Cclase_fie::aux: r = descompuesto(l, true); break;
-            default: r = descompuesto(l, false); break;
+            case Cclase_fie::mdo:
+                r = basico(l, 1);
+                break;
+            case Cclase_fie::maq:
+                r = basico(l, 2);
+                break;
+            case Cclase_fie::mat:
+                r = basico(l, 3);
+                break;
+            case Cclase_fie::aux:
+                r = descompuesto(l, true);
+                break;
+            default:
+                r = descompuesto(l, false);
+                break;
             }
             if (const int e = s.escribe(r))
                 return e;

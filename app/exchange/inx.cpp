@@ -37,13 +37,20 @@ constexpr int PROFUNDIDAD_INX = 8; // keys of keys: far more than the tables cha
 int clase_clave(const Ctabla& t)
 {
     switch (t.tipo()) {
-    case TABLA_CODIGO: return 2;
-    case TABLA_TIPO_CODIGO: return 3;
-    case TABLA_TIPO_CLASE: return 4;
-    case TABLA_EXTENSION: return 5;
-    case TABLA_LINEAS: return 6;
-    case TABLA_RELACION: return 7;
-    default: return 1;
+    case TABLA_CODIGO:
+        return 2;
+    case TABLA_TIPO_CODIGO:
+        return 3;
+    case TABLA_TIPO_CLASE:
+        return 4;
+    case TABLA_EXTENSION:
+        return 5;
+    case TABLA_LINEAS:
+        return 6;
+    case TABLA_RELACION:
+        return 7;
+    default:
+        return 1;
     }
 }
 
@@ -85,11 +92,13 @@ int clave_prof(Ctabla& t, int32_t ide, std::string& clave, int prof)
         clave = texto_inx(t, ide, t.clave1());
         return 0;
     case 3:
-        clave = formatea("%d·%s", entero_inx(t, ide, t.clave2()), texto_inx(t, ide, t.clave1()).c_str());
+        clave = formatea("%d·%s", entero_inx(t, ide, t.clave2()),
+                         texto_inx(t, ide, t.clave1()).c_str());
         return 0;
     case 4:
-        clave = formatea("%d·%d·%s", entero_inx(t, ide, t.clave2()),
-                         entero_inx(t, ide, t.campo_clase()), texto_inx(t, ide, t.clave1()).c_str());
+        clave =
+            formatea("%d·%d·%s", entero_inx(t, ide, t.clave2()),
+                     entero_inx(t, ide, t.campo_clase()), texto_inx(t, ide, t.clave1()).c_str());
         return 0;
     case 5: {
         Ctabla* r = tabla_inx(bd, d.tabla_base);
@@ -165,7 +174,8 @@ int32_t por_calificador(Ctabla& t, const std::string& clave, int modo, const std
     if (hallado || modo <= 0)
         return hallado;
     const std::string codigo = p == std::string::npos ? "########" : cal.substr(p + 1);
-    const int32_t nuevo = t.tipo() == TABLA_TIPO_CLASE ? t.busca_clave3(tipo, codigo.c_str(), clase, 1)
+    const int32_t nuevo = t.tipo() == TABLA_TIPO_CLASE
+                              ? t.busca_clave3(tipo, codigo.c_str(), clase, 1)
                           : t.tipo() == TABLA_TIPO_CODIGO ? t.busca_clave2(tipo, codigo.c_str(), 1)
                                                           : t.busca_codigo(codigo.c_str(), 1);
     if (nuevo <= 0)
@@ -282,9 +292,12 @@ std::string texto_valor_inx(const Cdato& v)
     }
     case DATO_REAL:
     case DATO_REAL4:
-    case DATO_FECHA_HORA: return real_texto(v.real(), -1);
-    case DATO_VACIO: return std::string();
-    default: return std::to_string(v.entero());
+    case DATO_FECHA_HORA:
+        return real_texto(v.real(), -1);
+    case DATO_VACIO:
+        return std::string();
+    default:
+        return std::to_string(v.entero());
     }
 }
 
@@ -318,8 +331,8 @@ std::vector<Cregistro_inx> registros_inx(const std::string& t)
         reg.linea = linea;
         for (char c : cuerpo)
             linea += c == '\n';
-        while (!cuerpo.empty() && (cuerpo.back() == '\n' || cuerpo.back() == '\r' ||
-                                   cuerpo.back() == 0x1A))
+        while (!cuerpo.empty() &&
+               (cuerpo.back() == '\n' || cuerpo.back() == '\r' || cuerpo.back() == 0x1A))
             cuerpo.pop_back();
         size_t a = 0;
         for (;;) {
@@ -503,8 +516,7 @@ int exporta_inx(Cbasedatos& bd, const char* ruta)
     return s.cierra();
 }
 
-int importa_archivo_inx(Cbasedatos& bd, const char* ruta, const Ctraslada* modos,
-                        Clistex& mensajes)
+int importa_archivo_inx(Cbasedatos& bd, const char* ruta, const Ctraslada* modos, Clistex& mensajes)
 {
     Clis bytes(1);
     if (const int e = arclee(ruta, bytes))
@@ -520,7 +532,8 @@ int importa_archivo_inx(Cbasedatos& bd, const char* ruta, const Ctraslada* modos
         const std::string tabla = conversor::recorta(r.campos[0]);
         const std::string clave = r.campos.size() > 1 ? conversor::recorta(r.campos[1]) : "";
         if (clave.empty()) {
-            anota(mensajes, "%d: %s (%s)", r.linea, LEN("Sin identificador, ignorado"), tabla.c_str());
+            anota(mensajes, "%d: %s (%s)", r.linea, LEN("Sin identificador, ignorado"),
+                  tabla.c_str());
             continue;
         }
         if (clave.size() > LARGO_MAXIMO_INX) {

@@ -21,8 +21,8 @@ namespace
 namespace cv = conversor;
 using conversor::Clineas;
 using conversor::Csalida;
-using conversor::LINEA_LEIDA;
 using conversor::LINEA_FIN;
+using conversor::LINEA_LEIDA;
 
 // Statuses inside the conversion of one file.
 constexpr int MYD_SIGUE = 0;
@@ -112,8 +112,8 @@ int Cmydas::componentes(const std::string& codigo)
         double cantidad = p == std::string::npos ? 0 : cv::numero_cnv(cv::recorta(l.substr(p)));
         if (letra == '%')
             cantidad /= 100;
-        const std::string cod =
-            cod_mydas(cv::campo(c, 2), letra, entero(cv::campo(c, 0)), entero(cv::campo(c, 1)), letra == '%');
+        const std::string cod = cod_mydas(cv::campo(c, 2), letra, entero(cv::campo(c, 0)),
+                                          entero(cv::campo(c, 1)), letra == '%');
         d += formatea("%s\\\\%.15g\\", cod.c_str(), cantidad);
     }
     return escribe(d + "|\r\n");
@@ -167,13 +167,12 @@ int Cmydas::registro(const std::vector<std::string>& c, const std::string& etiqu
             titulo += (i > 2 ? "|" : "") + c[i];
         titulo = cv::limpia(cv::recorta(titulo));
         if (etiqueta == "**CUNI")
-            return escribe(formatea("~C|U%02d#||%s|\r\n~Y|U#|U%02d#\\\\\\|\r\n", n,
-                                    titulo.c_str(), n));
+            return escribe(
+                formatea("~C|U%02d#||%s|\r\n~Y|U#|U%02d#\\\\\\|\r\n", n, titulo.c_str(), n));
         if (etiqueta == "**CDES")
-            return escribe(formatea("~C|D%02d#||%s|\r\n~Y|D#|D%02d#\\\\\\|\r\n", n,
-                                    titulo.c_str(), n));
-        return escribe(
-            formatea("~C|%02d#||%s|\r\n~Y|##|%02d#\\\\1\\|\r\n", n, titulo.c_str(), n));
+            return escribe(
+                formatea("~C|D%02d#||%s|\r\n~Y|D#|D%02d#\\\\\\|\r\n", n, titulo.c_str(), n));
+        return escribe(formatea("~C|%02d#||%s|\r\n~Y|##|%02d#\\\\1\\|\r\n", n, titulo.c_str(), n));
     }
     if (etiqueta == "**UNI") {
         const int cap = entero(cv::campo(c, 1)), num = entero(cv::campo(c, 2));
@@ -199,7 +198,8 @@ int Cmydas::registro(const std::vector<std::string>& c, const std::string& etiqu
             cod_mydas(cv::campo(c, 5), 'D', cap, num, unidad.find('%') != std::string::npos);
         if (escribe(formatea("~C|%s|%s|%s|%s|\r\n", codigo.c_str(), unidad.c_str(),
                              cv::limpia(cv::campo(c, 4)).c_str(),
-                             cv::real_campo(cv::numero_cnv(cv::campo(c, 6))).c_str())) != MYD_SIGUE ||
+                             cv::real_campo(cv::numero_cnv(cv::campo(c, 6))).c_str())) !=
+                MYD_SIGUE ||
             escribe(formatea("~Y|D%02d#|%s\\\\\\|\r\n", cap, codigo.c_str())) != MYD_SIGUE)
             return MYD_ERROR;
         if (cv::progreso("MYDAS: " + codigo))
@@ -219,7 +219,8 @@ int Cmydas::registro(const std::vector<std::string>& c, const std::string& etiqu
         m_cod_par = codigo;
         if (escribe(formatea("~C|%s|%s|%s|%s|\r\n", codigo.c_str(), unidad.c_str(),
                              cv::limpia(cv::campo(c, 6)).c_str(),
-                             cv::real_campo(cv::numero_cnv(cv::campo(c, 13))).c_str())) != MYD_SIGUE ||
+                             cv::real_campo(cv::numero_cnv(cv::campo(c, 13))).c_str())) !=
+                MYD_SIGUE ||
             escribe(formatea("~Y|%s|%s\\\\\\|\r\n", m_cap_par.c_str(), codigo.c_str())) !=
                 MYD_SIGUE)
             return MYD_ERROR;
@@ -294,11 +295,11 @@ int convierte_mydas(const Clistex& archivos, const char* salida)
     conversor::Csalida s;
     if (const int e = s.crea(salida))
         return e;
-    const std::string cabecera = formatea(
-        "~V|MYDAS ASCII|FIEBDC-3/95|%s %s|PRECIOS\\PRECIO1\\PRECIO2\\|ANSI|\r\n"
-        "~C|U#||UNITARIOS    |~Y|##|U#\\\\\\|\r\n"
-        "~C|D#||DESCOMPUESTOS|~Y|##|D#\\\\\\|\r\n",
-        nombre_programa(), CUBREL_VERSION);
+    const std::string cabecera =
+        formatea("~V|MYDAS ASCII|FIEBDC-3/95|%s %s|PRECIOS\\PRECIO1\\PRECIO2\\|ANSI|\r\n"
+                 "~C|U#||UNITARIOS    |~Y|##|U#\\\\\\|\r\n"
+                 "~C|D#||DESCOMPUESTOS|~Y|##|D#\\\\\\|\r\n",
+                 nombre_programa(), CUBREL_VERSION);
     if (const int e = s.escribe(cabecera))
         return e;
     Cmydas m(s);

@@ -59,8 +59,10 @@ void venTELM::pon_formato(int32_t formato)
     m_formato = formato;
     if (formato == TELM_FIEBDC || formato == TELM_EXCEL)
         (void)pon_marca_id(formato == TELM_FIEBDC ? 110 : 111, 1);
-    (void)pon_texto_id(181, formato == TELM_NINGUNO ? "" : formatea(".%s", extension_telm(formato)));
-    (void)pon_texto_id(912, formatea("::%s", ICONO_FORMATO[formato >= 0 && formato <= 2 ? formato : 0]));
+    (void)pon_texto_id(181,
+                       formato == TELM_NINGUNO ? "" : formatea(".%s", extension_telm(formato)));
+    (void)pon_texto_id(912,
+                       formatea("::%s", ICONO_FORMATO[formato >= 0 && formato <= 2 ? formato : 0]));
 }
 
 std::string venTELM::destino()

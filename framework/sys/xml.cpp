@@ -157,8 +157,7 @@ int Cxml::analiza_texto(const char* texto)
 {
     const std::string u = u8x(texto);
     auto doc = std::make_unique<pugi::xml_document>();
-    if (!carga(doc->load_buffer(u.data(), u.size(), pugi::parse_default, pugi::encoding_utf8),
-               u))
+    if (!carga(doc->load_buffer(u.data(), u.size(), pugi::parse_default, pugi::encoding_utf8), u))
         return 0;
     m_doc = std::move(doc);
     return 1;

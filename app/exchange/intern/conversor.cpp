@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/budget/traslada.h"
+#include "app/exchange/importa.h"
 #include "framework/core/lengua.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
-#include "app/budget/traslada.h"
-#include "app/exchange/importa.h"
-#include "framework/core/listex.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 

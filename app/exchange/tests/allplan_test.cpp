@@ -48,10 +48,10 @@ TEST(AllPlan, ImportedTwiceDoublesTheLines)
     EXPECT_DOUBLE_EQ(m04[0].valor[2], 4);
     // m² became the unit label m2; the item took the summary.
     const ado::Valor p[] = {ado::Valor::texto("M01")};
-    EXPECT_STREQ(consulta_valor(doc, "select r.cod from con c, rot r where c.uni=r.ide and c.cod=?",
-                                p)
-                     .texto_temporal(),
-                 "m2");
+    EXPECT_STREQ(
+        consulta_valor(doc, "select r.cod from con c, rot r where c.uni=r.ide and c.cod=?", p)
+            .texto_temporal(),
+        "m2");
 
     ASSERT_EQ(importa_xca(doc, xca.c_str()), 0) << ultimo_error;
     EXPECT_EQ(obra.mediciones("MUROS", "M01").size(), 4u);

@@ -19,20 +19,19 @@ namespace
 {
 
 // Two chapters sharing an item with a decomposition and measurement lines.
-constexpr const char* OBRA_BC4 =
-    "~V||FIEBDC-3/2007|prueba||ANSI|\r\n"
-    "~C|OBRA##||Obra|0||0|\r\n"
-    "~C|C1#||Cap\xEDtulo uno|||0|\r\n"
-    "~C|C2#||Cap\xEDtulo dos|||0|\r\n"
-    "~C|P1|m2|Solado|10||0|\r\n"
-    "~C|P2|m3|Hormig\xF3n|20||0|\r\n"
-    "~C|MO|h|Oficial|18.5||1|\r\n"
-    "~C|MT|kg|Cemento|0.12||3|\r\n"
-    "~D|OBRA##|C1#\\1\\1\\C2#\\1\\1\\|\r\n"
-    "~D|C1#|P1\\1\\2\\P2\\1\\3\\|\r\n"
-    "~D|C2#|P1\\1\\4\\|\r\n"
-    "~D|P1|MO\\1\\0.25\\MT\\1\\12\\|\r\n"
-    "~M|C1#\\P1|1\\1|2|\\Zona A\\2\\1.5\\\\\\\\Zona B\\1\\\\\\\\|\r\n";
+constexpr const char* OBRA_BC4 = "~V||FIEBDC-3/2007|prueba||ANSI|\r\n"
+                                 "~C|OBRA##||Obra|0||0|\r\n"
+                                 "~C|C1#||Cap\xEDtulo uno|||0|\r\n"
+                                 "~C|C2#||Cap\xEDtulo dos|||0|\r\n"
+                                 "~C|P1|m2|Solado|10||0|\r\n"
+                                 "~C|P2|m3|Hormig\xF3n|20||0|\r\n"
+                                 "~C|MO|h|Oficial|18.5||1|\r\n"
+                                 "~C|MT|kg|Cemento|0.12||3|\r\n"
+                                 "~D|OBRA##|C1#\\1\\1\\C2#\\1\\1\\|\r\n"
+                                 "~D|C1#|P1\\1\\2\\P2\\1\\3\\|\r\n"
+                                 "~D|C2#|P1\\1\\4\\|\r\n"
+                                 "~D|P1|MO\\1\\0.25\\MT\\1\\12\\|\r\n"
+                                 "~M|C1#\\P1|1\\1|2|\\Zona A\\2\\1.5\\\\\\\\Zona B\\1\\\\\\\\|\r\n";
 
 int cuenta(const std::string& t, const std::string& s)
 {
@@ -103,8 +102,7 @@ TEST(Bc4, RoundTripGivesTheSameDocument)
     EXPECT_EQ(cuenta(primero, "<con cod=\"P1\" can="), 2);
     EXPECT_NE(primero.find("<con cod=\"C1\" tip=\"0\" res=\"Cap\xC3\xADtulo uno\">"),
               std::string::npos);
-    EXPECT_NE(primero.find("med=\"\\Zona A\\2\\1.50\\\\\\\\Zona B\\1\\\\\\\\\""),
-              std::string::npos)
+    EXPECT_NE(primero.find("med=\"\\Zona A\\2\\1.50\\\\\\\\Zona B\\1\\\\\\\\\""), std::string::npos)
         << primero;
 
     // Read into a new project in another folder and written again.
@@ -129,12 +127,12 @@ TEST(Bc4, SettingsAndPricesRead)
     prueba_bc3::Ccarpeta c;
     prueba_proyecto::Cobra_prueba obra(c);
     ASSERT_TRUE(obra.creada()) << ultimo_error;
-    const std::string ruta = c.archivo(
-        "a.bc4", "<bc4><otro/><cab><GG>15.5</GG><DRC>7</DRC><DS>4</DS><DC>3</DC></cab>"
-                 "<cons><con cod=\"A\" tip=\"EC\" res=\"Uno\"><precio>0</precio></con>"
-                 "<con cod=\"B\" tip=\"1\" res=\"Dos\"><precio>12.5</precio></con></cons>"
-                 "<raiz><con cod=\"A\" can=\"2\"><con cod=\"B\" can=\"3\"/></con>"
-                 "<con cod=\"NADA\" can=\"1\"/></raiz></bc4>");
+    const std::string ruta =
+        c.archivo("a.bc4", "<bc4><otro/><cab><GG>15.5</GG><DRC>7</DRC><DS>4</DS><DC>3</DC></cab>"
+                           "<cons><con cod=\"A\" tip=\"EC\" res=\"Uno\"><precio>0</precio></con>"
+                           "<con cod=\"B\" tip=\"1\" res=\"Dos\"><precio>12.5</precio></con></cons>"
+                           "<raiz><con cod=\"A\" can=\"2\"><con cod=\"B\" can=\"3\"/></con>"
+                           "<con cod=\"NADA\" can=\"1\"/></raiz></bc4>");
     Cxml xml;
     ASSERT_EQ(bc4_importa_archivo(xml, obra.doc(), ruta.c_str()), 0) << ultimo_error;
     Cpresupuesto& doc = obra.doc();

@@ -24,8 +24,9 @@ std::string obra_telm(bool sin_unidad)
                        "~C|OBRA##||Obra|0||0|\r\n"
                        "~C|1#||Todo|||0|\r\n"
                        "~C|A|m2|Uno|1||0|\r\n~C|B|m2|Dos|2||0|\r\n~C|C|m2|Tres|3||0|\r\n") +
-           (sin_unidad ? "~C|MAL||Sin unidad|1||0|\r\n~D|1#|A\\1\\1\\B\\1\\1\\C\\1\\1\\MAL\\1\\1\\|\r\n"
-                       : "~D|1#|A\\1\\1\\B\\1\\1\\C\\1\\1\\|\r\n") +
+           (sin_unidad
+                ? "~C|MAL||Sin unidad|1||0|\r\n~D|1#|A\\1\\1\\B\\1\\1\\C\\1\\1\\MAL\\1\\1\\|\r\n"
+                : "~D|1#|A\\1\\1\\B\\1\\1\\C\\1\\1\\|\r\n") +
            "~D|OBRA##|1#\\1\\1\\|\r\n";
 }
 
@@ -34,9 +35,8 @@ void importa_telm_bc3(prueba_proyecto::Cobra_prueba& obra, const prueba_bc3::Cca
 {
     Clistex a;
     (void)a.agrega(c.archivo("t.bc3", obra_telm(sin_unidad)).c_str());
-    ASSERT_EQ(importa_bc3(obra.doc(), a, nullptr, false, false, nullptr, nullptr, nullptr,
-                          false, 0),
-              0)
+    ASSERT_EQ(
+        importa_bc3(obra.doc(), a, nullptr, false, false, nullptr, nullptr, nullptr, false, 0), 0)
         << ultimo_error;
 }
 
@@ -136,9 +136,8 @@ TEST(Telm, ScriptReceivesSelectionInPositionOrder)
                           "\", nocap0+\"|\"+opcExc+\"|\"+todo+\"|\"+miFile+\"|\"+codPadExe+\"|\"+"
                           "sels.join(\",\"));";
     ASSERT_EQ(exporta_telm(obra.doc(), e, nullptr), 0) << ultimo_error;
-    EXPECT_EQ(prueba_conversor::lee(salida),
-              "1|3|2|" + e.destino + "||" + std::to_string(a) + "," + std::to_string(b) + "," +
-                  std::to_string(k));
+    EXPECT_EQ(prueba_conversor::lee(salida), "1|3|2|" + e.destino + "||" + std::to_string(a) + "," +
+                                                 std::to_string(b) + "," + std::to_string(k));
     const std::string prefijo = prefijo_telm(obra.doc(), e);
     EXPECT_EQ(prefijo.rfind("var nocap0=1; opcExc=3; var todo=2; var miFile=\"", 0), 0u) << prefijo;
 }

@@ -34,8 +34,7 @@ inline Clistex lista(std::initializer_list<std::string> rutas)
 }
 
 /// Runs `conversor` on the files; the status, and the output in `salida`.
-template <class F>
-int convierte(F conversor, const Clistex& archivos, std::string& salida)
+template <class F> int convierte(F conversor, const Clistex& archivos, std::string& salida)
 {
     prueba_bc3::Ccarpeta c;
     const std::string destino = c.ruta() + "/defecto.bc3";

@@ -31,9 +31,9 @@ TEST(Epre, FixtureGivesGoldenFile)
     EXPECT_EQ(campo_epre(t, "NADA"), -1);
 
     std::string salida;
-    ASSERT_EQ(convierte(convierte_epre, lista({datos("epre/edif.dsc"), datos("epre/fmat.dsc")}),
-                        salida),
-              0)
+    ASSERT_EQ(
+        convierte(convierte_epre, lista({datos("epre/edif.dsc"), datos("epre/fmat.dsc")}), salida),
+        0)
         << ultimo_error;
     EXPECT_EQ(salida, prueba_conversor::lee(datos("epre/esperado.bc3")));
 }

@@ -34,13 +34,13 @@ TEST(Fie1, FixtureGivesGoldenFile)
 {
     // The empty chapter file cap08 ends the conversion: the last des.bas is not read again.
     std::string salida;
-    ASSERT_EQ(convierte(convierte_fie1,
-                        lista({datos("fie1/mat.bas"), datos("fie1/MDO.BAS"), datos("fie1/maq.bas"),
-                               datos("fie1/aux.bas"), datos("fie1/des.bas"),
-                               datos("fie1/cap07.bas"), datos("fie1/cap08.bas"),
-                               datos("fie1/des.bas")}),
-                        salida),
-              0)
+    ASSERT_EQ(
+        convierte(convierte_fie1,
+                  lista({datos("fie1/mat.bas"), datos("fie1/MDO.BAS"), datos("fie1/maq.bas"),
+                         datos("fie1/aux.bas"), datos("fie1/des.bas"), datos("fie1/cap07.bas"),
+                         datos("fie1/cap08.bas"), datos("fie1/des.bas")}),
+                  salida),
+        0)
         << ultimo_error;
     EXPECT_EQ(salida, prueba_conversor::lee(datos("fie1/esperado.bc3")));
 }
@@ -65,8 +65,7 @@ TEST(Fie1, Lines)
         {"capitulo", "mat.x", "C1|**|Capitulo\r\n", "~C|C1#||Capitulo|||3|\r\n"},
         {"solo porcentaje", "des.x", "D1|u|Muro|3\r\n",
          "~C|D1|u|Muro||||\r\n~D|D1|%\\\\0.03\\|\r\n"},
-        {"MAUX", "aux.x", "X1|u|Aux||MAUX|2\r\n",
-         "~C|X1|u|Aux|||10|\r\n~D|X1|%\\\\2\\|\r\n"},
+        {"MAUX", "aux.x", "X1|u|Aux||MAUX|2\r\n", "~C|X1|u|Aux|||10|\r\n~D|X1|%\\\\2\\|\r\n"},
         {"tilde y barra", "des.x", "D~1|u|a\\b\r\n", "~C|D?1|u|a?b||||\r\n"},
     };
     for (const Caso& c : casos) {
@@ -79,8 +78,9 @@ TEST(Fie1, ChapterCodeFromFileName)
 {
     for (const char* nombre : {"cap07.bas", "cap07#.bas", "CAP 07 .bas"}) {
         SCOPED_TRACE(nombre);
-        EXPECT_EQ(uno(nombre, "Titulo\r\n3|U1|a|1|2|3|4\r\n"),
-                  "~C|07#||Titulo|\r\n~Y|raiz##|07#\\\\1\\|\r\n~M|07#\\U1|1||\\a\\1\\2\\3\\4\\|\r\n");
+        EXPECT_EQ(
+            uno(nombre, "Titulo\r\n3|U1|a|1|2|3|4\r\n"),
+            "~C|07#||Titulo|\r\n~Y|raiz##|07#\\\\1\\|\r\n~M|07#\\U1|1||\\a\\1\\2\\3\\4\\|\r\n");
     }
 }
 

@@ -19,17 +19,16 @@
 namespace
 {
 
-constexpr const char* OBRA_INX =
-    "~V||FIEBDC-3/2007|prueba||ANSI|\r\n"
-    "~C|OBRA##||Obra|0||0|\r\n"
-    "~C|C1#||Cap\xEDtulo uno|||0|\r\n"
-    "~C|P1|m2|Solado|10||0|\r\n"
-    "~C|MO|h|Oficial|18.5||1|\r\n"
-    "~C|MT|kg|Cemento|0.12||3|\r\n"
-    "~T|P1|Solado de baldosa,\r\ncon rodapi\xE9.|\r\n"
-    "~D|OBRA##|C1#\\1\\1\\|\r\n"
-    "~D|C1#|P1\\1\\2\\|\r\n"
-    "~D|P1|MO\\1\\0.25\\MT\\1\\12\\MO\\1\\0.5\\|\r\n";
+constexpr const char* OBRA_INX = "~V||FIEBDC-3/2007|prueba||ANSI|\r\n"
+                                 "~C|OBRA##||Obra|0||0|\r\n"
+                                 "~C|C1#||Cap\xEDtulo uno|||0|\r\n"
+                                 "~C|P1|m2|Solado|10||0|\r\n"
+                                 "~C|MO|h|Oficial|18.5||1|\r\n"
+                                 "~C|MT|kg|Cemento|0.12||3|\r\n"
+                                 "~T|P1|Solado de baldosa,\r\ncon rodapi\xE9.|\r\n"
+                                 "~D|OBRA##|C1#\\1\\1\\|\r\n"
+                                 "~D|C1#|P1\\1\\2\\|\r\n"
+                                 "~D|P1|MO\\1\\0.25\\MT\\1\\12\\MO\\1\\0.5\\|\r\n";
 
 std::vector<std::string> lineas_ordenadas(const std::string& t)
 {
@@ -69,11 +68,17 @@ TEST(Inx, RoundTripKeepsTheRecords)
     const std::string texto = prueba_conversor::lee(primero);
     EXPECT_EQ(texto.rfind("~inx|19990917\r\n", 0), 0u);
     // Keys by kind: type·class·code, type·code of labels, two dots in relations.
-    const size_t p1 = texto.find("\r\n~con|2\xB7" "0\xB7P1|");
+    const size_t p1 = texto.find("\r\n~con|2\xB7"
+                                 "0\xB7P1|");
     ASSERT_NE(p1, std::string::npos) << texto;
     EXPECT_NE(texto.substr(p1, texto.find("\r\n~", p1 + 2) - p1).find("|uni|1\xB7m2|"),
               std::string::npos);
-    EXPECT_NE(texto.find("\r\n~rcc|1\xB7" "0\xB7" "C1\xB7\xB7" "2\xB7" "0\xB7P1|"), std::string::npos);
+    EXPECT_NE(texto.find("\r\n~rcc|1\xB7"
+                         "0\xB7"
+                         "C1\xB7\xB7"
+                         "2\xB7"
+                         "0\xB7P1|"),
+              std::string::npos);
     EXPECT_NE(texto.find("con rodapi\xE9."), std::string::npos);
 
     prueba_bc3::Ccarpeta d;
@@ -96,15 +101,22 @@ TEST(Inx, BadRecordsAreReportedAndSkipped)
     prueba_proyecto::Cobra_prueba obra(c);
     ASSERT_TRUE(obra.creada()) << ultimo_error;
     const std::string largo(101, 'X');
-    const std::string inx = c.archivo(
-        "m.inx", "basura antes\r\n~INX|19990917\r\n"
-                 "~con|\r\n"                                    // line 3: no key
-                 "~con|" + largo + "\r\n"                       // line 4
-                 "~nada|1\r\n"                                  // line 5
-                 "~rcc|2\xB7" "0\xB7P9|can|2\r\n"               // line 6: no separator
-                 "~con|2\xB7" "0\xB7P9|res|uno\xB6" "dos|nocampo|x\r\n"   // line 7
-                 "~con|2\xB7" "0\xB7P8|fec|timems2fec( 1704110400000 )\r\n" // line 8
-                 "~con|2\xB7" "0\xB7P9|+res|tres\r\n");         // line 9
+    const std::string inx =
+        c.archivo("m.inx", "basura antes\r\n~INX|19990917\r\n"
+                           "~con|\r\n" // line 3: no key
+                           "~con|" +
+                               largo +
+                               "\r\n"        // line 4
+                               "~nada|1\r\n" // line 5
+                               "~rcc|2\xB7"
+                               "0\xB7P9|can|2\r\n" // line 6: no separator
+                               "~con|2\xB7"
+                               "0\xB7P9|res|uno\xB6"
+                               "dos|nocampo|x\r\n" // line 7
+                               "~con|2\xB7"
+                               "0\xB7P8|fec|timems2fec( 1704110400000 )\r\n" // line 8
+                               "~con|2\xB7"
+                               "0\xB7P9|+res|tres\r\n"); // line 9
     Clistex archivos, mensajes;
     (void)archivos.agrega(inx.c_str());
     Ctraslada modos;
@@ -114,10 +126,13 @@ TEST(Inx, BadRecordsAreReportedAndSkipped)
     EXPECT_NE(m.find("4: Código demasiado largo, ignorado (" + std::string(100, 'X') + ")"),
               std::string::npos);
     EXPECT_NE(m.find("5: No encontrada tabla (nada)"), std::string::npos);
-    EXPECT_NE(m.find("6: No encontrado (rcc|2\xB7" "0\xB7P9)"), std::string::npos);
+    EXPECT_NE(m.find("6: No encontrado (rcc|2\xB7"
+                     "0\xB7P9)"),
+              std::string::npos);
     EXPECT_NE(m.find("7: No encontrado campo (nocampo)"), std::string::npos);
     Ccontab& con = obra.doc().conceptos();
-    EXPECT_STREQ(con.res(con.busca("P9")), "uno\xB6" "dos\r\ntres");
+    EXPECT_STREQ(con.res(con.busca("P9")), "uno\xB6"
+                                           "dos\r\ntres");
     // 2024-01-01 12:00 UTC counts as the next day.
     EXPECT_EQ(con.lee_campo_ide_dato(con.busca("P8"), "fec").entero(), 20240102);
 
@@ -125,8 +140,9 @@ TEST(Inx, BadRecordsAreReportedAndSkipped)
     modos.mcre = 0;
     mensajes.libera();
     ASSERT_EQ(importa_inx(obra.doc(), archivos, &modos, mensajes), 0);
-    EXPECT_NE(mensajes_texto(mensajes).find(
-                  "6: Registro NN sin separador (2\xB7" "0\xB7P9) (rcc|2\xB7" "0\xB7P9)"),
+    EXPECT_NE(mensajes_texto(mensajes).find("6: Registro NN sin separador (2\xB7"
+                                            "0\xB7P9) (rcc|2\xB7"
+                                            "0\xB7P9)"),
               std::string::npos)
         << mensajes_texto(mensajes);
 

@@ -60,8 +60,7 @@ TEST(Mydas, SingleRecords)
          "~C|O1|h|Oficial|10\\12\\|\r\n~Y|U01#|O1\\\\\\|\r\n"},
         {"componente %", "**DES|4|1|u|Muro|D1|0\r\n1\r\n3|13||%|5\r\n0\r\n",
          "~C|D1|u|Muro||\r\n~Y|D04#|D1\\\\\\|\r\n~D|D1|%03013\\\\0.05\\|\r\n"},
-        {"LIN sin PAR", "**LIN|Zona\r\n1\r\n2\r\n0\r\n4\r\n",
-         "~N|\\|||\\Zona\\1\\2\\\\4\\|\r\n"},
+        {"LIN sin PAR", "**LIN|Zona\r\n1\r\n2\r\n0\r\n4\r\n", "~N|\\|||\\Zona\\1\\2\\\\4\\|\r\n"},
         {"barra en texto", "**UNI|1|1|h|Ofi\\cial|x|O1|10|10\r\n1\r\n'a\\b~c'\r\n",
          "~C|O1|h|Ofi?cial|10\\|\r\n~Y|U01#|O1\\\\\\|\r\n~T|O1|a?b?c|\r\n"},
         // A count line missing abandons the rest of the record: no components, no text.

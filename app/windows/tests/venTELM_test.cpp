@@ -68,8 +68,8 @@ TEST(venTELM, RefusalsKeepTheDialogOpen)
     ASSERT_TRUE(obra.creada()) << ultimo_error;
     Clistex f;
     (void)f.agrega(c.archivo("t.bc3", OBRA_TELM).c_str());
-    ASSERT_EQ(importa_bc3(obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr, false, 0),
-              0);
+    ASSERT_EQ(
+        importa_bc3(obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr, false, 0), 0);
     Cajustes_telm a;
     a.formatosalida = TELM_FIEBDC;
     a.dirdefecto = c.ruta();

@@ -26,7 +26,8 @@ TEST(Cxml, BuildSaveIndentedAndReadBack)
         ASSERT_EQ(x.graba((t / "a.xml").c_str()), 1);
     }
     const std::string disco = t.lee("a.xml");
-    EXPECT_EQ(disco.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n", 0), 0u);
+    EXPECT_EQ(disco.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n", 0),
+              0u);
     EXPECT_NE(disco.find("\n  <cab>\n    <DC>2</DC>\n"), std::string::npos) << disco;
     EXPECT_NE(disco.find("A\xC3\xB1o"), std::string::npos);
 
