@@ -46,6 +46,10 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
+    {"convierte", orden_convierte},
+    {"xca", orden_xca},
+    {"bc4", orden_bc4},
+    {"inx", orden_inx},
 };
 
 int uso_her()
@@ -58,7 +62,12 @@ int uso_her()
                                 "         export PROYECTO ARCHIVO [--codes A,B] [--bcz]\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
-                                "         param PROYECTO FAMILIA OPCIONES..."));
+                                "         param PROYECTO FAMILIA OPCIONES...\n"
+                                "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"
+                                "         xca PROYECTO ARCHIVO...\n"
+                                "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO\n"
+                                "         inx exporta PROYECTO ARCHIVO | importa PROYECTO "
+                                "ARCHIVO..."));
     return SALIDA_USO;
 }
 

@@ -50,3 +50,19 @@ std::string real_volcado(double x);
 
 /// The text of orden_dump for an open project. 0 or the error.
 [[nodiscard]] int vuelca_proyecto(Cpresupuesto& doc, std::string& texto);
+
+/// convierte mydas|fie1|epre ARCHIVO... [--out SALIDA] [--project PROYECTO]: the older-format
+/// files converted into one FIEBDC-3 file (by default "defecto.bc3" of the temporary folder),
+/// whose path goes to the output; with --project it is then imported into that new project
+/// and the import information goes to the output.
+[[nodiscard]] int orden_convierte(int argc, char** argv, std::FILE* salida);
+/// xca PROYECTO ARCHIVO...: AllPlan take-off files appended as measurement lines to the
+/// project; each file's name goes to the output once imported.
+[[nodiscard]] int orden_xca(int argc, char** argv, std::FILE* salida);
+/// bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO: the budget written as a bc4 document, or
+/// a bc4 document read into a new project beside it (its path to the output).
+[[nodiscard]] int orden_bc4(int argc, char** argv, std::FILE* salida);
+/// inx exporta PROYECTO ARCHIVO | importa PROYECTO ARCHIVO...: every table of the project
+/// written as an INX file, or INX files read into an existing project (its messages to the
+/// output).
+[[nodiscard]] int orden_inx(int argc, char** argv, std::FILE* salida);

@@ -1,6 +1,6 @@
 // The export commands of the document window answered through the answer point: the files
 // they write, a cancelled dialog, and the selection on the clipboard.
-#include "app/exchange/ventanas/dialogos_bc3.h"
+#include "app/windows/dialogos_bc3.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/exchange/ventanas/dialogos_bc3.h"
+#include "app/windows/dialogos_bc3.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,1 @@
+O01|h|Oficial primera|18.5

@@ -1,0 +1,1 @@
+X01|m3|Mortero de cemento||A02|0.25|

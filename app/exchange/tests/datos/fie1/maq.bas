@@ -1,0 +1,1 @@
+Q01|h|Retroexcavadora|40

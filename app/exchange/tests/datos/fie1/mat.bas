@@ -1,0 +1,5 @@
+A01|kg|Acero corrugado B500S en barras|10|12
+A02|m3|Hormig¢n HA-25/B/20/IIa con  rido rodado|55.2
+A03|m3|HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH|7
+A04|m3|HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH|7~comentario
+C1|*|Materiales
