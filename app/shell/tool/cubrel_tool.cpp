@@ -45,6 +45,9 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
+#ifdef CUBREL_INFORMES
+    {"informe", orden_informe},
+#endif
 };
 
 int uso_her()
@@ -56,7 +59,9 @@ int uso_her()
                                 "         dump PROYECTO\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
-                                "         param PROYECTO FAMILIA OPCIONES..."));
+                                "         param PROYECTO FAMILIA OPCIONES...\n"
+                                "         informe PROYECTO INFORME.xjs --destino "
+                                "pdf|txt|rtf|html --salida ARCHIVO"));
     return SALIDA_USO;
 }
 
