@@ -66,6 +66,22 @@ QPageSize papel_qt(int16_t papel)
     }
 }
 
+int16_t papel_de_qt(const QPageSize& papel)
+{
+    switch (papel.id()) {
+    case QPageSize::Letter:
+        return 1;
+    case QPageSize::Legal:
+        return 5;
+    case QPageSize::A3:
+        return 8;
+    case QPageSize::A5:
+        return 11;
+    default:
+        return 9;
+    }
+}
+
 struct Cdibdc::Propio {
     std::unique_ptr<Chdc> hdc;
     std::unique_ptr<QPagedPaintDevice> impresora;
