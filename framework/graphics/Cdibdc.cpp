@@ -12,6 +12,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/graphics/geoplano.h"
 #include "framework/graphics/intern/pintor.h"
 

@@ -13,6 +13,7 @@
 
 class Clistex;
 class QPagedPaintDevice;
+class QPageSize;
 
 /// Resolution of the virtual page and of PDF jobs.
 constexpr int PPP_PAGINA_VIRTUAL = 600;
@@ -65,6 +66,10 @@ private:
     int calcula_contenido();
 };
 
+/// The Qt page size of a DMPAPER_ number (1 letter, 5 legal, 8 A3, 11 A5); A4 otherwise.
+QPageSize papel_qt(int16_t papel);
+/// The paper number of a Qt page size (9, A4, for one without a number here).
+int16_t papel_de_qt(const QPageSize& papel);
 /// The default printer's name ("" when none is installed).
 std::string impresora_defecto();
 /// The installed printers' names into `nombres` (emptied first); their count.

@@ -143,7 +143,4 @@ private:
 int reproduce_grabacion(const QByteArray& datos, Cpintor& salida, const QTransform& t,
                         const QPainterPath* recorte);
 
-/// The Qt page size of a DMPAPER_ number (1 letter, 5 legal, 8 A3, 11 A5); A4 otherwise.
-QPageSize papel_qt(int16_t papel);
-/// The paper number of a Qt page size (A4 for one without a number).
-int16_t papel_de_qt(const QPageSize& papel);
+
