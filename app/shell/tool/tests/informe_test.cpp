@@ -31,7 +31,7 @@ std::string poppler(const fs::path& dir, const char* programa, std::vector<std::
 
 } // namespace
 
-class Informe : public Cprueba_herramienta
+class OrdenInforme : public Cprueba_herramienta
 {
 protected:
     void SetUp() override
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(Informe, BudgetReportToTextEqualsTheGoldenFile)
+TEST_F(OrdenInforme, BudgetReportToTextEqualsTheGoldenFile)
 {
     const fs::path salida = m_dir / "presupuesto.txt";
     Cejecucion r = herramienta({"informe", m_ruta, PRESUPUESTO_INF.string(), "--destino", "txt",
@@ -73,7 +73,7 @@ TEST_F(Informe, BudgetReportToTextEqualsTheGoldenFile)
     EXPECT_EQ(lee_archivo_prueba(salida), lee_archivo_prueba(dorado));
 }
 
-TEST_F(Informe, BudgetReportToPdf)
+TEST_F(OrdenInforme, BudgetReportToPdf)
 {
     const fs::path salida = m_dir / "presupuesto.pdf";
     Cejecucion r = herramienta({"informe", m_ruta, PRESUPUESTO_INF.string(), "--destino", "pdf",
@@ -94,7 +94,7 @@ TEST_F(Informe, BudgetReportToPdf)
         EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
-TEST_F(Informe, BadArgumentsAndFailures)
+TEST_F(OrdenInforme, BadArgumentsAndFailures)
 {
     struct Caso {
         const char* id;
@@ -127,7 +127,7 @@ TEST_F(Informe, BadArgumentsAndFailures)
     }
 }
 
-TEST_F(Informe, ScriptsReadTheProjectThroughBase)
+TEST_F(OrdenInforme, ScriptsReadTheProjectThroughBase)
 {
     // Rows, columns by index, by name and as members (a member read again after another
     // must read its own column), the count, and the text form.
@@ -154,7 +154,7 @@ TEST_F(Informe, ScriptsReadTheProjectThroughBase)
         EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
-TEST_F(Informe, AFailingQueryStopsTheReportWithItsError)
+TEST_F(OrdenInforme, AFailingQueryStopsTheReportWithItsError)
 {
     std::string texto;
     Cejecucion r =
