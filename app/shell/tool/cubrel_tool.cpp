@@ -15,6 +15,17 @@
 #include "framework/core/utf8.h"
 #include "ordenes.h"
 
+#ifndef CUBREL_INFORMES
+// A build without the graphics layer has no reports: the verb says so.
+int orden_informe(int, char**, std::FILE*)
+{
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
+                            LEN("Los informes no están disponibles en esta compilación "
+                                "(sin capa gráfica)"));
+    return SALIDA_FALLO;
+}
+#endif
+
 namespace
 {
 
@@ -45,9 +56,7 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
-#ifdef CUBREL_INFORMES
     {"informe", orden_informe},
-#endif
 };
 
 int uso_her()

@@ -31,7 +31,8 @@ inline constexpr int SALIDA_USO = 2;
 
 /// informe PROYECTO INFORME.xjs --destino pdf|txt|rtf|html --salida ARCHIVO: the report
 /// script run on the project (opened read-only; `base` gives its database object) to the
-/// file. Only in a build with the graphics layer (CUBREL_INFORMES); needs no display.
+/// file; needs no display. A build without the graphics layer (no CUBREL_INFORMES) answers
+/// that reports are not available.
 [[nodiscard]] int orden_informe(int argc, char** argv, std::FILE* salida);
 
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its

@@ -163,6 +163,8 @@ TEST_F(OrdenInforme, AFailingQueryStopsTheReportWithItsError)
     EXPECT_NE(r.errores.find("nada"), std::string::npos) << r.errores;
     // The project is open read-only: a report cannot change it.
     r = informe_texto("var i = impresor('x'); base().busca('delete from con');", texto);
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("readonly"), std::string::npos) << r.errores;
     Cejecucion d = herramienta({"dump", m_ruta});
     EXPECT_NE(d.salida.find("E01"), std::string::npos);
 }
