@@ -12,6 +12,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/graphics/geoplano.h"
 #include "framework/graphics/intern/pintor.h"
 
@@ -63,6 +64,22 @@ QPageSize papel_qt(int16_t papel)
         return QPageSize(QPageSize::A5);
     default:
         return QPageSize(QPageSize::A4);
+    }
+}
+
+int16_t papel_de_qt(const QPageSize& papel)
+{
+    switch (papel.id()) {
+    case QPageSize::Letter:
+        return 1;
+    case QPageSize::Legal:
+        return 5;
+    case QPageSize::A3:
+        return 8;
+    case QPageSize::A5:
+        return 11;
+    default:
+        return 9;
     }
 }
 

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "framework/core/listex.h"
+#include "framework/core/colacion.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/lengua.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/intern/pintor.h"
@@ -429,4 +431,111 @@ int Cdibimp::imprime_objeto(Cemf& hoja)
            pagina.der - imprimible.izq, pagina.inf - imprimible.sup);
     hoja.dibuja(hdc, r);
     return termina_pagina();
+}
+
+int lista_impresoras(Clistex& nombres)
+{
+    nombres.libera();
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+        nombres.agrega(de_utf8(n.toUtf8().toStdString()).c_str());
+    return nombres.numero();
+}
+
+int busca_impresora(const char* nombre, Cmodo_impresora* modo, bool defecto)
+{
+    const std::string buscado = nombre ? nombre : "";
+    const QStringList nombres = QPrinterInfo::availablePrinterNames();
+    for (int i = 0; i < nombres.size(); ++i) {
+        const std::string n = de_utf8(nombres[i].toUtf8().toStdString());
+        if (compara_texto(n.c_str(), buscado.c_str(), 1) != 0)
+            continue;
+        if (modo) {
+            // The public settings the printer starts with.
+            const QPrinterInfo info = QPrinterInfo::printerInfo(nombres[i]);
+            Cmodo_impresora m = *modo;
+            m.papel = papel_de_qt(info.defaultPageSize());
+            m.duplex = info.defaultDuplexMode() == QPrinter::DuplexNone ? 1 : 2;
+            m.color = info.defaultColorMode() == QPrinter::GrayScale ? 1 : 2;
+            *modo = m;
+        }
+        return i + 1;
+    }
+    if (defecto)
+        return busca_impresora(impresora_defecto().c_str(), modo, false);
+    return 0;
+}
+
+int imprime_texto(const char* texto)
+{
+    Cdibimp dc(nullptr);
+    if (dc.abre(DIBIMP_TRABAJO) != 0)
+        return -1;
+    const int32_t sup = std::max(dc.imprimible.sup, redondo_imp(dc.margenes[0] * 10 * dc.ppmm_y));
+    const int32_t inf = std::min(dc.imprimible.inf,
+                                 dc.pagina.alto() - redondo_imp(dc.margenes[1] * 10 * dc.ppmm_y));
+    const int32_t izq = std::max(dc.imprimible.izq, redondo_imp(dc.margenes[2] * 10 * dc.ppmm_x));
+    const int32_t x = izq + redondo_imp(dc.margenes[4] * 10 * dc.ppmm_x);
+    Cproceso_persona proceso(LEN("Imprime"));
+    int pagina = 1;
+    int r = 0;
+    // Page coordinates to the context's, whose origin is the printable area's corner.
+    auto empieza = [&]() {
+        if (dc.inicia_pagina() != 0)
+            return -1;
+        dc.fuentes[1].alta_escala(dc, 0);
+        return 0;
+    };
+    if (empieza() != 0) {
+        dc.libera_impresora();
+        return -1;
+    }
+    const int32_t alto = std::max(1, dc.fuentes[1].interlinea > 0 ? dc.fuentes[1].interlinea
+                                                                    : dc.fuentes[1].alto);
+    int32_t y = sup;
+    const std::string todo = texto ? texto : "";
+    size_t desde = 0;
+    while (r == 0 && desde <= todo.size()) {
+        size_t fin = todo.find('\n', desde);
+        if (fin == std::string::npos)
+            fin = todo.size();
+        std::string linea = todo.substr(desde, fin - desde);
+        desde = fin + 1;
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        if (fin == todo.size() && linea.empty())
+            break;
+        // Lines of at most 256 characters; longer ones go on in the next.
+        for (size_t p = 0; r == 0 && (p < linea.size() || (p == 0 && linea.empty())); p += 256) {
+            std::string trozo = linea.substr(p, 256);
+            if (y + alto > inf) {
+                ++pagina;
+                persona().texto(formatea("%s %d", LEN("Página"), pagina));
+                if (persona().tecla_pulsada(TECLA_ESCAPE)) {
+                    r = error_mensaje("%s", LEN("Proceso interrumpido"));
+                    break;
+                }
+                dc.termina_pagina();
+                if (empieza() != 0) {
+                    r = -1;
+                    break;
+                }
+                y = sup;
+            }
+            // Tabs to the next multiple of eight characters.
+            std::string expandido;
+            for (char c : trozo) {
+                if (c == '\t')
+                    expandido.append(8 - expandido.size() % 8, ' ');
+                else
+                    expandido += c;
+            }
+            if (!expandido.empty() && dc.hdc)
+                dc.hdc->TextOut(x - dc.imprimible.izq, y - dc.imprimible.sup, expandido.c_str(),
+                                static_cast<int>(expandido.size()));
+            y += alto;
+        }
+    }
+    dc.termina_pagina();
+    const int r2 = dc.libera_impresora();
+    return r ? r : r2;
 }

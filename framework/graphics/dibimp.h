@@ -11,7 +11,9 @@
 #include "framework/core/lis.h"
 #include "framework/graphics/Cdibdc.h"
 
+class Clistex;
 class QPagedPaintDevice;
+class QPageSize;
 
 /// Resolution of the virtual page and of PDF jobs.
 constexpr int PPP_PAGINA_VIRTUAL = 600;
@@ -64,8 +66,22 @@ private:
     int calcula_contenido();
 };
 
+/// The Qt page size of a DMPAPER_ number (1 letter, 5 legal, 8 A3, 11 A5); A4 otherwise.
+QPageSize papel_qt(int16_t papel);
+/// The paper number of a Qt page size (9, A4, for one without a number here).
+int16_t papel_de_qt(const QPageSize& papel);
 /// The default printer's name ("" when none is installed).
 std::string impresora_defecto();
+/// The installed printers' names into `nombres` (emptied first); their count.
+int lista_impresoras(Clistex& nombres);
+/// Position + 1 of the printer named (ignoring case), with its starting public settings in
+/// `modo` when not null; 0 when there is none (with `defecto`, the default printer is looked
+/// up instead, once).
+int busca_impresora(const char* nombre, Cmodo_impresora* modo, bool defecto);
+/// Prints a text of lines (1252, LF or CR LF) on the default configuration within its
+/// margins, in font 1, breaking pages before a line that would not fit; progress and Escape
+/// through the person. 0 or the first error (recorded).
+int imprime_texto(const char* texto);
 /// Length typed in the configuration dialog, in centimetres ("3cm", "1in", "10pt", "2lines").
 double lee_longitud(const char* texto);
 /// The output file of the next job (`imparcdes`) and of the next PDF (`imparcpdf`).

@@ -6,6 +6,7 @@
 
 #include "framework/core/campos.h"
 #include "framework/core/colacion.h"
+#include "framework/core/fecha.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
@@ -176,6 +177,21 @@ void pon_valores(Cformulario& f, const char* texto)
         lee_valor(f.campos[i], it[i].c_str());
 }
 
+void lee_valor_tecleado(Ccampo_formulario& c, const char* texto)
+{
+    std::string t = texto ? texto : "";
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+        ++i;
+    t.erase(0, i);
+    if (c.tipo == 'F' || c.tipo == 'f')
+        c.valor.pon_entero(t.empty() ? 0 : lee_fecha(t.c_str()));
+    else
+        lee_valor(c, t.c_str());
+}
+
 std::string valores_texto(const Cformulario& f)
 {
     std::string r;
@@ -191,6 +207,19 @@ std::string valores_texto(const Cformulario& f)
 
 int imprime_pagina_formulario(Cdibimp& dc, const Cformulario& f, int pagina)
 {
+    std::vector<const Ccampo_formulario*> campos;
+    for (const Ccampo_formulario& c : f.campos)
+        if (c.pagina == pagina)
+            campos.push_back(&c);
+    const char* imagen = pagina >= 1 && pagina <= static_cast<int>(f.imagenes.size())
+                             ? f.imagenes[static_cast<size_t>(pagina - 1)].c_str()
+                             : "";
+    return imprime_campos_formulario(dc, campos, imagen);
+}
+
+int imprime_campos_formulario(Cdibimp& dc, const std::vector<const Ccampo_formulario*>& campos,
+                              const char* imagen)
+{
     if (!dc.hdc)
         return 1;
     double px = dc.ppmm_x, py = dc.ppmm_y;
@@ -198,16 +227,15 @@ int imprime_pagina_formulario(Cdibimp& dc, const Cformulario& f, int pagina)
     int32_t ms = entero_redondo(dc.margenes[0] * 10 * py), mn = entero_redondo(dc.margenes[1] * 10 * py);
     int32_t desplaza_pie = dc.pagina.inf - dc.imprimible.inf;
     int32_t holgura = desplaza_pie >= mn ? desplaza_pie - mn + 20 : 0;
-    if (pagina >= 1 && pagina <= static_cast<int>(f.imagenes.size())) {
+    if (imagen && *imagen) {
         Cemf hoja;
-        if (hoja.lee(f.imagenes[static_cast<size_t>(pagina - 1)].c_str()) == 0)
+        if (hoja.lee(imagen) == 0)
             hoja.dibuja(dc.hdc, Crec(dc.pagina.izq + mi, dc.pagina.sup + ms - holgura,
                                      dc.pagina.der - md, dc.pagina.inf - mn - holgura));
     }
     dc.pen.alta(PS_SOLID, std::max(1, dc.pagina.ancho() / 1024), 0, 0);
-    for (const Ccampo_formulario& c : f.campos) {
-        if (c.pagina != pagina)
-            continue;
+    for (const Ccampo_formulario* campo : campos) {
+        const Ccampo_formulario& c = *campo;
         Crec r(mm10_a_disp(c.x1, px), mm10_a_disp(c.y1, py) - holgura, mm10_a_disp(c.x2, px),
                mm10_a_disp(c.y2, py) - holgura);
         char k = static_cast<char>(std::toupper(static_cast<unsigned char>(c.tipo)));

@@ -49,8 +49,16 @@ int lee_formulario(Cformulario& f, const char* texto, int paginas);
 std::string texto_formulario(const Cformulario& f);
 /// Each field in order takes the next "|"-separated item of the text, read by its kind.
 void pon_valores(Cformulario& f, const char* texto);
+/// A value typed for a field, trimmed: check and option boxes and whole numbers with
+/// thousands separators, dates as the person writes them, amounts with the field's
+/// decimals, texts as they are.
+void lee_valor_tecleado(Ccampo_formulario& c, const char* texto);
 /// "value|value|..." with "|" inside values written "/".
 std::string valores_texto(const Cformulario& f);
+/// Draws fields and a page picture (1252 file, may be empty) on a page context, as printed.
+/// 0.
+int imprime_campos_formulario(Cdibimp& dc, const std::vector<const Ccampo_formulario*>& campos,
+                              const char* imagen);
 /// Draws the fields of a page and its picture on a printer page context. 0.
 int imprime_pagina_formulario(Cdibimp& dc, const Cformulario& f, int pagina);
 /// Loads the form and the values, and prints every page that has a picture on the

@@ -8,6 +8,7 @@
 #include "framework/ui/venP.h"
 #include "framework/ui/venS.h"
 #include "framework/ui/venT.h"
+#include "framework/ui/venVFOR.h"
 
 int registra_controles()
 {
@@ -19,5 +20,6 @@ int registra_controles()
     r |= registra_Cedita();
     r |= registra_Cnativo();
     r |= registra_venVCAM();
+    r |= registra_venVFOR();
     return r;
 }

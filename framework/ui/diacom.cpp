@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,6 +22,7 @@
 #include "framework/core/utf8.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/colores.h"
+#include "framework/graphics/dibimp.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/dialogos.h"
@@ -605,6 +608,47 @@ int dialogo_impresora(Hventana dueno, Cdibdc& dc, const char* ayuda)
         error_pon(LEN("Al acceder a la impresora"));
         return -1;
     }
+    return 0;
+}
+
+int propiedades_impresora(const char* nombre, Cmodo_impresora& modo, Hventana dueno)
+{
+    if (!dueno)
+        return 0; // Qt agrees the settings with the driver when the job starts
+    Cpregunta p;
+    p.ventana = "propiedades_impresora";
+    p.titulo = nombre;
+    std::int32_t v = 0;
+    if (persona().responde(p, v))
+        return v == 0 ? 0 : 1;
+    const QString impresora_qt = QString::fromUtf8(a_utf8(nombre ? nombre : "").c_str());
+    if (QPrinterInfo::printerInfo(impresora_qt).isNull())
+        return error_mensaje("%s (%s)", LEN("Impresora incorrecta"), nombre ? nombre : "");
+    QPrinter impresora(QPrinterInfo::printerInfo(impresora_qt));
+    impresora.setPageSize(papel_qt(modo.papel));
+    impresora.setPageOrientation(modo.orientacion == 2 ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait);
+    impresora.setCopyCount(std::max<int>(1, modo.copias));
+    impresora.setColorMode(modo.color == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    impresora.setDuplex(modo.duplex == 1 ? QPrinter::DuplexNone : QPrinter::DuplexAuto);
+    QPrintDialog d(&impresora, widget_ventana(dueno));
+    d.setOption(QAbstractPrintDialog::PrintToFile, false);
+    d.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    d.setOption(QAbstractPrintDialog::PrintSelection, false);
+    int r;
+    {
+        Cmodal modal(dueno);
+        r = d.exec();
+    }
+    if (r != QDialog::Accepted)
+        return 1;
+    Cmodo_impresora m = modo;
+    m.papel = papel_de_qt(impresora.pageLayout().pageSize());
+    m.orientacion = impresora.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    m.copias = static_cast<int16_t>(impresora.copyCount());
+    m.color = impresora.colorMode() == QPrinter::GrayScale ? 1 : 2;
+    m.duplex = impresora.duplex() == QPrinter::DuplexNone ? 1 : 2;
+    modo = m;
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 class Cadena;
 class Cdibdc;
+struct Cmodo_impresora;
 class Clistex;
 
 /// Scope in which a window stays enabled and every other shown framework window is
@@ -71,6 +72,12 @@ int dialogo_color(Hventana dueno, COLORREF* color, const char* titulo, const cha
 /// The chosen printer's context into `dc`: 0, -1 after recording the error.
 int dialogo_impresora(Hventana dueno, Cdibdc& dc, const char* ayuda);
 int dialogo_configura_impresora(Hventana dueno, const char* ayuda);
+/// The printer driver's own settings for `modo` (paper, orientation, copies, colour,
+/// duplex) of the printer `nombre` (1252): without an owner window they stand as they are
+/// (0); with one the print dialog shows them on that printer. 0 accepted (`modo` written),
+/// 1 cancelled (`modo` kept), -1 after recording the error. Answer point: window
+/// "propiedades_impresora", 0 accepts the settings as they are, another value cancels.
+int propiedades_impresora(const char* nombre, Cmodo_impresora& modo, Hventana dueno);
 /// 1 when the last common dialog was cancelled, else -1 after showing its error.
 int error_dialogo_estandar(Hventana dueno);
 

@@ -1,6 +1,7 @@
 #include "framework/ui/venG.h"
 
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "framework/core/persona.h"
 #include "framework/graphics/dibimp.h"
 #include "framework/graphics/mapa.h"
+#include "framework/ui/diacom.h"
+#include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/mensajes.h"
@@ -160,6 +163,14 @@ int venG::dibuja_dueno(bool imprimiendo)
     return 0;
 }
 
+Crec venG::banda() const
+{
+    return Crec(std::min(m_arrastre_desde.x, m_arrastre_hasta.x),
+                std::min(m_arrastre_desde.y, m_arrastre_hasta.y),
+                std::max(m_arrastre_desde.x, m_arrastre_hasta.x),
+                std::max(m_arrastre_desde.y, m_arrastre_hasta.y));
+}
+
 void venG::muestra_coordenadas(int x, int y)
 {
     if (!m_id_coordenadas || !ventana())
@@ -263,6 +274,15 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         Cdibdc* dc = g.contexto();
         if (QImage* img = dc->mapa ? imagen_mapa(dc->mapa) : nullptr)
             p->drawImage(0, 0, *img);
+        if (m_arrastrando) {
+            // The rubber band over the plot, never drawn into the plot itself.
+            const Crec b = banda();
+            p->save();
+            p->setBrush(Qt::NoBrush);
+            p->setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p->drawRect(b.izq, b.sup, b.ancho(), b.alto());
+            p->restore();
+        }
         if (m_id_escala && ventana()) {
             int e = g.escala();
             ventana()->pon_texto_id(m_id_escala, e ? ("1 : " + miles_g(e)).c_str() : "");
@@ -271,6 +291,11 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
     }
     case WM_KEYDOWN: {
         int k = static_cast<int>(m.wparam);
+        if (m_arrastrando && k == VK_ESCAPE) {
+            m_arrastrando = false; // the zoom drag is cancelled
+            invalida();
+            return 0;
+        }
         switch (k) {
         case VK_PRIOR: desplaza(g, SB_VERT, SB_PAGEUP, 0); return 0;
         case VK_NEXT: desplaza(g, SB_VERT, SB_PAGEDOWN, 0); return 0;
@@ -314,12 +339,14 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
     case WM_LBUTTONDOWN:
         if (m_zoom && g.hay_rango()) {
             m_arrastre_desde = {x_raton_g(m.lparam), y_raton_g(m.lparam)};
+            m_arrastre_hasta = m_arrastre_desde;
             m_arrastrando = true;
         }
         return 0;
     case WM_LBUTTONUP:
         if (m_arrastrando) {
             m_arrastrando = false;
+            invalida();
             Crec r(std::min<int>(m_arrastre_desde.x, x_raton_g(m.lparam)),
                    std::min<int>(m_arrastre_desde.y, y_raton_g(m.lparam)),
                    std::max<int>(m_arrastre_desde.x, x_raton_g(m.lparam)),
@@ -374,6 +401,17 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
             return 0;
         }
         m_paneando = false;
+        if (m_arrastrando && (m.wparam & MK_LBUTTON)) {
+            m_arrastre_hasta = {x, y};
+            invalida();
+            // The drag's diagonal in data units.
+            if (m_id_coordenadas && ventana()) {
+                const double px = std::hypot(x - m_arrastre_desde.x, y - m_arrastre_desde.y);
+                const double d = px * g.visible().ancho() / std::max(1, g.zona_cliente().ancho());
+                ventana()->pon_texto_id(m_id_coordenadas, miles_g(entero_redondo(std::abs(d))).c_str());
+            }
+            return 0;
+        }
         muestra_coordenadas(x, y);
         return 0;
     }
@@ -431,13 +469,25 @@ int venG::imprime(bool pregunta, bool volcado)
 {
     if (!m_pintor && !m_pintor_d)
         return 0;
-    if (pregunta) {
-        int r = persona().mensaje(Ctipo_mensaje::pregunta, LEN("Imprime"),
-                                  LEN("¿Quiere imprimir el gráfico actual?"), LEN("Volcado"),
-                                  LEN("Dibujado"));
+    while (pregunta) {
+        const std::string b0 = formatea("#B,'%s':'%s'", LEN("Volcado"), "\xA1\xA1" "00011616BAR1");
+        const std::string b1 = formatea("#B,'%s':'%s'", LEN("Dibujado"), "\xA1\xA1" "01011616BAR1");
+        const std::string b2 = formatea("#B,'%s':'%s'", LEN("Configura"), "\xA1\xA1" "02011616BAR1");
+        int r = ::pregunta(m_hwnd, LEN("Imprime"), LEN("¿Quiere imprimir el gráfico actual?"),
+                           b0.c_str(), b1.c_str(), b2.c_str(), "#PCA");
+        if (r == 2) {
+            // The printer's own settings of the configuration in use, kept in it; then the
+            // question again.
+            Cdibimp cfg(nullptr);
+            const int c = propiedades_impresora(cfg.nombre_impresora.c_str(), cfg.modo, m_hwnd);
+            if (c < 0 || (c == 0 && cfg.graba_configuracion(nullptr) != 0))
+                persona().mensaje(Ctipo_mensaje::error, "", ultimo_error);
+            continue;
+        }
         if (r != 0 && r != 1)
             return 0;
         volcado = r == 0;
+        break;
     }
     Cdibimp dc(nullptr);
     if (int r = dc.abre(DIBIMP_TRABAJO); r != 0)

@@ -47,7 +47,10 @@ private:
     template <class G> std::intptr_t procesa_pintor(G& g, Cmensaje& m);
     template <class G> void desplaza(G& g, int barra, int codigo, int posicion);
     void muestra_coordenadas(int x, int y);
+    // The rubber band of the zoom drag, in client pixels.
+    Crec banda() const;
     Cpun m_arrastre_desde{};
+    Cpun m_arrastre_hasta{};
     bool m_arrastrando = false;
     bool m_paneando = false;
     Cpun m_pan{};

@@ -15,6 +15,17 @@
 #include "framework/core/utf8.h"
 #include "ordenes.h"
 
+#ifndef CUBREL_INFORMES
+// A build without the graphics layer has no reports: the verb says so.
+int orden_informe(int, char**, std::FILE*)
+{
+    (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
+                            LEN("Los informes no están disponibles en esta compilación "
+                                "(sin capa gráfica)"));
+    return SALIDA_FALLO;
+}
+#endif
+
 namespace
 {
 
@@ -50,6 +61,7 @@ constexpr Corden_her ORDENES[] = {
     {"xca", orden_xca},
     {"bc4", orden_bc4},
     {"inx", orden_inx},
+    {"informe", orden_informe},
 };
 
 int uso_her()
@@ -67,7 +79,9 @@ int uso_her()
                                 "         xca PROYECTO ARCHIVO...\n"
                                 "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO\n"
                                 "         inx exporta PROYECTO ARCHIVO | importa PROYECTO "
-                                "ARCHIVO..."));
+                                "ARCHIVO...\n"
+                                "         informe PROYECTO INFORME.xjs --destino "
+                                "pdf|txt|rtf|html --salida ARCHIVO"));
     return SALIDA_USO;
 }
 

@@ -29,6 +29,12 @@ inline constexpr int SALIDA_USO = 2;
 /// its code, summary, unit, price and priced decomposition.
 [[nodiscard]] int orden_param(int argc, char** argv, std::FILE* salida);
 
+/// informe PROYECTO INFORME.xjs --destino pdf|txt|rtf|html --salida ARCHIVO: the report
+/// script run on the project (opened read-only; `base` gives its database object) to the
+/// file; needs no display. A build without the graphics layer (no CUBREL_INFORMES) answers
+/// that reports are not available.
+[[nodiscard]] int orden_informe(int argc, char** argv, std::FILE* salida);
+
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.

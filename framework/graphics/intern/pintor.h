@@ -143,5 +143,4 @@ private:
 int reproduce_grabacion(const QByteArray& datos, Cpintor& salida, const QTransform& t,
                         const QPainterPath* recorte);
 
-/// The Qt page size of a DMPAPER_ number (1 letter, 5 legal, 8 A3, 11 A5); A4 otherwise.
-QPageSize papel_qt(int16_t papel);
+

@@ -4,6 +4,9 @@
 #include <string>
 #include <unistd.h>
 
+#include <QProcess>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
@@ -126,4 +129,67 @@ TEST(lee_longitud, Units)
         SCOPED_TRACE(c.texto);
         EXPECT_NEAR(lee_longitud(c.texto), c.cm, 1e-9);
     }
+}
+
+namespace
+{
+
+std::string poppler_dibimp(const char* programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+} // namespace
+
+TEST_F(Configuracion, PrintedTextBreaksPagesBeforeTheLineThatDoesNotFit)
+{
+    {
+        Cdibimp cfg("texto");
+        cfg.margenes[0] = cfg.margenes[1] = 2; // cm
+        ASSERT_EQ(cfg.graba_configuracion(nullptr), 0) << ultimo_error;
+    }
+    std::string texto;
+    for (int i = 1; i <= 300; ++i)
+        texto += "linea " + std::to_string(i) + (i % 50 == 0 ? "\tcon\ttabuladores" : "") + "\r\n";
+    const fs::path salida = carpeta / "texto.pdf";
+    destino_pendiente() = salida.string();
+    ASSERT_EQ(imprime_texto(texto.c_str()), 0) << ultimo_error;
+    ASSERT_TRUE(fs::exists(salida));
+    const QString archivo = QString::fromStdString(salida.string());
+    const std::string info = poppler_dibimp("pdfinfo", {archivo});
+    if (info.empty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    const int paginas = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    ASSERT_GE(paginas, 2);
+    // Every line once, in order; each page full but for the last, so the break came before
+    // the first line that would not fit.
+    int siguiente = 1, por_pagina = 0;
+    for (int p = 1; p <= paginas; ++p) {
+        const std::string t = poppler_dibimp(
+            "pdftotext", {"-f", QString::number(p), "-l", QString::number(p), archivo, "-"});
+        int en_esta = 0;
+        size_t pos = 0;
+        while ((pos = t.find("linea ", pos)) != std::string::npos) {
+            EXPECT_EQ(std::atoi(t.c_str() + pos + 6), siguiente) << "page " << p;
+            ++siguiente;
+            ++en_esta;
+            pos += 6;
+        }
+        if (p == 1) {
+            por_pagina = en_esta;
+        } else if (p < paginas) {
+            EXPECT_EQ(en_esta, por_pagina) << "page " << p;
+        }
+    }
+    EXPECT_EQ(siguiente, 301);
+    EXPECT_GT(por_pagina, 30);
+    // Tabs are expanded, not drawn as boxes.
+    const std::string todo = poppler_dibimp("pdftotext", {"-layout", archivo, "-"});
+    const size_t l50 = todo.find("linea 50 ");
+    ASSERT_NE(l50, std::string::npos);
+    EXPECT_LT(todo.find("tabuladores", l50), todo.find('\n', l50));
 }

@@ -253,6 +253,13 @@ int ejecuta_archivo_informe(const char* archivo, const char* codigo, const char*
 int ejecuta_informe(const char* proyecto, const char* guion, const char* destino,
                     const char* salida)
 {
+    Cscrimp host;
+    return ejecuta_informe(host, proyecto, guion, destino, salida);
+}
+
+int ejecuta_informe(Cscrimp& host, const char* proyecto, const char* guion, const char* destino,
+                    const char* salida)
+{
     struct Destino {
         const char* nombre;
         int valor;
@@ -266,7 +273,6 @@ int ejecuta_informe(const char* proyecto, const char* guion, const char* destino
     if (d < 0)
         return error_mensaje("%s (%s)", LEN("Impresor: Destino desconocido"),
                              destino ? destino : "");
-    Cscrimp host;
     host.archivo_salida = salida ? salida : "";
     std::string pre = formatea("var destino=%d;", d);
     pre += std::string("var proyecto=") +

@@ -55,3 +55,7 @@ int ejecuta_archivo_informe(const char* archivo, const char* codigo, const char*
 /// "impresora") written to `salida`. 0, or nonzero with the error recorded.
 int ejecuta_informe(const char* proyecto, const char* guion, const char* destino,
                     const char* salida);
+/// The same on a host of the caller's (one that adds names of its own, as the application's
+/// host adds the project's database object).
+int ejecuta_informe(Cscrimp& host, const char* proyecto, const char* guion, const char* destino,
+                    const char* salida);

@@ -519,6 +519,9 @@ void CimpHTM::etiqueta(const char* t)
 void CimpHTM::cabeza()
 {
     escribe("<HTML DIR=\"LTR\">\r\n\t<HEAD>\r\n");
+    // The cells are 1252 bytes; without the declaration a browser may read them otherwise.
+    escribe("\t\t<META HTTP-EQUIV=\"Content-Type\" "
+            "CONTENT=\"text/html; charset=windows-1252\">\r\n");
     escribe("\t</HEAD>\r\n\t<BODY>\r\n");
     escribe("\t\t<TABLE BORDER=\"1\" WIDTH=\"100%\" CELLPADDING=\"0\" CELLSPACING=\"0\">\r\n");
     m_estado = 1;

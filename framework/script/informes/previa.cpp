@@ -1,153 +1,203 @@
 #include "framework/script/informes/previa.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPen>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
-#include "framework/graphics/dibimp.h"
-#include "framework/sys/regini.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/dibimp.h"
+#include "framework/graphics/graficoL.h"
 #include "framework/graphics/hdc.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/regini.h"
+#include "framework/ui/ayuda.h"
+#include "framework/ui/marco.h"
+#include "framework/ui/sisven.h"
 
 namespace
 {
 
 constexpr int MAXIMO_HOJAS = 1000;
 constexpr int RESULTADO_CERRADA = -1;
+// The result that lets the report go on while "go to the last page" runs.
+constexpr int RESULTADO_SIGUE = 2;
 
-QString q(const char* t)
+// Controls of the window.
+constexpr std::int32_t ID_LIENZO = 200;
+constexpr std::int32_t ID_MODO = 900; // 900..903
+constexpr std::int32_t ID_PRIMERA = 904;
+constexpr std::int32_t ID_ULTIMA = 905;
+constexpr std::int32_t ID_ANTERIOR = 1000;
+constexpr std::int32_t ID_SIGUIENTE = 1001;
+constexpr std::int32_t ID_COPIA = 1002;
+constexpr std::int32_t ID_EXPORTA = 1003;
+constexpr std::int32_t ID_IMPRIME = 1004;
+constexpr std::int32_t ID_LIMITES = 1005;
+constexpr std::int32_t ID_CIERRA = 1006;
+constexpr std::int32_t ID_AYUDA = 1007;
+
+// Screen pixels per millimetre of the "actual size" zoom.
+constexpr double PPMM_PANTALLA = 96 / 25.4;
+
+bool existe_pagina(const std::string& archivo)
 {
-    return QString::fromUtf8(a_utf8(t ? t : "").c_str());
+    std::error_code e;
+    return std::filesystem::exists(a_utf8(archivo), e);
 }
-
-// The canvas: paints the page its window holds.
-class Clienzo : public QWidget
-{
-public:
-    explicit Clienzo(Cpreliminar* p) : QWidget(p), m_previa(p) {}
-    std::function<void(QPainter&, const QRect&)> pinta;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
-        if (pinta)
-            pinta(p, rect());
-    }
-
-private:
-    Cpreliminar* m_previa;
-};
 
 } // namespace
 
-Cpreliminar::Cpreliminar(const Crec& pagina, const Crec& imprimible,
+Cpreliminar::Cpreliminar(const Crec& pagina, const Crec& imprimible, double ppmm,
                          const std::string& configuracion)
-    : m_pagina(pagina), m_imprimible(imprimible), m_configuracion(configuracion)
+    : m_pagina(pagina), m_imprimible(imprimible), m_ppmm(ppmm > 0 ? ppmm : 600 / 25.4),
+      m_configuracion(configuracion)
 {
     m_modo = std::clamp<int>(inilee_entero("imprime", "modo", 0), 0, 3);
-    setObjectName("pagpre");
-    auto* lienzo = new Clienzo(this);
-    m_lienzo = lienzo;
-    lienzo->setMinimumSize(320, 400);
-    lienzo->pinta = [this](QPainter& p, const QRect& r) {
-        if (m_actual < 1 || m_actual > static_cast<int>(m_hojas.size()))
-            return;
-        HENHMETAFILE hoja = m_hojas[static_cast<size_t>(m_actual - 1)];
-        double pw = std::max(1, m_pagina.der - m_pagina.izq);
-        double ph = std::max(1, m_pagina.inf - m_pagina.sup);
-        double ex = (r.width() - 8) / pw, ey = (r.height() - 8) / ph;
-        double e = m_modo == 1 ? ex : m_modo == 2 ? ey : m_modo == 3 ? 96 / 600.0 : std::min(ex, ey);
-        int w = static_cast<int>(pw * e), h = static_cast<int>(ph * e);
-        QRect caja((r.width() - w) / 2, (r.height() - h) / 2, w, h);
-        p.fillRect(caja, Qt::white);
-        if (hoja) {
-            Cmetricas m;
-            m.ancho = r.width();
-            m.alto = r.height();
-            auto hdc = Chdc::de_pintor(&p, m);
-            if (hdc)
-                hdc->reproduce(hoja->operaciones, hoja->marco,
-                               Crec(caja.left(), caja.top(), caja.right() + 1, caja.bottom() + 1));
-        }
-        p.setPen(Qt::black);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(caja);
-        if (m_limites) {
-            p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
-            p.drawRect(QRectF(caja.left() + m_imprimible.izq * e, caja.top() + m_imprimible.sup * e,
-                              (m_imprimible.der - m_imprimible.izq) * e,
-                              (m_imprimible.inf - m_imprimible.sup) * e));
-        }
-    };
-    auto* barra = new QHBoxLayout;
-    auto boton = [&](const char* texto, auto accion) {
-        auto* b = new QPushButton(q(texto), this);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, accion);
-        barra->addWidget(b);
-        return b;
-    };
-    boton(LEN("Ir a la primera página"), [this] { primera(); });
-    m_boton_ant = boton(LEN("Anterior"), [this] { anterior(); });
-    m_boton_sig = boton(LEN("Siguiente"), [this] { siguiente(); });
-    boton(LEN("Ir a la última página"), [this] { ultima(); });
-    boton(LEN("Ajusta a la ventana"), [this] { pon_modo(0); });
-    boton(LEN("Ajusta al 100%"), [this] { pon_modo(3); });
-    boton(LEN("Límites"), [this] {
-        m_limites = !m_limites;
-        m_lienzo->update();
-    });
-    boton(LEN("Imprime"), [this] { imprime_hoja(); });
-    boton(LEN("Cerrar"), [this] { cierra_previa(); });
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(lienzo, 1);
-    todo->addLayout(barra);
-    setFocusPolicy(Qt::StrongFocus);
-    resize(640, 800);
 }
 
-Cpreliminar::~Cpreliminar() = default;
+Cpreliminar::~Cpreliminar()
+{
+    m_exclusiva.reset();
+    if (!m_carpeta.empty()) {
+        std::error_code e;
+        std::filesystem::remove_all(a_utf8(m_carpeta), e);
+    }
+}
+
+int Cpreliminar::crea()
+{
+    // Page files go to a folder of this window alone, so that two previews, or two running
+    // programs, never delete or overwrite each other's pages.
+    if (const char* t =
+            dirtemporal(formatea("pagpre%d_XXXXXX", static_cast<int>(::getpid())), nullptr)) {
+        std::string nativo = a_utf8(t);
+        if (::mkdtemp(nativo.data())) {
+            m_carpeta = de_utf8(nativo);
+            m_guarda = true;
+        }
+    }
+    const std::string lineas = formatea(
+        "1  200:GLb3,,:::640,:m::400\r\n"
+        "1  SH,,,:m\r\n"
+        "1,Tl0,,,:m  900:BR,:'%s':'%s'  BR,:'%s':'%s'  BR,:'%s':'%s'  BR,:'%s':'%s'  N,,m  "
+        "B,:'%s':'%s' B,:'%s':'%s' N,,m 1000:PANT PSIG PBANC PEXP.  N,,m PPRI "
+        "BC,'%s':%s PC PA",
+        "\xA1\xA1"
+        "00011616DIBU",
+        LEN("Ajusta a la ventana"),
+        "\xA1\xA1"
+        "01011616DIBU",
+        LEN("Ajusta en horizontal"),
+        "\xA1\xA1"
+        "02011616DIBU",
+        LEN("Ajusta en vertical"),
+        "\xA1\xA1"
+        "03011616DIBU",
+        LEN("Ajusta al 100%"),
+        "\xA1\xA1"
+        "24001616BAR2",
+        LEN("Ir a la primera página"),
+        "\xA1\xA1"
+        "25001616BAR2",
+        LEN("Ir a la última página"), LEN("Límites"),
+        "\xA1\xA1"
+        "01001616DIBU");
+    if (crea_ventana(nullptr, "O", "pagpre", lineas.c_str(), 4) != 0)
+        return -1;
+    auto* g = static_cast<CgraficoL*>(interfaz_id(ID_LIENZO, "GL"));
+    if (!g)
+        return error_mensaje("%s", LEN("Imprime - Preliminar"));
+    pon_marca_id(ID_MODO + m_modo, 1);
+    pon_marca_id(ID_LIMITES, 0);
+    g->margenes(-2, 0);
+    g->fondo_exterior = RGB(128, 128, 128);
+    muestra();
+    ajusta_lienzo();
+    refresca();
+    m_exclusiva = std::make_unique<Cmodal>(m_hwnd);
+    return 0;
+}
+
+std::string Cpreliminar::archivo_pagina(int n) const
+{
+    return m_carpeta + formatea("/pag%d.emf", n);
+}
+
+void Cpreliminar::ajusta_lienzo()
+{
+    auto* g = static_cast<CgraficoL*>(interfaz_id(ID_LIENZO, "GL"));
+    if (!g)
+        return;
+    if (m_modo != 3) {
+        g->pon_rango(m_pagina, true, m_modo == 0 ? -1 : m_modo);
+        return;
+    }
+    // Actual size: the page's millimetres at the screen's.
+    g->pon_rango(m_pagina, true, -1);
+    const Crec c = g->zona_cliente();
+    const double e = m_ppmm / PPMM_PANTALLA;
+    g->pon_visible(Crec(m_pagina.izq, m_pagina.sup, m_pagina.izq + static_cast<int>(c.ancho() * e),
+                        m_pagina.sup + static_cast<int>(c.alto() * e)),
+                   0, true);
+}
+
+void Cpreliminar::dibuja(CgraficoL& g)
+{
+    Cdibdc* dc = g.contexto();
+    if (!dc || !dc->hdc)
+        return;
+    const Crec caja = g.rect_pantalla(m_pagina);
+    if (QPainter* p = dc->hdc->pintor())
+        p->fillRect(QRect(caja.izq, caja.sup, caja.ancho(), caja.alto()), Qt::white);
+    if (m_hoja.metarchivo())
+        m_hoja.dibuja(dc->hdc, caja);
+    QPainter* p = dc->hdc->pintor();
+    if (!p)
+        return;
+    p->save();
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(Qt::black, 0));
+    p->drawRect(QRect(caja.izq, caja.sup, caja.ancho(), caja.alto()));
+    if (m_limites) {
+        const Crec l = g.rect_pantalla(m_imprimible);
+        p->setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
+        p->drawRect(QRect(l.izq, l.sup, l.ancho(), l.alto()));
+    }
+    p->restore();
+}
 
 void Cpreliminar::refresca()
 {
-    setWindowTitle(q(formatea("%s (%s %d)", LEN("Imprime - Preliminar"), LEN("Página"),
-                              m_actual - m_primera + 1)));
-    m_boton_sig->setEnabled(m_actual < m_ultima);
-    m_boton_ant->setEnabled(m_primera < m_actual &&
-                            m_actual - 1 > static_cast<int>(m_hojas.size()) - MAXIMO_HOJAS);
-    m_lienzo->update();
+    if (!m_hwnd)
+        return;
+    pon_texto_ventana_sis(m_hwnd, formatea("%s (%s %d)", LEN("Imprime - Preliminar"), LEN("Página"),
+                                           m_actual - m_primera + 1));
+    habilita_hijo(ID_SIGUIENTE, m_actual < m_ultima);
+    habilita_hijo(ID_ULTIMA, m_actual < m_ultima);
+    habilita_hijo(ID_ANTERIOR, m_primera < m_actual && m_guarda);
+    habilita_hijo(ID_PRIMERA, m_primera < m_actual && m_guarda);
+    repinta_hijo(ID_LIENZO, 0);
 }
 
 void Cpreliminar::sal(int resultado)
 {
     m_resultado = resultado;
-    if (m_bucle)
-        m_bucle->exit(resultado);
 }
 
 int Cpreliminar::espera()
 {
     refresca();
-    if (!isVisible())
-        show();
-    activateWindow();
-    setFocus();
-    QEventLoop bucle;
-    m_bucle = &bucle;
-    m_resultado = 0;
-    int r = bucle.exec();
-    m_bucle = nullptr;
-    return r;
+    if (m_hwnd && !ventana_visible(m_hwnd))
+        muestra_ventana_sis(m_hwnd, true);
+    return bucle_modal(m_resultado, m_hwnd, false);
 }
 
 int Cpreliminar::pagina(HENHMETAFILE hoja, int numero, bool final, const char* informe)
@@ -155,22 +205,25 @@ int Cpreliminar::pagina(HENHMETAFILE hoja, int numero, bool final, const char* i
     if (m_cerrada)
         return RESULTADO_CERRADA;
     m_informe = informe ? informe : "";
-    if (static_cast<int>(m_hojas.size()) < numero)
-        m_hojas.resize(static_cast<size_t>(numero));
-    m_hojas[static_cast<size_t>(numero - 1)] = hoja;
-    // Only the last thousand pages are kept for going back.
-    if (numero > MAXIMO_HOJAS)
-        m_hojas[static_cast<size_t>(numero - MAXIMO_HOJAS - 1)].reset();
+    m_hoja.copia_de(hoja);
     m_actual = m_grabada = numero;
     if (m_primera == 0)
         m_primera = numero;
     m_final = final;
     m_ultima = final ? numero : numero + 1;
-    if (m_al_final && !final)
-        return 0; // "go to the last page": the report runs on without stopping
+    if (m_al_final && !final) {
+        // "Go to the last page": the page is kept and the report goes on at once.
+        siguiente();
+        if (m_al_final)
+            return 0;
+    }
     m_al_final = false;
     int r = espera();
-    return final ? 0 : r;
+    if (final)
+        return 0; // closing on the last page ends nothing the report still had to do
+    if (m_cerrada)
+        return RESULTADO_CERRADA;
+    return r == RESULTADO_SIGUE ? 0 : r;
 }
 
 int Cpreliminar::termina()
@@ -180,10 +233,47 @@ int Cpreliminar::termina()
     m_final = true;
     m_ultima = m_grabada;
     m_al_final = false;
-    if (m_actual != m_grabada)
+    if (m_actual != m_grabada) {
         m_actual = m_grabada;
+        if (carga_pagina() != 0)
+            persona().mensaje(Ctipo_mensaje::avisa, nullptr, ultimo_error);
+    }
     espera();
     return 0;
+}
+
+int Cpreliminar::guarda_pagina()
+{
+    if (!m_guarda)
+        return 0;
+    const std::string archivo = archivo_pagina(m_actual);
+    if (existe_pagina(archivo))
+        return 0;
+    if (m_guardadas >= MAXIMO_HOJAS) {
+        const std::string viejo = archivo_pagina(m_actual - MAXIMO_HOJAS - 1);
+        std::error_code e;
+        std::filesystem::remove(a_utf8(viejo), e);
+        --m_guardadas;
+    }
+    if (m_hoja.graba(archivo.c_str()) != 0) {
+        m_guarda = false;
+        return -1;
+    }
+    ++m_guardadas;
+    return 0;
+}
+
+int Cpreliminar::carga_pagina()
+{
+    if (!m_guarda)
+        return 0;
+    const std::string archivo = archivo_pagina(m_actual);
+    if (!existe_pagina(archivo)) {
+        // Dropped with the oldest pages: what the person tries to go back to is gone.
+        return error_mensaje("%s (%s %d)", LEN("No se puede leer la página"), LEN("Página"),
+                             m_actual);
+    }
+    return m_hoja.lee(archivo.c_str());
 }
 
 void Cpreliminar::siguiente()
@@ -194,24 +284,41 @@ void Cpreliminar::siguiente()
     }
     if (m_actual < m_grabada) {
         m_actual = m_al_final ? m_grabada : m_actual + 1;
-        if (m_actual == m_grabada && !m_final && m_al_final)
-            sal(0);
+        if (carga_pagina() != 0)
+            persona().mensaje(Ctipo_mensaje::avisa, nullptr, ultimo_error);
         refresca();
-        return;
+        // "Go to the last page" goes on past the recorded page while the report has more.
+        if (!m_al_final || m_final)
+            return;
     }
-    sal(0); // the report produces the next page
+    if (guarda_pagina() != 0)
+        persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+    sal(m_al_final ? RESULTADO_SIGUE : 0); // the report produces the next page
 }
 
 void Cpreliminar::anterior()
 {
     if (m_primera >= m_actual)
         return;
-    int destino = m_al_final ? m_primera : m_actual - 1;
-    m_al_final = false;
-    // Pages dropped from the kept ones cannot be shown again.
-    while (destino < m_actual && !m_hojas[static_cast<size_t>(destino - 1)])
-        ++destino;
-    m_actual = destino;
+    if (m_actual == m_grabada && guarda_pagina() != 0)
+        persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+    if (m_actual <= 1)
+        return;
+    if (m_al_final) {
+        m_actual = m_primera;
+        m_al_final = false;
+    } else {
+        --m_actual;
+    }
+    // Pages dropped from the kept ones cannot be shown again: the next one that can.
+    while (carga_pagina() != 0) {
+        persona().mensaje(Ctipo_mensaje::avisa, nullptr, ultimo_error);
+        if (++m_actual >= m_grabada) {
+            m_actual = m_grabada;
+            carga_pagina();
+            break;
+        }
+    }
     refresca();
 }
 
@@ -230,7 +337,8 @@ void Cpreliminar::ultima()
 void Cpreliminar::cierra_previa()
 {
     m_cerrada = true;
-    hide();
+    if (m_hwnd)
+        muestra_ventana_sis(m_hwnd, false);
     sal(RESULTADO_CERRADA);
 }
 
@@ -238,19 +346,21 @@ void Cpreliminar::pon_modo(int modo)
 {
     m_modo = std::clamp(modo, 0, 3);
     inigraba_entero("imprime", "modo", m_modo);
-    m_lienzo->update();
+    for (int i = 0; i < 4; ++i)
+        pon_marca_id(ID_MODO + i, i == m_modo ? 1 : 0);
+    ajusta_lienzo();
+    repinta_hijo(ID_LIENZO, 0);
 }
 
 int Cpreliminar::imprime_hoja()
 {
-    if (m_actual < 1 || m_actual > static_cast<int>(m_hojas.size()) ||
-        !m_hojas[static_cast<size_t>(m_actual - 1)])
+    if (!m_hoja.metarchivo())
         return 0;
     if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Imprimir por Impresora"),
                           LEN("¿Quiere imprimir la hoja actual?")) != 0)
         return 0;
     Cemf hoja;
-    hoja.copia_de(m_hojas[static_cast<size_t>(m_actual - 1)]);
+    hoja.copia_de(m_hoja.metarchivo());
     Cdibimp impresora(m_configuracion.c_str());
     int r = impresora.imprime_objeto(hoja);
     if (r != 0)
@@ -260,66 +370,107 @@ int Cpreliminar::imprime_hoja()
 
 int Cpreliminar::copia_hoja()
 {
-    if (m_actual < 1 || m_actual > static_cast<int>(m_hojas.size()) ||
-        !m_hojas[static_cast<size_t>(m_actual - 1)])
+    if (!m_hoja.metarchivo())
         return -1;
     Cemf hoja;
-    hoja.copia_de(m_hojas[static_cast<size_t>(m_actual - 1)]);
+    hoja.copia_de(m_hoja.metarchivo());
     return hoja.copia_portapapeles();
 }
 
-void Cpreliminar::paintEvent(QPaintEvent* e)
+int Cpreliminar::exporta()
 {
-    QWidget::paintEvent(e);
+    if (!m_hoja.metarchivo())
+        return 0;
+    char nombre[1024];
+    const bool defecto = m_informe.empty() || m_informe.rfind("..", 0) == 0;
+    std::snprintf(nombre, sizeof nombre, "%s.emf", defecto ? "defecto" : m_informe.c_str());
+    int r = dialogo_grabar(m_hwnd, LEN("Exporta"), "Windows Metafile (*.emf)|*.emf|", nullptr,
+                           nombre, sizeof nombre, nullptr);
+    if (r != 0)
+        return r;
+    return m_hoja.graba(nombre);
 }
 
-void Cpreliminar::keyPressEvent(QKeyEvent* e)
+std::intptr_t Cpreliminar::mensaje(Cmensaje& m)
 {
-    switch (e->key()) {
-    case Qt::Key_PageDown:
-    case Qt::Key_Right:
-    case Qt::Key_Space:
-        siguiente();
-        break;
-    case Qt::Key_PageUp:
-    case Qt::Key_Left:
-        anterior();
-        break;
-    case Qt::Key_Home:
-        primera();
-        break;
-    case Qt::Key_End:
-        ultima();
-        break;
-    case Qt::Key_Escape:
+    switch (m.mensaje) {
+    case WM_ORDEN:
+        if (m.id == ID_LIENZO) {
+            if (auto* g = static_cast<CgraficoL*>(interfaz_id(ID_LIENZO, "GL")))
+                dibuja(*g);
+            return 0;
+        }
+        if (m.id >= ID_MODO && m.id < ID_MODO + 4) {
+            pon_modo(m.id - ID_MODO);
+            return 0;
+        }
+        switch (m.id) {
+        case ID_PRIMERA:
+            primera();
+            return 0;
+        case ID_ULTIMA:
+            ultima();
+            return 0;
+        case ID_ANTERIOR:
+            anterior();
+            return 0;
+        case ID_SIGUIENTE:
+            siguiente();
+            return 0;
+        case ID_COPIA:
+            if (copia_hoja() != 0)
+                persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            return 0;
+        case ID_EXPORTA:
+            if (exporta() < 0)
+                persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            return 0;
+        case ID_IMPRIME:
+            imprime_hoja();
+            return 0;
+        case ID_LIMITES:
+            m_limites = lee_marca_id(ID_LIMITES) != 0;
+            repinta_hijo(ID_LIENZO, 0);
+            return 0;
+        case ID_CIERRA:
+            cierra_previa();
+            return 0;
+        case ID_AYUDA:
+            muestra_ayuda("cubrel/imppre.htm");
+            return 0;
+        default:
+            return 1;
+        }
+    case WM_KEYDOWN:
+        switch (static_cast<int>(m.wparam)) {
+        case VK_NEXT:
+        case VK_RIGHT:
+        case VK_SPACE:
+            siguiente();
+            return 0;
+        case VK_PRIOR:
+        case VK_LEFT:
+            anterior();
+            return 0;
+        case VK_HOME:
+            primera();
+            return 0;
+        case VK_END:
+            ultima();
+            return 0;
+        case VK_ESCAPE:
+            cierra_previa();
+            return 0;
+        default:
+            return 1;
+        }
+    case WM_CLOSE:
+        // The device owns this window: closing only stops the report.
         cierra_previa();
-        break;
-    case Qt::Key_L:
-        m_limites = !m_limites;
-        m_lienzo->update();
-        break;
-    case Qt::Key_C:
-        copia_hoja();
-        break;
-    case Qt::Key_I:
-        imprime_hoja();
-        break;
-    case Qt::Key_0:
-    case Qt::Key_1:
-    case Qt::Key_2:
-    case Qt::Key_3:
-        pon_modo(e->key() - Qt::Key_0);
-        break;
+        return 0;
     default:
-        QWidget::keyPressEvent(e);
+        return 1;
     }
-}
-
-void Cpreliminar::closeEvent(QCloseEvent* e)
-{
-    m_cerrada = true;
-    sal(RESULTADO_CERRADA);
-    e->accept();
 }
 
 std::unique_ptr<Cvista_previa> crea_preliminar(Cimp& dispositivo)
@@ -327,5 +478,9 @@ std::unique_ptr<Cvista_previa> crea_preliminar(Cimp& dispositivo)
     Cdibdc* dc = dispositivo.contexto();
     Crec pagina = dc ? dc->pagina : Crec(0, 0, 4958, 7016);
     Crec imprimible = dc ? dc->imprimible : pagina;
-    return std::make_unique<Cpreliminar>(pagina, imprimible, dispositivo.nombre);
+    auto v =
+        std::make_unique<Cpreliminar>(pagina, imprimible, dc ? dc->ppmm_x : 0, dispositivo.nombre);
+    if (v->crea() != 0)
+        return nullptr;
+    return v;
 }

@@ -117,3 +117,94 @@ TEST(venG, PrintsTheDrawnPlotAfterAsking)
     pon_carpeta_informes(informes.c_str());
     fs::remove_all(carpeta);
 }
+
+namespace
+{
+
+std::intptr_t punto_g(int x, int y)
+{
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+// Dotted black pixels of the band along a row of the grab, between two columns.
+int puntos_negros(const QImage& img, int y, int x0, int x1)
+{
+    int n = 0;
+    for (int x = x0; x <= x1 && x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 60)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(venG, RubberBandIsDrawnWhileDraggingAndEscapeCancelsTheZoom)
+{
+    Ventana_grafica* v = crea_grafica("1  200:GL,,:::300,:m::300  201:S,'',,:::120");
+    ASSERT_NE(v, nullptr);
+    auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
+    ASSERT_NE(g, nullptr);
+    g->pon_rango(Crec(0, 0, 1000, 1000), false, -1);
+    auto* c = dynamic_cast<venG*>(v->busca_id(200));
+    c->m_id_coordenadas = 201;
+    auto envia = [&](std::uint32_t msg, std::uintptr_t w, int x, int y) {
+        Cmensaje m(c->m_hwnd, msg, w, punto_g(x, y), 200);
+        c->procesa_ventana(m);
+    };
+    // Drag from (40, 50) to (200, 170), then Escape: the band shows, nothing zooms.
+    envia(WM_LBUTTONDOWN, MK_LBUTTON, 40, 50);
+    envia(WM_MOUSEMOVE, MK_LBUTTON, 200, 170);
+    procesa_pendientes();
+    QImage con_banda = captura(c->m_hwnd);
+    ASSERT_FALSE(con_banda.isNull());
+    EXPECT_GT(puntos_negros(con_banda, 50, 40, 200), 20) << "the band's top edge";
+    EXPECT_FALSE(std::string(v->texto_id(201)).empty()) << "the drag's diagonal";
+    Cmensaje escape(c->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 0, 200);
+    c->procesa_ventana(escape);
+    envia(WM_LBUTTONUP, 0, 200, 170);
+    EXPECT_EQ(g->historia(), 0u);
+    procesa_pendientes();
+    EXPECT_LT(puntos_negros(captura(c->m_hwnd), 50, 40, 200), 5) << "the band is gone";
+    // The same drag released zooms into the band.
+    const int32_t antes = g->visible().ancho();
+    envia(WM_LBUTTONDOWN, MK_LBUTTON, 40, 50);
+    envia(WM_MOUSEMOVE, MK_LBUTTON, 200, 170);
+    envia(WM_LBUTTONUP, 0, 200, 170);
+    EXPECT_EQ(g->historia(), 1u);
+    EXPECT_LT(g->visible().ancho(), antes);
+    delete v;
+}
+
+TEST(venG, ConfiguraKeepsThePrinterSettingsAndAsksAgain)
+{
+    namespace fs = std::filesystem;
+    fs::path carpeta = fs::temp_directory_path() / ("venG_cfg_" + std::to_string(::getpid()));
+    fs::create_directories(carpeta);
+    const std::string informes = carpeta_informes() ? carpeta_informes() : "";
+    pon_carpeta_informes(carpeta.string().c_str());
+    Ventana_grafica* v = crea_grafica("1  200:GL,,:::300,:m::200");
+    ASSERT_NE(v, nullptr);
+    auto* g = static_cast<CgraficoL*>(v->interfaz_id(200, "GL"));
+    g->pon_rango(Crec(0, 0, 400, 400), true, -1);
+    fs::path salida = carpeta / "grafico.pdf";
+    destino_pendiente() = salida.string();
+    {
+        Cguion guion;
+        persona().agrega_respuesta(2);                                   // "Configura"
+        persona().agrega_respuesta(0, nullptr, "propiedades_impresora"); // accepted
+        persona().agrega_respuesta(0);                                   // then "Volcado"
+        auto* c = dynamic_cast<venG*>(v->busca_id(200));
+        EXPECT_EQ(c->imprime(true, false), 0) << ultimo_error;
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    }
+    EXPECT_TRUE(fs::exists(salida));
+    bool cni = false; // the configuration in use was saved after the printer's settings
+    for (const auto& e : fs::directory_iterator(carpeta))
+        cni = cni || e.path().extension() == ".cni";
+    EXPECT_TRUE(cni);
+    delete v;
+    pon_carpeta_informes(informes.c_str());
+    fs::remove_all(carpeta);
+}

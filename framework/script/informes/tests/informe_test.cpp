@@ -199,6 +199,16 @@ TEST_F(Informe, FileBackedPrinterGivesTheSamePagesAsThePdf)
     std::string ib = orden("pdfinfo", {QString::fromStdString(impreso.string())});
     auto paginas = [](const std::string& i) { return std::atoi(i.c_str() + i.find("Pages:") + 6); };
     EXPECT_EQ(paginas(ia), paginas(ib));
+    // Each page rendered looks the same, pixel for pixel.
+    for (int p = 1; p <= paginas(ia); ++p) {
+        const QString n = QString::number(p);
+        const std::string ra = orden("pdftoppm", {"-r", "40", "-gray", "-f", n, "-l", n,
+                                                  QString::fromStdString(pdf.string())});
+        const std::string rb = orden("pdftoppm", {"-r", "40", "-gray", "-f", n, "-l", n,
+                                                  QString::fromStdString(impreso.string())});
+        EXPECT_FALSE(ra.empty()) << "page " << p;
+        EXPECT_TRUE(ra == rb) << "page " << p << " differs";
+    }
 }
 
 TEST_F(Informe, ColumnsAndTheGutterAlternate)
