@@ -5,6 +5,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabcab.h"
 #include "app/budget/familias.h"
+#include "app/budget/monedas.h"
 #include "app/db/Cconsulta.h"
 #include "app/parametric/derivados.h"
 #include "framework/core/Cdato.h"
@@ -171,7 +172,25 @@ int32_t Cfuente_proyecto::decdfs() const
 
 std::string Cfuente_proyecto::archivo() const
 {
-    return {};
+    const std::string& a = m_doc.archivo;
+    const size_t b = a.find_last_of('/');
+    std::string n = b == std::string::npos ? a : a.substr(b + 1);
+    const size_t p = n.rfind('.');
+    return p == std::string::npos ? n : n.substr(0, p);
+}
+
+std::string Cfuente_proyecto::carpeta() const
+{
+    const std::string& a = m_doc.archivo;
+    const size_t b = a.find_last_of('/');
+    return b == std::string::npos ? std::string(".") : a.substr(0, b);
+}
+
+double Cfuente_proyecto::precio_visible(double precio) const
+{
+    if (!m_doc.ajustes().moneda_activa)
+        return precio;
+    return convierte_moneda(m_doc.ajustes().monb, 0, m_doc, MONEDA_PRECIO, precio);
 }
 
 void registra_familias_parametricas()
