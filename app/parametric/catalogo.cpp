@@ -199,12 +199,9 @@ int Ccatalogo_par::abre(const std::string& ruta)
     if (arclee(ruta.c_str(), l) != 0)
         return error_mensaje("%s (%s)", LEN("Al abrir librería"), ruta.c_str());
     std::string d(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero()));
-    const int e = abre_datos(std::move(d));
     m_ruta = ruta;
-    if (e) {
-        const std::string msg = ultimo_error;
+    if (const int e = abre_datos(std::move(d))) {
         cierra();
-        (void)error_mensaje("%s (%s)", msg.c_str(), ruta.c_str());
         return e;
     }
     return 0;

@@ -1,18 +1,23 @@
 #include "app/parametric/derivados.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabrccpre.h"
+#include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/parametric/Cparametrico.h"
 #include "app/parametric/fuente_proyecto.h"
 #include "app/parametric/gespar.h"
 #include "framework/core/lengua.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/colacion.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -132,7 +137,129 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
     return 0;
 }
 
+// One concept of the walk: ide, code, whether it has a family program.
+struct Cfila_der {
+    int32_t ide;
+    std::string codigo;
+    bool familia;
+};
+
+int filas_derivados(Cpresupuesto& doc, const char* mascara, std::vector<Cfila_der>& filas)
+{
+    std::string sql = "select con.ide, con.cod, conpar.ide from con left join conpar on "
+                      "conpar.ide=con.ide";
+    std::vector<ado::Valor> p;
+    if (mascara && *mascara) {
+        std::string patron = mascara;
+        for (char& c : patron)
+            c = c == '*' ? '%' : c == '?' ? '_' : c;
+        sql += " where con.cod like ?";
+        p.push_back(ado::Valor::texto(patron));
+    }
+    Cconsulta q(doc);
+    if (const int e = q.ejecuta((sql + " order by con.cod").c_str(), p))
+        return e;
+    for (; !q.fin(); (void)q.siguiente()) {
+        Cdato i, c, f;
+        if (q.lee_columna(0, i) != 0 || q.lee_columna(1, c) != 0 || q.lee_columna(2, f) != 0)
+            return -1;
+        if (i.entero() == 1)
+            continue;
+        filas.push_back({i.entero(), c.texto() ? c.texto() : "", f.entero() != 0});
+    }
+    std::stable_sort(filas.begin(), filas.end(), [](const Cfila_der& a, const Cfila_der& b) {
+        return compara_texto(a.codigo.c_str(), b.codigo.c_str(), 0) < 0;
+    });
+    return 0;
+}
+
+// The walk: calls `visita(family ide, family code, derivative ide, derivative code)` for
+// every derivative; false stops it.
+template <class F>
+int recorre_derivados(Cpresupuesto& doc, const char* mascara, F visita)
+{
+    std::vector<Cfila_der> filas;
+    if (const int e = filas_derivados(doc, mascara, filas))
+        return e;
+    int32_t familia = 0;
+    std::string prefijo, codigo_familia;
+    for (const Cfila_der& f : filas) {
+        if (f.familia) {
+            familia = f.ide;
+            codigo_familia = f.codigo;
+            prefijo = f.codigo.substr(0, f.codigo.find('$'));
+            continue;
+        }
+        if (!familia || f.codigo.size() <= prefijo.size() ||
+            f.codigo.compare(0, prefijo.size(), prefijo) != 0) {
+            familia = 0;
+            continue;
+        }
+        if (!visita(familia, codigo_familia, f.ide, f.codigo))
+            break;
+    }
+    return 0;
+}
+
 } // namespace
+
+int derivados_de_familias(Cpresupuesto& proyecto, const char* mascara, bool con_familias,
+                          std::vector<int32_t>& ides)
+{
+    ides.clear();
+    int32_t ultima = 0;
+    return recorre_derivados(proyecto, mascara,
+                             [&](int32_t fam, const std::string&, int32_t ide, const std::string&) {
+                                 if (con_familias && fam != ultima)
+                                     ides.push_back(fam);
+                                 ultima = fam;
+                                 ides.push_back(ide);
+                                 return true;
+                             });
+}
+
+int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& informe)
+{
+    Cfuente_proyecto fuente(proyecto);
+    gespar g(fuente);
+    if (const int e = g.carga_libreria())
+        return e;
+    Cproceso_persona proceso(LEN("Recalculando derivados"));
+    Cparametrico f(&g, 0);
+    int32_t cargada = 0;
+    bool valida = false;
+    return recorre_derivados(
+        proyecto, mascara,
+        [&](int32_t fam, const std::string& cod_fam, int32_t ide, const std::string& codigo) {
+            (void)persona().avance(0, 0, codigo.c_str());
+            if (persona().tecla_pulsada(TECLA_ESCAPE))
+                return false;
+            if (fam != cargada) {
+                cargada = fam;
+                valida = g.lee(f, fam) == 0 && f.motor();
+                if (!valida)
+                    informe.agrega_formato("%s ERROR: %s", cod_fam.c_str(), ultimo_error);
+            }
+            if (!valida || codigo.size() != f.codigo().size() + static_cast<size_t>(f.parametros()))
+                return true;
+            const std::string antes =
+                proyecto.conceptos().lee_campo_ide_dato(ide, "codpar").texto()
+                    ? proyecto.conceptos().lee_campo_ide_dato(ide, "codpar").texto()
+                    : "";
+            Ctransaccion t(proyecto);
+            int32_t nuevo = 0;
+            if (t.inicia() != 0 || crea_der(g, fuente, proyecto, codigo, "", 0, nuevo) != 0 ||
+                t.confirma() != 0) {
+                informe.agrega_formato("%s ERROR: %s", codigo.c_str(), ultimo_error);
+                return true;
+            }
+            const std::string ahora = f.codigo() + "$";
+            if (antes != ahora)
+                informe.agrega_formato("%s %s (%s)", codigo.c_str(),
+                                       LEN("Actualizado derivado paramétrico"), ahora.c_str());
+            return true;
+        });
+}
 
 int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
                               const std::string& codpar, int32_t& ide)

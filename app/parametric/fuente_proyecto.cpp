@@ -43,6 +43,10 @@ public:
     {
         return ::crea_derivado_parametrico(proyecto, codigo, familia, ide);
     }
+    int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& informe) override
+    {
+        return ::recalcula_derivados(proyecto, mascara, informe);
+    }
 };
 
 } // namespace

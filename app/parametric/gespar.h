@@ -87,6 +87,15 @@ public:
     // Counters.
     int32_t busquedas = 0, adiciones = 0, busquedas_familia = 0, familias_calculadas = 0;
 
+    /// A derivative found supported by a check: its choices (one per parameter, any
+    /// number of them), code, summary and price.
+    struct Cderivado {
+        std::vector<int32_t> elecciones;
+        std::string codigo, resumen;
+        double precio = 0;
+    };
+    std::vector<Cderivado> derivados;
+
 private:
     gespar& m_gestor;
     struct Centrada {

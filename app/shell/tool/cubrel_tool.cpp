@@ -45,6 +45,7 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
+    {"parametricos", orden_parametricos},
 };
 
 int uso_her()
@@ -56,7 +57,9 @@ int uso_her()
                                 "         dump PROYECTO\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
-                                "         param PROYECTO FAMILIA OPCIONES..."));
+                                "         param PROYECTO FAMILIA OPCIONES...\n"
+                                "         parametricos PROYECTO compila|chequea|compara|informe|"
+                                "volcado|recalcula ..."));
     return SALIDA_USO;
 }
 
