@@ -174,9 +174,16 @@ int32_t Cfuente_proyecto::decdfs() const
     return m_doc.ajustes().decdfs;
 }
 
+// The database file of the project; empty for a server database.
+std::string Cfuente_proyecto::ruta_archivo() const
+{
+    const char* a = m_doc.archivo_jet();
+    return a ? a : "";
+}
+
 std::string Cfuente_proyecto::archivo() const
 {
-    const std::string& a = m_doc.archivo;
+    const std::string a = ruta_archivo();
     const size_t b = a.find_last_of('/');
     std::string n = b == std::string::npos ? a : a.substr(b + 1);
     const size_t p = n.rfind('.');
@@ -185,9 +192,9 @@ std::string Cfuente_proyecto::archivo() const
 
 std::string Cfuente_proyecto::carpeta() const
 {
-    const std::string& a = m_doc.archivo;
+    const std::string a = ruta_archivo();
     const size_t b = a.find_last_of('/');
-    return b == std::string::npos ? std::string(".") : a.substr(0, b);
+    return b == std::string::npos ? std::string() : a.substr(0, b);
 }
 
 double Cfuente_proyecto::precio_visible(double precio) const

@@ -27,6 +27,7 @@ public:
     double precio_visible(double precio) const override;
 
 private:
+    std::string ruta_archivo() const;
     Cpresupuesto& m_doc;
 };
 

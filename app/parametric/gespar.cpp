@@ -275,8 +275,13 @@ std::string ruta_libreria(const std::string& carpeta, const std::string& nombre)
                             nombre.c_str());
         return {};
     }
+    if (carpeta.empty()) {
+        // A project without a file of its own (a server database) has no folder for it.
+        (void)error_mensaje("%s (%s)", LEN("No hay librería paramétrica abierta"), nombre.c_str());
+        return {};
+    }
     std::string r = carpeta;
-    if (!r.empty() && r.back() != '/')
+    if (r.back() != '/')
         r += '/';
     return r + nombre + ".dll";
 }

@@ -158,7 +158,8 @@ private:
 };
 
 /// The path of the parametric library `nombre` (a plain file name, extension "dll" added)
-/// in `carpeta`; empty, after recording, for a name that leaves the folder.
+/// in `carpeta`; empty, after recording, for a name that leaves the folder or without a
+/// folder.
 std::string ruta_libreria(const std::string& carpeta, const std::string& nombre);
 
 /// The family concept of a code: 0 when none. For an unopened source, 0.

@@ -17,6 +17,8 @@
 #include "app/parametric/convierte.h"
 #include "app/parametric/derivados.h"
 #include "app/parametric/gespar.h"
+#include "app/parametric/libreria.h"
+#include "app/budget/Ctabcab.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -24,6 +26,36 @@
 // Every test on a new project of each engine.
 class Proyecto_par : public ProyectoPrueba
 {
+protected:
+    int32_t concepto(const char* cod, int32_t tip, int32_t cla, double pre)
+    {
+        Cdato c;
+        (void)c.pon_texto(cod);
+        const int32_t ide = m_doc.crea_registro("con", c, tip, cla);
+        EXPECT_GT(ide, 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor(pre), ado::Valor(static_cast<int>(ide))};
+        EXPECT_EQ(ejecuta_sql("update con set pre=? where ide=?", m_doc, p), 0);
+        return ide;
+    }
+    void programa(int32_t ide, const char* pro)
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide)), ado::Valor::texto(pro)};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", m_doc, p), 0)
+            << ultimo_error;
+    }
+    std::string texto(const char* sql, int32_t ide)
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+        const Cdato& d = consulta_valor(m_doc, sql, p);
+        return d.texto() ? d.texto() : "";
+    }
+    std::string lineas(const Clistex& l)
+    {
+        std::string r;
+        for (int i = 0; i < l.numero(); ++i)
+            r += std::string(l.texto(i)) + "\n";
+        return r;
+    }
 };
 
 TEST_P(Proyecto_par, TheBudgetFindsFamiliesOnceRegistered)
@@ -139,6 +171,123 @@ TEST_P(Proyecto_par, DerivedConceptsAreWrittenWithTheirComponents)
     EXPECT_EQ(otra, ide);
     EXPECT_NE(crea_derivado_parametrico(doc, "NADAb", "", otra), 0);
     EXPECT_NE(std::string(ultimo_error).find("Código no encontrado"), std::string::npos);
+}
+
+// A script family whose third option is refused, and a statement family.
+const char* const PARED_JS = "js\r\n"
+                             "function BdcDefine(){ return \"ALTO|1|2|3\"; }\r\n"
+                             "var e = 0;\r\n"
+                             "function BdcCalcula(o){ e = o[0]; return e == 2 ? \"no\" : \"\"; }\r\n"
+                             "function BdcValida(o){ return o[0] == 2 ? \"no\" : \"\"; }\r\n"
+                             "function BdcResumen(){ return \"Pared \" + (e + 1); }\r\n"
+                             "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|0\"; }\r\n";
+
+TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t pared = concepto("PARED$", 2, 0, 0);
+    programa(pared, PARED_JS);
+    const int32_t uno = concepto("UNO$", 2, 0, 0);
+    programa(uno, "\\A\\x\\y\\z\\\n$E=\"no\"\n%E=%A<>a\nMO1:1\n");
+    Clistex informe;
+    ASSERT_EQ(chequea_parametricos(m_doc, nullptr, informe, false), 0) << ultimo_error;
+    const std::string t = lineas(informe);
+    EXPECT_NE(t.find("DERIVADOS CHEQUEADOS (6)"), std::string::npos) << t;
+    EXPECT_NE(t.find("Derivados soportados (3)"), std::string::npos) << t;
+    EXPECT_NE(t.find("Derivados no soportados (3)"), std::string::npos) << t;
+    Cfuente_proyecto fuente(m_doc);
+    int32_t tipo = 0;
+    std::vector<int8_t> lista;
+    ASSERT_EQ(fuente.lista(pared, tipo, lista), 0);
+    EXPECT_EQ(tipo, 2); // one invalid against two valid
+    EXPECT_EQ(lista, std::vector<int8_t>{2});
+    ASSERT_EQ(fuente.lista(uno, tipo, lista), 0);
+    EXPECT_EQ(tipo, 1);
+    EXPECT_EQ(lista, std::vector<int8_t>{0});
+
+    // Checked families are left out of an "unchecked only" run.
+    informe.libera();
+    ASSERT_EQ(chequea_parametricos(m_doc, nullptr, informe, true), 0) << ultimo_error;
+    EXPECT_NE(lineas(informe).find("(0/0)"), std::string::npos) << lineas(informe);
+
+    // One family, a line per combination.
+    informe.libera();
+    ASSERT_EQ(chequea_parametrico(m_doc, pared, informe), 0) << ultimo_error;
+    const std::string u = lineas(informe);
+    EXPECT_NE(u.find("PAREDb           Pared 2"), std::string::npos) << u;
+    EXPECT_NE(u.find(" 20"), std::string::npos) << u;
+    EXPECT_NE(u.find("PAREDc           no"), std::string::npos) << u;
+
+    // The project against itself: every family identical.
+    informe.libera();
+    ASSERT_EQ(compara_parametricos(m_doc, "P*", informe, m_doc), 0) << ultimo_error;
+    EXPECT_EQ(lineas(informe), "PARED$: IDÉNTICOS\n");
+}
+
+TEST_P(Proyecto_par, DerivedConceptsAreRecalculated)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t muro = concepto("MURO$", 2, 0, 0);
+    programa(muro, "\\ESPESOR\\10\\20\\\nMO1:%A\n\\R\\Muro $A\\\n");
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "MUROb", "", ide), 0) << ultimo_error;
+    const int32_t largo = concepto("MURObb", 2, 0, 0);
+    {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+        ASSERT_EQ(ejecuta_sql("update con set res='viejo', codpar='X$' where ide=?", m_doc, p), 0);
+    }
+    std::vector<int32_t> ides;
+    ASSERT_EQ(derivados_de_familias(m_doc, nullptr, true, ides), 0);
+    EXPECT_EQ(ides, (std::vector<int32_t>{muro, ide, largo}));
+    Clistex informe;
+    ASSERT_EQ(recalcula_derivados(m_doc, "Z*", informe), 0) << ultimo_error;
+    EXPECT_EQ(informe.numero(), 0); // a mask that matches nothing changes nothing
+    ASSERT_EQ(recalcula_derivados(m_doc, nullptr, informe), 0) << ultimo_error;
+    EXPECT_EQ(lineas(informe), "MUROb Actualizado derivado paramétrico (MURO$)\n");
+    EXPECT_EQ(texto("select res from con where ide=?", ide), "Muro 20");
+    EXPECT_EQ(texto("select codpar from con where ide=?", ide), "MURO$");
+    EXPECT_EQ(texto("select codpar from con where ide=?", largo), ""); // not a derivative
+}
+
+TEST_P(Proyecto_par, LibraryBuilderChangesNothingUntilItSucceeds)
+{
+    if (es_pg())
+        GTEST_SKIP() << "the library lies beside the project's database file";
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t pared = concepto("PARED$", 2, 0, 0);
+    programa(pared, PARED_JS);
+    const int32_t largo = concepto("ABCDEFGHIJKL$", 2, 0, 0);
+    programa(largo, "\\A\\x\\\n::1\n");
+    Clistex informe;
+    EXPECT_NE(genera_dll_parametrica(m_doc, informe), 0);
+    EXPECT_NE(std::string(ultimo_error).find("más de 11 caracteres"), std::string::npos);
+    std::string pro;
+    Cfuente_proyecto fuente(m_doc);
+    ASSERT_EQ(fuente.programa(pared, pro), 0);
+    EXPECT_EQ(pro, PARED_JS);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "obra.dll"));
+    EXPECT_EQ(fuente.ajuste("par_dll"), "");
+
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(largo))};
+    ASSERT_EQ(ejecuta_sql("delete from conpar where ide=?", m_doc, p), 0);
+    gespar g(fuente);
+    ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
+    Cparametrico antes(&g, 0);
+    ASSERT_EQ(g.lee_derivado(antes, "PAREDb"), 0) << ultimo_error;
+    ASSERT_EQ(genera_dll_parametrica(m_doc, informe), 0) << ultimo_error;
+    EXPECT_EQ(lineas(informe), "PARED$\n");
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "obra.dll"));
+    ASSERT_EQ(fuente.programa(pared, pro), 0);
+    EXPECT_EQ(pro, "DLL");
+    EXPECT_EQ(fuente.ajuste("par_dll"), "obra");
+    EXPECT_EQ(fuente.ajuste("par_lib"), "");
+    ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
+    Cparametrico despues(&g, 0);
+    ASSERT_EQ(g.lee_derivado(despues, "PAREDb"), 0) << ultimo_error;
+    EXPECT_EQ(despues.tipo_motor(), MOTOR_DLL);
+    EXPECT_EQ(despues.lineas(), antes.lineas());
+    EXPECT_EQ(despues.resultado().resumen, "Pared 2");
+    EXPECT_DOUBLE_EQ(despues.precio(), 20);
 }
 
 MOTORES_BD(Proyecto_par);
