@@ -18,6 +18,7 @@
 #include "app/parametric/derivados.h"
 #include "app/parametric/gespar.h"
 #include "app/parametric/libreria.h"
+#include "app/parametric/periodos.h"
 #include "app/budget/Ctabcab.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
@@ -288,6 +289,75 @@ TEST_P(Proyecto_par, LibraryBuilderChangesNothingUntilItSucceeds)
     EXPECT_EQ(despues.lineas(), antes.lineas());
     EXPECT_EQ(despues.resultado().resumen, "Pared 2");
     EXPECT_DOUBLE_EQ(despues.precio(), 20);
+}
+
+TEST(Periodos, YearAndMonthBounds)
+{
+    struct Caso {
+        int32_t entrada, primero, ultimo;
+        bool anio;
+    };
+    const Caso casos[] = {
+        {2024, 20240101, 20241231, true},
+        {24, 20240101, 20241231, true}, // a short year is completed
+        {20240215, 20240201, 20240229, false},
+        {20230215, 20230201, 20230228, false},
+        {20241231, 20241201, 20241231, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        int32_t a = 0, b = 0;
+        if (c.anio)
+            periodo_anio(c.entrada, a, b);
+        else
+            periodo_mes(c.entrada, a, b);
+        EXPECT_EQ(a, c.primero);
+        EXPECT_EQ(b, c.ultimo);
+    }
+}
+
+// The hours of an equipment's shift over the last days of a year and of its December.
+TEST_P(Proyecto_par, EquipmentHoursOverAYearAndAMonth)
+{
+    const int32_t equipo = concepto("EQ1", 25, 0, 0);
+    const int32_t turno = concepto("T1", 41, 0, 0);
+    if (entero_sql(m_doc, "select count(*) from equ where ide=?",
+                   std::vector<ado::Valor>{ado::Valor(static_cast<int>(equipo))}) == 0) {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(equipo))};
+        ASSERT_EQ(ejecuta_sql("insert into equ (ide) values (?)", m_doc, p), 0) << ultimo_error;
+    }
+    {
+        const ado::Valor p[] = {ado::Valor::texto("8|8:00-16:00\n7\n\n\n\n\n\n2"),
+                                ado::Valor(static_cast<int>(turno))};
+        if (entero_sql(m_doc, "select count(*) from tur where ide=?",
+                       std::vector<ado::Valor>{ado::Valor(static_cast<int>(turno))}) == 0)
+            ASSERT_EQ(ejecuta_sql("insert into tur (hor, ide) values (?,?)", m_doc, p), 0)
+                << ultimo_error;
+        else
+            ASSERT_EQ(ejecuta_sql("update tur set hor=? where ide=?", m_doc, p), 0) << ultimo_error;
+        const ado::Valor q[] = {ado::Valor(static_cast<int>(equipo)),
+                                ado::Valor(static_cast<int>(turno))};
+        ASSERT_EQ(ejecuta_sql("insert into contur (pos, con, tur, ini, fin) values "
+                              "(1, ?, ?, 20241230, 20250105)",
+                              m_doc, q),
+                  0)
+            << ultimo_error;
+    }
+    // Every day a Monday but 31 December, a holiday.
+    std::string tipos(372, '\x01');
+    tipos[371] = 8;
+    std::vector<double> anio(372, -1);
+    EXPECT_EQ(horas_equipo_anio(m_doc, equipo, 24, anio.data(), tipos.data()), nullptr)
+        << ultimo_error;
+    EXPECT_DOUBLE_EQ(anio[369], 0);
+    EXPECT_DOUBLE_EQ(anio[370], 8);
+    EXPECT_DOUBLE_EQ(anio[371], 2);
+    EXPECT_DOUBLE_EQ(anio[0], 0); // the assignment starts at the end of the year
+    std::vector<double> mes(31, -1);
+    EXPECT_EQ(horas_equipo_mes(m_doc, 0, 20241215, mes.data(), tipos.data() + 11 * 31), nullptr);
+    EXPECT_DOUBLE_EQ(mes[29], 8);
+    EXPECT_DOUBLE_EQ(mes[30], 2);
+    EXPECT_DOUBLE_EQ(mes[28], 0);
 }
 
 MOTORES_BD(Proyecto_par);
