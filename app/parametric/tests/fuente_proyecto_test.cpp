@@ -20,6 +20,8 @@
 #include "app/parametric/libreria.h"
 #include "app/parametric/periodos.h"
 #include "app/budget/Ctabcab.h"
+#include "app/budget/monedas.h"
+#include "app/budget/tests/monedas_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -289,6 +291,34 @@ TEST_P(Proyecto_par, LibraryBuilderChangesNothingUntilItSucceeds)
     EXPECT_EQ(despues.lineas(), antes.lineas());
     EXPECT_EQ(despues.resultado().resumen, "Pared 2");
     EXPECT_DOUBLE_EQ(despues.precio(), 20);
+}
+
+// With a display currency every component price is shown in it, derived ones included.
+TEST_P(Proyecto_par, DerivedPricesInTheDisplayCurrency)
+{
+    ASSERT_TRUE(usa_datos_programa());
+    for (const char* k : {"deci", "decp", "decu"})
+        ASSERT_EQ(m_doc.cabecera().pon_valor_entero(k, 2), 0) << ultimo_error;
+    (void)concepto("MO1", 7, 1, 10);
+    programa(concepto("MURO$", 2, 0, 0), "\\ESPESOR\\x\\\nMO1:1\nBLQ%A:1\n");
+    programa(concepto("BLQ$", 2, 0, 0), "\\TIPO\\x\\\n::10\n");
+    Cfuente_proyecto fuente(m_doc);
+    const auto precio = [&](std::vector<std::string>* lineas) {
+        gespar g(fuente);
+        EXPECT_EQ(g.carga_libreria(), 0) << ultimo_error;
+        Cparametrico f(&g, 0);
+        EXPECT_EQ(g.lee_derivado(f, "MUROa"), 0) << ultimo_error;
+        if (lineas)
+            *lineas = f.lineas();
+        return f.precio();
+    };
+    EXPECT_DOUBLE_EQ(precio(nullptr), 20);
+    pon_moneda_visible(m_doc, 2); // pesetas: 166.386 a euro, no decimals
+    std::vector<std::string> l;
+    EXPECT_DOUBLE_EQ(precio(&l), 3328);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].substr(l[1].rfind('|')), "|1664");
+    pon_moneda_visible(m_doc, 0);
 }
 
 TEST(Periodos, YearAndMonthBounds)
