@@ -1,6 +1,7 @@
 #include "app/parametric/catalogo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "framework/core/lengua.h"
@@ -36,6 +37,28 @@ int comprime(const std::string& texto, std::string& bloque)
     return 0;
 }
 
+// Whether a "/" after the text written so far begins a regular expression (it follows
+// an operator, an opening bracket, a separator or a keyword) rather than a division.
+bool empieza_expresion(const std::string& antes)
+{
+    size_t k = antes.size();
+    while (k > 0 && std::strchr(" \t\r\n", antes[k - 1]))
+        --k;
+    if (k == 0)
+        return true;
+    const char p = antes[k - 1];
+    if (std::strchr("(,=:[!&|?{};+-*%<>~^", p))
+        return true;
+    size_t a = k;
+    while (a > 0 && (std::isalnum(static_cast<unsigned char>(antes[a - 1])) || antes[a - 1] == '_' ||
+                     antes[a - 1] == '$'))
+        --a;
+    const std::string palabra = antes.substr(a, k - a);
+    return palabra == "return" || palabra == "typeof" || palabra == "case" || palabra == "in" ||
+           palabra == "do" || palabra == "else" || palabra == "new" || palabra == "delete" ||
+           palabra == "void" || palabra == "throw" || palabra == "instanceof";
+}
+
 } // namespace
 
 std::string quita_comentarios(const std::string& g)
@@ -67,6 +90,25 @@ std::string quita_comentarios(const std::string& g)
                 break;
             }
             i = f + 2;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && g[i + 1] != '/' && g[i + 1] != '*' && empieza_expresion(r)) {
+            // A regular expression literal, copied whole (a "//" inside it is no comment).
+            size_t j = i + 1;
+            bool clase = false;
+            while (j < n && g[j] != '\n' && (clase || g[j] != '/')) {
+                if (g[j] == '\\' && j + 1 < n)
+                    ++j;
+                else if (g[j] == '[')
+                    clase = true;
+                else if (g[j] == ']')
+                    clase = false;
+                ++j;
+            }
+            if (j < n && g[j] == '/')
+                ++j;
+            r.append(g, i, j - i);
+            i = j;
             continue;
         }
         if (c == '/' && i + 1 < n && g[i + 1] == '/') {

@@ -27,8 +27,8 @@ struct Cfamilia_cat {
 };
 
 /// The script without its comments: block and line comments are removed outside string
-/// literals (double or single quotes, backslash escapes); the line feed after a line
-/// comment stays, and so does an unclosed block comment.
+/// literals (double or single quotes, backslash escapes) and regular expression literals;
+/// the line feed after a line comment stays, and so does an unclosed block comment.
 std::string quita_comentarios(const std::string& guion);
 
 /// The index code of a concept code: up to its first "$".

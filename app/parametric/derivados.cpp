@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
@@ -13,6 +14,8 @@
 #include "app/parametric/Cparametrico.h"
 #include "app/parametric/fuente_proyecto.h"
 #include "app/parametric/gespar.h"
+#include "app/parametric/libreria.h"
+#include "framework/core/numtex.h"
 #include "framework/core/lengua.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
@@ -277,5 +280,95 @@ int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
     if (const int e = t.confirma())
         return e;
     ide = nuevo;
+    return 0;
+}
+
+int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias, int n,
+                         bool destacados, unsigned semilla, Clistex& informe)
+{
+    if (n < 1 || n > 99999)
+        return error_mensaje("%s", LEN("Debe indicar un número válido de combinaciones"));
+    if (familias.empty())
+        return error_mensaje("%s", LEN("No se encontraron paramétricos con dicha máscara"));
+    std::mt19937 azar(semilla);
+    Cproceso_persona proceso(LEN("Generando derivados aleatorios"));
+    if (!destacados) {
+        informe.agrega(LEN("Derivados generados aleatoriamente:\n"));
+        informe.agrega("");
+        informe.agrega_formato("%-35.35s %-16.16s %-60.60s %-10.10s", LEN("Destino"),
+                               LEN("Codigo"), LEN("Resumen"), LEN("Precio"));
+        informe.agrega(std::string(124, '-').c_str());
+    }
+    Cfuente_proyecto fuente(proyecto);
+    for (const int32_t fam : familias) {
+        gespar g(fuente);
+        if (const int e = g.carga_libreria())
+            return e;
+        Cparametrico f(&g, 1);
+        if (g.lee(f, fam) != 0 || !f.motor()) {
+            informe.agrega_formato("%s ERROR: %s", f.codigo().c_str(), ultimo_error);
+            continue;
+        }
+        Cconcepto_par cf;
+        if (const int e = fuente.concepto(fam, cf))
+            return e;
+        Cparfam cache(g);
+        Clistex silencio;
+        Ccuenta_chequeo cuenta;
+        if (chequea_familia(proyecto, f, cache, silencio, true, false, cuenta) != 0)
+            break;
+        const ado::Valor pf[] = {ado::Valor(static_cast<int>(fam))};
+        const int32_t capitulo =
+            entero_sql(proyecto, "select com from rcc where des=? order by ide", pf);
+        std::string fav;
+        if (destacados) {
+            const Cdato& d = consulta_valor(proyecto, "select fav from conpar where ide=?", pf);
+            fav = d.texto() ? d.texto() : "";
+        }
+        std::vector<const Cparfam::Cderivado*> candidatos;
+        for (const Cparfam::Cderivado& d : cache.derivados) {
+            const bool fuera = destacados ? (";" + fav).find(";" + d.codigo + ";") != std::string::npos
+                                          : fuente.ide_codigo(d.codigo) != 0;
+            if (!fuera)
+                candidatos.push_back(&d);
+        }
+        Cconcepto_par cap;
+        const bool hay_capitulo = capitulo > 0 && fuente.concepto(capitulo, cap) == 0;
+        for (int k = 0; k < n && !candidatos.empty(); ++k) {
+            std::uniform_int_distribution<size_t> elige(0, candidatos.size() - 1);
+            const size_t i = elige(azar);
+            const Cparfam::Cderivado d = *candidatos[i];
+            candidatos.erase(candidatos.begin() + static_cast<std::ptrdiff_t>(i));
+            if (destacados) {
+                fav += d.codigo + ";";
+                continue;
+            }
+            int32_t ide = 0;
+            if (crea_derivado_parametrico(proyecto, d.codigo, cf.codigo, ide) != 0) {
+                informe.agrega_formato("%s ERROR: %s", d.codigo.c_str(), ultimo_error);
+                continue;
+            }
+            if (!hay_capitulo)
+                continue;
+            const ado::Valor pr[] = {ado::Valor(static_cast<int>(ide)),
+                                     ado::Valor(static_cast<int>(capitulo))};
+            if (entero_sql(proyecto, "select ide from rcc where des=? and com=? order by ide", pr))
+                continue;
+            auto* rcc = dynamic_cast<Ctabrccpre*>(proyecto.tabla("rcc"));
+            if (!rcc || !rcc->crea_relacion(capitulo, ide)) {
+                informe.agrega_formato("%s ERROR: %s", d.codigo.c_str(), ultimo_error);
+                continue;
+            }
+            const std::string destino = cap.codigo + " - " + cap.resumen;
+            informe.agrega_formato("%-35.35s %-16.16s %-60.60s %-10.10s", destino.c_str(),
+                                   d.codigo.c_str(), d.resumen.c_str(),
+                                   real_texto_miles(d.precio, fuente.decp()));
+        }
+        if (destacados) {
+            const ado::Valor p[] = {ado::Valor::texto(fav), ado::Valor(static_cast<int>(fam))};
+            if (const int e = ejecuta_sql("update conpar set fav=? where ide=?", proyecto, p))
+                return e;
+        }
+    }
     return 0;
 }

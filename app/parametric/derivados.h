@@ -30,3 +30,12 @@ class Cpresupuesto;
 /// per failure or correction goes to `informe`. 0, or the error of the walk.
 [[nodiscard]] int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara,
                                       Clistex& informe);
+
+/// derivados_aleatorios without its question: for every family of `familias`, every
+/// combination is checked and up to `n` supported derivatives not yet in the project (or,
+/// `destacados`, not yet featured) are drawn at random with `semilla`. Featured mode adds
+/// them to the family's featured list; normal mode creates them and adds each under the
+/// family's first parent chapter, with a report line. 0 or the error.
+[[nodiscard]] int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias,
+                                       int n, bool destacados, unsigned semilla,
+                                       Clistex& informe);

@@ -20,6 +20,7 @@
 #include "app/parametric/libreria.h"
 #include "app/parametric/periodos.h"
 #include "app/budget/Ctabcab.h"
+#include "app/budget/Ctabrccpre.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tests/monedas_prueba.h"
 #include "framework/core/Cdato.h"
@@ -319,6 +320,45 @@ TEST_P(Proyecto_par, DerivedPricesInTheDisplayCurrency)
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[1].substr(l[1].rfind('|')), "|1664");
     pon_moneda_visible(m_doc, 0);
+}
+
+TEST_P(Proyecto_par, RandomDerivativesGoUnderTheFamilysChapter)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    const int32_t cap = concepto("CAP", 1, 0, 0);
+    const int32_t muro = concepto("MURO$", 2, 0, 0);
+    programa(muro, "\\ESPESOR\\10\\20\\30\\\nMO1:%A\n\\R\\Muro $A\\\n");
+    const int32_t suelto = concepto("SUELO$", 2, 0, 0);
+    programa(suelto, "\\TIPO\\x\\\n::3\n");
+    auto* rcc = dynamic_cast<Ctabrccpre*>(m_doc.tabla("rcc"));
+    ASSERT_TRUE(rcc);
+    ASSERT_GT(rcc->crea_relacion(cap, muro), 0) << ultimo_error;
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "MUROa", "", ide), 0) << ultimo_error;
+
+    Clistex informe;
+    EXPECT_NE(derivados_aleatorios(m_doc, {muro}, 0, false, 1, informe), 0);
+    ASSERT_EQ(derivados_aleatorios(m_doc, {muro, suelto}, 5, false, 7, informe), 0)
+        << ultimo_error;
+    // Only the two missing derivatives exist to draw; the family without chapter reports none.
+    const std::string t = lineas(informe);
+    EXPECT_NE(t.find("CAP - "), std::string::npos) << t;
+    EXPECT_NE(t.find("MUROb            Muro 20"), std::string::npos) << t;
+    EXPECT_NE(t.find("MUROc            Muro 30"), std::string::npos) << t;
+    EXPECT_EQ(t.find("MUROa "), std::string::npos) << t;
+    EXPECT_EQ(informe.numero(), 6);
+    Cfuente_proyecto fuente(m_doc);
+    EXPECT_NE(fuente.ide_codigo("SUELOa"), 0);
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(cap))};
+    EXPECT_EQ(entero_sql(m_doc, "select count(*) from rcc where com=?", p), 3);
+
+    informe.libera();
+    ASSERT_EQ(derivados_aleatorios(m_doc, {muro}, 2, true, 3, informe), 0) << ultimo_error;
+    ASSERT_EQ(derivados_aleatorios(m_doc, {muro}, 5, true, 4, informe), 0) << ultimo_error;
+    const std::string fav = texto("select fav from conpar where ide=?", muro);
+    EXPECT_EQ(fav.size(), 18u) << fav; // the three codes, each once
+    for (const char* c : {"MUROa;", "MUROb;", "MUROc;"})
+        EXPECT_NE(fav.find(c), std::string::npos) << fav;
 }
 
 TEST(Periodos, YearAndMonthBounds)

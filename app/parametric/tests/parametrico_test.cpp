@@ -530,6 +530,8 @@ TEST(Ccatalogo_par, CommentsGoOutsideStringsOnly)
         {"a/* b */c", "ac"},
         {"q=\"\\\"/*\";/*x*/", "q=\"\\\"/*\";"},
         {"a /* sin cierre", "a /* sin cierre"},
+        {"r = /\\/\\//g; x = a / b; // c\n", "r = /\\/\\//g; x = a / b; \n"},
+        {"return /[/]/.test(s);//c\n", "return /[/]/.test(s);\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.entrada);
