@@ -627,6 +627,29 @@ TEST(Ccatalogo_par, DamagedCataloguesAreRefused)
     EXPECT_NE(std::string(ultimo_error).find("bloque comprimido"), std::string::npos)
         << ultimo_error;
 
+    // A catalogue script runs in the same restricted host as a project's scripts.
+    {
+        Ccarpeta d;
+        std::string b;
+        ASSERT_EQ(escribe_catalogo(b, "",
+                                   {{"F", "function BdcDefine(){return \"P|x\";}\n"
+                                          "function BdcCalcula(o){ programa(\"ls\"); return \"\"; }\n",
+                                     0,
+                                     {}}}),
+                  0);
+        graba(d.ruta() + "/LIB.dll", b);
+        Cfuente_bc3 p;
+        p.agrega_concepto(".", "", "", 0, 1);
+        p.agrega_concepto("F$", "ud", "F", 0, 2);
+        p.pon_programa("F$", "DLL");
+        p.pon_ajuste("par_dll", "LIB");
+        p.pon_carpeta(d.ruta());
+        const Cderivado r = deriva(p, "Fa");
+        EXPECT_NE(r.estado, 0);
+        EXPECT_NE(r.error.find("Función no permitida en un paramétrico"), std::string::npos)
+            << r.error;
+    }
+
     // Named by a project: the manager refuses to load.
     Ccarpeta dir;
     graba(dir.ruta() + "/MAL.dll", trunc);
