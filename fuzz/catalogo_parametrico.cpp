@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         fuzz::fallo("a rewritten catalogue does not read back");
     for (size_t k = 0; k < familias.size(); ++k) {
         Cfamilia_cat f;
-        if (d.familia_n(k, f) != 0 || f.guion != familias[k].guion ||
-            f.tipo != familias[k].tipo || f.lista != familias[k].lista)
+        if (d.familia_n(k, f) != 0 || f.guion != familias[k].guion || f.tipo != familias[k].tipo ||
+            f.lista != familias[k].lista)
             fuzz::fallo("a rewritten family does not read back");
     }
     return 0;

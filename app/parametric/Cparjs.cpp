@@ -111,9 +111,9 @@ int Cparjs::define(const std::string& programa)
     // A script that loops never hangs the program.
     m_host->pon_limite(m_gestor.limite_guion());
     const char* nombre = m_familia.codigo().c_str();
-    for (const std::string* t : {&m_gestor.libreria_comun(),
-                                 m_libreria ? m_libreria : &m_gestor.libreria_proyecto(),
-                                 &programa}) {
+    for (const std::string* t :
+         {&m_gestor.libreria_comun(), m_libreria ? m_libreria : &m_gestor.libreria_proyecto(),
+          &programa}) {
         if (t->empty())
             continue;
         if (m_host->ejecuta(t->c_str(), nombre) != 0 || m_host->estado() == SCRIPT_FALLO)

@@ -50,8 +50,8 @@ bool empieza_expresion(const std::string& antes)
     if (std::strchr("(,=:[!&|?{};+-*%<>~^", p))
         return true;
     size_t a = k;
-    while (a > 0 && (std::isalnum(static_cast<unsigned char>(antes[a - 1])) || antes[a - 1] == '_' ||
-                     antes[a - 1] == '$'))
+    while (a > 0 && (std::isalnum(static_cast<unsigned char>(antes[a - 1])) ||
+                     antes[a - 1] == '_' || antes[a - 1] == '$'))
         --a;
     const std::string palabra = antes.substr(a, k - a);
     return palabra == "return" || palabra == "typeof" || palabra == "case" || palabra == "in" ||
@@ -137,7 +137,8 @@ int escribe_catalogo(std::string& salida, const std::string& libreria,
     for (const Cfamilia_cat& f : familias)
         if (f.codigo.size() > CAT_MAX_CODIGO || f.codigo.find('\0') != std::string::npos)
             return error_mensaje(
-                "%s (%s)", LEN("No se pueden utilizar familias paramétricas de más de 11 caracteres"),
+                "%s (%s)",
+                LEN("No se pueden utilizar familias paramétricas de más de 11 caracteres"),
                 f.codigo.c_str());
     std::string s = salida;
     const uint32_t l = static_cast<uint32_t>(s.size());

@@ -15,11 +15,11 @@
 #include "app/parametric/fuente_proyecto.h"
 #include "app/parametric/gespar.h"
 #include "app/parametric/libreria.h"
-#include "framework/core/numtex.h"
-#include "framework/core/lengua.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
+#include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "platform/ado/Valor.h"
 
@@ -178,8 +178,7 @@ int filas_derivados(Cpresupuesto& doc, const char* mascara, std::vector<Cfila_de
 
 // The walk: calls `visita(family ide, family code, derivative ide, derivative code)` for
 // every derivative; false stops it.
-template <class F>
-int recorre_derivados(Cpresupuesto& doc, const char* mascara, F visita)
+template <class F> int recorre_derivados(Cpresupuesto& doc, const char* mascara, F visita)
 {
     std::vector<Cfila_der> filas;
     if (const int e = filas_derivados(doc, mascara, filas))
@@ -295,8 +294,8 @@ int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& fam
     if (!destacados) {
         informe.agrega(LEN("Derivados generados aleatoriamente:\n"));
         informe.agrega("");
-        informe.agrega_formato("%-35.35s %-16.16s %-60.60s %-10.10s", LEN("Destino"),
-                               LEN("Codigo"), LEN("Resumen"), LEN("Precio"));
+        informe.agrega_formato("%-35.35s %-16.16s %-60.60s %-10.10s", LEN("Destino"), LEN("Codigo"),
+                               LEN("Resumen"), LEN("Precio"));
         informe.agrega(std::string(124, '-').c_str());
     }
     Cfuente_proyecto fuente(proyecto);
@@ -327,8 +326,9 @@ int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& fam
         }
         std::vector<const Cparfam::Cderivado*> candidatos;
         for (const Cparfam::Cderivado& d : cache.derivados) {
-            const bool fuera = destacados ? (";" + fav).find(";" + d.codigo + ";") != std::string::npos
-                                          : fuente.ide_codigo(d.codigo) != 0;
+            const bool fuera = destacados
+                                   ? (";" + fav).find(";" + d.codigo + ";") != std::string::npos
+                                   : fuente.ide_codigo(d.codigo) != 0;
             if (!fuera)
                 candidatos.push_back(&d);
         }

@@ -37,5 +37,4 @@ class Cpresupuesto;
 /// them to the family's featured list; normal mode creates them and adds each under the
 /// family's first parent chapter, with a report line. 0 or the error.
 [[nodiscard]] int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias,
-                                       int n, bool destacados, unsigned semilla,
-                                       Clistex& informe);
+                                       int n, bool destacados, unsigned semilla, Clistex& informe);

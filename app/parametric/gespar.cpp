@@ -357,8 +357,8 @@ bool gespar::componente(Cparfam& cache, const std::string& codigo, int nivel, bo
         // Prices are shown in the display currency, like the derived ones below.
         const double p = m_fuente.precio_visible(c.precio);
         if (nivel == 0)
-            respuesta = formatea("%d|%s|%s|%s", i, c.unidad.c_str(), c.resumen.c_str(),
-                                 real_texto(p, dp));
+            respuesta =
+                formatea("%d|%s|%s|%s", i, c.unidad.c_str(), c.resumen.c_str(), real_texto(p, dp));
         else {
             respuesta = formatea("%d|||%s", i, real_texto(p, dp));
             cache.guarda_precio(codigo, p, i);

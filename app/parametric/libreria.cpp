@@ -74,9 +74,9 @@ std::vector<std::string> lineas_precio(const std::string& r)
 
 std::string tiempo(std::chrono::steady_clock::time_point inicio)
 {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::steady_clock::now() - inicio)
-                       .count();
+    const auto s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio)
+            .count();
     return formatea("%uh%um%us", static_cast<unsigned>(s / 3600),
                     static_cast<unsigned>(s / 60 % 60), static_cast<unsigned>(s % 60));
 }
@@ -234,7 +234,8 @@ int genera_dll_parametrica(Cpresupuesto& proyecto, Clistex& informe)
     for (const auto& [ide, cod] : todas)
         if (codigo_catalogo(cod).size() > CAT_MAX_CODIGO)
             return error_mensaje(
-                "%s (%s)", LEN("No se pueden utilizar familias paramétricas de más de 11 caracteres"),
+                "%s (%s)",
+                LEN("No se pueden utilizar familias paramétricas de más de 11 caracteres"),
                 cod.c_str());
     Cfuente_proyecto fuente(proyecto);
     std::string libreria = fuente.ajuste("par_lib");
@@ -344,10 +345,10 @@ int genera_dll_parametrica(Cpresupuesto& proyecto, Clistex& informe)
             }
         }
         Clis l{1};
-        if (errores == 0 && (arclee(temporal.c_str(), l) != 0 ||
-                             static_cast<size_t>(l.numero()) != bytes.size() ||
-                             std::string_view(l.datos(), bytes.size()).compare(0, plantilla.size(),
-                                                                               plantilla) != 0)) {
+        if (errores == 0 &&
+            (arclee(temporal.c_str(), l) != 0 || static_cast<size_t>(l.numero()) != bytes.size() ||
+             std::string_view(l.datos(), bytes.size()).compare(0, plantilla.size(), plantilla) !=
+                 0)) {
             informe.agrega("ERROR Plantilla");
             ++errores;
         }
@@ -363,8 +364,8 @@ int genera_dll_parametrica(Cpresupuesto& proyecto, Clistex& informe)
         return descarta(e);
     for (const int32_t ide : ides) {
         const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
-        if (const int e =
-                ejecuta_sql("update conpar set pro='DLL', valt=0, vall=null where ide=?", proyecto, p))
+        if (const int e = ejecuta_sql("update conpar set pro='DLL', valt=0, vall=null where ide=?",
+                                      proyecto, p))
             return descarta(e);
     }
     if (const int e = proyecto.cabecera().pon_valor_texto("par_dll", nombre.c_str()))
@@ -589,10 +590,9 @@ int compara_parametricos(Cpresupuesto& proyecto, const char* mascara, Clistex& i
             continue;
         }
         if (a.combinaciones() != b.combinaciones()) {
-            informe.agrega_formato("%s ERROR: %s (%d<>%d)", cod.c_str(),
-                                   LEN("Nº de opciones diferente"),
-                                   static_cast<int>(a.combinaciones()),
-                                   static_cast<int>(b.combinaciones()));
+            informe.agrega_formato(
+                "%s ERROR: %s (%d<>%d)", cod.c_str(), LEN("Nº de opciones diferente"),
+                static_cast<int>(a.combinaciones()), static_cast<int>(b.combinaciones()));
             continue;
         }
         bool iguales = true;
@@ -778,13 +778,11 @@ int volcado_libreria(const std::string& ruta, const std::vector<std::string>& pe
             if (f.calcula(0) != 0)
                 continue;
             const std::string& r = f.resultado().precio;
-            const size_t lineas =
-                r.find('|') == std::string::npos ? 0 : lineas_precio(r).size();
-            informe.agrega_formato("%s:%d",
-                                   (f.resultado().codigo.empty() ? f.codigo_derivado()
-                                                                 : f.resultado().codigo)
-                                       .c_str(),
-                                   static_cast<int>(lineas));
+            const size_t lineas = r.find('|') == std::string::npos ? 0 : lineas_precio(r).size();
+            informe.agrega_formato(
+                "%s:%d",
+                (f.resultado().codigo.empty() ? f.codigo_derivado() : f.resultado().codigo).c_str(),
+                static_cast<int>(lineas));
         }
     }
     return 0;

@@ -17,8 +17,7 @@ class Cparfam;
 /// The families of the project ((ide, code) in code order, the framework's text order),
 /// optionally under a code mask ("*" and "?" wildcards) and only the unchecked ones
 /// (`valt` 0). 0 or the error.
-[[nodiscard]] int familias_proyecto(Cpresupuesto& proyecto, const char* mascara,
-                                    bool no_chequeadas,
+[[nodiscard]] int familias_proyecto(Cpresupuesto& proyecto, const char* mascara, bool no_chequeadas,
                                     std::vector<std::pair<int32_t, std::string>>& familias);
 
 /// genera_dll_parametrica: compiles every script family of the project into the library
@@ -39,8 +38,8 @@ struct Ccuenta_chequeo {
 /// chequea_familia: calculates every combination of a loaded family and, when the project
 /// is open for editing, stores the shorter list of valid or invalid combinations. 1 when
 /// interrupted, 0 otherwise.
-int chequea_familia(Cpresupuesto& proyecto, Cparametrico& familia, Cparfam& cache,
-                    Clistex& informe, bool silencioso, bool sin_precio, Ccuenta_chequeo& cuenta);
+int chequea_familia(Cpresupuesto& proyecto, Cparametrico& familia, Cparfam& cache, Clistex& informe,
+                    bool silencioso, bool sin_precio, Ccuenta_chequeo& cuenta);
 /// chequea_parametricos: checks the families under the mask (all, or the unchecked ones).
 /// 0 or the error.
 [[nodiscard]] int chequea_parametricos(Cpresupuesto& proyecto, const char* mascara,

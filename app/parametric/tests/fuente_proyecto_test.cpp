@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/Ctabcab.h"
+#include "app/budget/Ctabrccpre.h"
 #include "app/budget/familias.h"
+#include "app/budget/monedas.h"
+#include "app/budget/tests/monedas_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
@@ -19,10 +23,6 @@
 #include "app/parametric/gespar.h"
 #include "app/parametric/libreria.h"
 #include "app/parametric/periodos.h"
-#include "app/budget/Ctabcab.h"
-#include "app/budget/Ctabrccpre.h"
-#include "app/budget/monedas.h"
-#include "app/budget/tests/monedas_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -178,13 +178,14 @@ TEST_P(Proyecto_par, DerivedConceptsAreWrittenWithTheirComponents)
 }
 
 // A script family whose third option is refused, and a statement family.
-const char* const PARED_JS = "js\r\n"
-                             "function BdcDefine(){ return \"ALTO|1|2|3\"; }\r\n"
-                             "var e = 0;\r\n"
-                             "function BdcCalcula(o){ e = o[0]; return e == 2 ? \"no\" : \"\"; }\r\n"
-                             "function BdcValida(o){ return o[0] == 2 ? \"no\" : \"\"; }\r\n"
-                             "function BdcResumen(){ return \"Pared \" + (e + 1); }\r\n"
-                             "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|0\"; }\r\n";
+const char* const PARED_JS =
+    "js\r\n"
+    "function BdcDefine(){ return \"ALTO|1|2|3\"; }\r\n"
+    "var e = 0;\r\n"
+    "function BdcCalcula(o){ e = o[0]; return e == 2 ? \"no\" : \"\"; }\r\n"
+    "function BdcValida(o){ return o[0] == 2 ? \"no\" : \"\"; }\r\n"
+    "function BdcResumen(){ return \"Pared \" + (e + 1); }\r\n"
+    "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|0\"; }\r\n";
 
 TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
 {
@@ -338,8 +339,7 @@ TEST_P(Proyecto_par, RandomDerivativesGoUnderTheFamilysChapter)
 
     Clistex informe;
     EXPECT_NE(derivados_aleatorios(m_doc, {muro}, 0, false, 1, informe), 0);
-    ASSERT_EQ(derivados_aleatorios(m_doc, {muro, suelto}, 5, false, 7, informe), 0)
-        << ultimo_error;
+    ASSERT_EQ(derivados_aleatorios(m_doc, {muro, suelto}, 5, false, 7, informe), 0) << ultimo_error;
     // Only the two missing derivatives exist to draw; the family without chapter reports none.
     const std::string t = lineas(informe);
     EXPECT_NE(t.find("CAP - "), std::string::npos) << t;

@@ -542,8 +542,7 @@ TEST(Ccatalogo_par, CommentsGoOutsideStringsOnly)
 TEST(Ccatalogo_par, LayoutAndCodeLimits)
 {
     std::string b = "BASE";
-    std::vector<Cfamilia_cat> fam = {{".", "g()", 0, {}},
-                                     {"ABCDEFGHIJK", "f()", 2, {0, 1, 1, 0}}};
+    std::vector<Cfamilia_cat> fam = {{".", "g()", 0, {}}, {"ABCDEFGHIJK", "f()", 2, {0, 1, 1, 0}}};
     ASSERT_EQ(escribe_catalogo(b, "lib()", fam), 0) << ultimo_error;
     Ccatalogo_par c;
     ASSERT_EQ(c.abre_datos(b), 0) << ultimo_error;
@@ -632,8 +631,9 @@ TEST(Ccatalogo_par, DamagedCataloguesAreRefused)
         Ccarpeta d;
         std::string b;
         ASSERT_EQ(escribe_catalogo(b, "",
-                                   {{"F", "function BdcDefine(){return \"P|x\";}\n"
-                                          "function BdcCalcula(o){ programa(\"ls\"); return \"\"; }\n",
+                                   {{"F",
+                                     "function BdcDefine(){return \"P|x\";}\n"
+                                     "function BdcCalcula(o){ programa(\"ls\"); return \"\"; }\n",
                                      0,
                                      {}}}),
                   0);

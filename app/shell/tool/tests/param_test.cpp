@@ -33,7 +33,6 @@ Cejecucion corre_param(const std::filesystem::path& dir, std::vector<std::string
 class Param : public Cprueba_herramienta
 {
 protected:
-
     // MO1 (10 per hour), MT1 (2 per kg) and the family MURO$ of thickness 10 or 20.
     void crea_obra()
     {
@@ -52,7 +51,6 @@ protected:
             << ultimo_error;
         ASSERT_EQ(doc.cierra(), 0);
     }
-
 };
 
 TEST_F(Param, PricesAFamilyOfAProject)
@@ -115,14 +113,15 @@ Cejecucion corre(const std::filesystem::path& dir, std::vector<std::string> args
 }
 
 // A script family answering a decomposition: MO1 1 or 2 hours and 2 kg of MT1.
-const char* const MURO_JS = "js\r\n// muro\r\n"
-                            "function BdcDefine(){ return \"ESPESOR|10 cm|20 cm\"; }\r\n"
-                            "var e = 0; /* elegida */\r\n"
-                            "function BdcCalcula(o){ e = o[0]; return \"\"; }\r\n"
-                            "function BdcValida(o){ return \"\"; }\r\n"
-                            "function BdcResumen(){ return \"Muro de \" + (e ? \"20\" : \"10\") "
-                            "+ \" cm\"; }\r\n"
-                            "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|1\\nMT1|2|1\"; }\r\n";
+const char* const MURO_JS =
+    "js\r\n// muro\r\n"
+    "function BdcDefine(){ return \"ESPESOR|10 cm|20 cm\"; }\r\n"
+    "var e = 0; /* elegida */\r\n"
+    "function BdcCalcula(o){ e = o[0]; return \"\"; }\r\n"
+    "function BdcValida(o){ return \"\"; }\r\n"
+    "function BdcResumen(){ return \"Muro de \" + (e ? \"20\" : \"10\") "
+    "+ \" cm\"; }\r\n"
+    "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|1\\nMT1|2|1\"; }\r\n";
 
 } // namespace
 
@@ -155,14 +154,14 @@ TEST_F(Param, CompiledLibraryPricesAsTheScripts)
         Cpresupuesto doc;
         ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
         const ado::Valor p[] = {ado::Valor::texto("PARED$")};
-        EXPECT_EQ(texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)",
-                            p),
-                  "DLL");
+        EXPECT_EQ(
+            texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)", p),
+            "DLL");
         const ado::Valor q[] = {ado::Valor::texto("MURO$")};
-        EXPECT_EQ(texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)",
-                            q)
-                      .compare(0, 8, "\\ESPESOR"),
-                  0); // a statement family keeps its program
+        EXPECT_EQ(
+            texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)", q)
+                .compare(0, 8, "\\ESPESOR"),
+            0); // a statement family keeps its program
         ASSERT_EQ(doc.cierra(), 0);
     }
     const Cejecucion despues = corre_param(m_dir, {m_ruta, "PARED", "2"});
