@@ -61,7 +61,7 @@ int presenta(std::FILE* salida, const std::string& titulo, const Clistex& inform
     }
     if (estado != 0)
         t += formatea("ERROR: %s\n", ultimo_error);
-    escribe_utf8(salida, t);
+    std::fputs(a_utf8(t).c_str(), salida);
     std::fflush(salida);
     return estado != 0 ? SALIDA_FALLO : 0;
 }
