@@ -87,8 +87,16 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
         if (const int e = escribe_der(doc, "update con set tex=? where ide=?",
                                       ado::Valor::texto(r.texto), ide))
             return e;
-    // The unit label of the family (a unit text of the engine's own is not looked up here).
-    {
+    // The unit label of the calculated unit text (created when missing), else the family's.
+    if (!r.unidad.empty()) {
+        Ctabla* rot = doc.tabla("rot");
+        const int32_t uni = rot ? rot->busca_clave2(1, r.unidad.c_str(), 1) : 0;
+        if (uni <= 0)
+            return error_mensaje("%s (%s)", LEN("No se puede crear la unidad"), r.unidad.c_str());
+        if (const int e = escribe_der(doc, "update con set uni=? where ide=?",
+                                      ado::Valor(static_cast<int>(uni)), ide))
+            return e;
+    } else {
         const ado::Valor p[] = {ado::Valor(static_cast<int>(ide_fam)),
                                 ado::Valor(static_cast<int>(ide))};
         if (const int e = ejecuta_sql(

@@ -185,6 +185,7 @@ const char* const PARED_JS =
     "function BdcCalcula(o){ e = o[0]; return e == 2 ? \"no\" : \"\"; }\r\n"
     "function BdcValida(o){ return o[0] == 2 ? \"no\" : \"\"; }\r\n"
     "function BdcResumen(){ return \"Pared \" + (e + 1); }\r\n"
+    "function BdcUnidad(){ return \"m3\"; }\r\n"
     "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|0\"; }\r\n";
 
 TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
@@ -222,6 +223,11 @@ TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
     EXPECT_NE(u.find("PAREDb           Pared 2"), std::string::npos) << u;
     EXPECT_NE(u.find(" 20"), std::string::npos) << u;
     EXPECT_NE(u.find("PAREDc           no"), std::string::npos) << u;
+
+    // A derivative takes the unit its family calculates.
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "PAREDa", "", ide), 0) << ultimo_error;
+    EXPECT_EQ(texto("select cod from rot where ide=(select uni from con where ide=?)", ide), "m3");
 
     // The project against itself: every family identical.
     informe.libera();
