@@ -8,6 +8,8 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabrccpre.h"
+#include "app/budget/pliegos.h"
+#include "app/budget/textos.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -33,6 +35,47 @@ int escribe_der(Cpresupuesto& doc, const char* sql, const ado::Valor& valor, int
 {
     const ado::Valor p[] = {valor, ado::Valor(static_cast<int>(ide))};
     return ejecuta_sql(sql, doc, p);
+}
+
+// The specification of a calculation: section codes and texts separated by "\\" (a
+// leading one ignored); a part longer than 8 characters, or without a text after it, is a
+// text of the default section.
+int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
+{
+    if (pliego.empty())
+        return 0;
+    std::vector<std::string> partes;
+    for (size_t i = pliego[0] == '\\' ? 1 : 0;;) {
+        const size_t f = pliego.find('\\', i);
+        partes.push_back(pliego.substr(i, f == std::string::npos ? f : f - i));
+        if (f == std::string::npos)
+            break;
+        i = f + 1;
+    }
+    Ctabla* tex = doc.busca_tabla("tex");
+    if (!tex)
+        return 0;
+    for (size_t k = 0; k < partes.size();) {
+        std::string seccion = partes[k], texto;
+        if (seccion.size() > 8 || k + 1 >= partes.size()) {
+            texto = seccion;
+            seccion = SECCION_DEFECTO;
+            k += 1;
+        } else {
+            texto = partes[k + 1];
+            k += 2;
+        }
+        while (!texto.empty() && (texto.back() == '\r' || texto.back() == '\n'))
+            texto.pop_back();
+        if (texto.empty())
+            continue;
+        const int32_t s = busca_seccion(doc, seccion.c_str(), BUSCA_CREA);
+        if (s <= 0)
+            return -1;
+        if (const int e = pon_texto_concepto(*tex, ide, s, "tex", texto.c_str()))
+            return e;
+    }
+    return 0;
 }
 
 int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::string& codigo,
@@ -144,6 +187,8 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
                 return e;
         }
     }
+    if (const int e = escribe_pliego(doc, ide, r.pliego))
+        return e;
     ide_salida = ide;
     return 0;
 }

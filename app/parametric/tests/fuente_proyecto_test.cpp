@@ -14,8 +14,10 @@
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/familias.h"
 #include "app/budget/monedas.h"
+#include "app/budget/pliegos.h"
 #include "app/budget/tests/monedas_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
+#include "app/budget/textos.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/parametric/convierte.h"
@@ -24,6 +26,7 @@
 #include "app/parametric/libreria.h"
 #include "app/parametric/periodos.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
 
@@ -186,6 +189,7 @@ const char* const PARED_JS =
     "function BdcValida(o){ return o[0] == 2 ? \"no\" : \"\"; }\r\n"
     "function BdcResumen(){ return \"Pared \" + (e + 1); }\r\n"
     "function BdcUnidad(){ return \"m3\"; }\r\n"
+    "function BdcPliego(){ return \"\\\\PRESC\\\\Se medirá\\r\\n\\\\\"; }\r\n"
     "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|0\"; }\r\n";
 
 TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
@@ -228,6 +232,12 @@ TEST_P(Proyecto_par, ChecksStoreTheShorterCombinationList)
     int32_t ide = 0;
     ASSERT_EQ(crea_derivado_parametrico(m_doc, "PAREDa", "", ide), 0) << ultimo_error;
     EXPECT_EQ(texto("select cod from rot where ide=(select uni from con where ide=?)", ide), "m3");
+    // and the specification texts by section.
+    Clis pliego(1);
+    ASSERT_EQ(lee_texto_concepto(*m_doc.busca_tabla("tex"), ide,
+                                 busca_seccion(m_doc, "PRESC", BUSCA), "tex", pliego),
+              0);
+    EXPECT_EQ(std::string(pliego.datos(), static_cast<size_t>(pliego.numero())), "Se medirá");
 
     // The project against itself: every family identical.
     informe.libera();
