@@ -21,6 +21,11 @@ int Cbusca_familias::crea_derivado_parametrico(Cpresupuesto&, const std::string&
     return error_mensaje("%s (%s)", LEN("No hay información paramétrica"), codigo.c_str());
 }
 
+int Cbusca_familias::recalcula_derivados(Cpresupuesto&, const char*, Clistex&)
+{
+    return 0;
+}
+
 Cbusca_familias& busca_familias()
 {
     static Cbusca_familias ninguna;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class Clistex;
 class Cpresupuesto;
 
 class Cbusca_familias
@@ -19,6 +20,11 @@ public:
     [[nodiscard]] virtual int crea_derivado_parametrico(Cpresupuesto& proyecto,
                                                         const std::string& codigo,
                                                         const std::string& familia, int32_t& ide);
+    /// recalcula_derivados: rewrites the derived concepts of the families under `mascara`
+    /// (all when null), a report line per failure or correction. 0 or the error (the
+    /// default has no families and does nothing).
+    [[nodiscard]] virtual int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara,
+                                                  Clistex& informe);
 };
 
 /// The registered lookup, or the default that finds no family.

@@ -23,6 +23,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/Ctabrccpre.h"
+#include "app/budget/familias.h"
 #include "app/budget/conpar.h"
 #include "app/budget/graficos.h"
 #include "app/budget/pliegos.h"
@@ -2321,6 +2322,17 @@ int fieBC3::importa(const Clistex& archivos, Clistex& log, Clistex* resultados,
     }
     const std::string error_lectura = ultimo_error;
     anota_ciclos();
+    // The derived concepts follow the family programs just read.
+    for (int i = 0; i < NUM_REGISTROS_BC3; ++i)
+        if (std::strcmp(TABLA_REGISTROS_BC3[i].nombre, "P") == 0 && contador(i) > 0) {
+            (void)aviso_titulo("%s", LEN("Recalculando derivados paramétricos"));
+            imprime_salida("%s:\r\n", LEN("Recalculando derivados paramétricos"));
+            Clistex derivados;
+            if (busca_familias().recalcula_derivados(m_doc, nullptr, derivados) != 0)
+                imprime_salida("%s\r\n", ultimo_error);
+            for (int k = 0; k < derivados.numero(); ++k)
+                imprime_salida("%s\r\n", derivados.texto(k));
+        }
     // Incidences from the log lines so far: the label up to the first ':', the text after
     // it and one more character.
     {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/parametric/catalogo.h"
 #include "app/parametric/gespar.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -111,7 +112,8 @@ int Cparjs::define(const std::string& programa)
     m_host->pon_limite(m_gestor.limite_guion());
     const char* nombre = m_familia.codigo().c_str();
     for (const std::string* t :
-         {&m_gestor.libreria_comun(), &m_gestor.libreria_proyecto(), &programa}) {
+         {&m_gestor.libreria_comun(), m_libreria ? m_libreria : &m_gestor.libreria_proyecto(),
+          &programa}) {
         if (t->empty())
             continue;
         if (m_host->ejecuta(t->c_str(), nombre) != 0 || m_host->estado() == SCRIPT_FALLO)
@@ -223,4 +225,27 @@ std::string Cparjs::variable(const char* nombre)
     const Cdato& d = m_host->llama_texto(nombre, true);
     const char* t = d.texto() ? d.texto() : d.texto_formato(false, true, false);
     return t ? t : "";
+}
+
+// --- Cparcat ---
+
+Cparcat::Cparcat(Cparametrico& familia, gespar& gestor)
+    : Cparjs(familia, gestor), m_fam(familia), m_ges(gestor)
+{
+    m_libreria = &gestor.catalogo().libreria();
+}
+
+int Cparcat::define(const std::string&)
+{
+    Cfamilia_cat f;
+    const int e = m_ges.catalogo().familia(m_fam.codigo(), f);
+    if (e < 0)
+        return e;
+    if (e > 0)
+        return error_mensaje("%s (%s)", LEN("No existe código definido"), m_fam.codigo().c_str());
+    if (const int r = Cparjs::define(f.guion))
+        return r;
+    if (m_fam.carga() && m_fam.parametros() > 0 && f.tipo != LISTA_NINGUNA)
+        m_fam.pon_lista(f.tipo, std::move(f.lista));
+    return 0;
 }

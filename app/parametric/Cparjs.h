@@ -24,6 +24,10 @@ public:
     [[nodiscard]] int calcula(int modo) override;
     std::string variable(const char* nombre) override;
 
+protected:
+    /// The library script in place of the project's (a catalogue's own), when not null.
+    const std::string* m_libreria = nullptr;
+
 private:
     /// The expression's value as text; 0 or -1 after recording.
     int evalua(const std::string& expresion, std::string& valor);
@@ -31,6 +35,21 @@ private:
     Cparametrico& m_familia;
     gespar& m_gestor;
     std::unique_ptr<Cscript_parametrico> m_host;
+};
+
+/// The catalogue engine: a family of the manager's parametric catalogue, whose script and
+/// combination list come from the catalogue and run with the catalogue's library script in
+/// the same restricted host.
+class Cparcat : public Cparjs
+{
+public:
+    Cparcat(Cparametrico& familia, gespar& gestor);
+    /// The program ("DLL") is not used: the family is looked up by its code. 0 or the error.
+    [[nodiscard]] int define(const std::string& programa) override;
+
+private:
+    Cparametrico& m_fam;
+    gespar& m_ges;
 };
 
 /// A script text literal (double quotes; backslash, quote and line ends escaped).

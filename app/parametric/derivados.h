@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "framework/core/listex.h"
 
 class Cpresupuesto;
 
@@ -14,3 +17,24 @@ class Cpresupuesto;
 /// for a code without family).
 [[nodiscard]] int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
                                             const std::string& codpar, int32_t& ide);
+
+/// derivados_de_familias: the ides of the derived concepts of the project's families (the
+/// concepts that follow a family in code order and continue its code), each family's own
+/// ide before its first derivative when `con_familias`; under a code mask when given.
+/// 0 or the error.
+[[nodiscard]] int derivados_de_familias(Cpresupuesto& proyecto, const char* mascara,
+                                        bool con_familias, std::vector<int32_t>& ides);
+
+/// recalcula_derivados: rewrites every derivative of the families under the mask (all
+/// when none) from its family's calculation and corrects its family reference; a line
+/// per failure or correction goes to `informe`. 0, or the error of the walk.
+[[nodiscard]] int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara,
+                                      Clistex& informe);
+
+/// derivados_aleatorios without its question: for every family of `familias`, every
+/// combination is checked and up to `n` supported derivatives not yet in the project (or,
+/// `destacados`, not yet featured) are drawn at random with `semilla`. Featured mode adds
+/// them to the family's featured list; normal mode creates them and adds each under the
+/// family's first parent chapter, with a report line. 0 or the error.
+[[nodiscard]] int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias,
+                                       int n, bool destacados, unsigned semilla, Clistex& informe);

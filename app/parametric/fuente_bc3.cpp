@@ -82,6 +82,7 @@ int Cfuente_bc3::lee(const char* ruta)
     Clistex archivos;
     archivos.agrega(ruta);
     const char* nombre = std::strrchr(ruta, '/');
+    m_carpeta = nombre ? std::string(ruta, static_cast<size_t>(nombre - ruta)) : std::string(".");
     m_archivo = nombre ? nombre + 1 : ruta;
     m_archivo = m_archivo.substr(0, m_archivo.rfind('.'));
     Clector_par lector(*this);

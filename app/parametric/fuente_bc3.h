@@ -38,6 +38,9 @@ public:
     int32_t decr() const override { return m_decr; }
     int32_t decdfs() const override { return m_decdfs; }
     std::string archivo() const override { return m_archivo; }
+    std::string carpeta() const override { return m_carpeta; }
+    /// The folder of the parametric library named by `par_dll` (tests).
+    void pon_carpeta(const std::string& c) { m_carpeta = c; }
     bool lee_macro(const char* nombre, std::string& texto) override;
 
 private:
@@ -45,6 +48,6 @@ private:
     std::map<std::string, int32_t> m_codigos;
     std::map<int32_t, std::string> m_programas;
     std::map<std::string, std::string> m_ajustes, m_macros;
-    std::string m_archivo;
+    std::string m_archivo, m_carpeta;
     int32_t m_decp = 2, m_decr = 3, m_decdfs = 3;
 };

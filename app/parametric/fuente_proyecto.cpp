@@ -5,6 +5,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabcab.h"
 #include "app/budget/familias.h"
+#include "app/budget/monedas.h"
 #include "app/db/Cconsulta.h"
 #include "app/parametric/derivados.h"
 #include "framework/core/Cdato.h"
@@ -41,6 +42,10 @@ public:
                                   const std::string& familia, int32_t& ide) override
     {
         return ::crea_derivado_parametrico(proyecto, codigo, familia, ide);
+    }
+    int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& informe) override
+    {
+        return ::recalcula_derivados(proyecto, mascara, informe);
     }
 };
 
@@ -169,9 +174,34 @@ int32_t Cfuente_proyecto::decdfs() const
     return m_doc.ajustes().decdfs;
 }
 
+// The database file of the project; empty for a server database.
+std::string Cfuente_proyecto::ruta_archivo() const
+{
+    const char* a = m_doc.archivo_jet();
+    return a ? a : "";
+}
+
 std::string Cfuente_proyecto::archivo() const
 {
-    return {};
+    const std::string a = ruta_archivo();
+    const size_t b = a.find_last_of('/');
+    std::string n = b == std::string::npos ? a : a.substr(b + 1);
+    const size_t p = n.rfind('.');
+    return p == std::string::npos ? n : n.substr(0, p);
+}
+
+std::string Cfuente_proyecto::carpeta() const
+{
+    const std::string a = ruta_archivo();
+    const size_t b = a.find_last_of('/');
+    return b == std::string::npos ? std::string() : a.substr(0, b);
+}
+
+double Cfuente_proyecto::precio_visible(double precio) const
+{
+    if (!m_doc.ajustes().moneda_activa)
+        return precio;
+    return convierte_moneda(m_doc.ajustes().monb, 0, m_doc, MONEDA_PRECIO, precio);
 }
 
 void registra_familias_parametricas()

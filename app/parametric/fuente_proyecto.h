@@ -23,8 +23,11 @@ public:
     int32_t decr() const override;
     int32_t decdfs() const override;
     std::string archivo() const override;
+    std::string carpeta() const override;
+    double precio_visible(double precio) const override;
 
 private:
+    std::string ruta_archivo() const;
     Cpresupuesto& m_doc;
 };
 

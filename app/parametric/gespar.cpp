@@ -7,6 +7,7 @@
 #include "app/parametric/Cparint.h"
 #include "app/parametric/Cparjs.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/redondeo.h"
@@ -135,6 +136,7 @@ gespar::~gespar() = default;
 int gespar::carga_libreria()
 {
     m_global->limpia();
+    m_catalogo.cierra();
     m_nombre_dll.clear();
     m_lib_proyecto.clear();
     m_lib_comun.clear();
@@ -144,9 +146,16 @@ int gespar::carga_libreria()
     m_lib_proyecto = m_fuente.ajuste("par_lib");
     if (m_lib_proyecto.empty() && !m_fuente.lee_macro("libpar.xjs", m_lib_proyecto))
         return error_mensaje("%s (%s)", LEN("No se encuentra el archivo"), "libpar.xjs");
-    // Compiled parametric libraries are not loaded here: a family that needs one loads
-    // without parameters and says so.
+    // A parametric library is read as data: its catalogue, whose scripts run in the
+    // restricted engine. Nothing in it is loaded as code.
     m_nombre_dll = m_fuente.ajuste("par_dll");
+    if (!m_nombre_dll.empty()) {
+        const std::string ruta = ruta_libreria(m_fuente.carpeta(), m_nombre_dll);
+        if (ruta.empty())
+            return -1;
+        if (const int e = m_catalogo.abre(ruta))
+            return e;
+    }
     {
         Csilencio s;
         std::string pro;
@@ -206,10 +215,13 @@ int gespar::lee(Cparametrico& f, int32_t ide)
         f.pon_motor(std::make_unique<Cparjs>(f, *this), MOTOR_JS);
         pro = pro.substr(2);
     } else if (empieza_sin_caso(pro, "dll")) {
-        (void)error_mensaje("%s (%s)", LEN("No hay librería paramétrica abierta"),
-                            m_nombre_dll.c_str());
-        f.limpia();
-        return 0;
+        if (!m_catalogo.abierto()) {
+            (void)error_mensaje("%s (%s)", LEN("No hay librería paramétrica abierta"),
+                                m_nombre_dll.c_str());
+            f.limpia();
+            return 0;
+        }
+        f.pon_motor(std::make_unique<Cparcat>(f, *this), MOTOR_DLL);
     } else {
         f.pon_motor(std::make_unique<Cparint>(f), MOTOR_FIEBDC);
     }
@@ -252,6 +264,26 @@ int gespar::lee_derivado(Cparametrico& f, const std::string& codigo)
     if (f.estado() == PAR_SIN_CALCULAR)
         return error_mensaje("%s (%s)", LEN("Código derivado incorrecto"), codigo.c_str());
     return f.valora(*this);
+}
+
+std::string ruta_libreria(const std::string& carpeta, const std::string& nombre)
+{
+    // The name comes from project data (an imported file may set it): a plain file name
+    // in the project's folder, never a path of its own.
+    if (nombre.find_first_of("/\\:") != std::string::npos || nombre == "." || nombre == "..") {
+        (void)error_mensaje("%s (%s)", LEN("Nombre de librería paramétrica no permitido"),
+                            nombre.c_str());
+        return {};
+    }
+    if (carpeta.empty()) {
+        // A project without a file of its own (a server database) has no folder for it.
+        (void)error_mensaje("%s (%s)", LEN("No hay librería paramétrica abierta"), nombre.c_str());
+        return {};
+    }
+    std::string r = carpeta;
+    if (r.back() != '/')
+        r += '/';
+    return r + nombre + ".dll";
 }
 
 int32_t familia_por_prefijo(Cfuente_par& fuente, const std::string& codigo,
@@ -322,12 +354,14 @@ bool gespar::componente(Cparfam& cache, const std::string& codigo, int nivel, bo
         Cconcepto_par c;
         if (m_fuente.concepto(i, c) != 0)
             return false;
+        // Prices are shown in the display currency, like the derived ones below.
+        const double p = m_fuente.precio_visible(c.precio);
         if (nivel == 0)
-            respuesta = formatea("%d|%s|%s|%s", i, c.unidad.c_str(), c.resumen.c_str(),
-                                 real_texto(c.precio, dp));
+            respuesta =
+                formatea("%d|%s|%s|%s", i, c.unidad.c_str(), c.resumen.c_str(), real_texto(p, dp));
         else {
-            respuesta = formatea("%d|||%s", i, real_texto(c.precio, dp));
-            cache.guarda_precio(codigo, c.precio, i);
+            respuesta = formatea("%d|||%s", i, real_texto(p, dp));
+            cache.guarda_precio(codigo, p, i);
         }
         return true;
     }
@@ -341,7 +375,7 @@ bool gespar::componente(Cparfam& cache, const std::string& codigo, int nivel, bo
     // Nested pricing reuses the cache's family: take what this level needs first.
     const Cresultado_par r = cache.familia().resultado();
     if (r.precio.find('|') == std::string::npos) {
-        precio = std::atof(r.precio.c_str());
+        precio = m_fuente.precio_visible(std::atof(r.precio.c_str()));
     } else if (sin_descenso) {
         precio = 0;
     } else {

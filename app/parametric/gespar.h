@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/parametric/Cparametrico.h"
+#include "app/parametric/catalogo.h"
 
 /// What pricing needs of one concept.
 struct Cconcepto_par {
@@ -54,6 +55,10 @@ public:
     virtual int32_t decdfs() const { return 3; }
     /// The project file's name without folder and extension.
     virtual std::string archivo() const { return {}; }
+    /// The project's folder (where its parametric library lies); empty when none.
+    virtual std::string carpeta() const { return {}; }
+    /// A price of the base currency in the display currency (unchanged when none is shown).
+    virtual double precio_visible(double precio) const { return precio; }
     /// The shared library script ("par_lib.js") and the project library script file
     /// ("libpar.xjs") of the data folder; false when the file is missing.
     virtual bool lee_macro(const char* nombre, std::string& texto);
@@ -82,6 +87,15 @@ public:
     // Counters.
     int32_t busquedas = 0, adiciones = 0, busquedas_familia = 0, familias_calculadas = 0;
 
+    /// A derivative found supported by a check: its choices (one per parameter, any
+    /// number of them), code, summary and price.
+    struct Cderivado {
+        std::vector<int32_t> elecciones;
+        std::string codigo, resumen;
+        double precio = 0;
+    };
+    std::vector<Cderivado> derivados;
+
 private:
     gespar& m_gestor;
     struct Centrada {
@@ -108,6 +122,8 @@ public:
     const std::string& libreria_comun() const { return m_lib_comun; }
     const std::string& libreria_proyecto() const { return m_lib_proyecto; }
     const std::string& nombre_libreria() const { return m_nombre_dll; }
+    /// The project's parametric catalogue (open when `par_dll` names one).
+    const Ccatalogo_par& catalogo() const { return m_catalogo; }
 
     /// Cparametrico::lee: loads the family of a concept. 0 or the error.
     [[nodiscard]] int lee(Cparametrico& familia, int32_t ide);
@@ -137,8 +153,14 @@ private:
     Cfuente_par& m_fuente;
     std::unique_ptr<Cparametrico> m_global;
     std::string m_nombre_dll, m_lib_proyecto, m_lib_comun;
+    Ccatalogo_par m_catalogo;
     int32_t m_limite_guion = 10000;
 };
+
+/// The path of the parametric library `nombre` (a plain file name, extension "dll" added)
+/// in `carpeta`; empty, after recording, for a name that leaves the folder or without a
+/// folder.
+std::string ruta_libreria(const std::string& carpeta, const std::string& nombre);
 
 /// The family concept of a code: 0 when none. For an unopened source, 0.
 int32_t familia_por_prefijo(Cfuente_par& fuente, const std::string& codigo,

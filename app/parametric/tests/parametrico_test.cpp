@@ -13,6 +13,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/parametric/Cparametrico.h"
 #include "app/parametric/Cparint.h"
+#include "app/parametric/catalogo.h"
 #include "app/parametric/fuente_bc3.h"
 #include "app/parametric/gespar.h"
 #include "framework/core/listex.h"
@@ -115,6 +116,44 @@ void llena_muro(Cfuente_bc3& f, const std::string& muro, const std::string& bloq
     f.agrega_concepto("BLQ$", "ud", "Bloque", 0, 2);
     f.pon_programa("MURO$", muro);
     f.pon_programa("BLQ$", bloque);
+}
+
+// A private folder for catalogue files, removed at the end of the test.
+class Ccarpeta
+{
+public:
+    Ccarpeta()
+        : m_ruta(std::filesystem::temp_directory_path() /
+                 ("cubrel_cat_" + std::to_string(getpid()) + "_" + std::to_string(++s_n)))
+    {
+        std::filesystem::create_directories(m_ruta);
+    }
+    ~Ccarpeta() { std::filesystem::remove_all(m_ruta); }
+    std::string ruta() const { return m_ruta.string(); }
+
+private:
+    static inline int s_n = 0;
+    std::filesystem::path m_ruta;
+};
+
+void graba(const std::string& ruta, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(ruta.c_str(), "wb");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+}
+
+// The catalogue of the translated MURO and BLQ families (with the project library script
+// the script engine runs), appended to a few template bytes.
+std::string catalogo_muro(const std::string& libreria)
+{
+    std::string bytes = "MZ plantilla";
+    std::vector<Cfamilia_cat> fam;
+    for (const auto& [cod, pro] : {std::pair{"BLQ", BLOQUE}, std::pair{"MURO", MURO}})
+        fam.push_back({cod, quita_comentarios(traduce(pro).substr(2)), 0, {}});
+    EXPECT_EQ(escribe_catalogo(bytes, quita_comentarios(libreria), fam), 0) << ultimo_error;
+    return bytes;
 }
 
 } // namespace
@@ -221,13 +260,23 @@ TEST(Cparint, TranslationShape)
         << sin_error;
 }
 
-// Every combination of the fixture family: the interpreter and its translation give the
-// same status, derived code, summary, text, price and priced decomposition.
-TEST(Cparint, TranslationPricesEveryCombinationAsTheInterpreter)
+// Every combination of the fixture family: the interpreter, its translation and the
+// catalogue built from the translation give the same status, derived code, summary, text,
+// price and priced decomposition.
+TEST(Cparint, ThreeEnginesPriceEveryCombinationAlike)
 {
-    Cfuente_bc3 interprete, guion;
+    Cfuente_bc3 interprete, guion, catalogo;
     llena_muro(interprete, MURO, BLOQUE);
     llena_muro(guion, traduce(MURO), traduce(BLOQUE));
+    Ccarpeta dir;
+    {
+        gespar gg(guion);
+        ASSERT_EQ(gg.carga_libreria(), 0) << ultimo_error;
+        graba(dir.ruta() + "/MUROS.dll", catalogo_muro(gg.libreria_proyecto()));
+    }
+    llena_muro(catalogo, "DLL", "dll");
+    catalogo.pon_ajuste("par_dll", "MUROS");
+    catalogo.pon_carpeta(dir.ruta());
     gespar g(interprete);
     ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
     Cparametrico f(&g, 0);
@@ -239,14 +288,17 @@ TEST(Cparint, TranslationPricesEveryCombinationAsTheInterpreter)
         const std::string codigo = f.codigo_derivado();
         SCOPED_TRACE(codigo);
         const Cderivado a = deriva(interprete, codigo);
-        const Cderivado b = deriva(guion, codigo);
-        EXPECT_EQ(a.estado, b.estado) << a.error << " / " << b.error;
-        EXPECT_EQ(a.error, b.error);
-        EXPECT_EQ(a.codigo, b.codigo);
-        EXPECT_EQ(a.resumen, b.resumen);
-        EXPECT_EQ(a.texto, b.texto);
-        EXPECT_DOUBLE_EQ(a.precio, b.precio);
-        EXPECT_EQ(a.lineas, b.lineas);
+        for (Cfuente_bc3* otra : {&guion, &catalogo}) {
+            SCOPED_TRACE(otra == &guion ? "guion" : "catalogo");
+            const Cderivado b = deriva(*otra, codigo);
+            EXPECT_EQ(a.estado, b.estado) << a.error << " / " << b.error;
+            EXPECT_EQ(a.error, b.error);
+            EXPECT_EQ(a.codigo, b.codigo);
+            EXPECT_EQ(a.resumen, b.resumen);
+            EXPECT_EQ(a.texto, b.texto);
+            EXPECT_DOUBLE_EQ(a.precio, b.precio);
+            EXPECT_EQ(a.lineas, b.lineas);
+        }
         if (a.estado == 0)
             ++validas;
         else
@@ -463,4 +515,156 @@ TEST_F(Anclas, Parametric05)
     // a 5 % margin on the sale price, which is not what the family's 6 % line says.
     EXPECT_NEAR(a.precio, 11.28, 1e-9);
     EXPECT_DOUBLE_EQ(a.precio, b.precio);
+}
+
+TEST(Ccatalogo_par, CommentsGoOutsideStringsOnly)
+{
+    struct Caso {
+        const char* entrada;
+        const char* salida;
+    };
+    const Caso casos[] = {
+        {"a=1; // x\nb=2;", "a=1; \nb=2;"},
+        {"s=\"http://x\"; // y", "s=\"http://x\"; // y"}, // a comment on the last line stays
+        {"s='//no'; t=1;//c\n", "s='//no'; t=1;\n"},
+        {"a/* b */c", "ac"},
+        {"q=\"\\\"/*\";/*x*/", "q=\"\\\"/*\";"},
+        {"a /* sin cierre", "a /* sin cierre"},
+        {"r = /\\/\\//g; x = a / b; // c\n", "r = /\\/\\//g; x = a / b; \n"},
+        {"return /[/]/.test(s);//c\n", "return /[/]/.test(s);\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        EXPECT_EQ(quita_comentarios(c.entrada), c.salida);
+    }
+}
+
+TEST(Ccatalogo_par, LayoutAndCodeLimits)
+{
+    std::string b = "BASE";
+    std::vector<Cfamilia_cat> fam = {{".", "g()", 0, {}}, {"ABCDEFGHIJK", "f()", 2, {0, 1, 1, 0}}};
+    ASSERT_EQ(escribe_catalogo(b, "lib()", fam), 0) << ultimo_error;
+    Ccatalogo_par c;
+    ASSERT_EQ(c.abre_datos(b), 0) << ultimo_error;
+    EXPECT_EQ(c.posicion_libreria(), 4u); // the template stays in front
+    EXPECT_EQ(b.compare(0, 4, "BASE"), 0);
+    EXPECT_EQ(c.libreria(), "lib()");
+    ASSERT_EQ(c.indice().size(), 2u);
+    Cfamilia_cat f;
+    ASSERT_EQ(c.familia("ABCDEFGHIJK$x", f), 0); // the code is cut at "$"
+    EXPECT_EQ(f.guion, "f()");
+    EXPECT_EQ(f.tipo, 2);
+    EXPECT_EQ(f.lista, (std::vector<int8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(c.familia("ZZ", f), 1);
+
+    // A twelve-character code is refused and nothing is written.
+    std::string v = "BASE";
+    fam.push_back({"ABCDEFGHIJKL", "", 0, {}});
+    EXPECT_NE(escribe_catalogo(v, "", fam), 0);
+    EXPECT_NE(std::string(ultimo_error).find("más de 11 caracteres"), std::string::npos);
+    EXPECT_EQ(v, "BASE");
+
+    // No family: an index of 0 entries, still followed by the trailer.
+    std::string vacio;
+    ASSERT_EQ(escribe_catalogo(vacio, "", {}), 0);
+    ASSERT_EQ(c.abre_datos(vacio), 0) << ultimo_error;
+    EXPECT_TRUE(c.indice().empty());
+}
+
+// A damaged catalogue is refused with a message, whether opened alone or named by a project.
+TEST(Ccatalogo_par, DamagedCataloguesAreRefused)
+{
+    Cfuente_bc3 guion;
+    llena_muro(guion, traduce(MURO), traduce(BLOQUE));
+    gespar gg(guion);
+    ASSERT_EQ(gg.carga_libreria(), 0) << ultimo_error;
+    const std::string buena = catalogo_muro(gg.libreria_proyecto());
+    Ccatalogo_par c;
+    ASSERT_EQ(c.abre_datos(buena), 0);
+    const uint32_t l = c.posicion_libreria(), i = c.posicion_indice();
+    Cfamilia_cat f;
+    ASSERT_EQ(c.familia("MURO", f), 0);
+
+    struct Caso {
+        const char* nombre;
+        std::string bytes;
+        const char* parte;
+    };
+    std::string cola = buena;
+    cola[cola.size() - 1] = '\x7f'; // I past the end
+    std::string indice = buena;
+    indice[i + 4] = '\xff'; // more entries than the index block holds
+    std::string lib = buena;
+    lib[l + 12] = static_cast<char>(lib[l + 12] ^ 0x5a); // inside the implode stream
+    std::string trunc = buena.substr(0, buena.size() - 3);
+    std::vector<Caso> casos = {
+        {"truncado", trunc, "final"},
+        {"cola", cola, "final"},
+        {"indice", indice, "índice"},
+        {"corto", "1234567", "final"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_NE(c.abre_datos(k.bytes), 0);
+        EXPECT_NE(std::string(ultimo_error).find("Catálogo paramétrico dañado"), std::string::npos)
+            << ultimo_error;
+        EXPECT_NE(std::string(ultimo_error).find(k.parte), std::string::npos) << ultimo_error;
+    }
+    // A bad compressed block: the library when opening, or a family's script when read.
+    if (c.abre_datos(lib) == 0) {
+        EXPECT_NE(c.libreria(), gg.libreria_proyecto());
+    } else {
+        EXPECT_NE(std::string(ultimo_error).find("bloque comprimido"), std::string::npos)
+            << ultimo_error;
+    }
+    std::string fam = buena;
+    const uint32_t pos = c.abre_datos(buena) == 0 ? c.indice()[1].second : 0;
+    for (uint32_t k = pos + 10; k < pos + 16; ++k)
+        fam[k] = '\xff';
+    ASSERT_EQ(c.abre_datos(fam), 0) << ultimo_error;
+    EXPECT_NE(c.familia("MURO", f), 0);
+    EXPECT_NE(std::string(ultimo_error).find("bloque comprimido"), std::string::npos)
+        << ultimo_error;
+
+    // A catalogue script runs in the same restricted host as a project's scripts.
+    {
+        Ccarpeta d;
+        std::string b;
+        ASSERT_EQ(escribe_catalogo(b, "",
+                                   {{"F",
+                                     "function BdcDefine(){return \"P|x\";}\n"
+                                     "function BdcCalcula(o){ programa(\"ls\"); return \"\"; }\n",
+                                     0,
+                                     {}}}),
+                  0);
+        graba(d.ruta() + "/LIB.dll", b);
+        Cfuente_bc3 p;
+        p.agrega_concepto(".", "", "", 0, 1);
+        p.agrega_concepto("F$", "ud", "F", 0, 2);
+        p.pon_programa("F$", "DLL");
+        p.pon_ajuste("par_dll", "LIB");
+        p.pon_carpeta(d.ruta());
+        const Cderivado r = deriva(p, "Fa");
+        EXPECT_NE(r.estado, 0);
+        EXPECT_NE(r.error.find("Función no permitida en un paramétrico"), std::string::npos)
+            << r.error;
+    }
+
+    // Named by a project: the manager refuses to load.
+    Ccarpeta dir;
+    graba(dir.ruta() + "/MAL.dll", trunc);
+    Cfuente_bc3 p;
+    llena_muro(p, "DLL", "DLL");
+    p.pon_ajuste("par_dll", "MAL");
+    p.pon_carpeta(dir.ruta());
+    gespar g(p);
+    EXPECT_NE(g.carga_libreria(), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Catálogo paramétrico dañado"), std::string::npos)
+        << ultimo_error;
+    // A library name that leaves the project's folder is refused before any file is read.
+    p.pon_ajuste("par_dll", "../MAL");
+    EXPECT_NE(g.carga_libreria(), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Nombre de librería paramétrica no permitido"),
+              std::string::npos)
+        << ultimo_error;
 }

@@ -62,6 +62,7 @@ constexpr Corden_her ORDENES[] = {
     {"bc4", orden_bc4},
     {"inx", orden_inx},
     {"informe", orden_informe},
+    {"parametricos", orden_parametricos},
 };
 
 int uso_her()
@@ -81,7 +82,9 @@ int uso_her()
                                 "         inx exporta PROYECTO ARCHIVO | importa PROYECTO "
                                 "ARCHIVO...\n"
                                 "         informe PROYECTO INFORME.xjs --destino "
-                                "pdf|txt|rtf|html --salida ARCHIVO"));
+                                "pdf|txt|rtf|html --salida ARCHIVO\n"
+                                "         parametricos PROYECTO compila|chequea|compara|informe|"
+                                "volcado|recalcula ..."));
     return SALIDA_USO;
 }
 

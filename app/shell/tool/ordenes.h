@@ -28,6 +28,12 @@ inline constexpr int SALIDA_USO = 2;
 /// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
 /// its code, summary, unit, price and priced decomposition.
 [[nodiscard]] int orden_param(int argc, char** argv, std::FILE* salida);
+/// parametricos PROYECTO compila | chequea [MASCARA] [--no-chequeados] [--sin-precio] |
+/// compara PARALELO [MASCARA] | informe [DLL] [CODIGOS...] | volcado [MASCARA] |
+/// recalcula [MASCARA]: the library builder, the checks, the comparison with a parallel
+/// project, the library report and dump, and the recalculation of derived concepts, each
+/// printing its report.
+[[nodiscard]] int orden_parametricos(int argc, char** argv, std::FILE* salida);
 
 /// informe PROYECTO INFORME.xjs --destino pdf|txt|rtf|html --salida ARCHIVO: the report
 /// script run on the project (opened read-only; `base` gives its database object) to the

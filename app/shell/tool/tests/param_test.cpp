@@ -1,6 +1,7 @@
 // cubrel-tool param: a family of a project and a family of a FIEBDC-3 file priced headless.
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,6 @@ Cejecucion corre_param(const std::filesystem::path& dir, std::vector<std::string
 class Param : public Cprueba_herramienta
 {
 protected:
-
     // MO1 (10 per hour), MT1 (2 per kg) and the family MURO$ of thickness 10 or 20.
     void crea_obra()
     {
@@ -51,7 +51,6 @@ protected:
             << ultimo_error;
         ASSERT_EQ(doc.cierra(), 0);
     }
-
 };
 
 TEST_F(Param, PricesAFamilyOfAProject)
@@ -97,4 +96,116 @@ TEST_F(Param, PricesAFamilyOfAnExchangeFile)
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("digo\tSAA010b\n"), std::string::npos) << r.salida;
     EXPECT_NE(r.salida.find("Precio\t11.28\n"), std::string::npos) << r.salida;
+}
+
+namespace
+{
+
+std::string texto_sql(Cpresupuesto& doc, const char* sql, std::span<const ado::Valor> p)
+{
+    const Cdato& d = consulta_valor(doc, sql, p);
+    return d.texto() ? d.texto() : "";
+}
+
+Cejecucion corre(const std::filesystem::path& dir, std::vector<std::string> args)
+{
+    return ejecuta_programa(dir, CUBREL_TOOL, std::move(args));
+}
+
+// A script family answering a decomposition: MO1 1 or 2 hours and 2 kg of MT1.
+const char* const MURO_JS =
+    "js\r\n// muro\r\n"
+    "function BdcDefine(){ return \"ESPESOR|10 cm|20 cm\"; }\r\n"
+    "var e = 0; /* elegida */\r\n"
+    "function BdcCalcula(o){ e = o[0]; return \"\"; }\r\n"
+    "function BdcValida(o){ return \"\"; }\r\n"
+    "function BdcResumen(){ return \"Muro de \" + (e ? \"20\" : \"10\") "
+    "+ \" cm\"; }\r\n"
+    "function BdcPrecio(){ return \"MO1|\" + (e + 1) + \"|1\\nMT1|2|1\"; }\r\n";
+
+} // namespace
+
+// The library builder end to end: a project with a script family and a statement family
+// is compiled into obra.dll, then priced, checked, reported and dumped through it.
+TEST_F(Param, CompiledLibraryPricesAsTheScripts)
+{
+    crea_obra();
+    if (HasFatalFailure())
+        return;
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.abre(m_ruta.c_str(), 1, 0), 0) << ultimo_error;
+        const int32_t f = concepto(doc, "PARED$", 2, 0, 0);
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(f)), ado::Valor::texto(MURO_JS)};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", doc, p), 0)
+            << ultimo_error;
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    const Cejecucion antes = corre_param(m_dir, {m_ruta, "PARED", "2"});
+    ASSERT_EQ(antes.estado, 0) << antes.errores;
+    EXPECT_NE(antes.salida.find("Precio\t24"), std::string::npos) << antes.salida;
+
+    Cejecucion r = corre(m_dir, {"parametricos", m_ruta, "compila"});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    EXPECT_NE(r.salida.find("COMPILADOS DESDE JS:\nPARED$\n"), std::string::npos) << r.salida;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "obra.dll"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "obra.dll.tmp"));
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+        const ado::Valor p[] = {ado::Valor::texto("PARED$")};
+        EXPECT_EQ(
+            texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)", p),
+            "DLL");
+        const ado::Valor q[] = {ado::Valor::texto("MURO$")};
+        EXPECT_EQ(
+            texto_sql(doc, "select pro from conpar where ide=(select ide from con where cod=?)", q)
+                .compare(0, 8, "\\ESPESOR"),
+            0); // a statement family keeps its program
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    const Cejecucion despues = corre_param(m_dir, {m_ruta, "PARED", "2"});
+    ASSERT_EQ(despues.estado, 0) << despues.errores;
+    EXPECT_EQ(despues.salida, antes.salida);
+
+    r = corre(m_dir, {"parametricos", m_ruta, "informe"});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    EXPECT_NE(r.salida.find("PARED\t1\t2\t2\n"), std::string::npos) << r.salida;
+    r = corre(m_dir, {"parametricos", m_ruta, "volcado"});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    EXPECT_NE(r.salida.find("OpcRotulo(0,1):20 cm\nPAREDa:2\nPAREDb:2\n"), std::string::npos)
+        << r.salida;
+    r = corre(m_dir, {"parametricos", m_ruta, "chequea"});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    EXPECT_NE(r.salida.find("(2/2)"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("DERIVADOS CHEQUEADOS (4)"), std::string::npos) << r.salida;
+
+    // A damaged library is refused with a message.
+    std::filesystem::resize_file(m_dir / "obra.dll",
+                                 std::filesystem::file_size(m_dir / "obra.dll") - 5);
+    r = corre_param(m_dir, {m_ruta, "PARED", "2"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("trico da"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("obra.dll: final"), std::string::npos) << r.errores;
+}
+
+// Importing a file with family programs rewrites the derived concepts it brings.
+TEST_F(Param, ImportRecalculatesDerivedConcepts)
+{
+    const std::filesystem::path bc3 = m_dir / "muro.bc3";
+    std::ofstream(bc3, std::ios::binary)
+        << "~V|SOFT S.A.|FIEBDC-3/2020|PRUEBA|\r\n"
+           "~C|MO1|h|Oficial|10|010101|1|\r\n"
+           "~C|MURO$|m2|Muro|0|010101|0|\r\n"
+           "~C|MUROb|m2|Resumen viejo|0|010101|0|\r\n"
+           "~P|MURO$|\\ESPESOR\\10 cm\\20 cm\\\r\nMO1 : %A\r\n\\R\\Muro de $A\\\r\n|\r\n";
+    const Cejecucion r = corre(m_dir, {"import", bc3.string(), "--project", m_ruta});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    EXPECT_NE(r.salida.find("Recalculando derivados param"), std::string::npos) << r.salida;
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+    const ado::Valor p[] = {ado::Valor::texto("MUROb")};
+    EXPECT_EQ(texto_sql(doc, "select res from con where cod=?", p), "Muro de 20 cm");
+    EXPECT_EQ(texto_sql(doc, "select codpar from con where cod=?", p), "MURO$");
+    ASSERT_EQ(doc.cierra(), 0);
 }

@@ -1,0 +1,24 @@
+// Hours of shift assignments per day: the hours that the shifts (`tur`) assigned to people
+// or equipment (`contur`) give each day of a period, by day kind. No Qt.
+#pragma once
+#include <cstdint>
+
+class Cpresupuesto;
+
+/// Layouts of the day values: a month (31 slots, day d in slot d - 1) or a year (372 slots,
+/// 31 per month, day d of month m in slot (m - 1) * 31 + d - 1).
+inline constexpr int TURNOS_MES = 0;
+inline constexpr int TURNOS_ANIO = 1;
+
+/// The slot of a date yyyymmdd in a layout.
+int indice_dia_turnos(int32_t fecha, int modo);
+
+/// horas_periodo_turnos: clears the day values and adds, for every shift assignment of the
+/// selected units of table `tabla` ("equ" or "per") that overlaps the days `primero` to
+/// `ultimo`, the shift's hours of each overlapping day by its kind (`tipos_dia`, one byte
+/// per slot: 1 Monday to 7 Sunday, 8 holiday, 0 adds nothing). The units: those whose
+/// resource is `concepto` (type 7), the unit itself (types 20 and 25), or every unit of
+/// the table. Null, or the error text of the query.
+const char* horas_periodo_turnos(int32_t concepto, Cpresupuesto& doc, const char* tabla,
+                                 int32_t primero, int32_t ultimo, double* valores,
+                                 const char* tipos_dia, int modo);
