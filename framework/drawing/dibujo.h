@@ -1,0 +1,242 @@
+// The vector drawing: layers, blocks, analysis codes, reference lists, selection, origin and
+// settings, with the operations on them, the native file and the checks. The model only; it
+// is drawn by framework/drawing/pinta. No Qt.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/drawing/vekgeo.h"
+
+class Clis;
+
+/// A layer's style as stored: the style text of the drawing context ("pentip|pengru|r:g:b|
+/// brutip|bruope;alt|r:g:b|r:g:b|font|"), kept whole, with the few values the engine reads.
+struct Cestilo_capa {
+    std::string texto;
+    void pon_texto(const std::string& t);
+    int32_t brutip() const;
+    /// Font height in drawing units (the last number of the font text).
+    double fonalt() const;
+    void pon_fonalt(double alto);
+};
+
+struct Ccap {
+    std::string cod; // empty: free slot
+    std::string res;
+    Cestilo_capa estilo;
+    int8_t emin = 0, emax = 24;
+    std::vector<Cgeo> geol;
+    int32_t reserva = 0;
+    bool libre() const { return cod.empty(); }
+};
+
+struct Cana {
+    std::string cod, res, pro, cuarto;
+    bool libre() const { return cod.empty(); }
+};
+
+struct Cblo {
+    std::string cod, res, pro;
+    std::vector<Cgeo> geol;
+    Crecv rec;
+    bool libre() const { return cod.empty(); }
+};
+
+/// One entry of a reference list.
+struct Centrada {
+    int32_t nivel = 0;
+    int32_t expandido = -1;
+    int32_t indice = 0;
+    std::string nombre;
+    int32_t reserva1 = 0, inactiva = 0, difusa = 0, reserva2 = 0;
+};
+
+/// Order and grouping of layers, blocks or codes.
+struct Corden {
+    std::vector<Centrada> l;
+    int32_t cambios = 0;
+    void limpia()
+    {
+        l.clear();
+        cambios = 0;
+    }
+    void agrega(const Centrada& e)
+    {
+        l.push_back(e);
+        ++cambios;
+    }
+    void elimina(int pos);
+    /// Removes the first entry naming `indice` and renumbers the later ones; -1 when none.
+    int quita_indice(int indice, bool renumera);
+    /// Keeps the entries naming existing indices, appends the new ones.
+    int sincroniza(const std::vector<int32_t>& existentes);
+    /// Orders each run of named entries by their names.
+    void ordena(const std::vector<std::string>& nombres);
+};
+
+/// Statistics table: 5 rows (kinds "TBLCF") of geometries, data, points, empty data; then
+/// 20 unused, 21 closed lines, 22 their points, 23..25 derived geometries, data, points.
+struct Cestadistica {
+    int32_t t[26] = {0};
+};
+
+/// Import options applied after a load (the ones this engine builds).
+struct Copciones_importa {
+    std::vector<std::string> conserva; ///< keep only these layers (empty: all)
+    std::vector<std::string> quita;    ///< drop these layers
+    bool vacias = false;               ///< remove empty layers
+    bool sin_uso = false;              ///< remove unused blocks
+    std::string prefijo;               ///< prefix layer codes (empty: none)
+};
+
+class Cdibujo
+{
+public:
+    std::string arc;
+    std::vector<Ccap> capl;
+    std::vector<Cblo> blol;
+    std::vector<Cana> anal;
+    std::vector<Centidad> seleccion;
+    Centidad trabajo;
+    Corden orden_capas, orden_bloques, orden_codigos;
+    int32_t refx = 0, refy = 0;
+    int32_t margen1 = 2, margen2 = 1;
+    int32_t escala1 = 0, escala2 = 0;
+    int32_t rejx = 0, rejy = 0, rejc = 0;
+    int32_t mfon = 0, mbyn = 0, mbro = 1, mxyz = 0, meje = 0, mtex = 1, mrtf = 1, mblo = 1,
+            msel = 0, mref = 0, mcal = 0, reserva = 0;
+    int32_t iman = 1, opcion_texto = 0, todo = 0;
+    Crecv rec;
+    int32_t modificado = 0;
+    int32_t modo_edicion = 2;
+    Cdibujo* enlazado = nullptr;
+    int32_t codigo_actual = 0, capa_actual = 0, bloque_actual = 0;
+    std::string texto_actual;
+    Cpuntos puntos_actuales;
+    Crecv zoom_actual;
+    std::string texto_ajustes;
+
+    Cdibujo() { inicia(); }
+    Cdibujo(const Cdibujo&) = delete;
+    Cdibujo& operator=(const Cdibujo&) = delete;
+
+    // Model (dibujo.cpp).
+    void inicia();
+    void libera();
+    /// Deep copy of another drawing (refused for this drawing itself). 0 or -1.
+    int copia(const Cdibujo& otro);
+    /// As copia, moving the lists out of the other drawing.
+    int traspasa(Cdibujo& otro);
+    int renombra(const char* prefijo, int selector);
+    int recorta(const Crecv& r);
+
+    // Analysis codes, layers, reference lists (vekcap.cpp).
+    int busca_codigo(const char* texto) const;
+    int crea_codigo(const char* texto);
+    int pon_campo_codigo(int anai, const char* clave, const char* valor);
+    int elimina_codigo(int ide);
+    int codigos_cambiados() { return ++modificado, 0; }
+    int busca_capa(const char* cod, int modo, bool orden);
+    int crea_capa(const char* cod, const char* res, bool orden);
+    int elimina_capa(int capi, bool solo_geometrias, bool orden);
+    int mueve_capa(int orii, int desi, const char* selector);
+    int pon_codigo_capa(int capi, const char* cod);
+    int pon_resumen_capa(int capi, const char* res);
+    int capas_cambiadas() { return ++modificado, 0; }
+    int cuenta_capa(int capi, int que, bool derivadas) const;
+    void cuenta_capas(std::vector<int32_t>& l, int que, bool derivadas) const;
+    int ordena_capa(int capi);
+    int elimina_capas_vacias();
+
+    // Blocks (vekblo.cpp).
+    int busca_bloque(const char* cod, int modo, bool orden);
+    int crea_bloque(const char* cod, const char* res, const char* pro, bool orden);
+    int elimina_bloque(int bloi, bool conserva, bool orden);
+    int sustituye_bloque(int orii, int desi);
+    int pon_codigo_bloque(int bloi, const char* cod);
+    int pon_resumen_bloque(int bloi, const char* res);
+    int pon_propiedad_bloque(int bloi, const char* pro);
+    int pon_geometrias_bloque(int bloi, const std::vector<Cgeo>& l);
+    void extension_bloque(Cblo& b);
+    int bloques_cambiados() { return ++modificado, 0; }
+    int usos_bloque(int bloi, bool datos) const;
+    void usos_bloques(std::vector<int32_t>& l, bool datos) const;
+    int selecciona_bloque(int bloi, const Crecv& r, bool todo);
+    int ajusta_bloque(int bloi, bool todos);
+    int elimina_bloques_sin_uso();
+    int reencaja_bloque(int bloi);
+    int copia_bloque(const Cdibujo& otro, int bloi2, bool reemplaza);
+    int exporta_bloque(int bloi, Cdibujo& destino) const;
+    int importa_bloque(const Cdibujo& otro, int bloi);
+    int simbolo_bloque(int bloi);
+    int encaja_bloque(int bloi, Cpuntos& pl) const;
+    /// The kind of a selector ("L", "B name") and its block index; 1 when a block is unknown.
+    int lee_selector(const char* texto, char& tip, int& bloi);
+    /// True when block `bloi` reaches itself through nested references.
+    bool bloque_ciclico(int bloi) const;
+
+    // Entities and geometries (vekent.cpp).
+    int lee_entidad(Centidad& ent, int ci, int gi, int di, int pi, bool fuente);
+    int agrega_entidad(Centidad& ent);
+    int agrega_puntos(Centidad& ent, const Cpuntos& pl, bool cerrada, const char* texto);
+    int elimina_entidad(Centidad& ent);
+    int elimina_entidades(std::vector<Centidad>& l);
+    int cambia_puntos(Centidad& ent, const Cpuntos& pl, int cerrada);
+    int cambia_puntos_lista(std::vector<Centidad>& l);
+    int cambia_texto(Centidad& ent, const char* texto);
+    int cambia_capa(Centidad& ent, int capi2);
+    int cambia_bloque(Centidad& ent, int bloi2);
+    int lee_geometria_entidad(Cgeo& geo, const Centidad& ent) const;
+    int lee_geometria(Cgeo& geo, const Cind& ind) const;
+    int limpia_geometria(const Cind& ind);
+    int busca_geometria(int ci, char tip, int bloi, bool crea, const Cpunto* p);
+    int pon_emin(Cind& ind, int v);
+    int pon_emax(Cind& ind, int v);
+    int mueve_geometria(Cind& ind, int capi);
+    int pon_bloque_geometria(Cind& ind, int bloi);
+    int lista_geometrias(int ci, std::vector<Cind>& l, bool derivadas) const;
+    int lista_geometrias_bloque(int bloi, std::vector<Cind>& l) const;
+    int lista_geometrias_seleccion(std::vector<Cind>& l, bool derivadas) const;
+    int crea_entidad(Centidad& ent, char tip, int anai, int ci, int bloi, const Cpuntos& pl,
+                     const char* texto);
+    int ajusta_entidad(Centidad& ent);
+    std::string texto_dato(const Cgeo& geo, int da, bool con_tipo) const;
+    void quita_seleccion(int i);
+    void traza_seleccion(const char* titulo) const;
+
+    // Native file (vekarc.cpp).
+    int lee_vek(const char* texto, size_t n);
+    int graba_vek(std::string& sal, int modo);
+    void prepara();
+    void graba_capa(std::string& sal, const Ccap& c) const;
+    void graba_bloque_texto(std::string& sal, const Cblo& b) const;
+    int importa(const char* nombre, const std::string* bytes, const Copciones_importa* op);
+    int graba(const char* nombre);
+    /// The compressed native bytes of the drawing.
+    int codifica(std::string& bytes);
+
+    // Checks and statistics (vekest.cpp).
+    int calcula();
+    /// The check after reading; the report lines are appended to `informe` when given, and
+    /// shown to the person when not empty.
+    int chequea(std::vector<std::string>* informe = nullptr);
+    static void acumula(Cestadistica& e, const Cgeo& g);
+    int estadistica(Cestadistica& e, bool salta) const;
+    std::string resumen_capa(int capi, int columna, bool derivadas) const;
+    void resumenes_capas(std::vector<std::string>& l, int columna, bool derivadas) const;
+    int informe_estadistica(std::vector<std::string>& l, bool salta) const;
+
+    // Merge (vekfus.cpp).
+    int fusiona(const Cdibujo& otro);
+    int agrega(Cdibujo& otro);
+};
+
+/// Places a text box by an alignment code.
+Crecv alinea_caja(Crecv r, int b);
+/// Resizes a point list to a box of w x h.
+void redimensiona_puntos(Cpuntos& pl, int32_t w, int32_t h);
+/// The statistics text of one column.
+std::string texto_estadistica(const Cestadistica& e, int c);
+/// Records a broken condition "%s\n%s : %d" and returns 1.
+int condicion_rota(const char* condicion, const char* fuente, int linea);

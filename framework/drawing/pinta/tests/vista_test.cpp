@@ -1,0 +1,110 @@
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/mem.h"
+#include "framework/drawing/pinta/vista.h"
+#include "framework/drawing/tests/datos_prueba.h"
+#include "framework/graphics/mapa.h"
+
+namespace
+{
+
+QImage pinta_dibujo(Cdibujo& d, int ancho, int alto)
+{
+    Cdibdc dc;
+    EXPECT_EQ(dc.bitmap(ancho, alto, false, 96), 0);
+    EXPECT_EQ(dibuja(d, dc, d.rec, Crec(0, 0, ancho, alto)), 0);
+    return imagen_mapa(dc.mapa)->copy();
+}
+
+int diferentes(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))}) > 40)
+                ++n;
+        }
+    return n;
+}
+
+void compara_con(const QImage& obtenida, const char* nombre)
+{
+    QString ruta = QString::fromStdString(dato_prueba(nombre));
+    if (std::getenv("CUBREL_REGENERA_PNG")) {
+        ASSERT_TRUE(obtenida.save(ruta));
+        GTEST_SKIP() << "reference written: " << ruta.toStdString();
+    }
+    QImage referencia(ruta);
+    ASSERT_FALSE(referencia.isNull()) << ruta.toStdString();
+    ASSERT_EQ(referencia.size(), obtenida.size());
+    int n = diferentes(referencia.convertToFormat(QImage::Format_RGB32),
+                       obtenida.convertToFormat(QImage::Format_RGB32));
+    int limite = obtenida.width() * obtenida.height() / 1000;
+    if (n > limite)
+        obtenida.save(QDir::temp().filePath(QStringLiteral("obtenida_") + QString::fromLatin1(nombre)));
+    EXPECT_LE(n, limite) << "see obtenida_" << nombre << " in the temporary folder";
+}
+
+QRgb centro(const QImage& i, int x, int y)
+{
+    return i.pixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(Vista, LevelTable)
+{
+    EXPECT_EQ(nivel_escala(0.5), 0);
+    EXPECT_EQ(nivel_escala(1), 1);
+    EXPECT_EQ(nivel_escala(2499), 9);
+    EXPECT_EQ(nivel_escala(50000000), 23);
+}
+
+TEST(Vista, FixtureDrawingMatchesItsReference)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
+    compara_con(pinta_dibujo(d, 400, 300), "actual.png");
+}
+
+TEST(Vista, EmptyOrInactiveDrawingPaintsOnlyThePaper)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0);
+    for (Centrada& e : d.orden_capas.l)
+        e.inactiva = 1;
+    QImage i = pinta_dibujo(d, 200, 150);
+    const QRgb papel = centro(i, 100, 75);
+    EXPECT_EQ(papel, 0xFFFFFFu); // mfon 1: white paper
+    for (int y = 25; y < 125; y += 7) // the paper: the drawing's extent fitted in the picture
+        for (int x = 0; x < i.width(); x += 7)
+            ASSERT_EQ(centro(i, x, y), papel) << x << "," << y;
+}
+
+// A block that references itself through another must be drawn without recursing forever.
+TEST(Vista, CyclicBlocksAreDrawnOnce)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("ciclo.vek").c_str(), nullptr, nullptr), 0);
+    QImage i = pinta_dibujo(d, 100, 100);
+    EXPECT_FALSE(i.isNull());
+}
+
+TEST(Vista, WritesAPng)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0);
+    std::string f = ::testing::TempDir() + "vista.png";
+    ASSERT_EQ(graba_png(d, 320, f.c_str()), 0) << ultimo_error;
+    QImage i(QString::fromStdString(f));
+    EXPECT_EQ(i.width(), 320);
+    EXPECT_EQ(graba_png(d, 0, f.c_str()), -1);
+}
