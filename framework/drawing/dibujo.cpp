@@ -101,6 +101,23 @@ void Corden::elimina(int pos)
     ++cambios;
 }
 
+void Corden::inserta(int pos, const Centrada* e)
+{
+    pos = std::clamp(pos, 0, static_cast<int>(l.size()));
+    l.insert(l.begin() + pos, e ? *e : Centrada());
+    ++cambios;
+}
+
+int Corden::intercambia(int a, int b)
+{
+    const int n = static_cast<int>(l.size());
+    if (a < 0 || a >= n || b < 0 || b >= n)
+        return -1;
+    std::swap(l[a], l[b]);
+    ++cambios;
+    return 0;
+}
+
 int Corden::quita_indice(int indice, bool renumera)
 {
     int r = -1;

@@ -67,6 +67,10 @@ struct Corden {
         ++cambios;
     }
     void elimina(int pos);
+    /// Inserts a copy of `e` (a blank entry when null) at `pos` (clamped to the list).
+    void inserta(int pos, const Centrada* e);
+    /// Swaps the entries at a and b; -1 when either is outside.
+    int intercambia(int a, int b);
     /// Removes the first entry naming `indice` and renumbers the later ones; -1 when none.
     int quita_indice(int indice, bool renumera);
     /// Keeps the entries naming existing indices, appends the new ones.
@@ -89,6 +93,10 @@ struct Copciones_importa {
     bool sin_uso = false;              ///< remove unused blocks
     std::string prefijo;               ///< prefix layer codes (empty: none)
 };
+
+/// Width of a text in drawing units for a layer style and a text height; the rendering
+/// measures with the style's font (framework/drawing/pinta).
+using Fmide_texto = double (*)(const char* texto, const Cestilo_capa& estilo, double alto);
 
 class Cdibujo
 {
@@ -148,6 +156,12 @@ public:
     void cuenta_capas(std::vector<int32_t>& l, int que, bool derivadas) const;
     int ordena_capa(int capi);
     int elimina_capas_vacias();
+    /// Builds the text layer "<code>_COD" (que 1) or "<code>_RES" (que 2) from the first or
+    /// the rest of each datum text; que 3 does both. 0 or 1.
+    int analiza_capa(int capi, int que, int alineacion, Fmide_texto mide);
+    /// Full path of a photo file named relative to the drawing file; empty when it does not
+    /// exist.
+    std::string archivo_foto(const char* nombre) const;
 
     // Blocks (vekblo.cpp).
     int busca_bloque(const char* cod, int modo, bool orden);

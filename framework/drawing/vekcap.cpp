@@ -1,5 +1,6 @@
 // Analysis codes and layers of the drawing.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "framework/core/colacion.h"
@@ -292,6 +293,89 @@ int Cdibujo::elimina_capas_vacias()
         }
     if (alguna)
         capas_cambiadas();
+    ++modificado;
+    return 0;
+}
+
+int Cdibujo::analiza_capa(int capi, int que, int alineacion, Fmide_texto mide)
+{
+    if (que == 3) {
+        if (int r = analiza_capa(capi, 1, 10, mide))
+            return r;
+        return analiza_capa(capi, 2, -2, mide);
+    }
+    if (capi < 0 || capi > static_cast<int>(capl.size()) || capi == 0)
+        return condicion_rota("capi<0 || capi>capl.num()", "vekcap", __LINE__);
+    int fuente = capi;
+    std::string d = capl[capi - 1].cod;
+    size_t guion = d.find('_');
+    if (guion != std::string::npos) {
+        int k = busca_capa(d.substr(0, guion).c_str(), 0, false);
+        if (k) {
+            fuente = k;
+            d = d.substr(0, guion);
+        }
+    }
+    std::string cod = d + (que == 1 ? "_COD" : "_RES");
+    int destino = busca_capa(cod.c_str(), 0, false);
+    if (!destino) {
+        std::string res = capl[fuente - 1].res + (que == 1 ? LEN(". Códigos") : LEN(". Resúmenes"));
+        destino = crea_capa(cod.c_str(), res.c_str(), false);
+        if (!destino)
+            return 1;
+        for (size_t i = 0; i < orden_capas.l.size(); ++i)
+            if (orden_capas.l[i].indice == fuente) {
+                Centrada e;
+                e.indice = destino;
+                orden_capas.inserta(static_cast<int>(i) + 1, &e);
+                break;
+            }
+    }
+    Ccap& dest = capl[destino - 1];
+    dest.geol.clear();
+    dest.geol.push_back(Cgeo());
+    Cgeo& t = dest.geol.back();
+    t.tip = 'T';
+    double h = dest.estilo.fonalt();
+    if (h == 0) {
+        double alto = (double(rec.y1) - rec.y0) / 500;
+        if (alto > 0) {
+            double e = std::pow(10.0, std::floor(std::log10(alto)) - 1);
+            alto = std::round(alto / e) * e;
+        }
+        h = alto;
+        dest.estilo.pon_fonalt(h);
+    }
+    const Ccap& src = capl[fuente - 1];
+    Centidad e;
+    for (const Cgeo& g : src.geol) {
+        if (g.tip == 'T' || g.tip == 'F')
+            continue;
+        for (int da = 0; da < g.numero_datos(); ++da) {
+            if (e.lee(g, da) != 0 || !e.texto())
+                continue;
+            if (e.tip == 'L' && e.cerrada && area_puntos(e.punl.data(), e.punn()) < 0)
+                continue;
+            std::string texto = e.tex;
+            size_t b = texto.find(' ');
+            std::string parte = que == 1 ? texto.substr(0, b)
+                                         : (b == std::string::npos ? std::string() : texto.substr(b + 1));
+            size_t a = parte.find_first_not_of(' '), z = parte.find_last_not_of(' ');
+            if (a == std::string::npos)
+                continue;
+            parte = parte.substr(a, z - a + 1);
+            double w = mide ? mide(parte.c_str(), dest.estilo, h) : parte.size() * 0.8 * h;
+            Cpunto c = e.centroide();
+            Crecv caja{c.x, c.y, redondea(c.x + w), redondea(c.y + h)};
+            caja = alinea_caja(caja, alineacion);
+            Centidad x;
+            x.tip = 'T';
+            x.punl = {{caja.x0, caja.y0}, {caja.x1, caja.y1}};
+            x.pon_texto(parte.c_str());
+            t.inserta(x, false);
+        }
+    }
+    t.extension();
     ++modificado;
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "framework/core/mem.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/transforma.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/carpetas.h"
 
 namespace
 {
@@ -455,6 +457,8 @@ int Cdibujo::crea_entidad(Centidad& ent, char tip, int anai, int ci, int bloi, c
         if (q.size() < 2)
             return falla(LEN("Pocos puntos"));
         q.resize(2);
+        if (archivo_foto(texto).empty())
+            return error_mensaje("%s (%s)", LEN("Ortofoto no encontrada"), texto);
     }
     return ent.crea(tip, anai, ci, bloi, q, texto);
 }
@@ -499,12 +503,24 @@ int Cdibujo::ajusta_entidad(Centidad& ent)
             return falla(LEN("Ortofoto nula"));
         if (q.size() < 2)
             return falla(LEN("Pocos puntos"));
+        if (archivo_foto(ent.texto()).empty())
+            return error_mensaje("%s (%s)", LEN("Ortofoto no encontrada"), ent.texto());
     }
     if (cambio && ent.di >= 1)
         if (int r = cambia_puntos(ent, q, -1))
             return r;
     ent.pon_puntos(q);
     return 0;
+}
+
+std::string Cdibujo::archivo_foto(const char* nombre) const
+{
+    if (!nombre || !*nombre)
+        return std::string();
+    const char* c = camino_absoluto(arc.empty() ? nullptr : arc.c_str(), nombre, nullptr);
+    if (!c || !arcidentidad(c))
+        return std::string();
+    return c;
 }
 
 std::string Cdibujo::texto_dato(const Cgeo& geo, int da, bool con_tipo) const

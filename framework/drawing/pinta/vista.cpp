@@ -135,6 +135,34 @@ const Ccap* Cvista::capa_especial(const char* cod) const
     return nullptr;
 }
 
+void Cvista::circulo(Cpunto p, int32_t r)
+{
+    if (dc && dc->hdc)
+        dc->hdc->Ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
+}
+
+void Cvista::cuadro(Cpunto p, int32_t a)
+{
+    if (dc && dc->hdc)
+        dc->hdc->Rectangle(p.x - a, p.y - a, p.x + a, p.y + a);
+}
+
+void Cvista::aspa(Cpunto p, int32_t a)
+{
+    if (!dc || !dc->hdc)
+        return;
+    dc->hdc->MoveToEx(p.x - a, p.y - a);
+    dc->hdc->LineTo(p.x + a, p.y + a);
+    dc->hdc->MoveToEx(p.x + a, p.y - a);
+    dc->hdc->LineTo(p.x - a, p.y + a);
+}
+
+void Cvista::rectangulo(const Crecv& r)
+{
+    if (dc && dc->hdc)
+        dc->hdc->Rectangle(r.x0, r.y0, r.x1, r.y1);
+}
+
 void Cvista::estilo(const Cestilo& capa, double fonalt, int modo)
 {
     Cestilo s;
@@ -720,6 +748,20 @@ int dibuja_rect(Cdibujo& d, Cdibdc& dc, const Crec& destino)
     v.dispositivo = destino;
     v.visible = d.rec;
     return pinta(d, v, 0);
+}
+
+double mide_texto_estilo(const char* texto, const Cestilo_capa& estilo, double alto)
+{
+    if (!texto || !*texto || alto <= 0)
+        return 0;
+    Cestilo s;
+    if (!estilo.texto.empty())
+        s.de_texto(estilo.texto.c_str());
+    Cdibdc dc;
+    if (dc.pantalla(true) || dc.fon.alta_altura(s.fuente, 10000))
+        return std::strlen(texto) * 0.8 * alto;
+    Cpun m = dc.hdc->GetTextExtentPoint32(texto, static_cast<int>(std::strlen(texto)));
+    return std::abs(m.x) / 10000.0 * alto;
 }
 
 int graba_png(Cdibujo& d, int ancho, const char* archivo)

@@ -46,6 +46,11 @@ public:
     void estilo(const Cestilo& capa, double fonalt, int modo);
     /// The style of the layer coded `cod`, or null.
     const Ccap* capa_especial(const char* cod) const;
+    // Marks on the view's context, in drawing units.
+    void circulo(Cpunto p, int32_t r);
+    void cuadro(Cpunto p, int32_t a);
+    void aspa(Cpunto p, int32_t a);
+    void rectangulo(const Crecv& r);
 };
 
 class Ctrazador
@@ -99,6 +104,9 @@ void contornos_seleccion(Cdibujo& d, Cvista& v, std::vector<Cpun>& puntos,
 int dibuja(Cdibujo& d, Cdibdc& dc, const Crecv& fuente, const Crec& destino);
 /// Draws the whole extent into `destino`.
 int dibuja_rect(Cdibujo& d, Cdibdc& dc, const Crec& destino);
+/// Width of a text with a layer style's font at height `alto` (drawing units), measured at
+/// 10,000 times the size on a screen information context; for Cdibujo::analiza_capa.
+double mide_texto_estilo(const char* texto, const Cestilo_capa& estilo, double alto);
 /// Renders the whole drawing into a picture `ancho` pixels wide (height by its aspect) and
 /// saves it as PNG at `archivo` (UTF-8). 0, or -1 after recording the error.
 int graba_png(Cdibujo& d, int ancho, const char* archivo);

@@ -267,3 +267,37 @@ TEST(Cdibujo, CheckRemovesDataBeyondTheLimits)
     ASSERT_EQ(d.lee_vek(t, std::strlen(t)), 0);
     EXPECT_EQ(d.capl[0].geol.size(), 1u);
 }
+
+TEST(Cdibujo, TextLayerFromDatumTexts)
+{
+    Cdibujo d;
+    int c = d.crea_capa("PARCELAS", "Parcelas", true);
+    ASSERT_EQ(linea(d, c, {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}, {0, 0}}, "P12 Huerta vieja"),
+              0);
+    ASSERT_EQ(linea(d, c, {{5000, 0}, {6000, 0}}, "P13"), 0);
+    d.calcula();
+    ASSERT_EQ(d.analiza_capa(c, 3, 0, nullptr), 0);
+    int cod = d.busca_capa("PARCELAS_COD", 0, false), res = d.busca_capa("PARCELAS_RES", 0, false);
+    ASSERT_GT(cod, 0);
+    ASSERT_GT(res, 0);
+    EXPECT_EQ(d.capl[cod - 1].res, "Parcelas. C\xF3" "digos");
+    const Cgeo& t = d.capl[cod - 1].geol[0];
+    ASSERT_EQ(t.numero_datos(), 2);
+    EXPECT_STREQ(t.texto(0), "P12");
+    EXPECT_STREQ(d.capl[res - 1].geol[0].texto(0), "Huerta vieja");
+    EXPECT_EQ(d.capl[res - 1].geol[0].numero_datos(), 1); // "P13" has no second part
+    // The order list gets the new layers right after the source.
+    ASSERT_GE(d.orden_capas.l.size(), 3u);
+    EXPECT_EQ(d.orden_capas.l[1].indice == cod || d.orden_capas.l[1].indice == res, true);
+}
+
+TEST(Cdibujo, PhotoReferencesNeedTheirFile)
+{
+    Cdibujo d;
+    d.arc = dato_prueba("actual.vek");
+    int c = d.crea_capa("FOTOS", nullptr, true);
+    Centidad e;
+    EXPECT_EQ(d.crea_entidad(e, 'F', 0, c, 0, {{0, 0}, {10, 10}}, "no_existe.jpg"), -1);
+    EXPECT_NE(std::string(ultimo_error).find("Ortofoto no encontrada"), std::string::npos);
+    EXPECT_EQ(d.crea_entidad(e, 'F', 0, c, 0, {{0, 0}, {10, 10}}, "actual.png"), 0) << ultimo_error;
+}
