@@ -319,9 +319,9 @@ int Cdibujo::recorta(const Crecv& r)
     for (Ccap& c : capl) {
         for (Cgeo& g : c.geol)
             g.recorta(r);
-        c.geol.erase(std::remove_if(c.geol.begin(), c.geol.end(),
-                                    [](const Cgeo& g) { return g.tip == 0; }),
-                     c.geol.end());
+        c.geol.erase(
+            std::remove_if(c.geol.begin(), c.geol.end(), [](const Cgeo& g) { return g.tip == 0; }),
+            c.geol.end());
     }
     rec = r;
     anal.clear();

@@ -187,11 +187,23 @@ public:
     int encaja_bloque(int bloi, Cpuntos& pl) const;
     /// The kind of a selector ("L", "B name") and its block index; 1 when a block is unknown.
     int lee_selector(const char* texto, char& tip, int& bloi);
+    /// Exports the block into a new drawing saved as `nombre`. 0 or the error.
+    int graba_bloque(int bloi, const char* nombre) const;
+    /// Loads a drawing file as block `bloi` (0: by the file's name). The block index, or 0.
+    int lee_bloque(const char* nombre, int bloi);
+    /// Replaces a block's geometries by the G lines of a native text. 0 or the error.
+    int lee_geometrias_bloque(int bloi, const char* texto);
+    /// The G lines of one block.
+    std::string texto_geometrias_bloque(int bloi) const;
     /// True when block `bloi` reaches itself through nested references.
     bool bloque_ciclico(int bloi) const;
 
     // Entities and geometries (vekent.cpp).
     int lee_entidad(Centidad& ent, int ci, int gi, int di, int pi, bool fuente);
+    int lee_entidad_ind(Centidad& ent, const Cind& ind, int di)
+    {
+        return lee_entidad(ent, ind.ci, ind.gi, di, 0, true);
+    }
     int agrega_entidad(Centidad& ent);
     int agrega_puntos(Centidad& ent, const Cpuntos& pl, bool cerrada, const char* texto);
     int elimina_entidad(Centidad& ent);
@@ -217,6 +229,13 @@ public:
     int ajusta_entidad(Centidad& ent);
     std::string texto_dato(const Cgeo& geo, int da, bool con_tipo) const;
     void quita_seleccion(int i);
+    /// The drag a pointer position starts on the selection: 2 none, 3 move, 5 vertex, 8 box
+    /// corner (with the opposite corner in `ancla`). `tolerancia` is the picking distance in
+    /// drawing units.
+    int toca_seleccion(Cpunto p, int32_t tolerancia, Cpunto& ancla);
+    /// Vertex hit test on the selection: 2 on a vertex (its entity's pi set), 1 on an
+    /// entity, 0 elsewhere.
+    int toca_vertice_seleccion(Cpunto p, int32_t tolerancia);
     void traza_seleccion(const char* titulo) const;
 
     // Native file (vekarc.cpp).

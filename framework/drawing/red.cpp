@@ -128,9 +128,9 @@ int Cpoligonal::une_extremos(int limite)
             B.clear();
         }
     }
-    lineas.erase(std::remove_if(lineas.begin(), lineas.end(),
-                                [](const Cpuntos& l) { return l.empty(); }),
-                 lineas.end());
+    lineas.erase(
+        std::remove_if(lineas.begin(), lineas.end(), [](const Cpuntos& l) { return l.empty(); }),
+        lineas.end());
     return 0;
 }
 
@@ -140,7 +140,8 @@ int Cpoligonal::red(int t, bool alterna, Cpuntos* sueltos)
     std::vector<Cpunto> vert;
     aviso_titulo("%s", LEN("Montando puntos"));
     auto busca = [&](Cpunto p, int tol) -> int {
-        auto it = std::lower_bound(vert.begin(), vert.end(), Cpunto{p.x - tol, INT32_MIN}, menor_xy);
+        auto it =
+            std::lower_bound(vert.begin(), vert.end(), Cpunto{p.x - tol, INT32_MIN}, menor_xy);
         for (; it != vert.end() && it->x <= p.x + tol; ++it)
             if (std::abs(it->y - p.y) <= tol)
                 return static_cast<int>(it - vert.begin());

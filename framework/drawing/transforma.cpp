@@ -83,7 +83,8 @@ bool Ctransforma::base(Cpunto o, Cpunto p, Cpunto q)
 bool Ctransforma::triangulo(Cpunto o, Cpunto p, Cpunto q, Cpunto o2, Cpunto p2, Cpunto q2)
 {
     // Built in double and stored as floats, so large coordinates keep their precision.
-    int64_t d1 = (int64_t(p.x) - o.x) * (int64_t(q.y) - o.y) - (int64_t(p.y) - o.y) * (int64_t(q.x) - o.x);
+    int64_t d1 =
+        (int64_t(p.x) - o.x) * (int64_t(q.y) - o.y) - (int64_t(p.y) - o.y) * (int64_t(q.x) - o.x);
     int64_t d2 = (int64_t(p2.x) - o2.x) * (int64_t(q2.y) - o2.y) -
                  (int64_t(p2.y) - o2.y) * (int64_t(q2.x) - o2.x);
     if (d1 == 0 || d2 == 0)
@@ -268,7 +269,8 @@ double Cmatriz3::cofactor(int i, int j) const
     for (int k = 0, n = 0; k < 3; ++k)
         if (k != j)
             c[n++] = k;
-    double menor = m[f[0] * 3 + c[0]] * m[f[1] * 3 + c[1]] - m[f[0] * 3 + c[1]] * m[f[1] * 3 + c[0]];
+    double menor =
+        m[f[0] * 3 + c[0]] * m[f[1] * 3 + c[1]] - m[f[0] * 3 + c[1]] * m[f[1] * 3 + c[0]];
     return ((i + j) % 2 ? -1 : 1) * menor;
 }
 

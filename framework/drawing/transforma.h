@@ -49,8 +49,7 @@ struct Cmatriz {
     void rota(double radianes);
     /// 0, or nonzero after recording "Matriz sin determinante" (result unset).
     int inversa(Cmatriz& r) const;
-    void insercion(double ax, double ay, double sx, double sy, double angulo, double px,
-                   double py);
+    void insercion(double ax, double ay, double sx, double sy, double angulo, double px, double py);
     void aplica(double x, double y, double& rx, double& ry) const;
     double determinante() const;
 };

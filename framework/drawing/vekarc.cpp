@@ -66,7 +66,8 @@ std::vector<int32_t> enteros(std::string_view s, size_t minimo)
     size_t i = 0;
     while (i < s.size()) {
         size_t j = s.find(';', i);
-        r.push_back(entero(s.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i)));
+        r.push_back(
+            entero(s.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i)));
         if (j == std::string_view::npos)
             break;
         i = j + 1;
@@ -510,8 +511,8 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
             }
             // A count that does not match the points would make data read past them.
             if (!coherente(g)) {
-                informe.push_back(formatea("G%d: %s", geos_leidas,
-                                           LEN("Datos incoherentes. Eliminado")));
+                informe.push_back(
+                    formatea("G%d: %s", geos_leidas, LEN("Datos incoherentes. Eliminado")));
                 continue;
             }
             destino->push_back(std::move(g));

@@ -32,8 +32,8 @@ int roto_blo(const char* c, int linea)
 
 void sin_barras(std::string& s)
 {
-    std::replace_if(s.begin(), s.end(), [](char x) { return x == '|' || x == '\r' || x == '\n'; },
-                    ' ');
+    std::replace_if(
+        s.begin(), s.end(), [](char x) { return x == '|' || x == '\r' || x == '\n'; }, ' ');
 }
 
 } // namespace
@@ -607,4 +607,43 @@ int Cdibujo::lee_selector(const char* texto, char& tip, int& bloi)
         }
     }
     return 0;
+}
+
+int Cdibujo::graba_bloque(int bloi, const char* nombre) const
+{
+    Cdibujo d;
+    if (int r = exporta_bloque(bloi, d))
+        return r;
+    return d.graba(nombre);
+}
+
+int Cdibujo::lee_bloque(const char* nombre, int bloi)
+{
+    Cdibujo o;
+    if (int r = o.importa(nombre, nullptr, nullptr))
+        return r;
+    return importa_bloque(o, bloi);
+}
+
+int Cdibujo::lee_geometrias_bloque(int bloi, const char* texto)
+{
+    if (bloi < 1 || bloi > static_cast<int>(blol.size()))
+        return roto_blo("bloi<1 || bloi>blol.num()", __LINE__);
+    // The lines are read as the body of a one-block file, with every check of the reader.
+    std::string t = "VEK20020929\r\nB|B||\r\n";
+    t += texto ? texto : "";
+    Cdibujo o;
+    if (int r = o.lee_vek(t.data(), t.size()))
+        return r;
+    return pon_geometrias_bloque(bloi, o.blol.empty() ? std::vector<Cgeo>() : o.blol[0].geol);
+}
+
+std::string Cdibujo::texto_geometrias_bloque(int bloi) const
+{
+    if (bloi < 1 || bloi > static_cast<int>(blol.size()))
+        return std::string();
+    std::string t;
+    graba_bloque_texto(t, blol[bloi - 1]);
+    size_t fin = t.find('\n');
+    return fin == std::string::npos ? std::string() : t.substr(fin + 1);
 }

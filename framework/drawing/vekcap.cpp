@@ -147,8 +147,9 @@ int Cdibujo::crea_capa(const char* cod, const char* res, bool orden)
         libre = capl.insert(capl.end(), Ccap());
     libre->cod = c;
     libre->res = res && *res ? res : c;
-    std::replace_if(libre->res.begin(), libre->res.end(),
-                    [](char x) { return x == '|' || x == '\r' || x == '\n'; }, ' ');
+    std::replace_if(
+        libre->res.begin(), libre->res.end(),
+        [](char x) { return x == '|' || x == '\r' || x == '\n'; }, ' ');
     int k = static_cast<int>(libre - capl.begin()) + 1;
     if (orden) {
         Centrada e;
@@ -227,8 +228,9 @@ int Cdibujo::pon_resumen_capa(int capi, const char* res)
     if (capi < 1 || capi > static_cast<int>(capl.size()))
         return condicion_rota("capi<1 || capi>capl.num()", "vekcap", __LINE__);
     capl[capi - 1].res = res ? res : "";
-    std::replace_if(capl[capi - 1].res.begin(), capl[capi - 1].res.end(),
-                    [](char x) { return x == '|' || x == '\r' || x == '\n'; }, ' ');
+    std::replace_if(
+        capl[capi - 1].res.begin(), capl[capi - 1].res.end(),
+        [](char x) { return x == '|' || x == '\r' || x == '\n'; }, ' ');
     ++modificado;
     return 0;
 }
@@ -358,8 +360,9 @@ int Cdibujo::analiza_capa(int capi, int que, int alineacion, Fmide_texto mide)
                 continue;
             std::string texto = e.tex;
             size_t b = texto.find(' ');
-            std::string parte = que == 1 ? texto.substr(0, b)
-                                         : (b == std::string::npos ? std::string() : texto.substr(b + 1));
+            std::string parte =
+                que == 1 ? texto.substr(0, b)
+                         : (b == std::string::npos ? std::string() : texto.substr(b + 1));
             size_t a = parte.find_first_not_of(' '), z = parte.find_last_not_of(' ');
             if (a == std::string::npos)
                 continue;

@@ -558,3 +558,44 @@ void Cdibujo::traza_seleccion(const char* titulo) const
                        e.pi);
     }
 }
+
+int Cdibujo::toca_vertice_seleccion(Cpunto p, int32_t tolerancia)
+{
+    const int64_t t2 = int64_t(tolerancia) * tolerancia;
+    int r = 0;
+    for (Centidad& e : seleccion) {
+        Cpuntos c;
+        e.contorno(c);
+        for (size_t i = 0; i < c.size(); ++i)
+            if (distancia2(c[i], p) <= t2) {
+                e.pi = static_cast<int32_t>(i) + 1;
+                return 2;
+            }
+        double d;
+        Cpunto q;
+        if (!r && ((e.busca(p, true, d, q) && d <= tolerancia) || e.dentro(p, 0)))
+            r = 1;
+    }
+    return r;
+}
+
+int Cdibujo::toca_seleccion(Cpunto p, int32_t tolerancia, Cpunto& ancla)
+{
+    if (seleccion.empty() || modo_edicion <= 1)
+        return 2;
+    int r = toca_vertice_seleccion(p, tolerancia);
+    if (r == 2) {
+        const Centidad& e = seleccion[0];
+        if (e.tip == 'L')
+            return 5;
+        if (seleccion.size() == 1 && e.pi >= 1 && e.pi <= 4 && e.punn() > 1) {
+            Cpuntos c;
+            if (e.contorno(c) != 4)
+                return 2;
+            ancla = c[(e.pi - 1 + 2) % 4];
+            return 8;
+        }
+        return 3;
+    }
+    return r == 1 ? 3 : 2;
+}

@@ -242,8 +242,8 @@ int Cdibujo::informe_estadistica(std::vector<std::string>& l, bool salta) const
             continue;
         }
         char letra[2] = {TIPOS[f], 0};
-        l.push_back(linea_informe(letra, miles(x[0]), miles(x[1]), miles(x[2]), miles(x[3]),
-                                  etiqueta(f)));
+        l.push_back(
+            linea_informe(letra, miles(x[0]), miles(x[1]), miles(x[2]), miles(x[3]), etiqueta(f)));
     }
     if (e.t[23] && e.t[23] != e.t[8]) {
         l.push_back(regla);

@@ -29,7 +29,8 @@ int Cdibujo::fusiona(const Cdibujo& o)
         for (const Ccap& c : o.capl)
             for (const Cgeo& g : c.geol)
                 for (const Cpunto& p : g.punl)
-                    if (std::llabs(p.x - dx) > LIMITE_FUSION || std::llabs(p.y - dy) > LIMITE_FUSION)
+                    if (std::llabs(p.x - dx) > LIMITE_FUSION ||
+                        std::llabs(p.y - dy) > LIMITE_FUSION)
                         return error_pon(LEN("Orígenes demasiado alejados para agregar el dibujo"));
     }
     ++modificado;

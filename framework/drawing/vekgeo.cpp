@@ -251,7 +251,7 @@ int Cgeo::extension()
 
 int Cgeo::inserta(const Centidad& ent, bool reusa)
 {
-    if (punl.empty() && datl.empty()) {
+    if (punl.empty()) {
         tip = ent.tip;
         bloi = ent.bloi;
     } else if (tip != ent.tip || bloi != ent.bloi) {
@@ -588,7 +588,8 @@ Cpunto punto_en(const Cpuntos& p, bool cerrada, double d)
         double l = std::sqrt(double(distancia2(a, b)));
         if (acum + l >= d && l > 0) {
             double f = (d - acum) / l;
-            return {redondea(a.x + f * (double(b.x) - a.x)), redondea(a.y + f * (double(b.y) - a.y))};
+            return {redondea(a.x + f * (double(b.x) - a.x)),
+                    redondea(a.y + f * (double(b.y) - a.y))};
         }
         acum += l;
     }
@@ -725,7 +726,8 @@ double Centidad::perimetro() const
     int n = punn();
     if (n < 2)
         return 0;
-    double dx = std::fabs(double(punl[1].x) - punl[0].x), dy = std::fabs(double(punl[1].y) - punl[0].y);
+    double dx = std::fabs(double(punl[1].x) - punl[0].x),
+           dy = std::fabs(double(punl[1].y) - punl[0].y);
     if (tip == 'C')
         return dx * M_PI / 1000;
     if (tip == 'L')

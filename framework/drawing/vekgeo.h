@@ -54,8 +54,8 @@ struct Cgeo {
     char tip = 0;
     int8_t emin = 0, emax = 24, gmin = 0, gmax = 24;
     int32_t ide = 0, bloi = 0, geoi = 0;
-    Cpuntos punl;                 // the points of all data, datum after datum
-    std::vector<int32_t> datl;    // per datum its count, negative when closed, 0 empty slot
+    Cpuntos punl;                  // the points of all data, datum after datum
+    std::vector<int32_t> datl;     // per datum its count, negative when closed, 0 empty slot
     std::vector<std::string> texl; // per datum its text; may be shorter than datl
     Crecv rec;
 

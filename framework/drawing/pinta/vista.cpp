@@ -318,8 +318,10 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
             const char* texto = g.texto(da);
             if (n == 1) {
                 Cpunto c = t ? t->aplica(p[0]) : p[0];
-                Cpun m = dc.hdc && texto ? dc.hdc->GetTextExtentPoint32(texto, static_cast<int>(std::strlen(texto)))
-                                         : Cpun{0, 0};
+                Cpun m =
+                    dc.hdc && texto
+                        ? dc.hdc->GetTextExtentPoint32(texto, static_cast<int>(std::strlen(texto)))
+                        : Cpun{0, 0};
                 int32_t w = std::abs(m.x), h = std::abs(m.y);
                 int32_t x = c.x - w / 2, y = c.y - h / 2;
                 m_contorno = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
@@ -353,7 +355,7 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
                 double angulo = n == 2 ? 0 : std::atan2(double(be.y) - bs.y, double(be.x) - bs.x);
                 dc.fon.alta_altura(v.fuente_capa, h);
                 if (angulo != 0)
-                    dc.fon.inclina(h, angulo);
+                    dc.fon.inclina(h, -angulo); // y points up: turn the other way
                 uint32_t antes = dc.hdc->SetTextAlign(TA_BASELINE);
                 dc.hdc->TextOut(bs.x, bs.y, texto, static_cast<int>(std::strlen(texto)));
                 dc.hdc->SetTextAlign(antes);
@@ -489,7 +491,9 @@ void Ctrazador::bloque(const Cgeo& g, const Ctransforma* t, int profundidad)
             int32_t w2 = redondea((double(b.rec.x1) - b.rec.x0) / 2),
                     h2 = redondea((double(b.rec.y1) - b.rec.y0) / 2);
             Cpunto c = p[0];
-            m_contorno = {{c.x - w2, c.y - h2}, {c.x - w2, c.y + h2}, {c.x + w2, c.y + h2},
+            m_contorno = {{c.x - w2, c.y - h2},
+                          {c.x - w2, c.y + h2},
+                          {c.x + w2, c.y + h2},
                           {c.x + w2, c.y - h2}};
             if (t)
                 for (Cpunto& x : m_contorno)
@@ -506,7 +510,9 @@ void Ctrazador::bloque(const Cgeo& g, const Ctransforma* t, int profundidad)
             Cpunto m = punto_medio(m_contorno[0], m_contorno[2]);
             int32_t hw = redondea(distancia(m_contorno[0], m_contorno[3]) * 0.5 * factor);
             int32_t hh = redondea(distancia(m_contorno[0], m_contorno[1]) * 0.5 * factor);
-            m_contorno = {{m.x - hw, m.y - hh}, {m.x - hw, m.y + hh}, {m.x + hw, m.y + hh},
+            m_contorno = {{m.x - hw, m.y - hh},
+                          {m.x - hw, m.y + hh},
+                          {m.x + hw, m.y + hh},
                           {m.x + hw, m.y - hh}};
         }
         if (corta(m_contorno))
@@ -566,8 +572,8 @@ void pinta_capa(Cdibujo& d, Cvista& v, const Ccap& c)
     for (const Cgeo& g : c.geol) {
         if (!se_solapan(g.rec, vis))
             continue;
-        t.sin_recorte = g.rec.x0 >= vis.x0 && g.rec.x1 <= vis.x1 && g.rec.y0 >= vis.y0 &&
-                        g.rec.y1 <= vis.y1;
+        t.sin_recorte =
+            g.rec.x0 >= vis.x0 && g.rec.x1 <= vis.x1 && g.rec.y0 >= vis.y0 && g.rec.y1 <= vis.y1;
         t.geometria(g, nullptr);
     }
     t.vuelca();
@@ -732,7 +738,8 @@ int dibuja(Cdibujo& d, Cdibdc& dc, const Crecv& fuente, const Crec& destino)
     Chdc& h = *dc.hdc;
     int nivel = h.SaveDC();
     if (papel.der > papel.izq && papel.inf > papel.sup)
-        h.FillRect(papel, Cbrocha_dc{{BS_SOLID, d.mfon ? RGB(255, 255, 255) : RGB(0, 0, 0), 0}, {}});
+        h.FillRect(papel,
+                   Cbrocha_dc{{BS_SOLID, d.mfon ? RGB(255, 255, 255) : RGB(0, 0, 0), 0}, {}});
     v.mapea_dibujo();
     pinta_capas(d, v, 0);
     v.mapea_pixeles();
@@ -748,6 +755,86 @@ int dibuja_rect(Cdibujo& d, Cdibdc& dc, const Crec& destino)
     v.dispositivo = destino;
     v.visible = d.rec;
     return pinta(d, v, 0);
+}
+
+int refina_arrastre(int modo, bool control, bool mayusculas)
+{
+    if (modo == 3 || modo == 4)
+        return control ? 4 : 3;
+    if (modo >= 5 && modo <= 7)
+        return control ? 6 : (mayusculas ? 7 : 5);
+    if (modo >= 8 && modo <= 11)
+        return control ? 10 : (mayusculas ? 9 : 8);
+    return modo;
+}
+
+void dibuja_arrastre(Cdibujo& d, Cvista& v, Cdibdc& dc, int modo, Cpunto ancla, Cpunto inicio,
+                     Cpunto puntero)
+{
+    if (!dc.hdc || d.seleccion.empty())
+        return;
+    Chdc& h = *dc.hdc;
+    auto linea = [&](Cpunto a, Cpunto b) {
+        h.MoveToEx(a.x, a.y);
+        h.LineTo(b.x, b.y);
+    };
+    if (modo == 3 || modo == 4) {
+        Ctransforma t;
+        t.solo_traslacion = true;
+        t.tx = puntero.x - inicio.x;
+        t.ty = puntero.y - inicio.y;
+        t.dx = static_cast<float>(t.tx);
+        t.dy = static_cast<float>(t.ty);
+        for (const Centidad& e : d.seleccion) {
+            Centidad m = e;
+            for (Cpunto& p : m.punl)
+                p = t.aplica(p);
+            pinta_entidad(d, v, m, &dc, nullptr);
+        }
+        if (modo == 4) {
+            int32_t a = v.unidades(4), b = v.unidades(5);
+            linea({puntero.x + b, puntero.y - b - a}, {puntero.x + b + 2 * a, puntero.y - b - a});
+            linea({puntero.x + b + a, puntero.y - b}, {puntero.x + b + a, puntero.y - b - 2 * a});
+        }
+    } else if (modo >= 5 && modo <= 7) {
+        for (const Centidad& e : d.seleccion) {
+            const int n = e.punn();
+            for (int i = 0; i < n; ++i) {
+                if (!(e.punl[i] == inicio))
+                    continue;
+                const bool cerrada = e.cerrada;
+                const bool hay_antes = i > 0 || cerrada;
+                const bool hay_despues = i < n - 1 || cerrada;
+                Cpunto antes = e.punl[(i + n - 1) % n], despues = e.punl[(i + 1) % n];
+                if (modo == 6) {
+                    linea(e.punl[i], puntero);
+                } else if (modo == 5) {
+                    if (hay_antes)
+                        linea(antes, puntero);
+                    if (hay_despues)
+                        linea(puntero, despues);
+                } else {
+                    if (hay_antes)
+                        linea(antes, puntero);
+                    linea(e.punl[i], puntero);
+                }
+            }
+        }
+    } else if (modo >= 8 && modo <= 11) {
+        Cpunto destino = inicio;
+        Crecta r(ancla, inicio);
+        if (modo == 8)
+            destino = r.a_distancia(std::sqrt(double(distancia2(ancla, puntero))));
+        else if (modo == 9)
+            r.pie(puntero, destino, false);
+        else if (modo == 10)
+            destino = puntero;
+        Ctransforma t;
+        if (modo == 11 || t.segmento(ancla, inicio, ancla, destino))
+            pinta_entidad(d, v, d.seleccion[0], &dc, nullptr);
+        else
+            pinta_entidad(d, v, d.seleccion[0], &dc, &t);
+    }
 }
 
 double mide_texto_estilo(const char* texto, const Cestilo_capa& estilo, double alto)

@@ -24,9 +24,9 @@ public:
     Cvista& operator=(const Cvista&) = delete;
 
     Cdibujo* dibujo = nullptr;
-    Crec dispositivo;    // device pixels
-    Crecv total;         // the drawing's extent
-    Crecv visible;       // drawing units mapped onto the device rectangle
+    Crec dispositivo;     // device pixels
+    Crecv total;          // the drawing's extent
+    Crecv visible;        // drawing units mapped onto the device rectangle
     Cdibdc* dc = nullptr; // borrowed
     Ctransforma transforma;
     Cestilo sel, sel2, difusa, eje;
@@ -104,6 +104,13 @@ void contornos_seleccion(Cdibujo& d, Cvista& v, std::vector<Cpun>& puntos,
 int dibuja(Cdibujo& d, Cdibdc& dc, const Crecv& fuente, const Crec& destino);
 /// Draws the whole extent into `destino`.
 int dibuja_rect(Cdibujo& d, Cdibdc& dc, const Crec& destino);
+/// The drag mode refined by the keys held: moves become copies with Control; vertex drags
+/// 6 with Control, 7 with Shift, else 5; box drags 10, 9 or 8.
+int refina_arrastre(int modo, bool control, bool mayusculas);
+/// Draws the feedback of a drag of the selection into `dc` (the view's mapping applies):
+/// modes 3 and 4 move (4 copies), 5 to 7 vertex drags, 8 to 11 box drags about `ancla`.
+void dibuja_arrastre(Cdibujo& d, Cvista& v, Cdibdc& dc, int modo, Cpunto ancla, Cpunto inicio,
+                     Cpunto puntero);
 /// Width of a text with a layer style's font at height `alto` (drawing units), measured at
 /// 10,000 times the size on a screen information context; for Cdibujo::analiza_capa.
 double mide_texto_estilo(const char* texto, const Cestilo_capa& estilo, double alto);

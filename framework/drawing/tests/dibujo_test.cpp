@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "framework/drawing/dibujo.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "framework/core/mem.h"
-#include "framework/drawing/dibujo.h"
 #include "framework/drawing/tests/datos_prueba.h"
 
 namespace
@@ -57,7 +58,7 @@ TEST(Cdibujo, RenamePrefixes)
     };
     const Caso casos[] = {
         {">_", 1, "norte_MUROS"}, {">-", 1, "_MUROS"}, {"<_", 1, "obra_MUROS"},
-        {"X", 1, "X_MUROS"},      {"", 1, "MUROS"},   {"X", 0, "MUROS"},
+        {"X", 1, "X_MUROS"},      {"", 1, "MUROS"},    {"X", 0, "MUROS"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.prefijo);
@@ -280,7 +281,8 @@ TEST(Cdibujo, TextLayerFromDatumTexts)
     int cod = d.busca_capa("PARCELAS_COD", 0, false), res = d.busca_capa("PARCELAS_RES", 0, false);
     ASSERT_GT(cod, 0);
     ASSERT_GT(res, 0);
-    EXPECT_EQ(d.capl[cod - 1].res, "Parcelas. C\xF3" "digos");
+    EXPECT_EQ(d.capl[cod - 1].res, "Parcelas. C\xF3"
+                                   "digos");
     const Cgeo& t = d.capl[cod - 1].geol[0];
     ASSERT_EQ(t.numero_datos(), 2);
     EXPECT_STREQ(t.texto(0), "P12");
@@ -300,4 +302,38 @@ TEST(Cdibujo, PhotoReferencesNeedTheirFile)
     EXPECT_EQ(d.crea_entidad(e, 'F', 0, c, 0, {{0, 0}, {10, 10}}, "no_existe.jpg"), -1);
     EXPECT_NE(std::string(ultimo_error).find("Ortofoto no encontrada"), std::string::npos);
     EXPECT_EQ(d.crea_entidad(e, 'F', 0, c, 0, {{0, 0}, {10, 10}}, "actual.png"), 0) << ultimo_error;
+}
+
+TEST(Cdibujo, SelectionDrags)
+{
+    Cdibujo d;
+    Cpunto ancla;
+    EXPECT_EQ(d.toca_seleccion({0, 0}, 5, ancla), 2);
+    int c = d.crea_capa("T", nullptr, true);
+    Centidad e;
+    ASSERT_EQ(e.crea('T', 0, c, 0, {{0, 0}, {100, 50}}, "a"), 0);
+    d.seleccion.push_back(e);
+    EXPECT_EQ(d.toca_seleccion({1, 49}, 5, ancla), 8); // corner 2 grabbed
+    EXPECT_EQ(ancla, (Cpunto{100, 0}));                // corner 4
+    EXPECT_EQ(d.toca_seleccion({50, 25}, 5, ancla), 3);
+    EXPECT_EQ(d.toca_seleccion({500, 500}, 5, ancla), 2);
+    d.modo_edicion = 1;
+    EXPECT_EQ(d.toca_seleccion({1, 49}, 5, ancla), 2);
+}
+
+TEST(Cdibujo, BlockGeometriesAsText)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0);
+    std::string t = d.texto_geometrias_bloque(1);
+    EXPECT_EQ(t, "G|L|0;24;0;0|2;|0;0;1000;1000;|\r\nG|B|0;24;2;0|2;|0;0;500;500;|\r\n");
+    ASSERT_EQ(d.lee_geometrias_bloque(2, t.c_str()), 0);
+    EXPECT_EQ(d.blol[1].geol.size(), 2u);
+    std::string f = ::testing::TempDir() + "PUERTA Puerta doble.vek";
+    ASSERT_EQ(d.graba_bloque(1, f.c_str()), 0) << ultimo_error;
+    Cdibujo n;
+    int b = n.lee_bloque(f.c_str(), 0);
+    ASSERT_GT(b, 0) << ultimo_error;
+    EXPECT_EQ(n.blol[b - 1].cod, "PUERTA");
+    EXPECT_EQ(n.blol[b - 1].res, "Puerta doble");
 }

@@ -1,7 +1,8 @@
+#include "framework/drawing/transforma.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
-#include "framework/drawing/transforma.h"
 
 TEST(Ctransforma, TriangleAndSegmentMappings)
 {

@@ -1,7 +1,8 @@
+#include "framework/drawing/vekgeo.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
-#include "framework/drawing/vekgeo.h"
 
 TEST(Cgeo, NormalisationCases)
 {
@@ -63,8 +64,8 @@ TEST(Cgeo, LimitCheck)
 TEST(Centidad, MeasurementsOfLargeCoordinates)
 {
     Centidad e;
-    ASSERT_EQ(e.crea('L', 0, 0, 0, {{0, 0}, {0, 1000000000}, {1000000000, 1000000000},
-                                    {1000000000, 0}, {0, 0}},
+    ASSERT_EQ(e.crea('L', 0, 0, 0,
+                     {{0, 0}, {0, 1000000000}, {1000000000, 1000000000}, {1000000000, 0}, {0, 0}},
                      nullptr),
               0);
     EXPECT_TRUE(e.cerrada);

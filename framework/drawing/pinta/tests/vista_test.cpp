@@ -1,3 +1,5 @@
+#include "framework/drawing/pinta/vista.h"
+
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
-#include "framework/drawing/pinta/vista.h"
 #include "framework/drawing/tests/datos_prueba.h"
 #include "framework/graphics/mapa.h"
 
@@ -49,7 +50,8 @@ void compara_con(const QImage& obtenida, const char* nombre)
                        obtenida.convertToFormat(QImage::Format_RGB32));
     int limite = obtenida.width() * obtenida.height() / 1000;
     if (n > limite)
-        obtenida.save(QDir::temp().filePath(QStringLiteral("obtenida_") + QString::fromLatin1(nombre)));
+        obtenida.save(
+            QDir::temp().filePath(QStringLiteral("obtenida_") + QString::fromLatin1(nombre)));
     EXPECT_LE(n, limite) << "see obtenida_" << nombre << " in the temporary folder";
 }
 
@@ -75,6 +77,14 @@ TEST(Vista, FixtureDrawingMatchesItsReference)
     compara_con(pinta_dibujo(d, 400, 300), "actual.png");
 }
 
+// A text in a turned box follows its baseline, above it.
+TEST(Vista, TurnedTextMatchesItsReference)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("giro.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
+    compara_con(pinta_dibujo(d, 400, 220), "giro.png");
+}
+
 TEST(Vista, EmptyOrInactiveDrawingPaintsOnlyThePaper)
 {
     Cdibujo d;
@@ -83,7 +93,7 @@ TEST(Vista, EmptyOrInactiveDrawingPaintsOnlyThePaper)
         e.inactiva = 1;
     QImage i = pinta_dibujo(d, 200, 150);
     const QRgb papel = centro(i, 100, 75);
-    EXPECT_EQ(papel, 0xFFFFFFu); // mfon 1: white paper
+    EXPECT_EQ(papel, 0xFFFFFFu);      // mfon 1: white paper
     for (int y = 25; y < 125; y += 7) // the paper: the drawing's extent fitted in the picture
         for (int x = 0; x < i.width(); x += 7)
             ASSERT_EQ(centro(i, x, y), papel) << x << "," << y;
@@ -107,4 +117,28 @@ TEST(Vista, WritesAPng)
     QImage i(QString::fromStdString(f));
     EXPECT_EQ(i.width(), 320);
     EXPECT_EQ(graba_png(d, 0, f.c_str()), -1);
+}
+
+TEST(Vista, DragFeedbackFollowsThePointer)
+{
+    Cdibujo d;
+    Centidad e;
+    ASSERT_EQ(e.crea('L', 0, 1, 0, {{10, 10}, {90, 10}, {90, 30}}, nullptr), 0);
+    d.seleccion.push_back(e);
+    Cdibdc dc;
+    ASSERT_EQ(dc.bitmap(100, 100, false, 96), 0);
+    dc.hdc->FillRect(Crec(0, 0, 100, 100), Cbrocha_dc{{BS_SOLID, RGB(255, 255, 255), 0}, {}});
+    Cvista v(&d);
+    v.dc = &dc;
+    v.dispositivo = Crec(0, 0, 100, 100);
+    v.visible = {0, 0, 100, 100};
+    v.mapea_dibujo();
+    EXPECT_EQ(refina_arrastre(3, true, false), 4);
+    EXPECT_EQ(refina_arrastre(5, false, true), 7);
+    dibuja_arrastre(d, v, dc, 3, {}, {0, 0}, {0, 50}); // moved up by 50
+    const QImage& i = *imagen_mapa(dc.mapa);
+    EXPECT_NE(i.pixel(50, 40) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(i.pixel(50, 90) & 0xFFFFFF, 0xFFFFFFu);     // not at the old place
+    dibuja_arrastre(d, v, dc, 6, {}, {90, 30}, {50, 80}); // vertex to the pointer
+    EXPECT_NE(i.pixel(70, 45) & 0xFFFFFF, 0xFFFFFFu);
 }
