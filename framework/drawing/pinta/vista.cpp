@@ -590,21 +590,22 @@ void pinta_lista(Cdibujo& d, Cvista& v, const std::vector<Cgeo>& l)
     t.vuelca();
 }
 
-void pinta_capas(Cdibujo& d, Cvista& v, int tipo)
+void pinta_capas(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas)
 {
     v.calcula_nivel();
-    const int nc = static_cast<int>(d.capl.size());
+    const std::vector<Ccap>& cl = capas ? *capas : d.capl;
+    const int nc = static_cast<int>(cl.size());
     std::vector<Cestilo> estilos(nc);
     std::vector<char> leido(nc, 0);
     auto estilo = [&](int i) -> const Cestilo& {
         if (!leido[i]) {
-            estilos[i] = estilo_de(d.capl[i]);
+            estilos[i] = estilo_de(cl[i]);
             leido[i] = 1;
         }
         return estilos[i];
     };
     auto vale = [&](const Centrada& e) {
-        return e.indice >= 1 && e.indice <= nc && !e.inactiva && !d.capl[e.indice - 1].geol.empty();
+        return e.indice >= 1 && e.indice <= nc && !e.inactiva && !cl[e.indice - 1].geol.empty();
     };
     std::vector<char> rellena(nc, 0);
     if (d.mbro && (tipo == 0 || tipo == 1))
@@ -616,7 +617,7 @@ void pinta_capas(Cdibujo& d, Cvista& v, int tipo)
                 continue;
             rellena[e.indice - 1] = 1;
             v.estilo(s, s.fonalt, d.mref == 2 ? 5 : 0);
-            pinta_capa(d, v, d.capl[e.indice - 1]);
+            pinta_capa(d, v, cl[e.indice - 1]);
         }
     if (tipo == 0 || tipo == 2) {
         for (const Centrada& e : d.orden_capas.l) {
@@ -624,7 +625,7 @@ void pinta_capas(Cdibujo& d, Cvista& v, int tipo)
                 continue;
             const Cestilo& s = estilo(e.indice - 1);
             v.estilo(s, s.fonalt, 2);
-            pinta_capa(d, v, d.capl[e.indice - 1]);
+            pinta_capa(d, v, cl[e.indice - 1]);
         }
         for (const Centrada& e : d.orden_capas.l) {
             if (!vale(e) || e.difusa)
@@ -637,7 +638,7 @@ void pinta_capas(Cdibujo& d, Cvista& v, int tipo)
                     continue;
                 v.estilo(s, s.fonalt, 0);
             }
-            pinta_capa(d, v, d.capl[e.indice - 1]);
+            pinta_capa(d, v, cl[e.indice - 1]);
         }
     }
 }
@@ -671,7 +672,7 @@ void contornos_seleccion(Cdibujo& d, Cvista& v, std::vector<Cpun>& puntos,
     cuentas = tr.cuentas_lineas;
 }
 
-int pinta(Cdibujo& d, Cvista& v, int tipo)
+int pinta(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas)
 {
     if (!v.dc || !v.dc->hdc)
         return 1;
@@ -680,7 +681,7 @@ int pinta(Cdibujo& d, Cvista& v, int tipo)
     h.IntersectClipRect(v.dispositivo.izq, v.dispositivo.sup, v.dispositivo.der + 1,
                         v.dispositivo.inf + 1);
     v.mapea_dibujo();
-    pinta_capas(d, v, tipo);
+    pinta_capas(d, v, tipo, capas);
     if (!d.seleccion.empty()) {
         Cestilo s;
         v.estilo(s, s.fonalt, 1);

@@ -92,8 +92,9 @@ private:
 };
 
 /// Draws the drawing into a view: type 0 all passes, 1 fills only, 2 diffuse and outlines.
-int pinta(Cdibujo& d, Cvista& v, int tipo);
-void pinta_capas(Cdibujo& d, Cvista& v, int tipo);
+/// `capas` is another layer set addressed by the drawing's layer order list (null: its own).
+int pinta(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas = nullptr);
+void pinta_capas(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas = nullptr);
 void pinta_capa(Cdibujo& d, Cvista& v, const Ccap& c);
 void pinta_lista(Cdibujo& d, Cvista& v, const std::vector<Cgeo>& l);
 void pinta_entidad(Cdibujo& d, Cvista& v, const Centidad& e, Cdibdc* otro, const Ctransforma* t);

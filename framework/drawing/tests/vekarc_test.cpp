@@ -269,3 +269,37 @@ TEST(Vekarc, ImportOptions)
     EXPECT_TRUE(d.capl[1].libre());
     EXPECT_EQ(d.capl[0].cod, "_MUROS"); // no "_" in the name: an empty prefix
 }
+
+TEST(Vekarc, SummaryAndScriptLiteralModes)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("fusion_a.vek").c_str(), nullptr, nullptr), 0);
+    std::string uno, dos, literal;
+    ASSERT_EQ(d.graba_vek(uno, 1), 0);
+    EXPECT_NE(uno.find("G|L|0;24;0;0|1;2|0;0;10;10|\r\n"), std::string::npos) << uno;
+    EXPECT_NE(uno.find("B|S|Simbolo||0;0;100;100|\r\n"), std::string::npos) << uno;
+    ASSERT_EQ(d.graba_vek(dos, 2), 0);
+    EXPECT_EQ(dos.find("G|"), std::string::npos);
+    d.capl[0].res = "Capa 'A'";
+    ASSERT_EQ(d.graba_vek(literal, -1), 0);
+    EXPECT_NE(literal.find("['A','Capa \xB4"
+                           "A\xB4',[\r\n['L',0,24,0,0,[\r\n[0,[[0,0],[10,10]],'']"
+                           "\r\n],2,[0,0,10,10]]\r\n],0,24,'']"),
+              std::string::npos)
+        << literal;
+}
+
+TEST(Vekarc, CutKeepsWhatOverlapsAndUnusedBlocksGo)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0);
+    ASSERT_EQ(d.recorta({14000, 1000, 18000, 5000}), 0);
+    // MUROS keeps the rectangle around the cut, PUERTAS its circle.
+    ASSERT_EQ(d.capl[0].geol.size(), 1u);
+    EXPECT_EQ(d.capl[0].geol[0].datl, (std::vector<int32_t>{-4}));
+    ASSERT_EQ(d.capl[1].geol.size(), 1u);
+    EXPECT_EQ(d.capl[1].geol[0].tip, 'C');
+    EXPECT_TRUE(d.blol[0].libre());
+    EXPECT_TRUE(d.blol[1].libre()); // used only by the block that went
+    EXPECT_TRUE(d.anal.empty());
+}
