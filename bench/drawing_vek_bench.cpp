@@ -1,18 +1,20 @@
 // Load, save and render of a generated drawing of 1,000,000 points in 50,000 entities, with
 // the times against the goals and the peak memory printed at the end.
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "bench/informe.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/pinta/vista.h"
 #include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/mapa.h"
 #include "framework/sys/programa.h"
 
 namespace
@@ -25,8 +27,8 @@ constexpr uint32_t SEMILLA = 7;
 std::string g_texto; // the drawing as native text
 std::string g_comprimido;
 
-// Ten layers of polylines (20 points each) scattered over a 10 km square, one geometry per
-// layer and 500 data per geometry, a few closed.
+// Ten layers of polylines (20 points, steps up to 20 m) scattered over a 10 km square, 500
+// data per geometry, one in seven closed.
 std::string genera(int entidades, int puntos, uint32_t semilla)
 {
     std::mt19937 gen(semilla);
@@ -37,9 +39,9 @@ std::string genera(int entidades, int puntos, uint32_t semilla)
         char cod[16];
         std::snprintf(cod, sizeof cod, "CAPA%02d", c);
         int k = d.crea_capa(cod, nullptr, true);
-        d.capl[k - 1].estilo.pon_texto(
-            "0|0|" + std::to_string(40 * c) + ":0:0|0|13;0|0:0:0|255:255:255|"
-            "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,0|");
+        d.capl[k - 1].estilo.pon_texto("0|0|" + std::to_string(40 * c) +
+                                       ":0:0|0|13;0|0:0:0|255:255:255|"
+                                       "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,0|");
     }
     for (int e = 0; e < entidades; ++e) {
         Ccap& c = d.capl[e % capas];
@@ -48,10 +50,11 @@ std::string genera(int entidades, int puntos, uint32_t semilla)
             c.geol.back().tip = 'L';
         }
         Cgeo& g = c.geol.back();
-        int32_t x = static_cast<int32_t>(gen() % 10000000), y = static_cast<int32_t>(gen() % 10000000);
+        int32_t x = static_cast<int32_t>(gen() % 10000000),
+                y = static_cast<int32_t>(gen() % 10000000);
         for (int i = 0; i < por_entidad; ++i) {
-            x += static_cast<int32_t>(gen() % 2001) - 1000;
-            y += static_cast<int32_t>(gen() % 2001) - 1000;
+            x += static_cast<int32_t>(gen() % 40001) - 20000;
+            y += static_cast<int32_t>(gen() % 40001) - 20000;
             g.punl.push_back({x, y});
         }
         g.datl.push_back(e % 7 == 0 ? -por_entidad : por_entidad);
@@ -109,6 +112,15 @@ void BM_Pinta(benchmark::State& st)
             break;
         }
     }
+    // The lines must be there: some of the pixels are not the black paper.
+    const QImage& i = *imagen_mapa(dc.mapa);
+    int64_t tinta = 0;
+    for (int y = 0; y < i.height(); y += 4)
+        for (int x = 0; x < i.width(); x += 4)
+            tinta += (i.pixel(x, y) & 0xFFFFFF) != 0;
+    if (tinta < int64_t(ancho / 4) * (ancho / 4) / 100)
+        st.SkipWithError("el dibujo no se ha pintado");
+    st.counters["tinta"] = static_cast<double>(tinta);
 }
 
 BENCHMARK(BM_Carga)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -138,7 +150,8 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &uso);
     std::printf("carga %.3f s (objetivo < 1); grabacion %.3f s; pintura a 2000 px %.3f s (objetivo "
                 "< 0.5); memoria maxima %.0f MB\n",
-                informe.segundos("BM_Carga/iterations:3"), informe.segundos("BM_Graba/iterations:2"),
+                informe.segundos("BM_Carga/iterations:3"),
+                informe.segundos("BM_Graba/iterations:2"),
                 informe.segundos("BM_Pinta/2000/iterations:3"), uso.ru_maxrss / 1024.0);
     return 0;
 }
