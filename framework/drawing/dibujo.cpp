@@ -350,19 +350,19 @@ Crecv alinea_caja(Crecv r, int b)
     if (b == 0)
         return r;
     int k = b + 9;
-    int32_t w = r.x1 - r.x0, h = r.y1 - r.y0;
-    int32_t mx = (k % 3 != 0) ? (k % 3) * w / -2 : 0;
-    int32_t my = (k / 3 != 3) ? (k / 3 - 3) * h / -2 : 0;
-    return {r.x0 + mx, r.y0 + my, r.x1 + mx, r.y1 + my};
+    int64_t w = ancho_rec(r), h = alto_rec(r);
+    int64_t mx = (k % 3 != 0) ? (k % 3) * w / -2 : 0;
+    int64_t my = (k / 3 != 3) ? (k / 3 - 3) * h / -2 : 0;
+    return {acota(r.x0 + mx), acota(r.y0 + my), acota(r.x1 + mx), acota(r.y1 + my)};
 }
 
-void redimensiona_puntos(Cpuntos& pl, int32_t w, int32_t h)
+void redimensiona_puntos(Cpuntos& pl, int64_t w, int64_t h)
 {
     if (pl.size() == 1) {
-        Cpunto a{pl[0].x - w / 2, pl[0].y - h / 2};
-        pl = {a, {a.x + w, a.y + h}};
+        Cpunto a = desplaza_punto(pl[0], -(w / 2), -(h / 2));
+        pl = {a, desplaza_punto(a, w, h)};
     } else if (pl.size() == 2) {
-        pl[1] = {pl[0].x + w, pl[0].y + h};
+        pl[1] = desplaza_punto(pl[0], w, h);
     } else if (pl.size() == 3) {
         Crecta r(pl[0], pl[2]);
         pl[2] = r.a_distancia(w);

@@ -268,7 +268,7 @@ public:
 /// Places a text box by an alignment code.
 Crecv alinea_caja(Crecv r, int b);
 /// Resizes a point list to a box of w x h.
-void redimensiona_puntos(Cpuntos& pl, int32_t w, int32_t h);
+void redimensiona_puntos(Cpuntos& pl, int64_t w, int64_t h);
 /// The statistics text of one column.
 std::string texto_estadistica(const Cestadistica& e, int c);
 /// Records a broken condition "%s\n%s : %d" and returns 1.

@@ -140,10 +140,10 @@ int Cpoligonal::red(int t, bool alterna, Cpuntos* sueltos)
     std::vector<Cpunto> vert;
     aviso_titulo("%s", LEN("Montando puntos"));
     auto busca = [&](Cpunto p, int tol) -> int {
-        auto it =
-            std::lower_bound(vert.begin(), vert.end(), Cpunto{p.x - tol, INT32_MIN}, menor_xy);
-        for (; it != vert.end() && it->x <= p.x + tol; ++it)
-            if (std::abs(it->y - p.y) <= tol)
+        auto it = std::lower_bound(vert.begin(), vert.end(),
+                                   Cpunto{acota(int64_t(p.x) - tol), INT32_MIN}, menor_xy);
+        for (; it != vert.end() && it->x <= int64_t(p.x) + tol; ++it)
+            if (std::llabs(int64_t(it->y) - p.y) <= tol)
                 return static_cast<int>(it - vert.begin());
         return -1;
     };

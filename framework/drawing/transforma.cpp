@@ -117,8 +117,8 @@ bool Ctransforma::triangulo(Cpunto o, Cpunto p, Cpunto q, Cpunto o2, Cpunto p2, 
 
 bool Ctransforma::segmento(Cpunto a, Cpunto b, Cpunto c, Cpunto d)
 {
-    Cpunto a2{a.x + (b.y - a.y), a.y - (b.x - a.x)};
-    Cpunto c2{c.x + (d.y - c.y), c.y - (d.x - c.x)};
+    Cpunto a2{acota(int64_t(a.x) + b.y - a.y), acota(int64_t(a.y) - b.x + a.x)};
+    Cpunto c2{acota(int64_t(c.x) + d.y - c.y), acota(int64_t(c.y) - d.x + c.x)};
     return triangulo(a, b, a2, c, d, c2);
 }
 
@@ -425,8 +425,8 @@ int Crecta::pie(Cpunto p, Cpunto& r, bool segmento) const
 void ajusta_par(Cpunto& a, Cpunto& b, Cpunto v)
 {
     Cpunto d{redondea((double(b.x) - a.x - v.x) / 2), redondea((double(b.y) - a.y - v.y) / 2)};
-    a = {a.x - d.x, a.y - d.y};
-    b = {a.x + v.x, a.y + v.y};
+    a = desplaza_punto(a, -int64_t(d.x), -int64_t(d.y));
+    b = desplaza_punto(a, v.x, v.y);
 }
 
 Cpunto divide_punto(Cpunto p, double d)
@@ -454,5 +454,5 @@ Crecv normaliza_rec(Crecv r)
 void traslada_puntos(Cpuntos& pl, Cpunto v)
 {
     for (Cpunto& p : pl)
-        p = {p.x + v.x, p.y + v.y};
+        p = desplaza_punto(p, v.x, v.y);
 }

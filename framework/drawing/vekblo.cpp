@@ -255,7 +255,7 @@ int Cdibujo::ajusta_bloque(int bloi, bool todos)
     if (bloi < 1 || bloi > static_cast<int>(blol.size()))
         return roto_blo("bloi<1 || bloi>blol.num()", __LINE__);
     const Crecv& br = blol[bloi - 1].rec;
-    int32_t w = br.x1 - br.x0, h = br.y1 - br.y0;
+    const int64_t w = ancho_rec(br), h = alto_rec(br);
     int n = 0;
     for (Ccap& c : capl)
         for (Cgeo& g : c.geol) {
@@ -273,14 +273,14 @@ int Cdibujo::ajusta_bloque(int bloi, bool todos)
                     continue;
                 Cpunto m = e.medio();
                 if (e.punn() <= 2 || todos) {
-                    Cpunto a{m.x - redondea(w / 2.0), m.y - redondea(h / 2.0)};
-                    e.punl = {a, {a.x + w, a.y + h}};
+                    Cpunto a = desplaza_punto(m, -redondea(w / 2.0), -redondea(h / 2.0));
+                    e.punl = {a, desplaza_punto(a, w, h)};
                 } else if (e.punn() == 3) {
                     Crecta base(e.punl[0], e.punl[2]);
                     Crecta par = base.paralela(m);
                     Cpunto f = par.a_distancia(w / -2);
                     Cpunto gq = par.a_distancia(w + w / -2);
-                    int32_t k = h / 2;
+                    const int64_t k = h / 2;
                     Crecta fg(f, gq), gf(gq, f);
                     e.punl = {fg.perpendicular_a(k), gf.perpendicular_a(k),
                               gf.perpendicular_a(k - h)};
@@ -553,16 +553,16 @@ int Cdibujo::encaja_bloque(int bloi, Cpuntos& pl) const
     if (bloi < 1 || bloi > static_cast<int>(blol.size()) || pl.empty())
         return 0;
     const Crecv& r = blol[bloi - 1].rec;
-    int32_t w = r.x1 - r.x0, h = r.y1 - r.y0;
+    const int64_t w = ancho_rec(r), h = alto_rec(r);
     if (pl.size() == 1) {
         Cpunto a{redondea(pl[0].x - w / 2.0), redondea(pl[0].y - h / 2.0)};
-        pl = {a, {a.x + w, a.y + h}};
+        pl = {a, desplaza_punto(a, w, h)};
         return 1;
     }
     auto menor = [](Cpunto a, Cpunto b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
     Cpunto P = *std::min_element(pl.begin(), pl.end(), menor);
     if (pl.size() == 2) {
-        pl = {P, {P.x + w, P.y + h}};
+        pl = {P, desplaza_punto(P, w, h)};
         return 1;
     }
     Cpunto U = *std::max_element(pl.begin(), pl.end(), [](Cpunto a, Cpunto b) {
@@ -584,7 +584,7 @@ int Cdibujo::encaja_bloque(int bloi, Cpuntos& pl) const
         G = pu.perpendicular_a(-w);
         tercero = G;
     }
-    Cpunto Q{U2.x + G.x - P.x, U2.y + G.y - P.y};
+    Cpunto Q{acota(int64_t(U2.x) + G.x - P.x), acota(int64_t(U2.y) + G.y - P.y)};
     if (tercero.x == Q.x || tercero.y == P.y)
         pl = {P, Q};
     else

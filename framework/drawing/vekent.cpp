@@ -253,7 +253,7 @@ int Cdibujo::cambia_bloque(Centidad& ent, int bloi2)
     ent.gi = 0;
     ent.ide = 0;
     const Crecv& r = blol[bloi2 - 1].rec;
-    redimensiona_puntos(ent.punl, r.x1 - r.x0, r.y1 - r.y0);
+    redimensiona_puntos(ent.punl, ancho_rec(r), alto_rec(r));
     if (int e = agrega_entidad(ent)) {
         ent = viejo;
         return e;
@@ -434,23 +434,23 @@ int Cdibujo::crea_entidad(Centidad& ent, char tip, int anai, int ci, int bloi, c
             if (h == 0)
                 return falla(LEN("Capa sin altura"));
             int32_t w = redondea(std::strlen(texto) * 0.8 * h);
-            Cpunto a{q[0].x - w / 2, q[0].y - h / 2};
-            q = {a, {a.x + w, a.y + h}};
+            Cpunto a = desplaza_punto(q[0], -(w / 2), -(h / 2));
+            q = {a, desplaza_punto(a, w, h)};
         }
     } else if (tip == 'B') {
         if (bloi < 1 || bloi > static_cast<int>(blol.size()) || blol[bloi - 1].libre())
             return falla(LEN("Bloque incorrecto"));
         if (q.size() == 1) {
             const Crecv& r = blol[bloi - 1].rec;
-            int32_t w = r.x1 - r.x0, h = r.y1 - r.y0;
-            Cpunto a{q[0].x - w / 2, q[0].y - h / 2};
-            q = {a, {a.x + w, a.y + h}};
+            const int64_t w = ancho_rec(r), h = alto_rec(r);
+            Cpunto a = desplaza_punto(q[0], -(w / 2), -(h / 2));
+            q = {a, desplaza_punto(a, w, h)};
         }
     } else if (tip == 'C') {
         if (q.size() < 2)
             return falla(LEN("Pocos puntos"));
         q.resize(2);
-        q[1].y = q[0].y + (q[1].x - q[0].x);
+        q[1].y = acota(int64_t(q[0].y) + q[1].x - q[0].x);
     } else if (tip == 'F') {
         if (!texto || !*texto)
             return falla(LEN("Ortofoto nula"));
@@ -487,15 +487,15 @@ int Cdibujo::ajusta_entidad(Centidad& ent)
             if (q.size() > 3)
                 q.resize(3);
             const Crecv& r = blol[ent.bloi - 1].rec;
-            redimensiona_puntos(q, r.x1 - r.x0, r.y1 - r.y0);
+            redimensiona_puntos(q, ancho_rec(r), alto_rec(r));
             cambio = true;
         }
     } else if (ent.tip == 'C') {
         if (q.size() < 2)
             return falla(LEN("Pocos puntos"));
         q.resize(2);
-        if (q[1].y != q[0].y + (q[1].x - q[0].x)) {
-            q[1].y = q[0].y + (q[1].x - q[0].x);
+        if (q[1].y != acota(int64_t(q[0].y) + q[1].x - q[0].x)) {
+            q[1].y = acota(int64_t(q[0].y) + q[1].x - q[0].x);
             cambio = true;
         }
     } else if (ent.tip == 'F') {

@@ -167,8 +167,8 @@ int normaliza_puntos(char tip, Cpuntos& pl, bool& cerrada)
             int32_t d = redondea(std::sqrt(double(distancia2(q[0], q[2]))));
             Cpunto c{static_cast<int32_t>((int64_t(q[0].x) + q[1].x) / 2),
                      static_cast<int32_t>((int64_t(q[0].y) + q[1].y) / 2)};
-            Cpunto a{c.x - d / 2, c.y - d / 2};
-            q = {a, {a.x + d, a.y + d}};
+            Cpunto a = desplaza_punto(c, -(d / 2), -(d / 2));
+            q = {a, desplaza_punto(a, d, d)};
         }
     }
     pl = std::move(q);
@@ -567,7 +567,8 @@ namespace
 void esquinas(const Cpuntos& p, Cpuntos& s)
 {
     if (p.size() >= 3) {
-        Cpunto q{p[0].x + p[1].x - p[2].x, p[0].y + p[1].y - p[2].y};
+        Cpunto q{acota(int64_t(p[0].x) + p[1].x - p[2].x),
+                 acota(int64_t(p[0].y) + p[1].y - p[2].y)};
         s = {p[0], q, p[1], p[2]};
     } else if (p.size() == 2) {
         s = {p[0], {p[0].x, p[1].y}, p[1], {p[1].x, p[0].y}};

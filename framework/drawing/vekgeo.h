@@ -20,6 +20,27 @@ struct Crecv {
 
 using Cpuntos = std::vector<Cpunto>;
 
+/// A 64-bit sum of coordinates clamped to +-2147483647: file data may hold any 32-bit
+/// value, and no sum of two of them may wrap.
+inline int32_t acota(int64_t v)
+{
+    return v > 2147483647 ? 2147483647 : (v < -2147483647 ? -2147483647 : static_cast<int32_t>(v));
+}
+/// The point moved by (dx, dy), clamped.
+inline Cpunto desplaza_punto(Cpunto p, int64_t dx, int64_t dy)
+{
+    return {acota(p.x + dx), acota(p.y + dy)};
+}
+/// Width and height of an extent in 64 bits.
+inline int64_t ancho_rec(const Crecv& r)
+{
+    return int64_t(r.x1) - r.x0;
+}
+inline int64_t alto_rec(const Crecv& r)
+{
+    return int64_t(r.y1) - r.y0;
+}
+
 /// Real to coordinate: nearest integer, halves away from zero, clamped to +-2147483647.
 int32_t redondea(double v);
 /// Coordinate-limit check: true when the rectangle is valid (every coordinate within

@@ -46,7 +46,10 @@ Cestilo estilo_de(const Ccap& c)
 void esquinas4(const Cpunto* p, int n, Cpuntos& s)
 {
     if (n >= 3)
-        s = {p[0], {p[0].x + p[1].x - p[2].x, p[0].y + p[1].y - p[2].y}, p[1], p[2]};
+        s = {p[0],
+             {acota(int64_t(p[0].x) + p[1].x - p[2].x), acota(int64_t(p[0].y) + p[1].y - p[2].y)},
+             p[1],
+             p[2]};
     else if (n == 2)
         s = {p[0], {p[0].x, p[1].y}, p[1], {p[1].x, p[0].y}};
     else
@@ -138,23 +141,26 @@ const Ccap* Cvista::capa_especial(const char* cod) const
 void Cvista::circulo(Cpunto p, int32_t r)
 {
     if (dc && dc->hdc)
-        dc->hdc->Ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
+        dc->hdc->Ellipse(acota(int64_t(p.x) - r), acota(int64_t(p.y) - r), acota(int64_t(p.x) + r),
+                         acota(int64_t(p.y) + r));
 }
 
 void Cvista::cuadro(Cpunto p, int32_t a)
 {
     if (dc && dc->hdc)
-        dc->hdc->Rectangle(p.x - a, p.y - a, p.x + a, p.y + a);
+        dc->hdc->Rectangle(acota(int64_t(p.x) - a), acota(int64_t(p.y) - a),
+                           acota(int64_t(p.x) + a), acota(int64_t(p.y) + a));
 }
 
 void Cvista::aspa(Cpunto p, int32_t a)
 {
     if (!dc || !dc->hdc)
         return;
-    dc->hdc->MoveToEx(p.x - a, p.y - a);
-    dc->hdc->LineTo(p.x + a, p.y + a);
-    dc->hdc->MoveToEx(p.x + a, p.y - a);
-    dc->hdc->LineTo(p.x - a, p.y + a);
+    Cpunto b = desplaza_punto(p, -int64_t(a), -int64_t(a)), c = desplaza_punto(p, a, a);
+    dc->hdc->MoveToEx(b.x, b.y);
+    dc->hdc->LineTo(c.x, c.y);
+    dc->hdc->MoveToEx(c.x, b.y);
+    dc->hdc->LineTo(b.x, c.y);
 }
 
 void Cvista::rectangulo(const Crecv& r)
@@ -237,21 +243,24 @@ void Ctrazador::agrega(std::vector<Cpun>& pl, std::vector<int>& cl, const Cpunto
 
 void Ctrazador::aspa(Cpunto p, int32_t s)
 {
-    Cpunto a[2] = {{p.x - s, p.y - s}, {p.x + s, p.y + s}};
-    Cpunto b[2] = {{p.x + s, p.y - s}, {p.x - s, p.y + s}};
+    const Cpunto m = desplaza_punto(p, -int64_t(s), -int64_t(s)), M = desplaza_punto(p, s, s);
+    Cpunto a[2] = {m, M};
+    Cpunto b[2] = {{M.x, m.y}, {m.x, M.y}};
     agrega(lineas, cuentas_lineas, a, 2, false);
     agrega(lineas, cuentas_lineas, b, 2, false);
 }
 
 void Ctrazador::triangulo(Cpunto p, int32_t s)
 {
-    Cpunto a[3] = {{p.x - s, p.y - s}, {p.x, p.y + s}, {p.x + s, p.y - s}};
+    const Cpunto m = desplaza_punto(p, -int64_t(s), -int64_t(s)), M = desplaza_punto(p, s, s);
+    Cpunto a[3] = {m, {p.x, M.y}, {M.x, m.y}};
     agrega(lineas, cuentas_lineas, a, 3, true);
 }
 
 void Ctrazador::cuadrado(Cpunto p, int32_t s)
 {
-    Cpunto a[4] = {{p.x - s, p.y - s}, {p.x - s, p.y + s}, {p.x + s, p.y + s}, {p.x + s, p.y - s}};
+    const Cpunto m = desplaza_punto(p, -int64_t(s), -int64_t(s)), M = desplaza_punto(p, s, s);
+    Cpunto a[4] = {m, {m.x, M.y}, M, {M.x, m.y}};
     agrega(lineas, cuentas_lineas, a, 4, true);
 }
 
@@ -323,8 +332,8 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
                         ? dc.hdc->GetTextExtentPoint32(texto, static_cast<int>(std::strlen(texto)))
                         : Cpun{0, 0};
                 int32_t w = std::abs(m.x), h = std::abs(m.y);
-                int32_t x = c.x - w / 2, y = c.y - h / 2;
-                m_contorno = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
+                const Cpunto a = desplaza_punto(c, -(w / 2), -(h / 2)), b = desplaza_punto(a, w, h);
+                m_contorno = {a, {a.x, b.y}, b, {b.x, a.y}};
             } else {
                 esquinas4(p, n, m_contorno);
                 if (t)
@@ -411,12 +420,13 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
                 cx = m.x, cy = m.y;
                 r = redondea(distancia(m_contorno[0], m_contorno[1]) / 2);
             } else {
-                r = (p[1].x - p[0].x) / 2;
-                cx = p[0].x + r;
+                r = static_cast<int32_t>((int64_t(p[1].x) - p[0].x) / 2);
+                cx = acota(int64_t(p[0].x) + r);
                 cy = static_cast<int32_t>((int64_t(p[0].y) + p[1].y) / 2);
             }
             if (dc.hdc)
-                dc.hdc->Ellipse(cx - r, cy - r, cx + r, cy + r);
+                dc.hdc->Ellipse(acota(int64_t(cx) - r), acota(int64_t(cy) - r),
+                                acota(int64_t(cx) + r), acota(int64_t(cy) + r));
             break;
         }
         default:
@@ -469,7 +479,8 @@ void Ctrazador::bloque(const Cgeo& g, const Ctransforma* t, int profundidad)
             switch (letra) {
             case 'C':
                 if (dc.hdc)
-                    dc.hdc->Ellipse(q.x - s, q.y - s, q.x + s, q.y + s);
+                    dc.hdc->Ellipse(acota(int64_t(q.x) - s), acota(int64_t(q.y) - s),
+                                    acota(int64_t(q.x) + s), acota(int64_t(q.y) + s));
                 break;
             case 'P':
                 if (dc.hdc)
@@ -491,10 +502,9 @@ void Ctrazador::bloque(const Cgeo& g, const Ctransforma* t, int profundidad)
             int32_t w2 = redondea((double(b.rec.x1) - b.rec.x0) / 2),
                     h2 = redondea((double(b.rec.y1) - b.rec.y0) / 2);
             Cpunto c = p[0];
-            m_contorno = {{c.x - w2, c.y - h2},
-                          {c.x - w2, c.y + h2},
-                          {c.x + w2, c.y + h2},
-                          {c.x + w2, c.y - h2}};
+            const Cpunto a = desplaza_punto(c, -int64_t(w2), -int64_t(h2)),
+                         b = desplaza_punto(c, w2, h2);
+            m_contorno = {a, {a.x, b.y}, b, {b.x, a.y}};
             if (t)
                 for (Cpunto& x : m_contorno)
                     x = t->aplica(x);

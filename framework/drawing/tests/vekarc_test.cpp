@@ -303,3 +303,26 @@ TEST(Vekarc, CutKeepsWhatOverlapsAndUnusedBlocksGo)
     EXPECT_TRUE(d.blol[1].libre()); // used only by the block that went
     EXPECT_TRUE(d.anal.empty());
 }
+
+// Corners and boxes of data at the ends of the 32-bit range are computed without wrapping
+// (the sanitizer run checks it); such data fail the limit check and are dropped.
+TEST(Vekarc, ExtremeCoordinatesDoNotWrap)
+{
+    const char* t =
+        "VEK20020929\nC|X|x|0|24||\n"
+        "G|T|0;24;0;0|3;|2147483647;-2147483648;2147483647;2147483647;-2147483648;0;|x|\n"
+        "G|C|0;24;0;0|3;|-2147483648;0;2147483647;0;0;2147483647;|\n"
+        "G|L|0;24;0;0|2;|0;0;1;1;|\n";
+    Cdibujo d;
+    ASSERT_EQ(d.lee_vek(t, std::strlen(t)), 0);
+    ASSERT_EQ(d.capl[0].geol.size(), 1u);
+    Centidad e;
+    ASSERT_EQ(e.crea('B', 0, 1, 0, {{2147483647, 2147483647}, {-2147483647, 5}, {3, -2147483647}},
+                     nullptr),
+              0);
+    Cpuntos c;
+    EXPECT_EQ(e.contorno(c), 4);
+    Cpuntos p{{2147483000, 0}};
+    redimensiona_puntos(p, 2000000000, 2000000000);
+    EXPECT_EQ(p[1].x, 2147483647);
+}
