@@ -129,14 +129,23 @@ public:
     Cdibujo(const Cdibujo&) = delete;
     Cdibujo& operator=(const Cdibujo&) = delete;
 
-    // Model (dibujo.cpp).
+    // Model (dibujo.cpp). Indices of layers, blocks, codes, geometries and data are 1-based,
+    // 0 meaning none. Index checks record "condition\nsource : line" and return 1; user
+    // errors ("Código nulo", "Código repetido" ...) are translated and return -1, or 0 from
+    // the operations that return an index. Every change increments `modificado`.
+    /// Resets the file name, settings text, counter and edit state.
     void inicia();
+    /// Empties layers, blocks, codes, order lists and selection; settings and origin stay.
     void libera();
     /// Deep copy of another drawing (refused for this drawing itself). 0 or -1.
     int copia(const Cdibujo& otro);
     /// As copia, moving the lists out of the other drawing.
     int traspasa(Cdibujo& otro);
+    /// Prefixes layer (selector bit 1) and block (bit 2) codes; ">c", "<c" and ">" take the
+    /// prefix from the file name after or before the character c, or whole.
     int renombra(const char* prefijo, int selector);
+    /// Keeps only the data overlapping the rectangle; empties codes and selection; frees
+    /// layers left empty and blocks left unused.
     int recorta(const Crecv& r);
 
     // Analysis codes, layers, reference lists (vekcap.cpp).
@@ -239,12 +248,21 @@ public:
     void traza_seleccion(const char* titulo) const;
 
     // Native file (vekarc.cpp).
+    /// Reads a native text (any of the four versions), then checks the drawing. 0, or -1
+    /// after recording "Versión incorrecta (line)".
     int lee_vek(const char* texto, size_t n);
+    /// Prepares the drawing and appends its text: mode 0 the file, 1 with summaries, 2
+    /// without geometries, -1 and -2 as script literals. 0.
     int graba_vek(std::string& sal, int modo);
+    /// Drops layers, blocks and codes without a code, empty data and geometries, and
+    /// renumbers blocks and derived geometries.
     void prepara();
     void graba_capa(std::string& sal, const Ccap& c) const;
     void graba_bloque_texto(std::string& sal, const Cblo& b) const;
+    /// Loads a file (or `bytes`, when given) by its extension; only ".vek" is read here, plain
+    /// or compressed. 0 or the error of the read.
     int importa(const char* nombre, const std::string* bytes, const Copciones_importa* op);
+    /// Saves the drawing as a compressed ".vek" file, whole or not at all. 0 or the error.
     int graba(const char* nombre);
     /// The compressed native bytes of the drawing.
     int codifica(std::string& bytes);
@@ -261,7 +279,10 @@ public:
     int informe_estadistica(std::vector<std::string>& l, bool salta) const;
 
     // Merge (vekfus.cpp).
+    /// Adds the other drawing's blocks and layers, moved onto this origin; the other stays.
+    /// Refuses the drawing itself and origins whose offset would leave the coordinate range.
     int fusiona(const Cdibujo& otro);
+    /// As fusiona (or a move into an empty drawing), emptying the other after success.
     int agrega(Cdibujo& otro);
 };
 

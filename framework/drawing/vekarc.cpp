@@ -336,7 +336,8 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
 
     std::vector<Cgeo>* destino = nullptr;
     std::vector<std::string> informe;
-    int geos_leidas = 0;
+    char letra = 'C';    // the target of G lines, for the report: layer or block
+    int geos_leidas = 0; // G lines read for the current target
     while (siguiente(l)) {
         std::vector<std::string_view> c = campos(l);
         if (c.empty() || c[0].empty())
@@ -400,6 +401,8 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
             cap.estilo.texto = resto;
             capl.push_back(std::move(cap));
             destino = &capl.back().geol;
+            letra = 'C';
+            geos_leidas = 0;
         } else if (r == 'B') {
             Cblo b;
             b.cod = campo(1);
@@ -407,6 +410,8 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
             b.pro = campo(3);
             blol.push_back(std::move(b));
             destino = &blol.back().geol;
+            letra = 'B';
+            geos_leidas = 0;
         } else if (r == 'A') {
             Cana a;
             a.cod = campo(1);
@@ -512,7 +517,9 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
             // A count that does not match the points would make data read past them.
             if (!coherente(g)) {
                 informe.push_back(
-                    formatea("G%d: %s", geos_leidas, LEN("Datos incoherentes. Eliminado")));
+                    formatea("%c%d-G%d: %s", letra,
+                             static_cast<int>(letra == 'C' ? capl.size() : blol.size()),
+                             geos_leidas, LEN("Datos incoherentes. Eliminado")));
                 continue;
             }
             destino->push_back(std::move(g));

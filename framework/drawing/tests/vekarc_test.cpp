@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/tests/datos_prueba.h"
@@ -52,7 +53,8 @@ std::vector<std::string> informe(const Cdibujo& d)
 // Every fixture loads, saves compressed, loads again and keeps its counts and statistics.
 TEST(Vekarc, FixturesSurviveACompressedRoundTrip)
 {
-    for (const char* f : {"actual.vek", "reales.vek", "forma1.vek", "forma2.vek", "fusion_b.vek"}) {
+    for (const char* f : {"actual.vek", "reales.vek", "forma1.vek", "forma2.vek", "fusion_a.vek",
+                          "fusion_b.vek", "ciclo.vek", "giro.vek"}) {
         SCOPED_TRACE(f);
         Cdibujo a;
         ASSERT_EQ(a.importa(dato_prueba(f).c_str(), nullptr, nullptr), 0) << ultimo_error;
@@ -160,11 +162,16 @@ TEST(Vekarc, CountsBeyondThePointsDropTheGeometry)
 {
     const char* t = "VEK20020929\nC|X|x|0|24||\nG|L|0;24;0;0|500;|0;0;1;1;|\n"
                     "G|L|0;24;0;0|2;|0;0;1;1;|\n";
-    std::vector<std::string> inf;
+    Clis lineas(1);
+    salida_lista = &lineas; // the check's report reaches the person through the output
     Cdibujo d;
-    ASSERT_EQ(d.lee_vek(t, std::strlen(t)), 0);
+    const int r = d.lee_vek(t, std::strlen(t));
+    salida_lista = nullptr;
+    ASSERT_EQ(r, 0);
+    const std::string salida = lineas.texto();
     ASSERT_EQ(d.capl[0].geol.size(), 1u);
     EXPECT_EQ(d.capl[0].geol[0].datl, (std::vector<int32_t>{2}));
+    EXPECT_NE(salida.find("C1-G1: Datos incoherentes. Eliminado"), std::string::npos) << salida;
 }
 
 TEST(Vekarc, DatumTextWithBarAndLineEndRoundTrips)
