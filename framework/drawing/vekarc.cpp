@@ -511,8 +511,9 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
                         g.texl.back() = texto_dato_leido(t);
                     }
                 }
+                // E is a line with texts, as the current format reads it.
                 if (g.tip == 'E')
-                    g.tip = 'T';
+                    g.tip = 'L';
             }
             // A count that does not match the points would make data read past them.
             if (!coherente(g)) {

@@ -120,6 +120,13 @@ TEST(Vekarc, OlderVersionsReadTheirOwnForms)
     EXPECT_EQ(t.numero_puntos(), 4);
     EXPECT_EQ(f1.capl[0].geol[2].bloi, 1);
 
+    // Kind E of the old format is a line with texts.
+    const char* e = "VEK20011205\nC|E|e|0|24|||\nG|E|0;24;0|uno|0;0;10;0;|dos|0;5;10;5\n";
+    Cdibujo fe;
+    ASSERT_EQ(fe.lee_vek(e, std::strlen(e)), 0);
+    EXPECT_EQ(fe.capl[0].geol[0].tip, 'L');
+    EXPECT_STREQ(fe.capl[0].geol[0].texto(1), "dos");
+
     Cdibujo f2;
     ASSERT_EQ(f2.importa(dato_prueba("forma2.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
     EXPECT_EQ(f2.capl[0].geol[0].datl, (std::vector<int32_t>{-3, 2}));
