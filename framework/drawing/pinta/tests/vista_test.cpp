@@ -142,3 +142,26 @@ TEST(Vista, DragFeedbackFollowsThePointer)
     dibuja_arrastre(d, v, dc, 6, {}, {90, 30}, {50, 80}); // vertex to the pointer
     EXPECT_NE(i.pixel(70, 45) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+// Fills need mbro; a geometry outside the display level is not drawn.
+TEST(Vista, SettingsAndLevelsDecideWhatIsDrawn)
+{
+    Cdibujo d;
+    ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0);
+    // 400 x 300 shows x 0 to 20,000 and y -3,000 to 12,000: the circle's centre (16000, 3000) is
+    // pixel (320, 180).
+    QImage con = pinta_dibujo(d, 400, 300);
+    EXPECT_EQ(centro(con, 320, 180), 0xFFC8C8u); // filled pink
+    d.mbro = 0;
+    QImage sin = pinta_dibujo(d, 400, 300);
+    EXPECT_EQ(centro(sin, 320, 180), 0xFFFFFFu);
+    d.mbro = 1;
+    // The rectangle of MUROS (its top edge at pixel row 40) only below level 5.
+    EXPECT_NE(centro(con, 300, 40), 0xFFFFFFu);
+    d.capl[0].geol[0].emax = 5;
+    d.calcula();
+    QImage fuera = pinta_dibujo(d, 400, 300);
+    EXPECT_EQ(centro(fuera, 300, 40), 0xFFFFFFu);
+    d.todo = 1; // show-all ignores the levels
+    EXPECT_NE(centro(pinta_dibujo(d, 400, 300), 300, 40), 0xFFFFFFu);
+}
