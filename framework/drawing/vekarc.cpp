@@ -492,7 +492,7 @@ int Cdibujo::lee_vek(const char* texto, size_t n)
                         if (con_texto) {
                             t = x;
                             hay_texto = true;
-                        } else if (tip == 'L') {
+                        } else if (!cerrada_todas && tip == 'L') {
                             cerrada = entero(x) != 0;
                         }
                     }
