@@ -1,9 +1,11 @@
 # Fails when engine code includes a Qt header.
-set(carpetas framework/core framework/sys platform/registro platform/automation app/db app/budget app/exchange app/parametric app/works base parbase)
+set(carpetas framework/core framework/sys framework/drawing platform/registro platform/automation app/db app/budget app/exchange app/parametric app/works base parbase)
 set(hallados "")
 foreach(c IN LISTS carpetas)
     if(EXISTS "${RAIZ}/${c}")
         file(GLOB_RECURSE fuentes "${RAIZ}/${c}/*.h" "${RAIZ}/${c}/*.cpp")
+        # The drawing engine's rendering (pinta/) draws through Qt; its model does not.
+        list(FILTER fuentes EXCLUDE REGEX "/framework/drawing/pinta/")
         foreach(f IN LISTS fuentes)
             file(STRINGS "${f}" lineas REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
             if(lineas)

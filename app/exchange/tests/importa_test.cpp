@@ -380,6 +380,9 @@ TEST(ImportaBc3, LogDorado)
     const std::string previo = "Al importar: " + bc3;
     ASSERT_EQ(log.rfind(previo, 0), 0u) << log;
     log.replace(0, previo.size(), "Al importar: completo.bc3");
+    // So does the elapsed time of the last line.
+    if (const auto t = log.rfind("\n("); t != std::string::npos)
+        log.replace(t + 1, log.size() - t - 1, "(0m0s)\r\n");
     const std::string dorado = carpeta_datos() + "/completo.log";
     if (const char* e = std::getenv("CUBREL_REGENERA"); e && *e == '1') {
         std::ofstream(dorado, std::ios::binary) << log;
