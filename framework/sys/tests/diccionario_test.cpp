@@ -242,3 +242,20 @@ TEST(Diccionario, SeparaPalabrasBySortOfRun)
         todas += w + ";";
     EXPECT_EQ(todas, "Muro;de;");
 }
+
+TEST_F(Tesauro, TextsLiveBesideTheTermsOfTheCompoundFile)
+{
+    const std::string tes = t / "d.tes";
+    ASSERT_EQ(dic.graba(tes.c_str()), 0);
+    Clis texto = Clis::Clis_texto("Notas del tesauro");
+    ASSERT_EQ(graba_texto_tesauro(tes.c_str(), "notas", texto), 0) << ultimo_error;
+    Clis leido(1);
+    ASSERT_EQ(lee_texto_tesauro(tes.c_str(), "notas", leido), 0);
+    EXPECT_STREQ(leido.texto(), "Notas del tesauro");
+    Cdiccionario otro;
+    ASSERT_EQ(otro.lee(tes.c_str()), 0); // the terms are still there
+    EXPECT_EQ(otro.numero(), dic.numero());
+    ASSERT_EQ(graba_texto_tesauro(tes.c_str(), "notas", Clis(1)), 0); // an empty text deletes
+    Csilencio s;
+    EXPECT_EQ(lee_texto_tesauro(tes.c_str(), "notas", leido), -1);
+}
