@@ -12,7 +12,6 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     pon_modo_biblioteca(true);
-    pon_programa(nullptr, fuzz::carpeta().c_str(), nullptr);
     return 0;
 }
 
@@ -20,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
     if (tam < 1)
         return 0;
+    // The import log goes to the private folder. It is named here, not at start-up: the folder
+    // is made on first use by the process that runs the inputs, and removed when it ends.
+    pon_programa(nullptr, fuzz::carpeta().c_str(), nullptr);
     const bool binario = datos[0] & 1;
     const std::string nombre =
         fuzz::archivo(binario ? "t.dic" : "t.bc3",
