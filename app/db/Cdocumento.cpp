@@ -494,7 +494,7 @@ int Cdocumento::chequea_tabla_sql(Cdeftabla& definicion)
     return ::chequea_tabla_sql(definicion);
 }
 
-const Cdiccionario* Cdocumento::diccionario(const char* nombre) const
+const Cdiccionario_campos* Cdocumento::diccionario(const char* nombre) const
 {
     for (const Tabla& t : m_tablas)
         if (iguales_doc(t.esquema->nombre(), nombre))
@@ -588,9 +588,9 @@ int Cdocumento::evento_base(const char* nombre)
 
 // The write path
 
-const Cdiccionario* Cdocumento::dic_escribible(const char* tabla, const char* campo)
+const Cdiccionario_campos* Cdocumento::dic_escribible(const char* tabla, const char* campo)
 {
-    const Cdiccionario* d = diccionario(tabla);
+    const Cdiccionario_campos* d = diccionario(tabla);
     if (!d)
         return error_mensaje("%s (%s)", LEN("No encontrada tabla"), tabla ? tabla : ""), nullptr;
     const Ccampo_def* c = d->busca(campo);

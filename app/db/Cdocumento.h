@@ -88,7 +88,7 @@ public:
     /// The DDL definition of a table (its table object); null for none.
     Cdeftabla* definicion(const char* nombre) { return tabla(nombre); }
     /// The effective dictionary of a table; null for none.
-    const Cdiccionario* diccionario(const char* nombre) const;
+    const Cdiccionario_campos* diccionario(const char* nombre) const;
     const Ctabla_esq* esquema_tabla(const char* nombre) const;
     /// Checks and repairs every table, in build order ("Chequeando tabla (%s)"). 0, -2 when
     /// the user stopped it.
@@ -155,7 +155,7 @@ protected:
 
     struct Tabla {
         const Ctabla_esq* esquema = nullptr;
-        Cdiccionario dic;
+        Cdiccionario_campos dic;
         std::unique_ptr<Ctabla> obj;
     };
     std::vector<Tabla> m_tablas;
@@ -166,7 +166,7 @@ private:
     int crea_archivo_bd(const std::string& ruta);
     int verifica_versiones(int edicion, int exclusivo);
     int evento_base(const char* nombre);
-    const Cdiccionario* dic_escribible(const char* tabla, const char* campo);
+    const Cdiccionario_campos* dic_escribible(const char* tabla, const char* campo);
     int escribe_campo(const char* tabla, int32_t ide, const char* campo, const Cdato& valor);
     int32_t padre_bloqueado(const Ctabla_esq& t, int32_t ide);
     const Ctabla_esq* esquema_de(const Ctabla& t) const;

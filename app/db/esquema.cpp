@@ -852,7 +852,7 @@ Ccampo_def campo_de(const Ccampo& e)
             texto_o_vacio(e.dominio)};
 }
 
-Ccampo_def* busca_campo_def(Cdiccionario& d, const std::string& nombre)
+Ccampo_def* busca_campo_def(Cdiccionario_campos& d, const std::string& nombre)
 {
     for (Ccampo_def& c : d.campos)
         if (compara_texto(c.nombre.c_str(), nombre.c_str(), 1) == 0)
@@ -862,7 +862,7 @@ Ccampo_def* busca_campo_def(Cdiccionario& d, const std::string& nombre)
 
 // Ctabla::pon_campos: an entry replaces a descriptor of the same name whole; a new stored
 // reference field gets its own index.
-void pon_campos_def(Cdiccionario& d, const Ccampo* campos)
+void pon_campos_def(Cdiccionario_campos& d, const Ccampo* campos)
 {
     for (const Ccampo* p = campos; p && p->nombre; ++p) {
         const Ccampo& e = *p;
@@ -877,7 +877,7 @@ void pon_campos_def(Cdiccionario& d, const Ccampo* campos)
 }
 
 // Ctabla::pon_indices: merged by name.
-void pon_indices_def(Cdiccionario& d, const Cindice* indices)
+void pon_indices_def(Cdiccionario_campos& d, const Cindice* indices)
 {
     for (const Cindice* p = indices; p && p->nombre; ++p) {
         const Cindice& e = *p;
@@ -894,7 +894,7 @@ void pon_indices_def(Cdiccionario& d, const Cindice* indices)
 }
 
 // The fields and indexes a table class adds itself.
-void campos_de_clase(const Ctabla_esq& t, Cdiccionario& d)
+void campos_de_clase(const Ctabla_esq& t, Cdiccionario_campos& d)
 {
     d.campos.push_back({"Identificador", "", "ide", CAMPO_ENTERO, 0, ATR_REQUERIDO, ""});
     d.indices.push_back({"indide", "ide", IND_IDE});
@@ -990,7 +990,7 @@ const Ctabla_esq* busca_tabla_esquema(const char* nombre)
     return nullptr;
 }
 
-const Ccampo_def* Cdiccionario::busca(const char* nombre) const
+const Ccampo_def* Cdiccionario_campos::busca(const char* nombre) const
 {
     if (!nombre)
         return nullptr;
@@ -1000,7 +1000,7 @@ const Ccampo_def* Cdiccionario::busca(const char* nombre) const
     return nullptr;
 }
 
-void diccionario_tabla(const Ctabla_esq& tabla, bool proyecto, Cdiccionario& salida)
+void diccionario_tabla(const Ctabla_esq& tabla, bool proyecto, Cdiccionario_campos& salida)
 {
     salida = {};
     salida.etiqueta =
@@ -1036,7 +1036,7 @@ int base_de_clase(int clase)
 }
 } // namespace
 
-void define_sql(const char* nombre, const Cdiccionario& dic, Cdeftabla& salida)
+void define_sql(const char* nombre, const Cdiccionario_campos& dic, Cdeftabla& salida)
 {
     salida.nombre = nombre ? nombre : "";
     if (salida.nombre.size() > 24)

@@ -104,7 +104,7 @@ struct Cindice_def {
 };
 
 /// The effective dictionary and index list of a table.
-struct Cdiccionario {
+struct Cdiccionario_campos {
     std::string etiqueta;
     std::vector<Ccampo_def> campos;
     std::vector<Cindice_def> indices;
@@ -117,7 +117,7 @@ struct Cdiccionario {
 /// fields and indexes, then the generic, own and (with `proyecto`) project dictionaries,
 /// each entry replacing a descriptor of the same name whole; a new stored reference field
 /// gets the index "ind<name>" with attribute 12; then the extra index lists, merged by name.
-void diccionario_tabla(const Ctabla_esq& tabla, bool proyecto, Cdiccionario& salida);
+void diccionario_tabla(const Ctabla_esq& tabla, bool proyecto, Cdiccionario_campos& salida);
 /// Fills a DDL definition from an effective dictionary: the stored fields with their base
 /// kind, and every index whose field list is not "ide".
-void define_sql(const char* nombre, const Cdiccionario& dic, Cdeftabla& salida);
+void define_sql(const char* nombre, const Cdiccionario_campos& dic, Cdeftabla& salida);

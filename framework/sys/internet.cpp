@@ -1,21 +1,24 @@
 #include "framework/sys/internet.h"
 
-#include <curl/curl.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fnmatch.h>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <curl/curl.h>
+#include <fnmatch.h>
+
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/core/rutanat.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
-#include "framework/core/persona.h"
+#include "framework/sys/programa.h"
 
 namespace
 {
@@ -170,7 +173,8 @@ int Cinternet::corre(Peticion& p, const char* operacion)
         curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, de_cadena);
         curl_easy_setopt(c.get(), CURLOPT_READDATA, &lectura);
-        curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(p.envia->size()));
+        curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(p.envia->size()));
     } else if (p.envia_archivo) {
         curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c.get(), CURLOPT_READDATA, p.envia_archivo);
@@ -182,7 +186,8 @@ int Cinternet::corre(Peticion& p, const char* operacion)
         return INTERNET_INTERRUMPIDO;
     }
     if (e != CURLE_OK)
-        return error_mensaje("%s: %s", operacion, de_utf8(*error ? error : curl_easy_strerror(e)).c_str());
+        return error_mensaje("%s: %s", operacion,
+                             de_utf8(*error ? error : curl_easy_strerror(e)).c_str());
     const char* entrada = nullptr;
     if (curl_easy_getinfo(c.get(), CURLINFO_FTP_ENTRY_PATH, &entrada) == CURLE_OK && entrada)
         p.entrada = de_utf8(entrada);
@@ -296,7 +301,8 @@ int Cinternet::ftp_graba_archivo(const char* local, const char* remoto)
     Clis l(1);
     if (int e = arclee(local, l))
         return e;
-    return ftp_graba(std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero())), remoto);
+    return ftp_graba(std::string(l.datos() ? l.datos() : "", static_cast<size_t>(l.numero())),
+                     remoto);
 }
 
 int Cinternet::ftp_elimina(const char* remoto)
@@ -412,4 +418,122 @@ int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& ent
         return e;
     analiza_mlsd(texto, n, entradas);
     return 0;
+}
+
+namespace
+{
+const char* texto_estado_http(long estado)
+{
+    struct Texto {
+        long estado;
+        const char* texto;
+    };
+    static constexpr Texto TEXTOS[] = {
+        {100, "OK to continue with request"},
+        {101, "server has switched protocols in upgrade header"},
+        {200, "request completed"},
+        {201, "object created, reason = new URI"},
+        {202, "async completion (TBS)"},
+        {203, "partial completion"},
+        {204, "no info to return"},
+        {205, "request completed, but clear form"},
+        {206, "partial GET furfilled"},
+        {300, "server couldn't decide what to return"},
+        {301, "object permanently moved"},
+        {302, "object temporarily moved"},
+        {303, "redirection w/ new access method"},
+        {304, "if-modified-since was not modified"},
+        {305, "redirection to proxy, location header specifies proxy to use"},
+        {307, "HTTP/1.1: keep same verb"},
+        {400, "invalid syntax"},
+        {401, "access denied"},
+        {402, "payment required"},
+        {403, "request forbidden"},
+        {404, "object not found"},
+        {405, "method is not allowed"},
+        {406, "no response acceptable to client found"},
+        {407, "proxy authentication required"},
+        {408, "server timed out waiting for request"},
+        {409, "user should resubmit with more info"},
+        {410, "the resource is no longer available"},
+        {411, "the server refused to accept request w/o a length"},
+        {412, "precondition given in request failed"},
+        {413, "request entity was too large"},
+        {414, "request URI too long"},
+        {415, "unsupported media type"},
+        {500, "internal server error"},
+        {501, "required not supported"},
+        {502, "error response received from gateway"},
+        {503, "temporarily overloaded"},
+        {504, "timed out waiting for gateway"},
+        {505, "HTTP version not supported"},
+    };
+    for (const Texto& t : TEXTOS)
+        if (t.estado == estado)
+            return t.texto;
+    return "";
+}
+
+int progreso_http(void*, curl_off_t, curl_off_t leidos, curl_off_t, curl_off_t)
+{
+    return aviso_texto("%lld KB", static_cast<long long>(leidos / 1024)) ? 1 : 0;
+}
+} // namespace
+
+int Cinternet::httplee(const char* url, Clis& lista, const char* usuario, const char* clave)
+{
+    if (aviso_texto("%s...", LEN("Conectando a Internet")))
+        return INTERNET_INTERRUMPIDO;
+    std::string u = url ? url : "";
+    const bool seguro = u.compare(0, 7, "http://") != 0 && u.compare(0, 7, "HTTP://") != 0;
+    if (u.find("://") == std::string::npos)
+        u = "https://" + u;
+    const size_t anfitrion = u.find("://") + 3;
+    const size_t barra = u.find('/', anfitrion);
+    const std::string ruta = barra == std::string::npos ? "" : u.substr(barra + 1);
+    std::unique_ptr<CURL, void (*)(CURL*)> c(curl_easy_init(), curl_easy_cleanup);
+    if (!c)
+        return error_mensaje("%s", "InternetOpen");
+    const std::string u8 = a_utf8(u);
+    char error[CURL_ERROR_SIZE] = "";
+    std::string cuerpo;
+    curl_easy_setopt(c.get(), CURLOPT_URL, u8.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, seguro ? "https" : "http,https");
+    curl_easy_setopt(c.get(), CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
+    curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string ca = m_certificados.empty() ? "" : ruta_nativa(m_certificados);
+    if (!ca.empty())
+        curl_easy_setopt(c.get(), CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c.get(), CURLOPT_USERAGENT, nombre_programa());
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, a_cadena);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &cuerpo);
+    curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, progreso_http);
+    const std::string us = a_utf8(usuario ? usuario : ""), cl = a_utf8(clave ? clave : "");
+    if (usuario || clave) {
+        curl_easy_setopt(c.get(), CURLOPT_USERNAME, us.c_str());
+        curl_easy_setopt(c.get(), CURLOPT_PASSWORD, cl.c_str());
+    }
+    const CURLcode e = curl_easy_perform(c.get());
+    if (e == CURLE_ABORTED_BY_CALLBACK) {
+        error_pon(LEN("Operación interrumpida"));
+        return INTERNET_INTERRUMPIDO;
+    }
+    if (e != CURLE_OK)
+        return error_mensaje("%s: %s", "HttpSend",
+                             de_utf8(*error ? error : curl_easy_strerror(e)).c_str());
+    long estado = 0;
+    curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &estado);
+    if (estado != 200) {
+        error_mensaje("httplee: %s\n(%s)", texto_estado_http(estado), ruta.c_str());
+        return estado == 404 ? 1 : static_cast<int>(estado);
+    }
+    if (cuerpo.size() > static_cast<size_t>(INT32_MAX))
+        return error_mensaje("%s (%s)", LEN("Archivo demasiado grande"), ruta.c_str());
+    return lista.escribe(cuerpo.data(), static_cast<int>(cuerpo.size()), -2);
 }

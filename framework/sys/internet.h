@@ -1,6 +1,6 @@
-// Internet transfers over libcurl: an FTP session (connect, change and read the remote
-// folder, list, get, put, rename, delete, make and remove folders). TLS is used where the
-// server offers it. Each operation shows its progress text and stops when the user asks;
+// Internet transfers over libcurl: an HTTP(S) read into memory, and an FTP session (connect, change
+// and read the remote folder, list, get, put, rename, delete, make and remove folders). TLS is used
+// where the server offers it. Each operation shows its progress text and stops when the user asks;
 // a failure records the operation's name with the library's error and returns nonzero.
 // Names are 1252 texts. No Qt.
 #pragma once
@@ -25,6 +25,8 @@ void analiza_mlsd(const std::string& texto, const std::string& patron,
 /// The status an operation returns when the user interrupted it.
 constexpr int INTERNET_INTERRUMPIDO = 2;
 
+class Clis;
+
 class Cinternet
 {
 public:
@@ -36,6 +38,18 @@ public:
     /// Connects to the server ("ftp://host/..." or "host"; "\" read as "/"); a null user or
     /// password is "anonymous". 0, or -1 with "InternetConnect (<server>)".
     int ftp_abre(const char* servidor, const char* usuario, const char* clave);
+    /// Reads a document over HTTP(S) into the one-byte list: a location with "https://" or
+    /// "http://" as given, one without a scheme over HTTPS; certificates and host names are
+    /// always checked and redirects never go from HTTPS to plain HTTP. 0 with the body; 1 for
+    /// status 404, the status for any other answer but 200, after recording "httplee: <status
+    /// text>\n(<path>)"; -1 when the transfer fails; INTERNET_INTERRUMPIDO.
+    int httplee(const char* url, Clis& lista, const char* usuario = nullptr,
+                const char* clave = nullptr);
+
+    /// The certificate authorities (a PEM file, 1252 path) that HTTPS servers are checked
+    /// against in place of the system's; "" for the system's.
+    void pon_certificados(const std::string& archivo) { m_certificados = archivo; }
+
     /// Closes the session.
     void cierra();
     bool abierto() const { return !m_servidor.empty(); }
@@ -69,4 +83,5 @@ private:
     std::string m_servidor; // host[:port]
     std::string m_usuario, m_clave;
     std::string m_carpeta = "/"; // absolute remote folder
+    std::string m_certificados;
 };

@@ -9,9 +9,13 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
+#include "framework/sys/nota_version.h"
 
 namespace
 {
+
+// The version of every program built here, read back by texto_version.
+CUBREL_NOTA_VERSION(CUBREL_VERSION_MAYOR, CUBREL_VERSION_MENOR, CUBREL_VERSION_COMPILACION, 0);
 
 struct Estado {
     std::string publica;

@@ -29,7 +29,7 @@ protected:
         PruebaBd::TearDown();
     }
 
-    Cdiccionario m_dic;
+    Cdiccionario_campos m_dic;
     Cdeftabla m_def{&m_bd, "con"};
 };
 

@@ -13,17 +13,17 @@
 namespace
 {
 
-Cdiccionario dic(const char* tabla, bool proyecto = true)
+Cdiccionario_campos dic(const char* tabla, bool proyecto = true)
 {
     const Ctabla_esq* t = busca_tabla_esquema(tabla);
     EXPECT_NE(t, nullptr) << tabla;
-    Cdiccionario d;
+    Cdiccionario_campos d;
     if (t)
         diccionario_tabla(*t, proyecto, d);
     return d;
 }
 
-const Cindice_def* indice(const Cdiccionario& d, const char* nombre)
+const Cindice_def* indice(const Cdiccionario_campos& d, const char* nombre)
 {
     for (const Cindice_def& i : d.indices)
         if (i.nombre == nombre)
@@ -71,7 +71,7 @@ TEST(Esquema, CodeLengthsAndReplacedDescriptors)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tabla) + "." + c.campo);
-        const Cdiccionario d = dic(c.tabla);
+        const Cdiccionario_campos d = dic(c.tabla);
         const Ccampo_def* f = d.busca(c.campo);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->clase, c.clase);
@@ -79,14 +79,14 @@ TEST(Esquema, CodeLengthsAndReplacedDescriptors)
         EXPECT_EQ(f->atributos, c.atributos);
     }
     // rot has two fields labelled "Tipo": the key and ico.
-    const Cdiccionario rot = dic("rot");
+    const Cdiccionario_campos rot = dic("rot");
     EXPECT_EQ(rot.busca("tip")->etiqueta, "Tipo");
     EXPECT_EQ(rot.busca("ico")->etiqueta, "Tipo");
 }
 
 TEST(Esquema, ReferenceIndexesOnlyForNewStoredReferences)
 {
-    const Cdiccionario con = dic("con");
+    const Cdiccionario_campos con = dic("con");
     ASSERT_NE(indice(con, "induni"), nullptr);
     EXPECT_EQ(indice(con, "induni")->atributos, IND_REFERENCIA);
     EXPECT_NE(indice(con, "indcod"), nullptr); // the project's
@@ -103,15 +103,15 @@ TEST(Esquema, ReferenceIndexesOnlyForNewStoredReferences)
 
 TEST(Esquema, ProjectReplacesFolderAndUnitDictionaries)
 {
-    const Cdiccionario precio = dic("car", false);
-    const Cdiccionario proyecto = dic("car", true);
+    const Cdiccionario_campos precio = dic("car", false);
+    const Cdiccionario_campos proyecto = dic("car", true);
     EXPECT_EQ(precio.etiqueta, "Carpeta");
     EXPECT_EQ(proyecto.etiqueta, "Capítulo");
     EXPECT_EQ(precio.busca("_cla")->etiqueta, "Clase de carpeta");
     EXPECT_EQ(proyecto.busca("_cla")->etiqueta, "Clase de capítulo");
     EXPECT_EQ(proyecto.busca("_cla")->dominio,
               "|Búsqueda SQL;sql|Programa JavaScript;xjs|Capítulo neto;net|Capítulo actividad;act");
-    const Cdiccionario var = dic("var");
+    const Cdiccionario_campos var = dic("var");
     EXPECT_EQ(var.etiqueta, "Elemento constructivo");
     ASSERT_NE(var.busca("cec"), nullptr);
     EXPECT_NE(indice(var, "indcec"), nullptr);
@@ -122,7 +122,7 @@ TEST(Esquema, DdlHasStoredFieldsOnlyAndNoIdeIndex)
 {
     for (const Ctabla_esq& t : tablas_esquema()) {
         SCOPED_TRACE(t.nombre());
-        Cdiccionario d;
+        Cdiccionario_campos d;
         diccionario_tabla(t, true, d);
         Cdeftabla def(nullptr, t.nombre());
         define_sql(t.nombre(), d, def);
@@ -137,7 +137,7 @@ TEST(Esquema, DdlHasStoredFieldsOnlyAndNoIdeIndex)
         Clis texto(1);
         EXPECT_EQ(texto_create_table(texto, def, DIALECTO_SQLITE), 0) << texto.texto();
     }
-    Cdiccionario d;
+    Cdiccionario_campos d;
     diccionario_tabla(*busca_tabla_esquema("con"), true, d);
     Cdeftabla def(nullptr, "con");
     define_sql("con", d, def);

@@ -149,7 +149,7 @@ struct Cvolcado {
     // field as the place within its group), sorted.
     int tabla(const char* nombre, std::vector<std::string>& lineas)
     {
-        const Cdiccionario* dic = doc.diccionario(nombre);
+        const Cdiccionario_campos* dic = doc.diccionario(nombre);
         const Ctabla_esq* esq = busca_tabla_esquema(nombre);
         if (!dic || !esq)
             return 0;

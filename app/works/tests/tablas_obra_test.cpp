@@ -53,7 +53,7 @@ TEST(TablasObra, ColumnsAndIndexesFollowTheDictionaries)
         SCOPED_TRACE(t.nombre);
         const Ctabla_esq* e = busca_tabla_esquema(t.nombre);
         ASSERT_NE(e, nullptr);
-        Cdiccionario d;
+        Cdiccionario_campos d;
         diccionario_tabla(*e, true, d);
         std::string columnas, indices;
         for (const Ccampo_def& c : d.campos)
@@ -70,7 +70,7 @@ TEST(TablasObra, OrderedRelationsIndexTheirGroupAndNoRelationIsUnique)
 {
     for (const char* n : {"doclin", "contur", "tarpre"}) {
         SCOPED_TRACE(n);
-        Cdiccionario d;
+        Cdiccionario_campos d;
         diccionario_tabla(*busca_tabla_esquema(n), true, d);
         for (const Cindice_def& i : d.indices) {
             if (i.nombre == "indpos") {
@@ -83,7 +83,7 @@ TEST(TablasObra, OrderedRelationsIndexTheirGroupAndNoRelationIsUnique)
         }
     }
     // The enumerated options keep their item 0: "Final-Principio" is stored as 0.
-    Cdiccionario d;
+    Cdiccionario_campos d;
     diccionario_tabla(*busca_tabla_esquema("tarpre"), true, d);
     EXPECT_EQ(d.busca("pre")->dominio.rfind("Final-Principio|", 0), 0u);
     diccionario_tabla(*busca_tabla_esquema("rec"), true, d);
