@@ -2,9 +2,12 @@
 #include "framework/ui/venVCAM.h"
 
 #include "framework/ui/Cedita.h"
+#include "framework/ui/listado.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/venB.h"
+#include "framework/ui/venD.h"
 #include "framework/ui/venG.h"
+#include "framework/ui/venH.h"
 #include "framework/ui/venP.h"
 #include "framework/ui/venS.h"
 #include "framework/ui/venT.h"
@@ -19,5 +22,8 @@ int registra_controles()
     r |= registra_Cedita();
     r |= registra_Cnativo();
     r |= registra_venVCAM();
+    r |= registra_listados();
+    r |= registra_venH();
+    r |= registra_venD();
     return r;
 }
