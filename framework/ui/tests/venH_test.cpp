@@ -1,0 +1,204 @@
+#include "framework/ui/venH.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apoyo.h"
+#include "dueno_controles.h"
+#include "framework/sys/regini.h"
+#include "framework/ui/aspecto.h"
+#include "framework/ui/sisven.h"
+
+namespace
+{
+
+// A header of id 5 in a window named `nombre` (its qualified name "<nombre>.1.5": the
+// window's layout container is 1), with its column definition.
+std::unique_ptr<Ventana_dueno> con_cabecera(const char* nombre, const char* letras,
+                                            const char* columnas,
+                                            std::vector<std::string> claves = {})
+{
+    const std::string lineas = std::string("1  5:") + letras + ",,300,24\n5 " + columnas;
+    return std::unique_ptr<Ventana_dueno>(
+        crea_dueno(lineas.c_str(), nombre, nullptr, std::move(claves)));
+}
+
+venH* cabecera(Ventana_dueno& v)
+{
+    return dynamic_cast<venH*>(v.busca_id(5));
+}
+
+void clic(venH* h, int x, std::uintptr_t teclas = 0)
+{
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON | teclas, empaqueta(x, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONUP, teclas, empaqueta(x, 5));
+}
+
+int centro(venH* h, int posicion)
+{
+    return (h->columna(posicion).izq + h->columna(posicion).der) / 2;
+}
+
+void borra_estado(const char* nombre)
+{
+    for (const char* f : {"%s.", "pos.%s.", "scr.%s."}) {
+        char clave[128];
+        std::snprintf(clave, sizeof clave, f, nombre);
+        inigraba("venH", clave, nullptr);
+    }
+}
+
+} // namespace
+
+TEST(venH, ProportionalColumnsEndExactlyAtTheClientWidth)
+{
+    borra_estado("Hprop.1.5");
+    auto v = con_cabecera("Hprop", "HS", "A,7 B,11 C,13");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    ASSERT_EQ(h->m_nombre, "Hprop.1.5");
+    const int w = rect_cliente(h->m_hwnd).ancho;
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(h->columna(0).izq, 0);
+    EXPECT_EQ(h->columna(0).der, w * 7 / 31);
+    EXPECT_EQ(h->columna(1).izq, h->columna(0).der);
+    EXPECT_EQ(h->columna(2).der, w);
+}
+
+TEST(venH, StateIsSavedUnderKeysEndingInADotWithTheOwnersColumnKeys)
+{
+    borra_estado("Hest.1.5");
+    {
+        auto v = con_cabecera("Hest", "HS", "Código,10 Resumen,20 Precio,·10", {"cod", "res", "pre"});
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->de(WM_COMMAND, 16).size(), 1u);
+        EXPECT_EQ(cabecera(*v)->ancho(2, 0), 0); // hidden by default
+    }
+    EXPECT_STREQ(inilee("venH", "Hest.1.5.", ""), "cod,1000 res,2000 pre,0 ");
+    EXPECT_STREQ(inilee("venH", "pos.Hest.1.5.", ""), "cod,0 res,1 pre,2 ");
+    {
+        auto v = con_cabecera("Hest", "HS", "A,10 B,20");
+        ASSERT_TRUE(v); // no keys: numbers only
+    }
+    EXPECT_STREQ(inilee("venH", "Hest.1.5.", ""), "1000 2000 ");
+}
+
+TEST(venH, SavedOrderIsRankedAndProportionalWidthsBecomeCharacterWidths)
+{
+    borra_estado("Hord.1.5");
+    inigraba("venH", "pos.Hord.1.5.", "a,3 b,1 c,2 ");
+    {
+        auto v = con_cabecera("Hord", "HSM", "A,10 B,10 C,10", {"a", "b", "c"});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(cabecera(*v)->orden_columnas(), (std::vector<int>{2, 0, 1}));
+        const auto leidas = v->de(WM_ORDEN, 7);
+        ASSERT_EQ(leidas.size(), 1u);
+    }
+    borra_estado("Hpix.1.5");
+    inigraba("venH", "Hpix.1.5.", "1500 2500 ");
+    auto v = con_cabecera("Hpix", "HSH", "A,10 B,10");
+    ASSERT_TRUE(v);
+    const int car = std::max(letra_marco(1).ancho_medio, 1);
+    EXPECT_EQ(cabecera(*v)->columna(0).ancho, 15 * car);
+    EXPECT_EQ(cabecera(*v)->columna(1).ancho, 25 * car);
+}
+
+TEST(venH, ClickSortCyclesAndTheOwnerMayRefuse)
+{
+    borra_estado("Hsort.1.5");
+    auto v = con_cabecera("Hsort", "HS", "A,10 B,10 C,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    const int x = centro(h, 1);
+    for (int esperado : {2, -2, 0, 2}) {
+        clic(h, x);
+        EXPECT_EQ(h->orden(), esperado);
+    }
+    v->respuesta_orden = 1;
+    clic(h, x);
+    EXPECT_EQ(h->orden(), 2);
+    std::vector<std::intptr_t> pedidos;
+    for (const Caviso& a : v->de(WM_ORDEN, 1))
+        pedidos.push_back(a.valor);
+    EXPECT_EQ(pedidos, (std::vector<std::intptr_t>{2, -2, 0, 2, -2}));
+}
+
+TEST(venH, ControlClickBuildsMultiColumnSortKeys)
+{
+    borra_estado("Hmulti.1.5");
+    auto v = con_cabecera("Hmulti", "HSo4", "A,10 B,10 C,10 D,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    clic(h, centro(h, 3)); // a single sort first: it becomes the first key
+    EXPECT_EQ(h->orden(), 4);
+    for (int p : {0, 1})
+        clic(h, centro(h, p), MK_CONTROL);
+    EXPECT_EQ(h->claves_orden(), (std::vector<std::int32_t>{4, 1, 2}));
+    EXPECT_EQ(h->orden(), 0);
+    clic(h, centro(h, 1), MK_CONTROL);
+    EXPECT_EQ(h->claves_orden(), (std::vector<std::int32_t>{4, 1, -2}));
+    clic(h, centro(h, 1), MK_CONTROL);
+    EXPECT_EQ(h->claves_orden(), (std::vector<std::int32_t>{4, 1}));
+    const auto enviadas = v->de(WM_ORDEN, 6);
+    ASSERT_EQ(enviadas.size(), 4u);
+    EXPECT_EQ(enviadas[1].lista, (std::vector<std::int32_t>{4, 1, 2}));
+    EXPECT_EQ(enviadas[3].lista, (std::vector<std::int32_t>{4, 1}));
+}
+
+TEST(venH, BorderDoubleClickTakesTheOwnersWidthAtLeast32)
+{
+    borra_estado("Hborde.1.5");
+    auto v = con_cabecera("Hborde", "HS", "A,10 B,10 C,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    const int borde = h->columna(0).der - 1;
+    v->avisos.clear();
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, empaqueta(borde, 5));
+    const auto pedidos = v->de(WM_COMMAND, 4);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].valor, -1);
+    EXPECT_NEAR(h->ancho(0, 0), 32, 1);
+    v->ancho_natural_resp = 120;
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, empaqueta(h->columna(0).der - 1, 5));
+    EXPECT_NEAR(h->ancho(0, 0), 120, 1);
+    EXPECT_EQ(h->columna(2).der, rect_cliente(h->m_hwnd).ancho);
+
+    // A border drag sets the width where the button comes up.
+    const int d = h->columna(1).der - 1;
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, empaqueta(d, 5));
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(d + 20, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONUP, 0, empaqueta(h->columna(1).izq + 70, 5));
+    EXPECT_NEAR(h->ancho(1, 0), 70, 1);
+}
+
+TEST(venH, ColumnDroppedOnAFrozenColumnLandsRightAfterTheFrozenOnes)
+{
+    borra_estado("Hmueve.1.5");
+    auto v = con_cabecera("Hmueve", "HSM1B1", "A,10 B,10 C,10 D,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    v->avisos.clear();
+    const int desde = centro(h, 3);
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, empaqueta(desde, 5));
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(desde - 40, 5));
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(5, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONUP, 0, empaqueta(5, 5));
+    EXPECT_EQ(h->orden_columnas(), (std::vector<int>{0, 3, 1, 2}));
+    bool movida = false;
+    for (const Caviso& a : v->de(WM_COMMAND, 2))
+        movida = movida || a.valor == ((2 << 16) | 3);
+    EXPECT_TRUE(movida);
+    EXPECT_TRUE(v->de(WM_ORDEN, 1).empty()); // a drag is no sort click
+    EXPECT_STREQ(inilee("venH", "pos.Hmueve.1.5.", ""), "0 3 1 2 ");
+
+    // A frozen column does not move.
+    const int fija = centro(h, 0);
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, empaqueta(fija, 5));
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(fija + 150, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONUP, 0, empaqueta(fija + 150, 5));
+    EXPECT_EQ(h->orden_columnas(), (std::vector<int>{0, 3, 1, 2}));
+}
