@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstring>
@@ -106,6 +108,33 @@ private:
     Ccombo* m_combo;
 };
 
+// A combo drawn by the control shows its current row with the icon and code as well.
+class Ccombo_qt : public QComboBox
+{
+public:
+    Ccombo_qt(Ccombo* combo, QWidget* padre) : QComboBox(padre), m_combo(combo) {}
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!m_combo->m_propio || isEditable()) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionComboBox o;
+        initStyleOption(&o);
+        o.currentText.clear();
+        o.currentIcon = QIcon();
+        p.drawComplexControl(QStyle::CC_ComboBox, o);
+        const QRect r = style()->subControlRect(QStyle::CC_ComboBox, &o,
+                                                QStyle::SC_ComboBoxEditField, this);
+        if (currentIndex() >= 0)
+            m_combo->dibuja_fila(p, r, currentIndex(), false);
+    }
+
+private:
+    Ccombo* m_combo;
+};
+
 // Swallows the wheel unless the combo allows it.
 class Cfiltro_combo : public QObject
 {
@@ -172,7 +201,7 @@ int Ccombo::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const 
         return 1;
     pon_datos_ventana(m_hwnd, this);
     QWidget* w = widget_ventana(m_hwnd);
-    m_combo = new QComboBox(w);
+    m_combo = new Ccombo_qt(this, w);
     m_combo->setFont(letra_marco(m_fuente).fuente);
     m_combo->setEditable(m_tipo != 'L');
     m_combo->setMaxVisibleItems(16);
@@ -906,10 +935,8 @@ std::intptr_t Clistado::arrastre(Cmensaje& m)
     }
     m_arrastrando = false;
     libera_raton();
-    if (m.mensaje == WM_LBUTTONUP) {
-        a.mueve(m);
-        a.suelta();
-    }
+    if (m.mensaje == WM_LBUTTONUP)
+        a.suelta(); // onto the target of the last move
     a.vacia();
     pon_cursor(Ccursor::flecha);
     return 0;

@@ -14,6 +14,7 @@
 #include "framework/ui/arrastre.h"
 #include "framework/ui/listado.h"
 #include "framework/ui/ven.h"
+#include "framework/ui/venH.h"
 
 struct Caviso {
     std::uint32_t mensaje = 0;
@@ -35,9 +36,29 @@ public:
     {
         if (m.mensaje == WM_DRAWITEM) {
             auto* d = reinterpret_cast<Cdibuja_fila*>(m.lparam);
-            if (d && d->pintor)
+            if (!d || !d->pintor)
+                return 0;
+            auto* h = cabecera ? static_cast<Ccabecera*>(interfaz_id(cabecera, "H")) : nullptr;
+            if (!h) {
                 d->pintor->drawText(d->rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter,
                                     QString("Fila %1").arg(d->fila));
+                return 0;
+            }
+            Clis izq(4), der(4), columnas(4);
+            (void)h->valores(izq, 4);
+            (void)h->valores(der, 5);
+            (void)h->valores(columnas, 6);
+            for (int p = 0; p < izq.numero(); ++p) {
+                const int x = *izq.elemento<std::int32_t>(p);
+                const int w = *der.elemento<std::int32_t>(p) - x;
+                if (w <= 4)
+                    continue;
+                const int c = *columnas.elemento<std::int32_t>(p);
+                const QString t = c == 0 ? QString("%1").arg(d->fila, 5, 10, QChar('0'))
+                                         : QString("F%1 C%2").arg(d->fila).arg(c + 1);
+                d->pintor->drawText(QRect(x + 3, d->rect.top(), w - 6, d->rect.height()),
+                                    Qt::AlignVCenter | (c >= 2 ? Qt::AlignRight : Qt::AlignLeft), t);
+            }
             return 0;
         }
         if (m.mensaje != WM_COMMAND && m.mensaje != WM_ORDEN)
@@ -71,6 +92,12 @@ public:
             if (const Clis* s = lista_de(a.id))
                 (void)e.indices.copia_de(*s);
         }
+        if (m.mensaje == WM_COMMAND && a.codigo == 514) {
+            const Carrastre& e = estado_arrastre_controles();
+            for (int i = 0; i < e.indices.numero(); ++i)
+                a.lista.push_back(*e.indices.elemento<std::int32_t>(i));
+            a.valor = e.elemento_destino;
+        }
         if (m.mensaje == WM_ORDEN && (a.codigo == 0 || a.codigo == 1 || a.codigo == 7) &&
             a.id == 0)
             a.id = m.id;
@@ -98,6 +125,7 @@ public:
     }
 
     std::vector<Caviso> avisos;
+    std::int32_t cabecera = 0; // a header whose columns the drawn rows follow
     std::vector<std::string> claves_columnas;
     std::intptr_t respuesta_orden = 0;
     std::intptr_t ancho_natural_resp = 10;
