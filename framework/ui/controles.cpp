@@ -11,6 +11,7 @@
 #include "framework/ui/venP.h"
 #include "framework/ui/venS.h"
 #include "framework/ui/venT.h"
+#include "framework/ui/venVRTF.h"
 
 int registra_controles()
 {
@@ -25,5 +26,6 @@ int registra_controles()
     r |= registra_listados();
     r |= registra_venH();
     r |= registra_venD();
+    r |= registra_venVRTF();
     return r;
 }
