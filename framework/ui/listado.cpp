@@ -607,8 +607,7 @@ void Clistado::refresca_resumen()
     if (!m_resumen)
         return;
     const char* t = texto_seleccion(*m_seleccion, m_numero + m_desp_texto);
-    pon_texto_ventana_sis(m_resumen, t ? t : "");
-    invalida_ventana(m_resumen);
+    envia_mensaje(m_resumen, WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t ? t : ""));
 }
 
 void Clistado::pon_primera(std::int32_t fila)
