@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -16,7 +17,11 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/Cini.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/ayuda.h"
+#include "framework/ui/dialogos.h"
+#include "framework/ui/marco.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
@@ -773,6 +778,167 @@ void venH::clic_orden(int posicion, bool control)
         pon_orden(nuevo);
 }
 
+int venH::graba_configuracion()
+{
+    char nombre[256] = {};
+    Cventana* v = ventana();
+    if (pregunta_texto(v ? v->m_hwnd : nullptr, LEN("Graba configuración"),
+                       LEN("Indique el nombre con que desea grabar la configuración actual"),
+                       nombre) != 0 ||
+        !nombre[0])
+        return 0;
+    const std::string antes = m_variante;
+    m_variante = std::string("n.") + nombre;
+    graba_estado();
+    m_variante = antes;
+    return 0;
+}
+
+const Clistex& venH::configuraciones()
+{
+    (void)ini_programa().lista_claves(formatea("venH_%s.n.", m_nombre.c_str()),
+                                      m_configuraciones);
+    return m_configuraciones;
+}
+
+namespace
+{
+
+// The field selector: check boxes 2000 + 10 x (column - 1) show and hide the columns.
+class Cselector_campos : public Cventana
+{
+public:
+    explicit Cselector_campos(venH* h) : m_cabecera(h) {}
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje != WM_ORDEN)
+            return 1;
+        if (m.id >= 2000 && m.id <= 9999) {
+            m_cabecera->alterna_columna((m.id - 2000) / 10);
+            return 0;
+        }
+        switch (m.id) {
+        case 1000:
+            resultado = 0;
+            return 0;
+        case 1001:
+            muestra_ayuda("cubrel/pancab.htm#sel");
+            return 0;
+        case 1008:
+        case 1009: {
+            const bool todos = m.id == 1009;
+            for (int p = 0; p < m_cabecera->numero(); ++p) {
+                Ccolumna_h& c = m_cabecera->columna(p);
+                if (c.oculta_fija || c.titulo.empty() || c.titulo[0] == '_')
+                    continue;
+                const bool visible = todos || !c.oculta_defecto;
+                c.ancho = visible ? 1 : 0;
+                pon_marca_id(2000 + 10 * p, visible);
+            }
+            const int car = std::max(letra_marco(1).ancho_medio, 1);
+            for (int p = 0; p < m_cabecera->numero(); ++p) {
+                Ccolumna_h& c = m_cabecera->columna(p);
+                c.ancho = c.ancho ? c.ancho_defecto * (m_cabecera->m_horizontal ? car : 100) : 0;
+            }
+            m_cabecera->recoloca(0);
+            m_cabecera->graba_estado();
+            return 0;
+        }
+        default:
+            return 1;
+        }
+    }
+    std::int32_t resultado = MODAL_PENDIENTE;
+
+private:
+    venH* m_cabecera;
+};
+
+std::string sin_blancos_dobles(const std::string& t)
+{
+    std::string r;
+    for (char c : t)
+        if (!(c == ' ' && !r.empty() && r.back() == ' '))
+            r += c;
+    return r;
+}
+
+} // namespace
+
+void venH::alterna_columna(int posicion)
+{
+    Ccolumna_h& c = columna(posicion);
+    if (c.ancho > 0) {
+        c.ancho = 0;
+        recoloca(0);
+    } else {
+        muestra_columna(posicion + 1, 1);
+    }
+    graba_estado();
+}
+
+int venH::selector_campos()
+{
+    const bool control = tecla_pulsada(VK_CONTROL);
+    std::vector<int> ofrecidas;
+    bool ampliables = false;
+    for (int p = 0; p < numero(); ++p) {
+        const Ccolumna_h& c = columna(p);
+        if (c.oculta_fija || c.titulo.empty() || c.titulo[0] == '_')
+            continue;
+        ofrecidas.push_back(p);
+        ampliables = ampliables || c.ampliable;
+    }
+    std::string l;
+    l += formatea("1,TH,,,:0\tSl2j1,'%s'\n", LEN("Selector de campos"));
+    l += formatea("1,TH,,,:2m:m\tSl1,'%s'\n", LEN("Marque los campos\nque se mostrarán:"));
+    const int n = numero();
+    if (n > 24) {
+        const int t = (n - 1) / 24 + 1;
+        l += formatea("1  900:TNl0t0r1,,%d:m:m,::2:\n", t * 90);
+        for (int k = 1; k <= t; ++k)
+            l += formatea("900  %d:TVmc1,'%d'\n", 990 + k, k);
+        for (int p : ofrecidas) {
+            const Ccolumna_h& c = columna(p);
+            l += formatea("%d,TH,,,:2 %d:BCb0l1e1%s,'%s%s ' Sc2l2,'%s',:m S\n", 991 + p / 24,
+                          2000 + 10 * p, c.ancho > 0 ? "c1" : "",
+                          control ? formatea(" [%d] ", p + 1) : "",
+                          sin_blancos_dobles(c.titulo).c_str(), c.ampliable ? "(*)" : "");
+        }
+        for (int k = 1; k <= t; ++k)
+            l += formatea("%d  TV\n", 990 + k);
+    } else {
+        for (int p : ofrecidas) {
+            const Ccolumna_h& c = columna(p);
+            l += formatea("1,TH,,,:2 %d:BCb0l1e1%s,'%s' Sc2l2,'%s',:m\n", 2000 + 10 * p,
+                          c.ancho > 0 ? "c1" : "", sin_blancos_dobles(c.titulo).c_str(),
+                          c.ampliable ? "(*)" : "");
+        }
+    }
+    if (ampliables)
+        l += formatea("1,THl0,,,:m   Sl0c2,'%s'\n",
+                      LEN("(*) Campos que permiten ampliarse\n(Botón derecho ó "
+                          "<Control>+<F9> sobre campo de edición)"));
+    l += formatea("1,THl0,,,:m   1009:Bl0,'%s'\n", LEN("Mostrar todos"));
+    l += formatea("1,THl0,,,:0   1008:Bl0,'%s'\n", LEN("Campos por defecto"));
+    l += "1,THl0,,,:2:0 1000:PC PA";
+    const Hventana foco = foco_actual();
+    auto* d = new Cselector_campos(this); // the window deletes it when it closes
+    const Hventana activa = ventana_activa();
+    if (d->crea_ventana(activa, "Pb4", "selectorcampos", l.c_str(), 4) != 0) {
+        delete d;
+        return 1;
+    }
+    pon_texto_ventana_sis(d->m_hwnd, LEN("Selector de campos"));
+    for (int p : ofrecidas)
+        d->pon_marca_id(2000 + 10 * p, columna(p).ancho > 0);
+    d->muestra();
+    (void)bucle_modal(d->resultado, d->m_hwnd, true);
+    if (foco && es_ventana(foco))
+        pon_foco(foco);
+    return 0;
+}
+
 std::intptr_t venH::orden_menu(int id)
 {
     const int col = m_columna_menu;
@@ -840,8 +1006,32 @@ std::intptr_t venH::orden_menu(int id)
         f.columna = -1;
         return avisa(WM_ORDEN, 8, reinterpret_cast<std::intptr_t>(&f));
     }
+    case 25025:
+        return selector_campos();
+    case 25030: {
+        m_columna_filtro = col;
+        invalida_ventana(m_hwnd);
+        std::vector<Cfiltro_columna> otras;
+        Cfiltro_columna f;
+        f.columna = col;
+        for (int p = 0; p < numero(); ++p) {
+            const Ccolumna_h& c = columna(p);
+            Cfiltro_columna& r = p == col - 1 ? f : otras.emplace_back();
+            if (p != col - 1 && !c.filtrada) {
+                otras.pop_back();
+                continue;
+            }
+            r.columna = p + 1;
+            std::snprintf(r.operador, sizeof r.operador, "%s", c.filtro_operador.c_str());
+            std::snprintf(r.valor, sizeof r.valor, "%s", c.filtro_valor.c_str());
+        }
+        f.otras = &otras;
+        return avisa(WM_ORDEN, 8, reinterpret_cast<std::intptr_t>(&f));
+    }
     case 25040:
         return avisa(WM_COMMAND, 14, 0);
+    case 25041:
+        return graba_configuracion();
     case 25050:
         muestra_columna(col, 0);
         columna(col - 1).oculta_fija = 0;
@@ -856,6 +1046,10 @@ std::intptr_t venH::orden_menu(int id)
         muestra_columna(id - 25050, 1);
         graba_estado();
         return 0;
+    }
+    if (id >= 25100 && id < 25100 + configuraciones().numero()) {
+        const std::string v = std::string("n.") + m_configuraciones.texto(id - 25100);
+        return lee_estado_con(v.c_str(), 0, 1);
     }
     if (id >= 26000 && id <= 26009) {
         Cmensaje r(m_hwnd, WM_COMMAND, static_cast<std::uintptr_t>(id), 0, id);
@@ -1092,8 +1286,15 @@ std::intptr_t venH::procesa(Cmensaje& m)
             QAction* a = agrega(25040, LEN("Desplazamiento horizontal"));
             a->setCheckable(true);
             a->setChecked(m_horizontal);
+            agrega(25041, LEN("Graba configuración..."));
+            QMenu* lee = menu.addMenu(QString::fromStdString(a_utf8(LEN("Lee configuración"))));
+            const Clistex& nombres = configuraciones();
+            for (int i = 0; i < nombres.numero(); ++i)
+                lee->addAction(QString::fromStdString(a_utf8(nombres.texto(i))))->setData(25100 + i);
+            lee->setEnabled(nombres.numero() > 0);
         }
         menu.addSeparator();
+        agrega(25025, LEN("Selector de campos"));
         QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(LEN("Mostrar y ocultar campos"))));
         QAction* oc = sub->addAction(QString::fromStdString(
             a_utf8(formatea("%s '%s'", LEN("Oculta"), columna(m_columna_menu - 1).titulo.c_str()))));

@@ -121,6 +121,14 @@ public:
     int prueba(int x, int y, bool mira_y);
     /// Border width change of display position n to w pixels.
     void pon_ancho_borde(int n, int w);
+    /// Asks for a name and saves the state as the named configuration "n." + name. 0.
+    int graba_configuracion();
+    /// The names of the saved configurations of this header.
+    const Clistex& configuraciones();
+    /// The field selector dialog "Selector de campos". 0.
+    int selector_campos();
+    /// Toggles a column (display position) from the field selector and saves.
+    void alterna_columna(int posicion);
     /// A command of the popup menu (25000...).
     std::intptr_t orden_menu(int id);
     /// The column at a display position (the shared empty one outside).
@@ -139,6 +147,7 @@ public:
     std::int32_t m_id_marca = 0;
     std::vector<std::int32_t> m_claves_orden;
     Clistex m_claves; // the owner's column keys
+    Clistex m_configuraciones;
     std::string m_variante, m_nombre;
     std::vector<Ccolumna_h> m_columnas;
     std::vector<int> m_orden;

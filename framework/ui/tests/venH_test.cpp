@@ -9,6 +9,7 @@
 
 #include "apoyo.h"
 #include "dueno_controles.h"
+#include "framework/core/persona.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/sisven.h"
@@ -201,4 +202,66 @@ TEST(venH, ColumnDroppedOnAFrozenColumnLandsRightAfterTheFrozenOnes)
     envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(fija + 150, 5));
     envia_mensaje(h->m_hwnd, WM_LBUTTONUP, 0, empaqueta(fija + 150, 5));
     EXPECT_EQ(h->orden_columnas(), (std::vector<int>{0, 3, 1, 2}));
+}
+
+TEST(venH, NamedConfigurationsAreSavedAndReadBackUnderTheirOwnKeys)
+{
+    borra_estado("Hconf.1.5");
+    auto v = con_cabecera("Hconf", "HSMx1", "A,10 B,10 C,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    h->pon_ancho_borde(0, 30);
+    {
+        Cguion g;
+        persona().agrega_respuesta(0, "estrecha", nullptr);
+        ASSERT_EQ(h->orden_menu(25041), 0);
+    }
+    const std::string ancho_guardado = inilee("venH", "Hconf.1.5.n.estrecha", "");
+    EXPECT_FALSE(ancho_guardado.empty());
+    EXPECT_STREQ(inilee("venH", "pos.Hconf.1.5.n.estrecha", ""), "0 1 2 ");
+    EXPECT_STREQ(inilee("venH", "scr.Hconf.1.5.n.estrecha", ""), "0");
+    ASSERT_EQ(h->configuraciones().numero(), 1);
+    EXPECT_STREQ(h->configuraciones().texto(0), "estrecha");
+
+    h->orden_menu(25020); // back to the defaults
+    EXPECT_GT(h->ancho(0, 0), 60);
+    h->orden_menu(25100); // the named one, the variant staying the default
+    EXPECT_NEAR(h->ancho(0, 0), 30, 1);
+    EXPECT_STREQ(h->variante(), "");
+}
+
+TEST(venH, FieldSelectorHidesAColumnAndRestoresTheDefaults)
+{
+    borra_estado("Hsel.1.5");
+    auto v = con_cabecera("Hsel", "HS", "A,10 B,20 C,·10 _interna,5");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    bool hay_oculta = true, hay_interna = true;
+    {
+        Cpersona_prueba p([&](Hventana d) {
+            auto* s = dynamic_cast<Cventana*>(control_de(d));
+            hay_oculta = s->busca_id(2020) != nullptr && s->lee_marca_id(2020) == 0;
+            hay_interna = s->busca_id(2030) != nullptr;
+            Cmensaje b(d, WM_ORDEN, 2010, 0, 2010);
+            s->mensaje(b);
+            Cmensaje fin(d, WM_ORDEN, 1000, 0, 1000);
+            s->mensaje(fin);
+        });
+        ASSERT_EQ(h->selector_campos(), 0);
+    }
+    EXPECT_TRUE(hay_oculta);   // C is offered, unticked
+    EXPECT_FALSE(hay_interna); // "_interna" is not offered
+    EXPECT_EQ(h->ancho(1, 0), 0);
+    EXPECT_STREQ(inilee("venH", "Hsel.1.5.", ""), "1000 0 0 500 ");
+    {
+        Cpersona_prueba p([&](Hventana d) {
+            auto* s = dynamic_cast<Cventana*>(control_de(d));
+            Cmensaje b(d, WM_ORDEN, 1009, 0, 1009); // show all
+            s->mensaje(b);
+            Cmensaje fin(d, WM_ORDEN, 1000, 0, 1000);
+            s->mensaje(fin);
+        });
+        ASSERT_EQ(h->selector_campos(), 0);
+    }
+    EXPECT_GT(h->ancho(2, 0), 0);
 }
