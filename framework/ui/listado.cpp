@@ -90,9 +90,7 @@ std::intptr_t combo_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std::
 class Cdelegado_combo : public QStyledItemDelegate
 {
 public:
-    Cdelegado_combo(Ccombo* combo, QObject* padre) : QStyledItemDelegate(padre), m_combo(combo)
-    {
-    }
+    Cdelegado_combo(Ccombo* combo, QObject* padre) : QStyledItemDelegate(padre), m_combo(combo) {}
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         m_combo->dibuja_fila(*p, o.rect, i.row(), o.state & QStyle::State_Selected);
@@ -125,8 +123,8 @@ public:
         o.currentText.clear();
         o.currentIcon = QIcon();
         p.drawComplexControl(QStyle::CC_ComboBox, o);
-        const QRect r = style()->subControlRect(QStyle::CC_ComboBox, &o,
-                                                QStyle::SC_ComboBoxEditField, this);
+        const QRect r =
+            style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, this);
         if (currentIndex() >= 0)
             m_combo->dibuja_fila(p, r, currentIndex(), false);
     }
@@ -337,8 +335,8 @@ int Ccombo::rellena(std::int32_t fila)
         }
         m_combo->insertItem(pos, qtx(f->texto[1]));
         if (m_columna_codigo)
-            m_ancho_codigo = std::max(m_ancho_codigo,
-                                      static_cast<std::int32_t>(fm.horizontalAdvance(qtx(f->texto[0]))));
+            m_ancho_codigo = std::max(
+                m_ancho_codigo, static_cast<std::int32_t>(fm.horizontalAdvance(qtx(f->texto[0]))));
     }
     m_ancho_codigo += 2;
     if (m_propio) {
@@ -496,7 +494,8 @@ int Clistado::crea(Ccontenedor* padre, std::int32_t id, const char* letras, cons
     m_fuente = lee_opcion(l, 'l', 1, 2, 0, 5);
     m_alto = std::min(lee_opcion(l, 'l', m_virtual ? 18 : 0, m_virtual ? 18 : 0, 0, 256, 1), 256);
     m_fuente_alt = lee_opcion(l, 'd', -1, 2, -1, 3);
-    m_alto_alt = std::min(lee_opcion(l, 'd', m_virtual ? 32 : 0, m_virtual ? 32 : 0, 0, 256, 1), 256);
+    m_alto_alt =
+        std::min(lee_opcion(l, 'd', m_virtual ? 32 : 0, m_virtual ? 32 : 0, 0, 256, 1), 256);
     m_borde = static_cast<char>(lee_opcion(l, 'b', 3, 3));
     m_ordenada = lee_opcion(l, 's', 0, 1, 0, 1);
     m_barra = lee_opcion(l, 'v', 1, 0, 0, 1);
@@ -612,7 +611,8 @@ void Clistado::refresca_resumen()
 
 void Clistado::pon_primera(std::int32_t fila)
 {
-    const std::int32_t visibles = std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+    const std::int32_t visibles =
+        std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
     fila = std::min(fila, std::max<std::int32_t>(m_numero - visibles, 0));
     fila = std::max<std::int32_t>(fila, 0);
     if (fila == m_primera)
@@ -813,8 +813,8 @@ void Clistado::pinta()
     if (!p)
         return;
     const Crect_sis c = rect_cliente(m_hwnd);
-    const QColor fondo = m_atributo >= 0 ? qcolor(static_cast<std::uint32_t>(m_atributo))
-                                         : QColor(Qt::white);
+    const QColor fondo =
+        m_atributo >= 0 ? qcolor(static_cast<std::uint32_t>(m_atributo)) : QColor(Qt::white);
     p->fillRect(0, 0, c.ancho, c.alto, fondo);
     const std::int32_t h = alto_fila();
     const Cletra_marco& f = letra_marco(m_modo_alt ? m_fuente_alt : m_fuente);
@@ -862,8 +862,8 @@ std::intptr_t Clistado::pulsacion(Cmensaje& m)
     const bool ctrl = m.wparam & MK_CONTROL;
     const bool shift = m.wparam & MK_SHIFT;
     m.extra[0] = fila;
-    if (m.mensaje == WM_LBUTTONDOWN && (m_zona1 || m_zona2) && !ctrl && !shift &&
-        x < m_zona1 && (m_zona2 == 0 || x < m_zona2))
+    if (m.mensaje == WM_LBUTTONDOWN && (m_zona1 || m_zona2) && !ctrl && !shift && x < m_zona1 &&
+        (m_zona2 == 0 || x < m_zona2))
         return arrastre(m);
     if (envia(m) == 0)
         return 0;
@@ -929,7 +929,7 @@ std::intptr_t Clistado::arrastre(Cmensaje& m)
         a.mueve(m);
         const char* cursor = a.puntero(false);
         pon_cursor(cursor && std::strcmp(cursor, "NADA.CUR") == 0 ? Ccursor::prohibido
-                                                                   : Ccursor::flecha);
+                                                                  : Ccursor::flecha);
         return 0;
     }
     m_arrastrando = false;
@@ -957,7 +957,8 @@ std::intptr_t Clistado::tecla(Cmensaje& m)
         estado_arrastre_controles().vacia();
         return m_padre ? m_padre->notifica(m_hwnd, WM_COMMAND, 513, m_id, vk == 'X') : 0;
     }
-    const std::int32_t visibles = std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+    const std::int32_t visibles =
+        std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
     std::int32_t nueva = -2;
     switch (vk) {
     case VK_UP:
@@ -1141,7 +1142,8 @@ std::intptr_t Clistado::procesa_lista(Cmensaje& m)
         break;
     case WM_VSCROLL: {
         const Cdesplaza d = lee_desplazamiento(m_hwnd, SB_VERT);
-        const std::int32_t visibles = std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+        const std::int32_t visibles =
+            std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
         switch (static_cast<int>(palabra_baja(m.wparam))) {
         case SB_LINEUP:
             pon_primera(m_primera - 1);

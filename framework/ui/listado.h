@@ -169,8 +169,7 @@ private:
     friend std::intptr_t Clistado_wndproc(Hventana, std::uint32_t, std::uintptr_t, std::intptr_t);
 };
 
-Ccontrol* nuevo_Ccombo(Ccontenedor* padre, std::int32_t id, const char* letras,
-                       const char* titulo);
+Ccontrol* nuevo_Ccombo(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo);
 Ccontrol* nuevo_Clistado(Ccontenedor* padre, std::int32_t id, const char* letras,
                          const char* titulo);
 int registra_listados();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,10 +43,9 @@ std::uint16_t lee16(const std::uint8_t* p)
 
 std::int32_t lee32(const std::uint8_t* p)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 int redondea_m(double v)
@@ -107,7 +107,8 @@ int Cdiapositiva::dibuja(QPainter& p, int x, int y) const
     if (!contenido.numero())
         return 1;
     QImage i;
-    if (!i.loadFromData(reinterpret_cast<const uchar*>(contenido.datos()), contenido.numero(), "JPG"))
+    if (!i.loadFromData(reinterpret_cast<const uchar*>(contenido.datos()), contenido.numero(),
+                        "JPG"))
         return 1;
     p.drawImage(x, y, i);
     return 0;
@@ -118,10 +119,12 @@ const char* Cdiapositiva::info() const
     if (bits == 0)
         return nullptr;
     const double producto = static_cast<double>(ancho_total) * alto_total * bits;
-    const int porcentaje = producto < 0.00001 ? tamano * 800
-                                              : redondea_m(static_cast<double>(tamano) * 800 / producto);
+    const int porcentaje = producto < 0.00001
+                               ? tamano * 800
+                               : redondea_m(static_cast<double>(tamano) * 800 / producto);
     return formatea("%d x %d x %d (%sK %d%%)", ancho_total, alto_total, bits,
-                    entero64_texto_miles((static_cast<std::int64_t>(tamano) + 512) / 1024), porcentaje);
+                    entero64_texto_miles((static_cast<std::int64_t>(tamano) + 512) / 1024),
+                    porcentaje);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -173,8 +176,7 @@ void Cmosaico::recalcula()
     const Crect_sis c = m_ventana ? rect_cliente(m_ventana) : Crect_sis{};
     m_cliente = QRect(0, 0, c.ancho, c.alto);
     if (m_buffer.size() != m_cliente.size()) {
-        m_buffer = m_cliente.isEmpty() ? QImage()
-                                       : QImage(m_cliente.size(), QImage::Format_RGB32);
+        m_buffer = m_cliente.isEmpty() ? QImage() : QImage(m_cliente.size(), QImage::Format_RGB32);
         m_repinta = std::max(m_repinta, 2);
     }
     m_ancho_celda = m_ancho_imagen + 2 * m_margen + 10;
@@ -271,8 +273,8 @@ void Cmosaico::pinta(QPainter& p)
     p.drawImage(0, 0, m_buffer);
 }
 
-void Cmosaico::dibuja_celda(QPainter& p, const QRect& r, std::int32_t numero,
-                            const Cdiapositiva* d, const char* titulo, bool marca1, bool marca2)
+void Cmosaico::dibuja_celda(QPainter& p, const QRect& r, std::int32_t numero, const Cdiapositiva* d,
+                            const char* titulo, bool marca1, bool marca2)
 {
     p.save();
     p.setPen(QApplication::palette().windowText().color());
@@ -310,7 +312,8 @@ void Cmosaico::dibuja_celda(QPainter& p, const QRect& r, std::int32_t numero,
 
 void Cmosaico::tecla(int vk)
 {
-    const int paso = std::max<int>(m_alto_celda * std::max<int>(m_cliente.height() / std::max(m_alto_celda, 1), 1), 1);
+    const int paso = std::max<int>(
+        m_alto_celda * std::max<int>(m_cliente.height() / std::max(m_alto_celda, 1), 1), 1);
     switch (vk) {
     case VK_PRIOR:
         desplaza(m_y + paso);
@@ -427,8 +430,7 @@ int Cmosaico::mensaje(Cmensaje& m)
             estado_arrastre_controles().mueve(m);
             return 0;
         }
-        if (m_pulsada && (m.wparam & MK_LBUTTON) &&
-            std::abs(x - m_px) + std::abs(y - m_py) >= 5) {
+        if (m_pulsada && (m.wparam & MK_LBUTTON) && std::abs(x - m_px) + std::abs(y - m_py) >= 5) {
             Ccontrol* c = control_de(m_ventana);
             if (c && estado_arrastre_controles().inicia(m, c) == 0) {
                 m_arrastrando = true;

@@ -204,7 +204,7 @@ void Ctira::dibuja_inhabilitado(QPainter& p, int x, int y) const
         for (int xx = 0; xx < i->width(); ++xx) {
             const QRgb c = i->pixel(xx, yy);
             if (!es_magenta(c) && luminancia_tira(c) < 150) {
-                claro.setPixel(xx, yy, qRgb(192, 192, 192)); // LTGRAY_BRUSH
+                claro.setPixel(xx, yy, qRgb(192, 192, 192));  // LTGRAY_BRUSH
                 oscuro.setPixel(xx, yy, qRgb(128, 128, 128)); // GRAY_BRUSH
             }
         }
@@ -310,8 +310,9 @@ int pon_icono_ventana(Hventana h, const char* icono, const char* marca)
     Ctira celda_sobre(sobre && *sobre ? celda_de(sobre) : 0);
     destruye_iconos_ventana(h);
     QImage pequeno = celda_sobre.mapa ? celda_sobre.icono32() : QImage();
-    QImage grande = celda_base.mapa ? celda_base.icono32_marca(celda_sobre.mapa ? &celda_sobre : nullptr)
-                                    : QImage();
+    QImage grande = celda_base.mapa
+                        ? celda_base.icono32_marca(celda_sobre.mapa ? &celda_sobre : nullptr)
+                        : QImage();
     QIcon qi;
     if (!grande.isNull())
         qi.addPixmap(QPixmap::fromImage(grande));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -134,7 +135,8 @@ void venD::redistribuye()
         const double q = std::fabs(libre) < 0.00001 ? deseado : deseado / libre;
         double fr = q * 10000;
         fr = fr < 0 ? std::ceil(fr - 0.5) : std::floor(fr + 0.5);
-        const std::int64_t fraccion = std::clamp<std::int64_t>(static_cast<std::int64_t>(fr), 0, 10000);
+        const std::int64_t fraccion =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(fr), 0, 10000);
         if (s1 != 0 && s2 != 0) {
             const auto is1 = static_cast<std::int64_t>(s1), is2 = static_cast<std::int64_t>(s2);
             for (int k = 0; k < c->numero_hijos(); ++k) {
@@ -144,8 +146,8 @@ void venD::redistribuye()
                 std::int32_t& pedido = h ? hijo->m_ancho_pedido : hijo->m_alto_pedido;
                 if (pedido >= 0)
                     continue;
-                std::int64_t nuevo = k < i ? pedido * fraccion / is1
-                                           : pedido * (10000 - fraccion) / is2;
+                std::int64_t nuevo =
+                    k < i ? pedido * fraccion / is1 : pedido * (10000 - fraccion) / is2;
                 pedido = nuevo == 0 ? -1 : static_cast<std::int32_t>(nuevo);
             }
         }

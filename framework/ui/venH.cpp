@@ -7,8 +7,8 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -19,14 +19,14 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/Cini.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/dialogos.h"
-#include "framework/ui/marco.h"
-#include "framework/ui/aspecto.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/lista.h"
+#include "framework/ui/marco.h"
 #include "framework/ui/utiles.h"
 
 namespace
@@ -63,9 +63,9 @@ std::vector<int> por_rango(const std::vector<int>& numeros)
 {
     std::vector<int> idx(numeros.size());
     std::iota(idx.begin(), idx.end(), 0);
-    std::stable_sort(idx.begin(), idx.end(),
-                     [&](int a, int b) { return numeros[static_cast<std::size_t>(a)] <
-                                                numeros[static_cast<std::size_t>(b)]; });
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+        return numeros[static_cast<std::size_t>(a)] < numeros[static_cast<std::size_t>(b)];
+    });
     std::vector<int> r(numeros.size());
     for (std::size_t k = 0; k < idx.size(); ++k)
         r[static_cast<std::size_t>(idx[k])] = static_cast<int>(k);
@@ -201,7 +201,8 @@ void venH::aplica_config(const char* texto, int)
     m_claves.libera();
     Ccontenedor* dueno = m_padre && m_padre->m_padre ? m_padre->m_padre : m_padre;
     if (dueno)
-        dueno->notifica(m_hwnd, WM_COMMAND, 16, m_lista, reinterpret_cast<std::intptr_t>(&m_claves));
+        dueno->notifica(m_hwnd, WM_COMMAND, 16, m_lista,
+                        reinterpret_cast<std::intptr_t>(&m_claves));
     lee_estado(nullptr, 0);
 }
 
@@ -391,9 +392,8 @@ int venH::lee_estado_con(const char* variante, int ignora_posiciones, int restau
     if (!ignora_posiciones && n > 0) {
         Clistex nombres;
         Clis numeros(4);
-        (void)inilee_textos_enteros("venH",
-                                    formatea("pos.%s.%s", m_nombre.c_str(), m_variante.c_str()),
-                                    nombres, numeros);
+        (void)inilee_textos_enteros(
+            "venH", formatea("pos.%s.%s", m_nombre.c_str(), m_variante.c_str()), nombres, numeros);
         std::vector<int> leidos;
         if (nombres.numero() && con_claves) {
             leidos.assign(static_cast<std::size_t>(n), -1);
@@ -438,7 +438,8 @@ int venH::lee_estado_con(const char* variante, int ignora_posiciones, int restau
             leidas = true;
             for (int p = 0; p < n; ++p) {
                 Ccolumna_h& c = columna(p);
-                c.ancho = c.oculta_fija || !c.ancho_defecto ? 0 : anchos[static_cast<std::size_t>(p)];
+                c.ancho =
+                    c.oculta_fija || !c.ancho_defecto ? 0 : anchos[static_cast<std::size_t>(p)];
             }
         }
     }
@@ -456,8 +457,8 @@ int venH::lee_estado_con(const char* variante, int ignora_posiciones, int restau
                 c.ancho = c.ancho / 100 * ancho_caracter();
     }
     if (m_configurable) {
-        const std::int32_t h = inilee_entero(
-            "venH", formatea("scr.%s.%s", m_nombre.c_str(), m_variante.c_str()), 0);
+        const std::int32_t h =
+            inilee_entero("venH", formatea("scr.%s.%s", m_nombre.c_str(), m_variante.c_str()), 0);
         if (h != m_horizontal) {
             avisa(WM_COMMAND, 14, h);
             m_horizontal = h;
@@ -796,8 +797,7 @@ int venH::graba_configuracion()
 
 const Clistex& venH::configuraciones()
 {
-    (void)ini_programa().lista_claves(formatea("venH_%s.n.", m_nombre.c_str()),
-                                      m_configuraciones);
+    (void)ini_programa().lista_claves(formatea("venH_%s.n.", m_nombre.c_str()), m_configuraciones);
     return m_configuraciones;
 }
 
@@ -1098,13 +1098,15 @@ void venH::pinta()
         const char* corto = abrevia_texto(f.fuente, t.c_str(), std::max(resto, 0));
         const QString q = qtx_h(corto ? corto : "");
         p->setPen(col.color ? qcolor(static_cast<std::uint32_t>(col.color)) : QColor(Qt::black));
-        QRect texto = r.adjusted(2 + (pulsada ? 1 : 0), 0, -(r.width() - 2 - std::max(resto, 0)), 0);
+        QRect texto =
+            r.adjusted(2 + (pulsada ? 1 : 0), 0, -(r.width() - 2 - std::max(resto, 0)), 0);
         if (!col.icono.empty())
             dibuja_icono_ref(*p, col.icono.c_str(), texto, 0);
         else
             p->drawText(texto, Qt::AlignCenter, q);
-        const bool ascendente = ordenada ? m_orden_col > 0
-                                         : (clave && m_claves_orden[static_cast<std::size_t>(clave - 1)] > 0);
+        const bool ascendente =
+            ordenada ? m_orden_col > 0
+                     : (clave && m_claves_orden[static_cast<std::size_t>(clave - 1)] > 0);
         if (ordenada || clave) {
             const int w = QFontMetrics(f.fuente).horizontalAdvance(q);
             const int x = std::min(texto.center().x() + w / 2 + 4, r.right() - (clave ? 27 : 12));
@@ -1290,14 +1292,15 @@ std::intptr_t venH::procesa(Cmensaje& m)
             QMenu* lee = menu.addMenu(QString::fromStdString(a_utf8(LEN("Lee configuración"))));
             const Clistex& nombres = configuraciones();
             for (int i = 0; i < nombres.numero(); ++i)
-                lee->addAction(QString::fromStdString(a_utf8(nombres.texto(i))))->setData(25100 + i);
+                lee->addAction(QString::fromStdString(a_utf8(nombres.texto(i))))
+                    ->setData(25100 + i);
             lee->setEnabled(nombres.numero() > 0);
         }
         menu.addSeparator();
         agrega(25025, LEN("Selector de campos"));
         QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(LEN("Mostrar y ocultar campos"))));
-        QAction* oc = sub->addAction(QString::fromStdString(
-            a_utf8(formatea("%s '%s'", LEN("Oculta"), columna(m_columna_menu - 1).titulo.c_str()))));
+        QAction* oc = sub->addAction(QString::fromStdString(a_utf8(
+            formatea("%s '%s'", LEN("Oculta"), columna(m_columna_menu - 1).titulo.c_str()))));
         oc->setData(25050);
         for (int p = 0; p < numero(); ++p) {
             const Ccolumna_h& c = columna(p);

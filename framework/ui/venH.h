@@ -16,7 +16,7 @@ class Cmenu;
 
 /// One column of a header.
 struct Ccolumna_h {
-    std::string titulo;      // a leading 0xA8 is never drawn; '~' splits it in two colours
+    std::string titulo;            // a leading 0xA8 is never drawn; '~' splits it in two colours
     std::int32_t izq = 0, der = 0; // laid-out position
     std::int32_t ancho = 0;        // weight (proportional) or pixels; 0 hidden
     std::int32_t ancho_defecto = 0;

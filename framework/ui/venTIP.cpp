@@ -164,8 +164,7 @@ void venTIP::pinta()
     p->setFont(m_fuente);
     p->setPen(Qt::black);
     for (std::size_t i = 0; i < m_lineas.size(); ++i) {
-        const QRect banda(2, 1 + static_cast<int>(i) * m_alto_linea, c.ancho - 2,
-                          m_alto_linea + 1);
+        const QRect banda(2, 1 + static_cast<int>(i) * m_alto_linea, c.ancho - 2, m_alto_linea + 1);
         p->save();
         p->setClipRect(banda);
         p->drawText(banda, Qt::AlignLeft | Qt::AlignTop, qtexto(m_lineas[i]));

@@ -53,8 +53,8 @@ public:
             m = WM_KEYDOWN;
             const int k = static_cast<QKeyEvent*>(e)->key();
             w = k >= Qt::Key_A && k <= Qt::Key_Z ? static_cast<std::uintptr_t>(k)
-                : k == Qt::Key_Return                ? VK_RETURN
-                : k == Qt::Key_Escape                ? VK_ESCAPE
+                : k == Qt::Key_Return            ? VK_RETURN
+                : k == Qt::Key_Escape            ? VK_ESCAPE
                 : k >= Qt::Key_F1 && k <= Qt::Key_F12
                     ? static_cast<std::uintptr_t>(VK_F1 + (k - Qt::Key_F1))
                     : 0;
@@ -239,8 +239,8 @@ int venVRTF::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
     m_padre = padre;
     m_id = id;
     m_ole = lee_opcion(letras ? letras : "", 'o', 1, 1, 0, 1);
-    m_hwnd = crea_ventana_ex(0, "venVRTF", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                             0, padre ? padre->m_hwnd : nullptr, id, this);
+    m_hwnd = crea_ventana_ex(0, "venVRTF", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                             padre ? padre->m_hwnd : nullptr, id, this);
     if (!m_hwnd)
         return 1;
     pon_datos_ventana(m_hwnd, this);
@@ -280,10 +280,9 @@ int venVRTF::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
             texto += "8  SV,,:2:2,16\n";
             continue;
         }
-        const std::string tip =
-            b.tip ? b.tip : formatea("%s%s", LEN("Fuente"), "... (Ctrl+F)");
-        texto += formatea("8  %d:%sb2f0,:'%s':'%s'\n", b.id, b.marca ? "BC" : "B", b.icono,
-                          tip.c_str());
+        const std::string tip = b.tip ? b.tip : formatea("%s%s", LEN("Fuente"), "... (Ctrl+F)");
+        texto +=
+            formatea("8  %d:%sb2f0,:'%s':'%s'\n", b.id, b.marca ? "BC" : "B", b.icono, tip.c_str());
     }
     texto += "1  2:RMtl5*\n";
     contenido->aplica_config(texto.c_str(), 4);
@@ -353,8 +352,8 @@ std::intptr_t venVRTF::mensaje(Cmensaje& m)
         }
         return 1;
     }
-    if (m.id == 2 && (m.mensaje == WM_KEYDOWN || m.mensaje == WM_LBUTTONDBLCLK ||
-                      m.mensaje == WM_ORDEN)) {
+    if (m.id == 2 &&
+        (m.mensaje == WM_KEYDOWN || m.mensaje == WM_LBUTTONDBLCLK || m.mensaje == WM_ORDEN)) {
         Cmensaje copia = m;
         copia.id = m_id;
         copia.hwnd = m_hwnd;
@@ -388,8 +387,7 @@ std::intptr_t venVRTF::procesa_ventana(Cmensaje& m)
     return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);
 }
 
-Ccontrol* nuevo_venVRTF(Ccontenedor* padre, std::int32_t id, const char* letras,
-                        const char* titulo)
+Ccontrol* nuevo_venVRTF(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
 {
     return nuevo_control<venVRTF>(padre, id, letras, titulo);
 }

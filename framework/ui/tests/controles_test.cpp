@@ -35,8 +35,8 @@ constexpr const char* DIALOGO = "1  100:TV,,-1,-1\n"
 
 void limpia_estado()
 {
-    for (const char* c : {"prueba_controles.1.100.600.700.500.",
-                          "pos.prueba_controles.1.100.600.700.500."})
+    for (const char* c :
+         {"prueba_controles.1.100.600.700.500.", "pos.prueba_controles.1.100.600.700.500."})
         inigraba("venH", c, nullptr);
     inigraba("venD", "prueba_controles.1.100.600.650", nullptr);
 }
@@ -150,7 +150,8 @@ TEST(controles, ListsKeepClickOrderScrollToTheEndAndDragRowsToEachOther)
     QTest::mouseClick(wp, Qt::LeftButton, Qt::ShiftModifier, QPoint(80, 2 * ap + ap / 2));
     v->avisos.clear();
     QTest::mousePress(wp, Qt::LeftButton, Qt::NoModifier, QPoint(10, ap + ap / 2));
-    const QPoint sobre_grande = wp->mapFrom(wp->window(), wg->mapTo(wg->window(), QPoint(40, 3 * alto)));
+    const QPoint sobre_grande =
+        wp->mapFrom(wp->window(), wg->mapTo(wg->window(), QPoint(40, 3 * alto)));
     QTest::mouseMove(wp, sobre_grande);
     QTest::mouseRelease(wp, Qt::LeftButton, Qt::NoModifier, sobre_grande);
     std::vector<int> codigos;

@@ -57,7 +57,8 @@ public:
                 const QString t = c == 0 ? QString("%1").arg(d->fila, 5, 10, QChar('0'))
                                          : QString("F%1 C%2").arg(d->fila).arg(c + 1);
                 d->pintor->drawText(QRect(x + 3, d->rect.top(), w - 6, d->rect.height()),
-                                    Qt::AlignVCenter | (c >= 2 ? Qt::AlignRight : Qt::AlignLeft), t);
+                                    Qt::AlignVCenter | (c >= 2 ? Qt::AlignRight : Qt::AlignLeft),
+                                    t);
             }
             return 0;
         }
@@ -98,8 +99,7 @@ public:
                 a.lista.push_back(*e.indices.elemento<std::int32_t>(i));
             a.valor = e.elemento_destino;
         }
-        if (m.mensaje == WM_ORDEN && (a.codigo == 0 || a.codigo == 1 || a.codigo == 7) &&
-            a.id == 0)
+        if (m.mensaje == WM_ORDEN && (a.codigo == 0 || a.codigo == 1 || a.codigo == 7) && a.id == 0)
             a.id = m.id;
         avisos.push_back(a);
         if (m.mensaje == WM_ORDEN && a.codigo == 1)

@@ -126,8 +126,7 @@ TEST(Ccombo, DropDownShowsSixteenRowsAndTheWheelNeedsOptionR)
         ASSERT_EQ(c->llena_textos(textos, 5), 0);
         EXPECT_EQ(c->m_combo->maxVisibleItems(), 16);
         QWheelEvent rueda(QPointF(5, 5), c->m_combo->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(c->m_combo, &rueda);
         if (id == 10)
             EXPECT_EQ(c->actual(), 5);

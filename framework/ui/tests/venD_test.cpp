@@ -38,8 +38,8 @@ TEST(venD, PositionGivesThePanesTheirWeightsAndIsSaved)
 TEST(venD, SavedDivisionIsAppliedAfterTheFirstSizeAndDragsClampToTheEdges)
 {
     inigraba_entero("venD", "Dguarda.1.10.20", 3000);
-    std::unique_ptr<Ventana_dueno> v(
-        crea_dueno("1  10:TH,,-1,100\n10  11:S,'a',-1 20:DV 12:S,'b',-1", "Dguarda", "0 0 400 200"));
+    std::unique_ptr<Ventana_dueno> v(crea_dueno(
+        "1  10:TH,,-1,100\n10  11:S,'a',-1 20:DV 12:S,'b',-1", "Dguarda", "0 0 400 200"));
     ASSERT_TRUE(v);
     auto* d = dynamic_cast<venD*>(v->busca_id(20));
     EXPECT_EQ(d->m_posicion, 3000);

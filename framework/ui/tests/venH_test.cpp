@@ -74,7 +74,8 @@ TEST(venH, StateIsSavedUnderKeysEndingInADotWithTheOwnersColumnKeys)
 {
     borra_estado("Hest.1.5");
     {
-        auto v = con_cabecera("Hest", "HS", "Código,10 Resumen,20 Precio,·10", {"cod", "res", "pre"});
+        auto v =
+            con_cabecera("Hest", "HS", "Código,10 Resumen,20 Precio,·10", {"cod", "res", "pre"});
         ASSERT_TRUE(v);
         ASSERT_EQ(v->de(WM_COMMAND, 16).size(), 1u);
         EXPECT_EQ(cabecera(*v)->ancho(2, 0), 0); // hidden by default
