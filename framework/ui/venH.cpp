@@ -28,6 +28,7 @@
 #include "framework/ui/lista.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/utiles.h"
+#include "framework/ui/venTIP.h"
 
 namespace
 {
@@ -1145,10 +1146,91 @@ void venH::pinta()
     }
 }
 
+void venH::cierra_tip_cabecera()
+{
+    Cestado_tip& e = estado_tip();
+    if (e.abierto && e.abierto->m_dueno == m_hwnd) {
+        cierra_tip();
+        m_cierre_tip = reloj_tip();
+        m_con_cierre = true;
+    }
+}
+
+void venH::logica_tip(const Cmensaje& m)
+{
+    constexpr std::uintptr_t TEMPORIZADOR = 1;
+    switch (m.mensaje) {
+    case WM_MOUSEMOVE: {
+        m_x_raton = x_de(m.lparam);
+        m_y_raton = y_de(m.lparam);
+        const Hventana activa = ventana_activa();
+        if (activa && raiz_ventana(m_hwnd) != activa)
+            return;
+        if (m_cuenta_tip == 0) {
+            m_cuenta_tip = m_con_cierre && reloj_tip() - m_cierre_tip < 400 ? 9 : 1;
+            pon_temporizador(m_hwnd, TEMPORIZADOR, 100);
+        }
+        return;
+    }
+    case WM_TIMER: {
+        const Crect_sis c = rect_cliente(m_hwnd);
+        if (m_x_raton < 0 || m_y_raton < 0 || m_x_raton >= c.ancho || m_y_raton >= c.alto) {
+            quita_temporizador(m_hwnd, TEMPORIZADOR);
+            cierra_tip_cabecera();
+            m_cuenta_tip = 0;
+            return;
+        }
+        std::string texto;
+        for (int p = 0; p < numero(); ++p) {
+            const Ccolumna_h& col = columna(p);
+            if (col.filtrada)
+                texto += formatea("%s %s %s\n", col.titulo.c_str(), col.filtro_operador.c_str(),
+                                  col.filtro_valor.c_str());
+        }
+        if (m_cuenta_tip == 10 && !texto.empty()) {
+            std::string t;
+            for (char ch : texto)
+                if (ch != '&')
+                    t += ch == '\t' ? ' ' : ch;
+            int punto[2] = {m_x_raton, m_y_raton + 16};
+            cliente_a_pantalla(m_hwnd, punto[0], punto[1]);
+            cierra_tip();
+            estado_tip().abierto = new venTIP(0xE1FFFF, m_hwnd, 1);
+            estado_tip().abierto->muestra(t.c_str(), punto, nullptr);
+        } else if (m_cuenta_tip == 50) {
+            cierra_tip_cabecera();
+        }
+        ++m_cuenta_tip;
+        return;
+    }
+    case WM_MOUSELEAVE:
+        quita_temporizador(m_hwnd, TEMPORIZADOR);
+        cierra_tip_cabecera();
+        m_cuenta_tip = 0;
+        m_x_raton = m_y_raton = -1;
+        invalida_ventana(m_hwnd);
+        return;
+    case WM_DESTROY:
+        quita_temporizador(m_hwnd, TEMPORIZADOR);
+        cierra_tip_cabecera();
+        return;
+    default:
+        cierra_tip_cabecera();
+        procesa_pinturas();
+        m_cuenta_tip = 0;
+        return;
+    }
+}
+
 std::intptr_t venH::procesa(Cmensaje& m)
 {
     const int x = x_de(m.lparam), y = y_de(m.lparam);
     switch (m.mensaje) {
+    case WM_TIMER:
+    case WM_MOUSELEAVE:
+    case WM_DESTROY:
+        logica_tip(m);
+        return 0;
     case WM_PAINT:
         pinta();
         return 0;
@@ -1157,6 +1239,7 @@ std::intptr_t venH::procesa(Cmensaje& m)
         break;
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN: {
+        logica_tip(m);
         fin_operacion();
         const int h = prueba(x, y, true);
         if (h != 0) {
@@ -1170,6 +1253,8 @@ std::intptr_t venH::procesa(Cmensaje& m)
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (m_operacion == 0)
+            logica_tip(m);
         if (m_operacion == 0) {
             const int h = prueba(x, y, true);
             m_borde_encima = h < 0 ? h : 0;

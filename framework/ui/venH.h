@@ -145,6 +145,10 @@ public:
     std::int32_t m_columna_menu = 0, m_borde_encima = 0, m_x_marca = -1, m_x_linea = -1;
     bool m_arrastrando = false;
     std::int32_t m_id_marca = 0;
+    std::int32_t m_cuenta_tip = 0;
+    std::uint32_t m_cierre_tip = 0; // clock of the last tip closed
+    bool m_con_cierre = false;
+    int m_x_raton = -1, m_y_raton = -1;
     std::vector<std::int32_t> m_claves_orden;
     Clistex m_claves; // the owner's column keys
     Clistex m_configuraciones;
@@ -156,6 +160,9 @@ public:
 
 private:
     void pinta();
+    /// The hover tip listing the autofilters: moves, ticks, leaving and buttons.
+    void logica_tip(const Cmensaje& m);
+    void cierra_tip_cabecera();
     void fin_operacion();
     int ancho_cliente() const;
     int ancho_congelado();

@@ -13,6 +13,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/venTIP.h"
 
 namespace
 {
@@ -265,4 +266,52 @@ TEST(venH, FieldSelectorHidesAColumnAndRestoresTheDefaults)
         ASSERT_EQ(h->selector_campos(), 0);
     }
     EXPECT_GT(h->ancho(2, 0), 0);
+}
+
+namespace
+{
+std::uint32_t g_reloj_h = 50000;
+std::uint32_t reloj_h()
+{
+    return g_reloj_h;
+}
+} // namespace
+
+TEST(venH, HoverTipListsTheAutofiltersAfterTenTicksAndClosesAtFifty)
+{
+    pon_reloj_tip(reloj_h);
+    borra_estado("Htip.1.5");
+    auto v = con_cabecera("Htip", "HSi1", "Precio,10 Unidad,10");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    Cfiltro_columna f;
+    f.columna = 1;
+    std::snprintf(f.operador, sizeof f.operador, ">");
+    std::snprintf(f.valor, sizeof f.valor, "100");
+    envia_mensaje(h->m_hwnd, WM_ORDEN, (8u << 16) | 5u, reinterpret_cast<std::intptr_t>(&f));
+    EXPECT_TRUE(h->columna(0).filtrada);
+    auto tick = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            g_reloj_h += 100;
+            envia_mensaje(h->m_hwnd, WM_TIMER, 1, 0);
+        }
+    };
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, 0, empaqueta(10, 5));
+    tick(9);
+    EXPECT_EQ(estado_tip().abierto, nullptr);
+    tick(1);
+    ASSERT_NE(estado_tip().abierto, nullptr);
+    EXPECT_EQ(estado_tip().abierto->m_lineas.front(), "Precio > 100");
+    tick(40);
+    EXPECT_EQ(estado_tip().abierto, nullptr);
+    // A move soon after the close opens the next tip after two ticks.
+    envia_mensaje(h->m_hwnd, WM_MOUSELEAVE, 0, 0);
+    envia_mensaje(h->m_hwnd, WM_MOUSEMOVE, 0, empaqueta(12, 5));
+    tick(2);
+    EXPECT_NE(estado_tip().abierto, nullptr);
+    envia_mensaje(h->m_hwnd, WM_RBUTTONUP, 0, empaqueta(12, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, empaqueta(12, 5));
+    envia_mensaje(h->m_hwnd, WM_LBUTTONUP, 0, empaqueta(400, 5));
+    EXPECT_EQ(estado_tip().abierto, nullptr);
+    pon_reloj_tip(nullptr);
 }
