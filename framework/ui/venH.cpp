@@ -280,7 +280,7 @@ void venH::coloca(int x0)
 
 void venH::recoloca(int oculta_estrechas)
 {
-    const int x0 = m_congeladas > 0 ? 0 : columna(0).izq;
+    const int x0 = m_congeladas > 0 ? -m_origen_h : columna(0).izq;
     for (int vuelta = 0; vuelta < 1000; ++vuelta) {
         coloca(x0);
         if (!oculta_estrechas)
@@ -1146,6 +1146,25 @@ void venH::pinta()
     }
 }
 
+void venH::desplaza_horizontal(int posicion)
+{
+    const int actual = m_congeladas > 0 ? m_origen_h : -columna(0).izq;
+    if (posicion == actual)
+        return;
+    m_origen_h = posicion;
+    coloca(-posicion); // frozen columns keep their place there
+    invalida_ventana(m_hwnd);
+    if (m_companero && g_cadena_companeros < 16) {
+        Cventana* v = ventana();
+        auto* otra = v ? dynamic_cast<venH*>(v->busca_id(m_companero)) : nullptr;
+        if (otra && otra != this) {
+            ++g_cadena_companeros;
+            otra->desplaza_horizontal(posicion);
+            --g_cadena_companeros;
+        }
+    }
+}
+
 void venH::cierra_tip_cabecera()
 {
     Cestado_tip& e = estado_tip();
@@ -1231,6 +1250,27 @@ std::intptr_t venH::procesa(Cmensaje& m)
     case WM_DESTROY:
         logica_tip(m);
         return 0;
+    case WM_HSCROLL: {
+        static bool siguiendo = false; // one thumb drag at a time for all headers
+        const int codigo = palabra_baja(m.wparam);
+        const Hventana barra = reinterpret_cast<Hventana>(m.lparam);
+        const Cdesplaza d = barra ? lee_desplazamiento(barra, SB_HORZ) : Cdesplaza{};
+        int posicion = d.posicion;
+        if (codigo == SB_THUMBTRACK || codigo == SB_THUMBPOSITION) {
+            if (!siguiendo) {
+                siguiendo = true;
+                return 0;
+            }
+            posicion = d.arrastre ? d.arrastre : static_cast<int>(palabra_alta(m.wparam));
+        } else if (codigo == SB_TOP) {
+            posicion = 0;
+        } else if (codigo == SB_ENDSCROLL) {
+            siguiendo = false;
+            return 0;
+        }
+        desplaza_horizontal(posicion);
+        return 0;
+    }
     case WM_PAINT:
         pinta();
         return 0;

@@ -117,6 +117,9 @@ public:
     /// flag) and notify.
     void coloca(int x0);
     void recoloca(int oculta_estrechas);
+    /// Horizontal scrolling to a position: lays out from -position (frozen columns stay) and
+    /// scrolls the companion header the same way.
+    void desplaza_horizontal(int posicion);
     /// Hit test: 0 outside, -(p + 1) the right border of display position p, p + 1 inside.
     int prueba(int x, int y, bool mira_y);
     /// Border width change of display position n to w pixels.
@@ -145,6 +148,7 @@ public:
     std::int32_t m_columna_menu = 0, m_borde_encima = 0, m_x_marca = -1, m_x_linea = -1;
     bool m_arrastrando = false;
     std::int32_t m_id_marca = 0;
+    std::int32_t m_origen_h = 0; // horizontal scroll position
     std::int32_t m_cuenta_tip = 0;
     std::uint32_t m_cierre_tip = 0; // clock of the last tip closed
     bool m_con_cierre = false;

@@ -315,3 +315,21 @@ TEST(venH, HoverTipListsTheAutofiltersAfterTenTicksAndClosesAtFifty)
     EXPECT_EQ(estado_tip().abierto, nullptr);
     pon_reloj_tip(nullptr);
 }
+
+TEST(venH, HorizontalScrollingMovesAllButTheFrozenColumnsAndTheCompanion)
+{
+    borra_estado("Hdesp.1.5");
+    inigraba("venH", "Hdesp.1.6.", nullptr);
+    inigraba("venH", "pos.Hdesp.1.6.", nullptr);
+    std::unique_ptr<Ventana_dueno> v(crea_dueno(
+        "1  5:HSHB1C6,,300,24 6:HSH,,300,24\n5 A,10 B,20 C,20\n6 A,10 B,20 C,20", "Hdesp"));
+    ASSERT_TRUE(v);
+    auto* h = dynamic_cast<venH*>(v->busca_id(5));
+    auto* otra = dynamic_cast<venH*>(v->busca_id(6));
+    const int a0 = h->columna(0).der, b0 = h->columna(1).izq;
+    h->desplaza_horizontal(30);
+    EXPECT_EQ(h->columna(0).izq, 0);
+    EXPECT_EQ(h->columna(0).der, a0); // frozen
+    EXPECT_EQ(h->columna(1).der, b0 + h->columna(1).ancho - 30);
+    EXPECT_EQ(otra->columna(0).izq, -30);
+}
