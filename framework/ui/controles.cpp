@@ -2,13 +2,17 @@
 #include "framework/ui/venVCAM.h"
 
 #include "framework/ui/Cedita.h"
+#include "framework/ui/listado.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/venB.h"
+#include "framework/ui/venD.h"
 #include "framework/ui/venG.h"
+#include "framework/ui/venH.h"
 #include "framework/ui/venP.h"
 #include "framework/ui/venS.h"
 #include "framework/ui/venT.h"
 #include "framework/ui/venVFOR.h"
+#include "framework/ui/venVRTF.h"
 
 int registra_controles()
 {
@@ -21,5 +25,9 @@ int registra_controles()
     r |= registra_Cnativo();
     r |= registra_venVCAM();
     r |= registra_venVFOR();
+    r |= registra_listados();
+    r |= registra_venH();
+    r |= registra_venD();
+    r |= registra_venVRTF();
     return r;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/patron.h"
+#include "framework/core/utf8.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/hdc.h"
 #include "framework/sys/Archivo.h"
@@ -23,6 +25,7 @@
 #include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/listado.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/persona_ui.h"
 #include "framework/ui/sisven.h"
@@ -276,6 +279,120 @@ std::int32_t dialogo_lista(Hventana dueno, const Clistex& textos, std::int32_t* 
     if (foco && es_ventana(foco))
         pon_foco(foco);
     return indice;
+}
+
+namespace
+{
+
+// What the list dialog leaves for its caller: the window object goes when it closes.
+struct Celegido_dialis {
+    Clis seleccion{4};
+    std::int32_t actual = -1;
+};
+
+// The list dialog with icons: draws its rows and answers its buttons.
+class Cdialis : public Cventana
+{
+public:
+    Cdialis(const Clistex& t, const char* i, const char* a, Celegido_dialis& e)
+        : textos(t), icono(i), ayuda(a), elegido(e)
+    {
+    }
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje == WM_DRAWITEM && m.id == 500) {
+            auto* d = reinterpret_cast<Cdibuja_fila*>(m.lparam);
+            if (!d || !d->pintor || d->fila < 0 || d->fila >= textos.numero())
+                return 1;
+            int x = d->rect.left() + 4;
+            if (icono && *icono) {
+                dibuja_icono_ref(*d->pintor, icono,
+                                 QRect(x, d->rect.top() + (d->rect.height() - 16) / 2, 16, 16), 0);
+                x = d->rect.left() + 24;
+            }
+            std::string sin_tab;
+            for (const char* c = textos.texto(d->fila); *c; ++c)
+                sin_tab += *c == '\t' ? std::string("    ") : std::string(1, *c);
+            d->pintor->drawText(QRect(x, d->rect.top(), d->rect.right() - x, d->rect.height()),
+                                Qt::AlignLeft | Qt::AlignVCenter,
+                                QString::fromStdString(a_utf8(sin_tab)));
+            return 0;
+        }
+        if (m.mensaje == WM_ORDEN) {
+            if (m.id == 1000 || m.id == 500) {
+                if (Clista* l = clista_de(busca_id(500))) {
+                    elegido.actual = l->actual();
+                    if (l->seleccion())
+                        (void)elegido.seleccion.copia_de(*l->seleccion());
+                }
+                resultado_modal = 0;
+                return 0;
+            }
+            if (m.id == 1001) {
+                resultado_modal = 1;
+                return 0;
+            }
+            if (m.id == 1002) {
+                muestra_ayuda(ayuda ? ayuda : "");
+                return 0;
+            }
+        }
+        return 1;
+    }
+    const Clistex& textos;
+    const char* icono;
+    const char* ayuda;
+    Celegido_dialis& elegido;
+};
+
+} // namespace
+
+std::int32_t dialogo_lista_texto(Hventana dueno, const char* titulo, const char* cabecera,
+                                 const Clistex& textos, Clis* seleccion, const char* icono,
+                                 const char* ayuda, const char* opciones)
+{
+    std::size_t largo = 8;
+    for (int i = 0; i < textos.numero(); ++i)
+        largo = std::max(largo, std::strlen(textos.texto(i)));
+    const int filas = std::clamp(textos.numero(), 2, 12);
+    if (seleccion)
+        seleccion->libera();
+    const bool con_icono = icono && *icono;
+    std::vector<std::string> l;
+    l.push_back(formatea("1,T  100:Sl2,'%s'  Sl0b2e", cabecera ? cabecera : (titulo ? titulo : "")));
+    l.push_back("1  SH,,,:m");
+    l.push_back(formatea("1  500:%s%s%s*,%d+%dx,-%dz:m", seleccion ? "LMo" : "LSo",
+                         opciones ? opciones : "", con_icono ? "l1:16" : "l1:0",
+                         con_icono ? 24 : 4, static_cast<int>(largo), filas));
+    l.push_back("1  SH,,,:m");
+    l.push_back("1,Tl0,,:m  1000:PAC PCA PA");
+    Celegido_dialis elegido;
+    auto* d = new Cdialis(textos, icono, ayuda, elegido); // the window deletes it when it closes
+    if (d->crea_ventana(dueno, "P", "dialis", une_lineas(l).c_str(), 4) != 0) {
+        delete d;
+        return -1;
+    }
+    pon_texto_ventana_sis(d->m_hwnd, titulo ? titulo : "");
+    d->lista_pon_numero(500, textos.numero(), -1, 0);
+    if (Clista* lista = clista_de(d->busca_id(500)))
+        (void)lista->enlaza_texto(101, 0);
+    d->muestra();
+    const std::int32_t antes = resultado_modal;
+    resultado_modal = MODAL_PENDIENTE;
+    std::int32_t r = bucle_modal(resultado_modal, d->m_hwnd, true);
+    resultado_modal = antes;
+    if (modo_respuestas() != Cmodo_respuestas::persona) {
+        // Without a person the script's answer is the chosen row (negative cancels).
+        const bool vale = r >= 0 && r < textos.numero();
+        if (seleccion && vale)
+            (void)seleccion->agrega(&r);
+        return seleccion ? (vale ? 0 : 1) : (vale ? r : -1);
+    }
+    if (r == 0 && seleccion)
+        (void)seleccion->copia_de(elegido.seleccion);
+    if (seleccion)
+        return r == 0 ? 0 : 1;
+    return r == 0 ? elegido.actual : -1;
 }
 
 std::int32_t selecciona_patron(Hventana dueno, const Clistex& textos, const char* patron,

@@ -28,6 +28,13 @@ std::int32_t dialogo_lista(Hventana dueno, const Clistex& textos, std::int32_t* 
 std::int32_t selecciona_patron(Hventana dueno, const Clistex& textos, const char* patron,
                                const char* cabecera, bool primera);
 
+/// The list dialog "dialis": the texts one per row with an optional icon in front, single or
+/// (with `seleccion`) multiple selection. 0 accepted (the chosen rows, in the order they were
+/// chosen, into `seleccion`), 1 cancelled; without `seleccion` the chosen row, -1 cancelled.
+std::int32_t dialogo_lista_texto(Hventana dueno, const char* titulo, const char* cabecera,
+                                 const Clistex& textos, Clis* seleccion, const char* icono,
+                                 const char* ayuda, const char* opciones);
+
 /// The modeless text display held in `titular` (updated when it is already open). 0.
 int ventana_datos(Cventana** titular, Hventana dueno, const char* titulo, const char* cabecera,
                   int ancho, int alto, const char* ayuda, const char* opciones,

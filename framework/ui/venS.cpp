@@ -9,6 +9,9 @@
 #include "framework/core/campos.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/dib.h"
+#include "framework/graphics/icono.h"
+#include "framework/sys/programa.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/bomba.h"
 #include "framework/ui/disposicion.h"
@@ -111,9 +114,32 @@ void venS::mide()
     case 'I':
         w = h = 32;
         break;
-    case 'G':
-        w = h = -1;
+    case 'G': {
+        if (!m_texto.no_vacia())
+            return;
+        if (!m_imagen) {
+            m_imagen = std::make_unique<Cdib>();
+            std::string ruta = m_texto.texto();
+            if (ruta.empty() || (ruta[0] != '/' && !(ruta.size() > 1 && ruta[1] == ':')))
+                ruta = std::string(carpeta_publica()) + "/" + ruta;
+            if (m_imagen->lee(ruta.c_str()) != 0 || m_imagen->ancho() <= 0) {
+                m_imagen.reset();
+                return;
+            }
+        }
+        w = m_imagen->ancho();
+        h = m_imagen->alto();
+        // One size given keeps the picture's proportions for the other.
+        if (m_ancho_pedido > 0 && m_alto_pedido == SIN_MEDIDA)
+            m_alto_pedido = m_ancho_pedido * h / w;
+        else if (m_alto_pedido > 0 && m_ancho_pedido == SIN_MEDIDA)
+            m_ancho_pedido = m_alto_pedido * w / h;
+        else if (m_ancho_contenido > 0 && m_alto_contenido == SIN_MEDIDA)
+            m_alto_contenido = m_ancho_contenido * h / w;
+        else if (m_alto_contenido > 0 && m_ancho_contenido == SIN_MEDIDA)
+            m_ancho_contenido = m_alto_contenido * w / h;
         break;
+    }
     case 'H':
         w = -1;
         h = 2;
@@ -200,8 +226,16 @@ void venS::pinta()
     case 'I':
         dibuja_icono_sistema(*p, m_icono, r);
         return;
-    case 'C':
+    case 'C': {
+        const QCursor c = cursor_recurso(m_texto.texto());
+        const QPixmap px = c.pixmap();
+        if (!px.isNull())
+            p->drawPixmap(r.topLeft(), px);
+        return;
+    }
     case 'G':
+        if (m_imagen)
+            p->drawImage(r.topLeft(), m_imagen->imagen());
         return;
     default:
         break;

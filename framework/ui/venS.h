@@ -4,10 +4,13 @@
 // position changes to its owner with message 1297.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/Cadena.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
+
+class Cdib;
 
 class venS : public Ccontrol
 {
@@ -31,6 +34,7 @@ public:
     std::int32_t m_actividad = 1;
     std::int32_t m_pide_dueno = 0;
     int m_icono = 0; // standard icon set with STM_SETICON
+    std::unique_ptr<Cdib> m_imagen; // kind G: the picture file, read when measuring
 
 private:
     void pinta();

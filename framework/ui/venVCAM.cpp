@@ -266,7 +266,7 @@ void* venVCAM::interfaz(const char* clave)
     if (std::strcmp(clave, "H") == 0)
         return m_cabecera;
     if (std::strcmp(clave, "L") == 0)
-        return static_cast<Cinterfaz_lista*>(this);
+        return static_cast<Cinterfaz_lista*>(&m_clista);
     if (clave[0] == 'V')
         return static_cast<Cinterfaz_vcam*>(this);
     return nullptr;
@@ -1150,4 +1150,85 @@ int registra_venVCAM()
     int r = registra_clase("venVCAM", venVCAM_wndproc, 0);
     r |= registra_venVCAM_control();
     return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// Clista_vcam
+
+Ccontrol* Clista_vcam::control()
+{
+    return m_rejilla;
+}
+
+int Clista_vcam::pon_actual(std::int32_t fila, int modo)
+{
+    if (modo == 2)
+        return m_rejilla->selecciona(fila, 1);
+    return m_rejilla->pon_actual(fila);
+}
+
+std::int32_t Clista_vcam::actual()
+{
+    return m_rejilla->actual();
+}
+
+int Clista_vcam::anterior()
+{
+    const std::int32_t a = m_rejilla->actual();
+    return a < 1 ? -1 : m_rejilla->pon_actual(a - 1);
+}
+
+int Clista_vcam::siguiente()
+{
+    const std::int32_t a = m_rejilla->actual();
+    if (a >= m_rejilla->numero() - 1)
+        return -1;
+    return m_rejilla->pon_actual(std::max(a + 1, 0));
+}
+
+std::int32_t Clista_vcam::numero()
+{
+    return m_rejilla->numero();
+}
+
+int Clista_vcam::pon_numero(std::int32_t n, std::int32_t actual, std::int32_t conserva)
+{
+    return m_rejilla->pon_numero(n, actual, conserva);
+}
+
+int Clista_vcam::selecciona(std::int32_t fila, int modo)
+{
+    return m_rejilla->selecciona(fila, modo);
+}
+
+const Clis* Clista_vcam::seleccion()
+{
+    return m_rejilla->seleccion();
+}
+
+int Clista_vcam::rect(std::int32_t fila, std::int32_t columna, Crect_sis& r)
+{
+    return m_rejilla->rect(fila, columna, r);
+}
+
+int Clista_vcam::repinta_fila(std::int32_t fila, int hasta_fin)
+{
+    if (!m_rejilla->m_lista)
+        return -1;
+    if (fila < 0)
+        fila = m_rejilla->actual();
+    if (fila < 0)
+        return -1;
+    m_rejilla->m_lista->redibuja(fila, hasta_fin != 0);
+    return 0;
+}
+
+bool Clista_vcam::modo()
+{
+    return m_rejilla->m_alternativo;
+}
+
+std::intptr_t Clista_vcam::procesa_lista(Cmensaje& m)
+{
+    return m_rejilla->mensaje(m);
 }

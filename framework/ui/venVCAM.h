@@ -13,6 +13,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/ui/interfaces.h"
+#include "framework/ui/lista.h"
 #include "framework/ui/ven.h"
 
 class Cdibdc;
@@ -163,6 +164,29 @@ private:
     std::int32_t m_primera = 0;
 };
 
+/// The grid's answer to "L": the list-selection interface over its display rows.
+class Clista_vcam : public Clista
+{
+public:
+    explicit Clista_vcam(venVCAM* rejilla) : m_rejilla(rejilla) {}
+    Ccontrol* control() override;
+    int pon_actual(std::int32_t fila, int modo) override;
+    std::int32_t actual() override;
+    int anterior() override;
+    int siguiente() override;
+    std::int32_t numero() override;
+    int pon_numero(std::int32_t n, std::int32_t actual, std::int32_t conserva) override;
+    int selecciona(std::int32_t fila, int modo) override;
+    const Clis* seleccion() override;
+    int rect(std::int32_t fila, std::int32_t columna, Crect_sis& r) override;
+    int repinta_fila(std::int32_t fila, int hasta_fin) override;
+    bool modo() override;
+    std::intptr_t procesa_lista(Cmensaje& m) override;
+
+private:
+    venVCAM* m_rejilla;
+};
+
 class venVCAM : public Cmarco, public Cinterfaz_lista, public Cinterfaz_vcam
 {
 public:
@@ -288,6 +312,7 @@ public:
     std::int32_t m_foco = 0; // id of the editor with the focus, 0 none
     Ccelda m_celda;
     std::string m_nombre;
+    Clista_vcam m_clista{this};
 
 private:
     std::int32_t control_de_columna(std::int32_t columna) const;

@@ -1,5 +1,6 @@
 #include "framework/ui/calendario.h"
 
+#include <QComboBox>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "apoyo.h"
 #include "framework/core/listex.h"
 #include "framework/core/persona.h"
+#include "framework/ui/listado.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/ven.h"
 
@@ -123,4 +125,28 @@ TEST(Calendario, DialogReturnsTheChosenDate)
         EXPECT_EQ(persona().elige_fecha(0), 20260312);
         EXPECT_EQ(ultima_fecha_elegida(), 20260312);
     }
+}
+
+TEST(Calendario, TheMonthListOfTheDialogShowsAndChangesTheMonth)
+{
+    std::int32_t r = -9;
+    int filas = 0, mostrado = -1;
+    std::string junio;
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            auto* meses = dynamic_cast<Ccombo*>(dialogo_fecha(h)->busca_id(2100));
+            ASSERT_NE(meses, nullptr);
+            filas = meses->numero();
+            mostrado = meses->actual();
+            junio = meses->texto(5) ? meses->texto(5) : "";
+            meses->m_combo->setCurrentIndex(5); // as the user picks June
+            pulsa_fecha(h, 2100 + 20 + 7 + 3); // row 2 of June 2026: 8 to 14, Thursday
+            pulsa_fecha(h, 1000);
+        });
+        r = selecciona_fecha(nullptr, 20260301);
+    }
+    EXPECT_EQ(filas, 12);
+    EXPECT_EQ(mostrado, 2);
+    EXPECT_EQ(junio, "Junio");
+    EXPECT_EQ(r, 20260611);
 }

@@ -1,5 +1,7 @@
 #include "framework/ui/listas.h"
 
+#include "framework/ui/listado.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -156,4 +158,56 @@ TEST(Listas, StepWindowWaitsForNextOrClose)
         EXPECT_EQ(envia_mensaje(h, WM_NOTIFICA, 0, reinterpret_cast<std::intptr_t>("paso 2")), 1);
     }
     destruye_ventana(h);
+}
+
+TEST(Listas, ListDialogWithIconsKeepsTheRowsInTheOrderChosen)
+{
+    Clistex textos;
+    for (const char* t : {"Primero", "Segundo\tcon tabulador", "Tercero"})
+        (void)textos.agrega(t);
+    Clis seleccion(4);
+    std::int32_t r = -9;
+    std::string titulo, resumen;
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            auto* v = dynamic_cast<Cventana*>(control_de(h));
+            titulo = texto_ventana_sis(h);
+            Clista* l = clista_de(v->busca_id(500));
+            ASSERT_NE(l, nullptr);
+            l->pon_actual(2, 2);
+            l->pon_actual(0, 2);
+            resumen = v->texto_id(101) ? v->texto_id(101) : "";
+            Cmensaje m(h, WM_ORDEN, 1000, 0, 1000);
+            v->mensaje(m);
+        });
+        r = dialogo_lista_texto(nullptr, "Elija", nullptr, textos, &seleccion, "¡¡01001616BAR1",
+                                "cubrel/lista.htm", nullptr);
+    }
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(titulo, "Elija");
+    ASSERT_EQ(seleccion.numero(), 2);
+    EXPECT_EQ(*seleccion.elemento<std::int32_t>(0), 2);
+    EXPECT_EQ(*seleccion.elemento<std::int32_t>(1), 0);
+    EXPECT_FALSE(resumen.empty());
+
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            auto* v = dynamic_cast<Cventana*>(control_de(h));
+            Cmensaje m(h, WM_ORDEN, 1001, 0, 1001);
+            v->mensaje(m);
+        });
+        r = dialogo_lista_texto(nullptr, "Elija", "Una", textos, &seleccion, nullptr, "", "");
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(seleccion.numero(), 0);
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            auto* v = dynamic_cast<Cventana*>(control_de(h));
+            v->lista_pon_actual(500, 1);
+            Cmensaje m(h, WM_ORDEN, 500, 1, 500); // a double click on the list
+            v->mensaje(m);
+        });
+        r = dialogo_lista_texto(nullptr, "Elija", "Una", textos, nullptr, nullptr, "", "");
+    }
+    EXPECT_EQ(r, 1);
 }
