@@ -29,10 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     Cdiapositiva d;
     if (d.lee(bytes) == 0) {
         Clis otra(1);
-        d.serializa(otra);
         Cdiapositiva e;
-        if (e.lee(otra) != 0 || e.jpeg != d.jpeg || e.ancho_total != d.ancho_total ||
-            e.tamano_total != d.tamano_total)
+        if (d.graba(otra) != 0 || e.lee(otra) != 0 || e.contenido != d.contenido ||
+            e.ancho_total != d.ancho_total || e.tamano != d.tamano)
             fuzz::fallo("a slide changed through its own image");
     }
 

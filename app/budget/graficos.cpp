@@ -119,29 +119,11 @@ int graba_archivo_bytes(const std::string& ruta, const Clis& bytes)
     return arcgraba(ruta.c_str(), bytes);
 }
 
-void escribe16(std::string& s, int32_t v)
-{
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void escribe32(std::string& s, int32_t v)
-{
-    escribe16(s, v & 0xFFFF);
-    escribe16(s, (v >> 16) & 0xFFFF);
-}
-
 int32_t lee16(const unsigned char* p)
 {
     return static_cast<int16_t>(p[0] | p[1] << 8);
 }
 
-int32_t lee32(const unsigned char* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Fits a size into a square box keeping its proportions.
 void encaja(int32_t ancho, int32_t alto, int32_t lado, int32_t& a, int32_t& h)
@@ -217,39 +199,6 @@ std::string une_ruta_segura(const std::string& carpeta, const char* nombre)
     if (!c.empty() && c.back() != '/')
         c += '/';
     return c + barras(nombre);
-}
-
-// Cdiapositiva
-
-void Cdiapositiva::serializa(Clis& salida) const
-{
-    std::string s;
-    escribe16(s, ancho);
-    escribe16(s, tipo);
-    escribe32(s, alto);
-    escribe32(s, ancho_total);
-    escribe32(s, alto_total);
-    escribe32(s, profundidad);
-    escribe32(s, tamano_total);
-    s += jpeg;
-    pon_bytes(salida, s);
-}
-
-int Cdiapositiva::lee(const Clis& bytes)
-{
-    if (bytes.numero() < CABECERA_DIAPOSITIVA)
-        return error_mensaje("%s", LEN("Diapositiva incorrecta"));
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.datos());
-    ancho = lee16(p);
-    tipo = lee16(p + 2);
-    alto = lee32(p + 4);
-    ancho_total = lee32(p + 8);
-    alto_total = lee32(p + 12);
-    profundidad = lee32(p + 16);
-    tamano_total = lee32(p + 20);
-    jpeg.assign(bytes.datos() + CABECERA_DIAPOSITIVA,
-                static_cast<size_t>(bytes.numero() - CABECERA_DIAPOSITIVA));
-    return 0;
 }
 
 // Ctabgra
@@ -416,13 +365,13 @@ int Ctabgra::carga_diapositiva(Cdiapositiva& diapositiva, int32_t ide)
     Cdiapositiva d;
     if (const int e = d.lee(pul))
         return e;
-    if (d.tipo == 2 && rasterizador()) {
+    if (d.estado == 2 && rasterizador()) {
         std::string nombre;
         Clis datos(1);
         if (const int e = nombre_grafico(*this, ide, nombre, datos, GRAFICO_COMPLETO))
             return e;
         if (const int e = rasterizador()->a_jpeg(datos, nombre.c_str(), d.ancho, d.alto, false,
-                                                 100, d.jpeg))
+                                                 100, d.contenido))
             return e;
     }
     diapositiva = std::move(d);
@@ -437,8 +386,8 @@ int Ctabgra::monta_diapositiva_datos(const Clis& bytes, int32_t ide, const char*
     Cdiapositiva d;
     d.ancho_total = m.ancho;
     d.alto_total = m.alto;
-    d.profundidad = m.profundidad;
-    d.tamano_total = bytes.numero();
+    d.bits = m.profundidad;
+    d.tamano = bytes.numero();
     const bool grande = m.vectorial || m.ancho > 2 * LADO_DIAPOSITIVA ||
                         m.alto > 2 * LADO_DIAPOSITIVA;
     if (grande) {
@@ -446,16 +395,17 @@ int Ctabgra::monta_diapositiva_datos(const Clis& bytes, int32_t ide, const char*
         Crasterizador* r = rasterizador();
         if (!r)
             return 0;
-        d.tipo = 1;
+        d.estado = 1;
         encaja(m.ancho, m.alto, LADO_DIAPOSITIVA, d.ancho, d.alto);
-        if (const int e = r->a_jpeg(bytes, nombre, d.ancho, d.alto, false, 100, d.jpeg))
+        if (const int e = r->a_jpeg(bytes, nombre, d.ancho, d.alto, false, 100, d.contenido))
             return e;
     } else {
-        d.tipo = 2;
+        d.estado = 2;
         d.ancho = d.alto = LADO_DIAPOSITIVA;
     }
     Clis pul(1);
-    d.serializa(pul);
+    if (d.graba(pul))
+        return -1;
     return graba_diapositiva(ide, pul);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/db/Ctabcod.h"
 #include "app/db/Ctabent.h"
+#include "framework/sys/diapositiva.h"
 
 class Cbasedatos;
 class Clis;
@@ -26,31 +27,13 @@ inline constexpr int GRAFICO_MEDIA = 1;
 inline constexpr int GRAFICO_COMPLETO = 2;
 inline constexpr int GRAFICO_VISTA = 3;
 
-/// Box of the thumbnails, and the bytes of a stored slide's header.
+/// Box of the thumbnails.
 inline constexpr int LADO_DIAPOSITIVA = 96;
-inline constexpr int CABECERA_DIAPOSITIVA = 24;
 
 /// Remembered answers of a run of imports (the answer plus one).
 inline constexpr int RESPUESTA_MANTIENE = 1;
 inline constexpr int RESPUESTA_REESCRIBE = 2;
 inline constexpr int RESPUESTA_RENOMBRA = 3;
-
-/// The header of a stored thumbnail slide (`pul`), little-endian.
-struct Cdiapositiva {
-    int32_t ancho = 0;      // thumbnail width (16 bits)
-    int32_t tipo = 0;       // 1 picture follows, 2 drawn from the full image (16 bits)
-    int32_t alto = 0;       // thumbnail height
-    int32_t ancho_total = 0;
-    int32_t alto_total = 0;
-    int32_t profundidad = 0; // colour depth of the full image
-    int32_t tamano_total = 0;
-    std::string jpeg; // the picture of kind 1
-
-    /// The stored form: header then picture.
-    void serializa(Clis& salida) const;
-    /// From the stored form; -1 after "Diapositiva incorrecta" for fewer than 24 bytes.
-    int lee(const Clis& bytes);
-};
 
 class Ctabgra : public Ctabcod
 {

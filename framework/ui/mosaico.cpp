@@ -23,31 +23,6 @@
 namespace
 {
 
-void pon16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void pon32(std::uint8_t* p, std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-std::uint16_t lee16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::int32_t lee32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
 int redondea_m(double v)
 {
     return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
@@ -58,73 +33,16 @@ int redondea_m(double v)
 // ---------------------------------------------------------------------------------------
 // Cdiapositiva
 
-void Cdiapositiva::libera()
+int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y)
 {
-    contenido.libera();
-    ancho = estado = 0;
-    alto = ancho_total = alto_total = bits = tamano = 0;
-}
-
-int Cdiapositiva::graba(Clis& bytes) const
-{
-    std::uint8_t c[24] = {};
-    pon16(c, ancho);
-    pon16(c + 2, estado);
-    pon32(c + 4, alto);
-    pon32(c + 8, ancho_total);
-    pon32(c + 12, alto_total);
-    pon32(c + 16, bits);
-    pon32(c + 20, tamano);
-    Clis r(1);
-    if (r.escribe(c, 24, -2) || (contenido.numero() && r.agrega_de(contenido)))
-        return -1;
-    return bytes.copia_de(r);
-}
-
-int Cdiapositiva::lee(const Clis& bytes)
-{
-    if (bytes.numero() < 24) {
-        libera();
-        (void)error_mensaje("%s", LEN("Diapositiva incorrecta"));
-        return -1;
-    }
-    const auto* c = reinterpret_cast<const std::uint8_t*>(bytes.datos());
-    ancho = lee16(c);
-    estado = lee16(c + 2);
-    alto = lee32(c + 4);
-    ancho_total = lee32(c + 8);
-    alto_total = lee32(c + 12);
-    bits = lee32(c + 16);
-    tamano = lee32(c + 20);
-    contenido.libera();
-    if (bytes.numero() > 24 && contenido.escribe(c + 24, bytes.numero() - 24, -2))
-        return -1;
-    return 0;
-}
-
-int Cdiapositiva::dibuja(QPainter& p, int x, int y) const
-{
-    if (!contenido.numero())
+    if (d.contenido.empty())
         return 1;
     QImage i;
-    if (!i.loadFromData(reinterpret_cast<const uchar*>(contenido.datos()), contenido.numero(),
-                        "JPG"))
+    if (!i.loadFromData(reinterpret_cast<const uchar*>(d.contenido.data()),
+                        static_cast<int>(d.contenido.size()), "JPG"))
         return 1;
     p.drawImage(x, y, i);
     return 0;
-}
-
-const char* Cdiapositiva::info() const
-{
-    if (bits == 0)
-        return nullptr;
-    const double producto = static_cast<double>(ancho_total) * alto_total * bits;
-    const int porcentaje = producto < 0.00001
-                               ? tamano * 800
-                               : redondea_m(static_cast<double>(tamano) * 800 / producto);
-    return formatea("%d x %d x %d (%sK %d%%)", ancho_total, alto_total, bits,
-                    entero64_texto_miles((static_cast<std::int64_t>(tamano) + 512) / 1024),
-                    porcentaje);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -278,13 +196,10 @@ void Cmosaico::dibuja_celda(QPainter& p, const QRect& r, std::int32_t numero, co
 {
     p.save();
     p.setPen(QApplication::palette().windowText().color());
-    if (d && d->contenido.numero()) {
-        QImage i;
-        i.loadFromData(reinterpret_cast<const uchar*>(d->contenido.datos()), d->contenido.numero(),
-                       "JPG");
+    if (d && !d->contenido.empty()) {
         (void)inilee("estado", "diafil", ""); // the thumbnail filter needs the image object
-        p.drawImage(r.left() + (m_ancho_imagen - d->ancho) / 2 + 5,
-                    r.top() + (m_alto_imagen - d->alto) / 2 + 5, i);
+        (void)dibuja_diapositiva(p, *d, r.left() + (m_ancho_imagen - d->ancho) / 2 + 5,
+                                 r.top() + (m_alto_imagen - d->alto) / 2 + 5);
     } else if (m_iconos && titulo) {
         dibuja_icono_ref(p, titulo,
                          QRect(r.left() + 5 + (m_ancho_imagen - 32) / 2,

@@ -1,13 +1,13 @@
 // The thumbnail grid `Cmosaico`: equal cells in rows and columns inside a window, drawn by
 // their owner into a back buffer, scrolled vertically, selected with the mouse and the arrow
-// keys and dragged; and the slide `Cdiapositiva`, a small JPEG thumbnail with a 24-byte
-// header describing the full picture, stored as one block of bytes.
+// keys and dragged; and the drawing of a slide's thumbnail.
 #pragma once
 #include <QImage>
 #include <QRect>
 #include <cstdint>
 
 #include "framework/core/lis.h"
+#include "framework/sys/diapositiva.h"
 #include "framework/ui/mensajes.h"
 
 class QPainter;
@@ -22,29 +22,8 @@ public:
     virtual void activa_celda(std::int32_t numero) = 0;
 };
 
-class Cdiapositiva
-{
-public:
-    Cdiapositiva() = default;
-    /// Frees the content and zeroes the header.
-    void libera();
-    /// The stored form (header, then content) into the list. 0.
-    int graba(Clis& bytes) const;
-    /// From a stored form of at least 24 bytes; a shorter one frees the slide and records
-    /// "Diapositiva incorrecta" (-1).
-    int lee(const Clis& bytes);
-    /// Decodes the thumbnail and draws it unscaled at x, y. 0, 1 without a thumbnail.
-    int dibuja(QPainter& p, int x, int y) const;
-    /// "%d x %d x %d (%sK %d%%)" of the full picture; null when its bits are 0.
-    const char* info() const;
-
-    // Header (little-endian in the stored form).
-    std::uint16_t ancho = 0;  // thumbnail width
-    std::uint16_t estado = 0; // 1 a thumbnail follows, 2 the picture is small (none stored)
-    std::int32_t alto = 0;    // thumbnail height
-    std::int32_t ancho_total = 0, alto_total = 0, bits = 0, tamano = 0;
-    Clis contenido{1}; // the JPEG bytes
-};
+/// Decodes the slide's thumbnail and draws it unscaled at x, y. 0, 1 without a thumbnail.
+int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y);
 
 class Cmosaico
 {

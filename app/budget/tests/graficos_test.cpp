@@ -116,7 +116,7 @@ TEST_P(Graficos, ImportTakesCodeAndDescriptionFromTheFileName)
     // A small picture: a kind 2 slide with the full size, and no medium resolution.
     Cdiapositiva d;
     ASSERT_EQ(gra->carga_diapositiva(d, g), 0) << ultimo_error;
-    EXPECT_EQ(d.tipo, 2);
+    EXPECT_EQ(d.estado, 2);
     EXPECT_EQ(d.ancho, 96);
     EXPECT_EQ(d.ancho_total, 150);
     EXPECT_EQ(d.alto_total, 100);
@@ -182,10 +182,10 @@ TEST_P(Graficos, LargePicturesGetPreviewsThroughTheRasteriser)
     EXPECT_EQ(r.ultimo_ancho, 96); // the thumbnail comes last, from the picture itself
     Cdiapositiva d;
     ASSERT_EQ(gra->carga_diapositiva(d, g), 0);
-    EXPECT_EQ(d.tipo, 1);
+    EXPECT_EQ(d.estado, 1);
     EXPECT_EQ(d.ancho, 96);
     EXPECT_EQ(d.alto, 48);
-    EXPECT_EQ(d.jpeg, "JPEG");
+    EXPECT_EQ(d.contenido, "JPEG");
     std::string nombre;
     Clis datos(1);
     ASSERT_EQ(nombre_grafico(*gra, g, nombre, datos, GRAFICO_MEDIA), 0);

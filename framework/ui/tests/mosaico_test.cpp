@@ -103,7 +103,7 @@ TEST(Cdiapositiva, StoredFormRoundTripsAndShortFormsAreRejected)
     d.bits = 24;
     d.tamano = 600000;
     const char jpg[] = "\xFF\xD8 not really";
-    (void)d.contenido.escribe(jpg, 5, -2);
+    d.contenido.assign(jpg, 5);
     Clis bytes(1);
     ASSERT_EQ(d.graba(bytes), 0);
     ASSERT_EQ(bytes.numero(), 29);
@@ -114,12 +114,12 @@ TEST(Cdiapositiva, StoredFormRoundTripsAndShortFormsAreRejected)
     Cdiapositiva e;
     ASSERT_EQ(e.lee(bytes), 0);
     EXPECT_EQ(e.alto_total, 1200);
-    EXPECT_EQ(e.contenido.numero(), 5);
+    EXPECT_EQ(e.contenido.size(), 5u);
     EXPECT_STREQ(e.info(), "1600 x 1200 x 24 (586K 10%)");
 
     Clis corto(1);
     (void)corto.escribe(b, 23, -2);
     EXPECT_EQ(e.lee(corto), -1);
-    EXPECT_EQ(e.contenido.numero(), 0);
+    EXPECT_TRUE(e.contenido.empty());
     EXPECT_EQ(e.ancho_total, 0);
 }
