@@ -52,7 +52,7 @@ int Cdiapositiva::graba(Clis& bytes) const
     Clis r(1);
     if (r.escribe(c, CABECERA_DIAPOSITIVA, -2) ||
         (!contenido.empty() &&
-         r.escribe(contenido.data(), static_cast<int>(contenido.size()), -2)))
+         r.escribe(contenido.data(), static_cast<int>(contenido.size()), -1)))
         return -1;
     return bytes.copia_de(r);
 }
