@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -234,8 +235,11 @@ private:
     const std::vector<Cpar_ides>& lineas_de(int32_t padre);
     void olvida_lineas(int32_t padre) { m_lineas.erase(padre); }
     int32_t busca_relacion(int32_t padre, int32_t hijo);
-    /// A new line; `tipo_padre` when the caller knows it (-1: read).
-    int32_t crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre = -1);
+    /// A new line; `tipo_padre` when the caller knows it (-1: read). With `valores` (factor,
+    /// quantity, file quantity) the line takes them in its insert where it can, and
+    /// `*con_valores` (when not null) says whether it did.
+    int32_t crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre = -1,
+                          const double* valores = nullptr, bool* con_valores = nullptr);
 
     Cpresupuesto& m_doc;
     Ctraslada& m_op;
@@ -516,14 +520,26 @@ int32_t fieBC3::busca_relacion(int32_t padre, int32_t hijo)
     return 0;
 }
 
-int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre)
+int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre,
+                              const double* valores, bool* con_valores)
 {
     // The types through the concept table's cache of the last concept: the import reads
     // them many times, and one short query costs less than three reads of whole rows.
     if (tipo_padre < 0)
         tipo_padre = m_con->tip(padre);
     const int32_t tipo_hijo = m_con->tip(hijo), clase_hijo = m_con->cla(hijo);
+    // A line to a chapter may get its quantity written after its insert: its values are
+    // written after that, as a caller does.
+    std::optional<Cvalores_alta> alta;
+    if (valores && tipo_hijo != 1) {
+        alta.emplace(*m_rcc, padre, hijo);
+        alta->agrega("fac", Cdato::Cdato_doble(valores[0], -1));
+        alta->agrega("can", Cdato::Cdato_doble(valores[1], -1));
+        alta->agrega("bc3can", Cdato::Cdato_doble(valores[2], -1));
+    }
     const int32_t r = m_rcc->crea_relacion_tipos(padre, hijo, tipo_padre, tipo_hijo, clase_hijo);
+    if (con_valores)
+        *con_valores = r > 0 && alta && alta->tomado();
     if (r <= 0) {
         anota_error("%s", "");
         return 0;
@@ -1060,19 +1076,35 @@ int fieBC3::lee_C(char* t)
             uni = rotulo(1, u.c_str());
     }
     const bool con_resumen = m_op.mres && resumen && valida_texto(resumen, true) >= 0;
+    const bool con_precios = m_op.mpre && precios && *precios;
+    bool precio_escrito = false;
     if (uni && con_resumen && ide != 1) {
-        // Both plain columns of the concept in one write.
-        const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
-                                ado::Valor(static_cast<int>(ide))};
-        if (m_doc.ejecuta("update con set uni=?,res=? where ide=?", nullptr, false, false, v) != 0)
-            anota_error("%s", "");
+        // Both plain columns of the concept in one write, and with a single price (no
+        // scopes) its two price columns too, as graba_precio writes them.
+        if (con_precios && m_ambitos.empty()) {
+            char* pc = precios;
+            const double x = lee_numero(campo(pc, '\\'));
+            const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
+                                    ado::Valor(x), ado::Valor(x),
+                                    ado::Valor(static_cast<int>(ide))};
+            if (m_doc.ejecuta("update con set uni=?,res=?,bc3pre=?,pre=? where ide=?", nullptr,
+                              false, false, v) != 0)
+                anota_error("%s", "");
+            precio_escrito = true;
+        } else {
+            const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
+                                    ado::Valor(static_cast<int>(ide))};
+            if (m_doc.ejecuta("update con set uni=?,res=? where ide=?", nullptr, false, false, v) !=
+                0)
+                anota_error("%s", "");
+        }
     } else {
         if (uni)
             (void)graba_entero(con, ide, "uni", uni);
         if (con_resumen)
             (void)graba_texto(con, ide, "res", resumen);
     }
-    if (m_op.mpre && precios && *precios) {
+    if (con_precios && !precio_escrito) {
         char* pc = precios;
         double anterior = 0;
         const int32_t tipo = m_con->tip(ide);
@@ -1321,12 +1353,16 @@ int fieBC3::lee_D(char* t, bool y)
         }
         if (!relacion && m_nivel_actual && padre != m_nivel)
             relacion = busca_relacion(padre, hijo);
+        // Without phases the three values are plain columns of the line: a new line takes
+        // them in its insert.
+        const double valores[] = {factor, rendimiento, rendimiento};
+        bool con_valores = false;
         if (!relacion)
-            relacion = crea_relacion(padre, hijo, tipo_padre);
-        if (!relacion)
+            relacion = crea_relacion(padre, hijo, tipo_padre,
+                                     m_doc.num_fases() == 0 ? valores : nullptr, &con_valores);
+        if (!relacion || con_valores)
             continue;
         if (m_doc.num_fases() == 0) {
-            // Without phases the three values are plain columns of the line.
             const ado::Valor v[] = {ado::Valor(factor), ado::Valor(rendimiento),
                                     ado::Valor(rendimiento),
                                     ado::Valor(static_cast<int>(relacion))};
