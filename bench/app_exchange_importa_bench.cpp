@@ -1,8 +1,9 @@
 // FIEBDC-3 import of a generated file of 50,000 concepts, 150,000 decomposition lines and
 // 100,000 measurement lines (100 chapters of 250 unit items, each of 5 resources, and a
-// four-line measurement per unit item) into a new SQLite project, beside the floor: the same
-// rows inserted with prepared SQLite statements in one transaction. Prints both, the ratio
-// (goal <= 3), the whole import (goal < 10 s) and the peak resident memory (goal < 500 MB).
+// four-line measurement per unit item) into a new SQLite project, beside the floor: the rows
+// the import leaves, inserted with prepared SQLite statements in one transaction into a new
+// project of the same schema. Prints both, the ratio (goal <= 3), the whole import (goal
+// < 10 s) and the peak resident memory (goal < 500 MB).
 // Run by hand: build/main/bench/app_exchange_importa_bench
 #include <cstdio>
 #include <filesystem>
@@ -56,89 +57,123 @@ void BM_Importa(benchmark::State& estado)
     }
 }
 
-// The floor: the same concepts, lines and measurement lines as plain rows.
+// The floor: the rows the import leaves, with their final values, inserted with prepared
+// statements into a new project of the same schema (so every index the import maintains is
+// maintained here too): the concepts with their extension rows, the decomposition lines with
+// their quantities, and the measurement of each unit item as the compressed field of its line.
 void BM_Suelo(benchmark::State& estado)
 {
     for (auto _ : estado) {
         estado.PauseTiming();
-        const std::string ruta = g_carpeta + "/suelo" + std::to_string(++g_corrida) + ".db";
+        const std::string ruta = g_carpeta + "/suelo" + std::to_string(++g_corrida) + ".qub";
+        {
+            Cpresupuesto doc;
+            if (doc.crea(ruta.c_str()) != 0) {
+                estado.SkipWithError(ultimo_error);
+                return;
+            }
+            (void)doc.cierra();
+        }
         sqlite3* db = nullptr;
-        sqlite3_open(ruta.c_str(), &db);
-        sqlite3_exec(db,
-                     "create table con(ide integer primary key, tip int, cla int, cod text, "
-                     "res text, tex text, pre real, uni int);"
-                     "create index con_cod on con(cod);"
-                     "create table rcc(ide integer primary key, com int, des int, pos int, "
-                     "fac real, can real);"
-                     "create index rcc_com on rcc(com);"
-                     "create table med(ide integer primary key, rcc int, pos int, com text, "
-                     "uni real, lar real, anc real, alt real);",
-                     nullptr, nullptr, nullptr);
+        if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK) {
+            estado.SkipWithError("sqlite3_open");
+            return;
+        }
         estado.ResumeTiming();
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-        sqlite3_stmt *con = nullptr, *rcc = nullptr, *med = nullptr;
-        sqlite3_prepare_v2(
-            db, "insert into con(ide,tip,cla,cod,res,tex,pre,uni) values(?,?,?,?,?,?,?,?)", -1,
-            &con, nullptr);
-        sqlite3_prepare_v2(db, "insert into rcc(com,des,pos,fac,can) values(?,?,?,?,?)", -1, &rcc,
-                           nullptr);
-        sqlite3_prepare_v2(db, "insert into med(rcc,pos,com,uni,lar,anc,alt) values(?,?,?,?,?,?,?)",
-                           -1, &med, nullptr);
-        int ide = 0;
-        const auto concepto = [&](int tip, int cla, const std::string& cod, const std::string& res,
-                                  const std::string& tex, double pre) {
+        sqlite3_stmt *con = nullptr, *rcc = nullptr, *ext[3] = {};
+        sqlite3_prepare_v2(db,
+                           "insert into con(ide,cod,tip,cla,uni,res,tex,pre,bc3pre) "
+                           "values(?,?,?,?,?,?,?,?,?)",
+                           -1, &con, nullptr);
+        sqlite3_prepare_v2(db,
+                           "insert into rcc(ide,pos,com,des,fac,can,bc3can,med) "
+                           "values(?,?,?,?,?,?,?,?)",
+                           -1, &rcc, nullptr);
+        sqlite3_prepare_v2(db, "insert into car(ide) values(?)", -1, &ext[0], nullptr);
+        sqlite3_prepare_v2(db, "insert into var(ide) values(?)", -1, &ext[1], nullptr);
+        sqlite3_prepare_v2(db, "insert into rec(ide) values(?)", -1, &ext[2], nullptr);
+        int ide = 1; // the root exists
+        const auto concepto = [&](int tip, int cla, const std::string& cod, int uni,
+                                  const std::string& res, const std::string& tex, double pre,
+                                  double bc3pre, sqlite3_stmt* extension) {
             sqlite3_bind_int(con, 1, ++ide);
-            sqlite3_bind_int(con, 2, tip);
-            sqlite3_bind_int(con, 3, cla);
-            sqlite3_bind_text(con, 4, cod.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(con, 5, res.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(con, 6, tex.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(con, 7, pre);
-            sqlite3_bind_int(con, 8, 1);
+            sqlite3_bind_text(con, 2, cod.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(con, 3, tip);
+            sqlite3_bind_int(con, 4, cla);
+            sqlite3_bind_int(con, 5, uni);
+            sqlite3_bind_text(con, 6, res.c_str(), -1, SQLITE_TRANSIENT);
+            if (tex.empty())
+                sqlite3_bind_null(con, 7);
+            else
+                sqlite3_bind_text(con, 7, tex.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(con, 8, pre);
+            sqlite3_bind_double(con, 9, bc3pre);
             sqlite3_step(con);
             sqlite3_reset(con);
+            sqlite3_bind_int(extension, 1, ide);
+            sqlite3_step(extension);
+            sqlite3_reset(extension);
             return ide;
         };
-        const auto linea = [&](int com, int des, int pos, double can) {
-            sqlite3_bind_int(rcc, 1, com);
-            sqlite3_bind_int(rcc, 2, des);
-            sqlite3_bind_int(rcc, 3, pos);
-            sqlite3_bind_double(rcc, 4, 0);
-            sqlite3_bind_double(rcc, 5, can);
+        // A compressed measurement of four lines takes 54 bytes.
+        static const unsigned char MEDICION[54] = {0x15, 0xCD, 0x5B, 0x07};
+        int ide_linea = 0;
+        const auto linea = [&](int com, int des, int pos, double can, double bc3can,
+                               bool medicion) {
+            sqlite3_bind_int(rcc, 1, ++ide_linea);
+            sqlite3_bind_int(rcc, 2, (pos + 1) * 512);
+            sqlite3_bind_int(rcc, 3, com);
+            sqlite3_bind_int(rcc, 4, des);
+            sqlite3_bind_double(rcc, 5, 0);
+            sqlite3_bind_double(rcc, 6, can);
+            sqlite3_bind_double(rcc, 7, bc3can);
+            if (medicion)
+                sqlite3_bind_blob(rcc, 8, MEDICION, sizeof MEDICION, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(rcc, 8);
             sqlite3_step(rcc);
             sqlite3_reset(rcc);
-            return static_cast<int>(sqlite3_last_insert_rowid(db));
         };
-        const int raiz = concepto(1, 0, ".", "Obra generada", "", 0);
-        for (int r = 0; r < RECURSOS; ++r)
-            concepto(7, 1 + r % 3, codigo_recurso(r), "Recurso " + std::to_string(r), "",
-                     1 + r % 97 + 0.25);
+        for (int r = 0; r < RECURSOS; ++r) {
+            const double pre = 1 + r % 97 + 0.25;
+            concepto(7, 1 + r % 3, codigo_recurso(r), 1, "Recurso " + std::to_string(r), "", pre,
+                     pre, ext[2]);
+        }
+        // The prices the recalculation leaves: a unit item of its resources, a chapter of
+        // its unit items, each measured 48.
+        const auto recurso = [](int c, int u, int k) {
+            return ((c * UNIDADES + u) * 7 + k * 13) % RECURSOS;
+        };
+        const auto precio_unidad = [&](int c, int u) {
+            double p = 0;
+            for (int k = 0; k < RECURSOS_UNIDAD; ++k)
+                p += (0.1 + k / 100.0) * (1 + recurso(c, u, k) % 97 + 0.25);
+            return p;
+        };
         for (int c = 0; c < CAPITULOS; ++c) {
-            const int cap = concepto(1, 0, "C" + std::to_string(c), "Capitulo", "", 0);
-            linea(raiz, cap, c, 1);
+            double precio_capitulo = 0;
+            for (int u = 0; u < UNIDADES; ++u)
+                precio_capitulo += 48 * precio_unidad(c, u);
+            const int cap =
+                concepto(1, 0, "C" + std::to_string(c), 0, "Capitulo " + std::to_string(c), "",
+                         precio_capitulo, 0, ext[0]);
+            linea(1, cap, c, 1, 1, false);
             for (int u = 0; u < UNIDADES; ++u) {
                 const std::string cod = codigo_unidad(c, u);
-                const int uni = concepto(2, 0, cod, "Partida " + cod + " de prueba",
-                                         "Texto de la partida " + cod, 0);
-                const int r = linea(cap, uni, u, 1);
+                const int uni =
+                    concepto(2, 0, cod, 2, "Partida " + cod + " de prueba",
+                             "Texto de la partida " + cod + ", con su descripcion completa.",
+                             precio_unidad(c, u), 0, ext[1]);
+                linea(cap, uni, u, 48, 1, true);
                 for (int k = 0; k < RECURSOS_UNIDAD; ++k)
-                    linea(uni, 2 + ((c * UNIDADES + u) * 7 + k * 13) % RECURSOS, k, 0.1 + k);
-                for (int l = 0; l < LINEAS_MEDICION; ++l) {
-                    sqlite3_bind_int(med, 1, r);
-                    sqlite3_bind_int(med, 2, l);
-                    sqlite3_bind_text(med, 3, "Zona", -1, SQLITE_STATIC);
-                    sqlite3_bind_double(med, 4, 1);
-                    sqlite3_bind_double(med, 5, 2.5 + l);
-                    sqlite3_bind_double(med, 6, 3);
-                    sqlite3_bind_null(med, 7);
-                    sqlite3_step(med);
-                    sqlite3_reset(med);
-                }
+                    linea(uni, 2 + recurso(c, u, k), k, 0.1 + k / 100.0, 0.1 + k / 100.0, false);
             }
         }
         sqlite3_finalize(con);
         sqlite3_finalize(rcc);
-        sqlite3_finalize(med);
+        for (sqlite3_stmt* e : ext)
+            sqlite3_finalize(e);
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         estado.PauseTiming();
         sqlite3_close(db);

@@ -513,6 +513,11 @@ int32_t Ccontab::crea(int32_t tipo, int32_t clase, const char* codigo)
     }
     if (tr.confirma() != 0)
         return 0;
+    // The new record holds the type and class just written: the next reads of them (an
+    // import reads them at once) need not ask the database.
+    toma(ide);
+    m_tip = tipo;
+    m_cla = clase;
     return ide;
 }
 

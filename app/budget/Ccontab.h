@@ -75,7 +75,14 @@ public:
     int32_t tip(int32_t ide);
     int32_t cla(int32_t ide);
     int32_t blo(int32_t ide);
-    void olvida() { m_ide = m_tip = m_cla = m_blo = -1; }
+    void olvida()
+    {
+        m_ide = m_tip = m_cla = m_blo = -1;
+        ++m_olvidos;
+    }
+    /// Changes on every olvida, which every change of a type or class runs: a caller's own
+    /// copies of types and classes hold while it stays the same.
+    uint32_t olvidos() const { return m_olvidos; }
     /// Summary, descriptive text (temporary texts; null for ide 0) and price.
     const char* res(int32_t ide);
     const char* tex(int32_t ide);
@@ -100,6 +107,7 @@ private:
     void toma(int32_t ide);
     Ctabtip* registro();
     int32_t m_ide = -1, m_tip = -1, m_cla = -1, m_blo = -1;
+    uint32_t m_olvidos = 0;
 };
 
 /// The record-transfer options of a set of transfer modes (`modos` is borrowed by them).

@@ -75,11 +75,12 @@ int graba_precio(const Cdato& valor, Ctabla& tabla, int32_t registro, int32_t am
         (valor.tipo() == DATO_TEXTO && texto_cp(valor).find_first_not_of(' ') == std::string::npos);
     const double x = vacio ? 0 : valor.real();
     if (ambito == 0) {
-        const Cdato v = Cdato::Cdato_doble(x, -1);
-        if (bc3)
-            if (const int e = tabla.graba_campo_ide(registro, "bc3pre", v))
-                return e;
-        return tabla.graba_campo_ide(registro, "pre", v);
+        if (bc3) {
+            const char* const campos[] = {"bc3pre", "pre"};
+            const Cdato v[] = {Cdato::Cdato_doble(x, -1), Cdato::Cdato_doble(x, -1)};
+            return tabla.graba_campos_ide(registro, campos, v);
+        }
+        return tabla.graba_campo_ide(registro, "pre", Cdato::Cdato_doble(x, -1));
     }
     const double pre = tabla.lee_campo_ide_dato(registro, "pre").real();
     std::string amb = texto_cp(tabla.lee_campo_ide_dato(registro, "amb"));

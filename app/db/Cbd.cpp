@@ -396,6 +396,12 @@ int Cbd::deshace_transaccion()
     return informa_error(m_conexion->RollbackTrans(), nullptr);
 }
 
+uint64_t Cbd::generacion_escritura() const
+{
+    const ado::Connection* c = m_conexion.get();
+    return c && c->IsOpen() && c->NivelTransaccion() > 0 ? c->Generacion() : 0;
+}
+
 // Reports
 
 int Cbd::informa_error(int estado, const char* extra)

@@ -142,6 +142,10 @@ public:
     /// A transaction begun by a transaction scope is pending on this connection.
     bool transaccion_activa() const { return m_transaccion_activa; }
     void pon_transaccion_activa(bool activa) { m_transaccion_activa = activa; }
+    /// While a transaction is open on the connection, a number that changes on every write
+    /// through it (ado::Connection::Generacion); 0 outside one. What a cache keeps of the
+    /// database holds while this stays the same and is not 0.
+    uint64_t generacion_escritura() const;
 
     // Reports.
 

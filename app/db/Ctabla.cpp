@@ -222,6 +222,7 @@ int Ctabla::libera_consultas()
     for (auto& s : m_seek)
         s.reset();
     m_consultas.clear();
+    m_alta = {};
     return 0;
 }
 
@@ -514,6 +515,26 @@ int Ctabla::graba_campo_ide(int32_t ide, const char* nombre_campo, const Cdato& 
     if (e)
         return e;
     return q.graba_y_actualiza(valor, nombre_campo);
+}
+
+int Ctabla::graba_campos_ide(int32_t ide, std::span<const char* const> nombres,
+                             std::span<const Cdato> valores)
+{
+    if (nombres.size() != valores.size())
+        return error_mensaje("%s (%s)", LEN("Operación no válida para la tabla"), nombre.c_str());
+    Cconsulta& q = consulta(SEEK_IDE);
+    const int e = q.busca_ide(ide);
+    if (e == BD_NO_ENCONTRADO)
+        return IDE_NO_ENCONTRADO;
+    if (e)
+        return e;
+    for (size_t i = 0; i < nombres.size(); ++i)
+        if (q.graba_campo(valores[i], nombres[i]) != 0) {
+            if (q.registros())
+                q.registros()->CancelUpdate();
+            return -1;
+        }
+    return q.actualiza();
 }
 
 int Ctabla::modifica_campo(int32_t clave, const char* nombre_campo, Cdato& valor,

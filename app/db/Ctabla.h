@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Clis;
 class Clistex;
 class Ctabla;
 class Ctraslada;
+class Cvalores_alta;
 
 // Field kinds (the base kind is what the DDL layer sees).
 inline constexpr uint16_t TC_LOGICO = 1;
@@ -277,6 +279,10 @@ public:
 
     /// The raw writer: 0, IDE_NO_ENCONTRADO, or the error of the write.
     [[nodiscard]] int graba_campo_ide(int32_t ide, const char* nombre, const Cdato& valor);
+    /// The raw writer of several fields of a record in one statement (`valores` one per
+    /// name, in order): 0, IDE_NO_ENCONTRADO, or the error of the write (nothing written).
+    [[nodiscard]] int graba_campos_ide(int32_t ide, std::span<const char* const> nombres,
+                                       std::span<const Cdato> valores);
     /// The one field write: converts the value in place to the field's type, refuses with
     /// "Objeto actualizado por otro usuario" when `previo` (may be null) is not empty and
     /// differs from the stored value, writes through the database and records the change
@@ -380,6 +386,10 @@ public:
     /// error ("Al grabar campo (table.field.row)").
     [[nodiscard]] int copia_tabla(Cbasedatos& origen, const char* condicion);
 
+    /// The values the next record created with these keys takes in its insert (borrowed,
+    /// set by a Cvalores_alta scope); null when none.
+    Cvalores_alta* valores_alta() const { return m_valores_alta; }
+
     /// The ordered table, the full constructor every class runs first: the base, then
     /// type 1 with the field `ide` and "indide", and with an order field "Posición" and
     /// "indpos".
@@ -417,6 +427,12 @@ protected:
     /// Previous row's order value in the group: 0 when none; shifted to 1 first when not
     /// positive (adds the shift to `orden` too).
     int previo_en_grupo(int32_t grupo, int32_t& orden, int32_t& previo);
+    /// posicion_final read from the table; `fiable` says whether a record put at that value
+    /// in the group is the one the next read finds (not so when the seek ends on a record
+    /// of the next group).
+    int32_t lee_posicion_final(int32_t grupo, bool& fiable);
+    /// Whether what m_alta keeps from generation `generacion` still holds.
+    bool alta_vigente(uint64_t generacion) const;
 
     Cbasedatos& m_base;
     int32_t m_tipo = TABLA_BASE;
@@ -427,6 +443,47 @@ protected:
     std::vector<std::unique_ptr<Cconsulta>> m_consultas; // open queries on other indexes
     std::array<std::unique_ptr<Cconsulta>, 5> m_seek;    // see consulta()
     std::unique_ptr<Cdato> m_valor;                      // the scratch value
+
+    // What the last record this table created left, so that a run of creations inside one
+    // transaction reads neither the last ide nor the end of the group again: kept while
+    // the connection's write generation (Cbd::generacion_escritura) stays where it was
+    // after that insert; any other write, commit or rollback ends it.
+    struct Cultima_alta {
+        uint64_t generacion = 0; // 0: nothing kept
+        int32_t ide = 0;
+        uint64_t generacion_posicion = 0; // 0: no order value kept
+        int32_t grupo = 0;
+        int32_t posicion = 0;
+    };
+    Cultima_alta m_alta;
+    Cvalores_alta* m_valores_alta = nullptr;
+    friend class Cvalores_alta;
+};
+
+/// Field values (columns of the table, stored as given) that the next record the table
+/// creates whose first two keys are these takes in its own insert, in place of writes
+/// after it: one statement per record in bulk work. The scope drops what no creation
+/// took; tomado() says whether the values went in (the caller writes them otherwise).
+class Cvalores_alta
+{
+public:
+    Cvalores_alta(Ctabla& tabla, int32_t clave1, int32_t clave2);
+    ~Cvalores_alta();
+    Cvalores_alta(const Cvalores_alta&) = delete;
+    Cvalores_alta& operator=(const Cvalores_alta&) = delete;
+
+    /// Adds a column (`campo` must outlive the scope) and its value (copied).
+    void agrega(const char* campo, const Cdato& valor);
+    bool tomado() const { return m_tomado; }
+
+private:
+    friend class Ctabla;
+    Ctabla& m_tabla;
+    Cvalores_alta* m_previo;
+    int32_t m_clave1, m_clave2;
+    std::vector<const char*> m_campos;
+    std::vector<Cdato> m_valores; // one per column
+    bool m_tomado = false;
 };
 
 /// The descriptor "table.field" (or `campo` of `tabla`) of a database, with messages;

@@ -21,10 +21,22 @@ constexpr int SEEK_TERCERO = 2; // the first extra record set of a class
 int32_t Ctabla::crea_registro(const Cdato& clave1, int32_t clave2, int32_t clave3)
 {
     int32_t posicion = 0;
-    if ((m_tipo == TABLA_RELACION || m_tipo == TABLA_LINEAS) && m_def.campo_orden) {
-        posicion = posicion_final(clave1.entero());
+    bool posicion_fiable = false;
+    const bool ordena = (m_tipo == TABLA_RELACION || m_tipo == TABLA_LINEAS) && m_def.campo_orden;
+    if (ordena) {
+        const int32_t grupo = clave1.entero();
+        if (alta_vigente(m_alta.generacion_posicion) && m_alta.grupo == grupo) {
+            posicion = m_alta.posicion + PASO_POSICION;
+            posicion_fiable = true;
+        } else {
+            posicion = lee_posicion_final(grupo, posicion_fiable);
+        }
         if (posicion < 0)
             return 0;
+        // The record goes into the group of its first key: only then is the next end known.
+        if (m_def.campo_grupo &&
+            (!m_def.clave1 || compara_texto(m_def.campo_grupo, m_def.clave1, 1) != 0))
+            posicion_fiable = false;
     }
     const int32_t ultimo = ultimo_ide();
     if (ultimo < 0)
@@ -64,12 +76,27 @@ int32_t Ctabla::crea_registro(const Cdato& clave1, int32_t clave2, int32_t clave
     default:
         break;
     }
+    Cvalores_alta* extra = m_valores_alta;
+    const bool con_extra = extra && !extra->m_tomado && extra->m_clave1 == clave1.entero() &&
+                           extra->m_clave2 == clave2;
+    for (size_t i = 0; con_extra && i < extra->m_campos.size() && e == 0; ++i)
+        e = graba(extra->m_campos[i], extra->m_valores[i]);
     if (e != 0) {
         if (q.registros())
             q.registros()->CancelUpdate();
         return 0;
     }
-    return q.actualiza() == 0 ? ide : 0;
+    if (q.actualiza() != 0)
+        return 0;
+    if (con_extra)
+        extra->m_tomado = true;
+    const uint64_t g = m_base.generacion_escritura();
+    m_alta.generacion = g;
+    m_alta.ide = ide;
+    m_alta.generacion_posicion = ordena && posicion_fiable ? g : 0;
+    m_alta.grupo = clave1.entero();
+    m_alta.posicion = posicion;
+    return ide;
 }
 
 int32_t Ctabla::crea_ide(int32_t ide)
@@ -87,8 +114,15 @@ int32_t Ctabla::crea_ide(int32_t ide)
     return q.actualiza() == 0 ? ide : 0;
 }
 
+bool Ctabla::alta_vigente(uint64_t generacion) const
+{
+    return generacion != 0 && generacion == m_base.generacion_escritura();
+}
+
 int32_t Ctabla::ultimo_ide()
 {
+    if (alta_vigente(m_alta.generacion))
+        return m_alta.ide;
     Cconsulta& q = consulta(SEEK_IDE_C);
     if (q.prepara_indice() != 0 || q.ultimo() != 0)
         return -1;
@@ -271,4 +305,24 @@ int Ctabla::existe_clave1(int32_t valor)
 {
     const int32_t n = cuenta_iguales(m_def.clave1, valor, 1);
     return n < 0 ? -1 : n > 0 ? 1 : 0;
+}
+
+// Values taken by the next creation
+
+Cvalores_alta::Cvalores_alta(Ctabla& tabla, int32_t clave1, int32_t clave2)
+    : m_tabla(tabla), m_previo(tabla.m_valores_alta), m_clave1(clave1), m_clave2(clave2)
+{
+    m_tabla.m_valores_alta = this;
+}
+
+Cvalores_alta::~Cvalores_alta()
+{
+    m_tabla.m_valores_alta = m_previo;
+}
+
+void Cvalores_alta::agrega(const char* campo, const Cdato& valor)
+{
+    m_campos.push_back(campo);
+    m_valores.emplace_back();
+    (void)m_valores.back().copia(valor);
 }

@@ -90,11 +90,21 @@ int Ctabla::previo_en_grupo(int32_t grupo, int32_t& orden, int32_t& previo)
 
 int32_t Ctabla::posicion_final(int32_t grupo)
 {
+    if (alta_vigente(m_alta.generacion_posicion) && m_alta.grupo == grupo)
+        return m_alta.posicion + PASO_POSICION;
+    bool fiable = false;
+    return lee_posicion_final(grupo, fiable);
+}
+
+int32_t Ctabla::lee_posicion_final(int32_t grupo, bool& fiable)
+{
+    fiable = false;
     Cconsulta& q = consulta(SEEK_POS_P);
     Cdato d;
     if (!m_def.campo_grupo) {
         if (q.prepara_indice() != 0 || q.ultimo() != 0)
             return -1;
+        fiable = true;
         if (q.fin())
             return PASO_POSICION;
         if (q.lee_campo(m_def.campo_orden, d) != 0)
@@ -108,10 +118,15 @@ int32_t Ctabla::posicion_final(int32_t grupo)
     const ado::Valor clave[] = {ado::Valor(grupo + 1), ado::Valor(0)};
     if (q.busca_clave(clave, ado::SeekOption::SeekBefore) != 0)
         return -1;
-    if (q.fin())
+    if (q.fin()) {
+        fiable = true;
         return PASO_POSICION;
+    }
     if (q.lee_campo(m_def.campo_grupo, d) != 0)
         return -1;
+    // A record of the next group with a negative order value comes before (grupo + 1, 0):
+    // the seek ends on it again whatever the group gets.
+    fiable = d.entero() <= grupo;
     if (d.entero() != grupo)
         return PASO_POSICION;
     if (q.lee_campo(m_def.campo_orden, d) != 0)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -235,8 +236,14 @@ private:
     const std::vector<Cpar_ides>& lineas_de(int32_t padre);
     void olvida_lineas(int32_t padre) { m_lineas.erase(padre); }
     int32_t busca_relacion(int32_t padre, int32_t hijo);
-    /// A new line; `tipo_padre` when the caller knows it (-1: read).
-    int32_t crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre = -1);
+    /// A new line; `tipo_padre` when the caller knows it (-1: read). With `valores` (factor,
+    /// quantity, file quantity) the line takes them in its insert where it can, and
+    /// `*con_valores` (when not null) says whether it did.
+    int32_t crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre = -1,
+                          const double* valores = nullptr, bool* con_valores = nullptr);
+    /// Type and class of an existing concept, kept for the import while the concept table
+    /// changes no type or class (Ccontab::olvidos).
+    void tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase);
 
     Cpresupuesto& m_doc;
     Ctraslada& m_op;
@@ -264,6 +271,8 @@ private:
     char m_nada[1] = {};
     std::unordered_set<int32_t> m_nuevas;   // lines this import created (no stored measurement)
     std::unordered_set<int32_t> m_vistos_c; // concepts a "~C" of this import described
+    std::unordered_map<int32_t, std::pair<int32_t, int32_t>> m_tipos; // see tipo_clase
+    uint32_t m_olvidos = 0;
 };
 
 // Helpers of the importer.
@@ -364,6 +373,9 @@ int fieBC3::carga_indice()
     if (m_indice_cargado)
         return 0;
     m_indice_cargado = true;
+    // The types and classes read here seed tipo_clase.
+    m_tipos.clear();
+    m_olvidos = m_con->olvidos();
     Cconsulta q(m_doc);
     if (q.ejecuta("select cod,tip,cla,ide from con") != 0)
         return -1;
@@ -374,6 +386,9 @@ int fieBC3::carga_indice()
             return -1;
         indexa(cod.bytes(), static_cast<int32_t>(tip.entero()), static_cast<int32_t>(cla.entero()),
                static_cast<int32_t>(ide.entero()));
+        m_tipos.emplace(
+            static_cast<int32_t>(ide.entero()),
+            std::make_pair(static_cast<int32_t>(tip.entero()), static_cast<int32_t>(cla.entero())));
         if (q.siguiente() != 0)
             return -1;
     }
@@ -404,8 +419,11 @@ int32_t fieBC3::crea_concepto(const std::string& codigo, int32_t tipo, int32_t c
         c = c.substr(0, n) + std::to_string(v);
     }
     const int32_t ide = m_con->crea(tipo, clase, c.c_str());
-    if (ide > 0)
+    if (ide > 0) {
         indexa(c, tipo, clase, ide);
+        int32_t t = 0, k = 0;
+        tipo_clase(ide, t, k); // kept by the creation: asks nothing
+    }
     return ide > 0 ? ide : 0;
 }
 
@@ -517,14 +535,27 @@ int32_t fieBC3::busca_relacion(int32_t padre, int32_t hijo)
     return 0;
 }
 
-int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre)
+int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre,
+                              const double* valores, bool* con_valores)
 {
     // The types through the concept table's cache of the last concept: the import reads
     // them many times, and one short query costs less than three reads of whole rows.
+    int32_t tipo_hijo = 0, clase_hijo = 0, clase_padre = 0;
     if (tipo_padre < 0)
-        tipo_padre = m_con->tip(padre);
-    const int32_t tipo_hijo = m_con->tip(hijo), clase_hijo = m_con->cla(hijo);
+        tipo_clase(padre, tipo_padre, clase_padre);
+    tipo_clase(hijo, tipo_hijo, clase_hijo);
+    // A line to a chapter may get its quantity written after its insert: its values are
+    // written after that, as a caller does.
+    std::optional<Cvalores_alta> alta;
+    if (valores && tipo_hijo != 1) {
+        alta.emplace(*m_rcc, padre, hijo);
+        alta->agrega("fac", Cdato::Cdato_doble(valores[0], -1));
+        alta->agrega("can", Cdato::Cdato_doble(valores[1], -1));
+        alta->agrega("bc3can", Cdato::Cdato_doble(valores[2], -1));
+    }
     const int32_t r = m_rcc->crea_relacion_tipos(padre, hijo, tipo_padre, tipo_hijo, clase_hijo);
+    if (con_valores)
+        *con_valores = r > 0 && alta && alta->tomado();
     if (r <= 0) {
         anota_error("%s", "");
         return 0;
@@ -533,6 +564,25 @@ int32_t fieBC3::crea_relacion(int32_t padre, int32_t hijo, int32_t tipo_padre)
         it->second.push_back(Cpar_ides{r, hijo});
     m_nuevas.insert(r);
     return r;
+}
+
+void fieBC3::tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase)
+{
+    // A concept's lines are made long after it was read: the table's cache of the last
+    // concept has moved on by then.
+    if (m_con->olvidos() != m_olvidos) {
+        m_tipos.clear();
+        m_olvidos = m_con->olvidos();
+    }
+    if (auto it = m_tipos.find(ide); it != m_tipos.end()) {
+        tipo = it->second.first;
+        clase = it->second.second;
+        return;
+    }
+    tipo = m_con->tip(ide);
+    clase = m_con->cla(ide);
+    if (m_con->olvidos() == m_olvidos)
+        m_tipos.emplace(ide, std::make_pair(tipo, clase));
 }
 
 // The record operation.
@@ -1061,19 +1111,40 @@ int fieBC3::lee_C(char* t)
             uni = rotulo(1, u.c_str());
     }
     const bool con_resumen = m_op.mres && resumen && valida_texto(resumen, true) >= 0;
+    const bool con_precios = m_op.mpre && precios && *precios;
+    bool precio_escrito = false;
     if (uni && con_resumen && ide != 1) {
-        // Both plain columns of the concept in one write.
-        const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
-                                ado::Valor(static_cast<int>(ide))};
-        if (m_doc.ejecuta("update con set uni=?,res=? where ide=?", nullptr, false, false, v) != 0)
-            anota_error("%s", "");
+        // Both plain columns of the concept in one write, and with a single price (no
+        // scopes, or only the general one) its two price columns too, as graba_precio
+        // writes them and as the loops below read it.
+        const bool sin_ambitos = m_ambitos.empty();
+        const bool un_precio =
+            con_precios && (sin_ambitos || (m_ambitos.size() == 1 && m_ambitos[0] == 0));
+        char* pc = precios;
+        char* s = un_precio ? campo(pc, '\\') : nullptr;
+        precio_escrito = un_precio; // a scope without its price writes none
+        if (un_precio && (s || sin_ambitos)) {
+            const double x = sin_ambitos || !recorta(s).empty() ? lee_numero(s) : 0;
+            const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
+                                    ado::Valor(x), ado::Valor(x),
+                                    ado::Valor(static_cast<int>(ide))};
+            if (m_doc.ejecuta("update con set uni=?,res=?,bc3pre=?,pre=? where ide=?", nullptr,
+                              false, false, v) != 0)
+                anota_error("%s", "");
+        } else {
+            const ado::Valor v[] = {ado::Valor(static_cast<int>(uni)), ado::Valor::texto(resumen),
+                                    ado::Valor(static_cast<int>(ide))};
+            if (m_doc.ejecuta("update con set uni=?,res=? where ide=?", nullptr, false, false, v) !=
+                0)
+                anota_error("%s", "");
+        }
     } else {
         if (uni)
             (void)graba_entero(con, ide, "uni", uni);
         if (con_resumen)
             (void)graba_texto(con, ide, "res", resumen);
     }
-    if (m_op.mpre && precios && *precios) {
+    if (con_precios && !precio_escrito) {
         char* pc = precios;
         double anterior = 0;
         const int32_t tipo = m_con->tip(ide);
@@ -1265,7 +1336,8 @@ int fieBC3::lee_D(char* t, bool y)
     }
     if (m_nivel_actual && m_nivel >= 0 && padre == 1)
         padre = m_nivel;
-    const int32_t tipo_padre = m_con->tip(padre);
+    int32_t tipo_padre = 0, clase_padre = 0;
+    tipo_clase(padre, tipo_padre, clase_padre);
     if (m_op.mdes == 2 && tipo_padre != 1) {
         comprueba_registro(p);
         return BC3_NO_APLICADO;
@@ -1322,12 +1394,16 @@ int fieBC3::lee_D(char* t, bool y)
         }
         if (!relacion && m_nivel_actual && padre != m_nivel)
             relacion = busca_relacion(padre, hijo);
+        // Without phases the three values are plain columns of the line: a new line takes
+        // them in its insert.
+        const double valores[] = {factor, rendimiento, rendimiento};
+        bool con_valores = false;
         if (!relacion)
-            relacion = crea_relacion(padre, hijo, tipo_padre);
-        if (!relacion)
+            relacion = crea_relacion(padre, hijo, tipo_padre,
+                                     m_doc.num_fases() == 0 ? valores : nullptr, &con_valores);
+        if (!relacion || con_valores)
             continue;
         if (m_doc.num_fases() == 0) {
-            // Without phases the three values are plain columns of the line.
             const ado::Valor v[] = {ado::Valor(factor), ado::Valor(rendimiento),
                                     ado::Valor(rendimiento),
                                     ado::Valor(static_cast<int>(relacion))};
@@ -1365,7 +1441,9 @@ int fieBC3::lee_T(char* t)
     if (!texto || valida_texto(texto, false) < 0)
         return BC3_NO_APLICADO;
     Ctabla* car = m_doc.tabla("car");
-    if (car && m_con->tip(ide) == 1 && m_con->cla(ide) > 0) {
+    int32_t tipo = 0, clase = 0;
+    tipo_clase(ide, tipo, clase);
+    if (car && tipo == 1 && clase > 0) {
         std::string s = texto;
         const size_t a = s.find(PUNTO_MEDIO);
         const size_t b = a == std::string::npos ? a : s.find(PUNTO_MEDIO, a + 1);

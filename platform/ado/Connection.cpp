@@ -216,6 +216,11 @@ int Connection::NivelTransaccion() const
     return m_estado->nivel;
 }
 
+uint64_t Connection::Generacion() const
+{
+    return m_estado->generacion;
+}
+
 int Connection::OpenSchema(Schema esquema, std::span<const Valor> r, Recordset& rs)
 {
     intern::EstadoConexion& s = *m_estado;

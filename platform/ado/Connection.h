@@ -2,6 +2,7 @@
 // embedded default) or any ODBC source. Texts are 1252; values reach SQL only as bound
 // parameters. No Qt.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,6 +63,10 @@ public:
     [[nodiscard]] int RollbackTrans();
     /// Depth of open transactions (0 outside any).
     int NivelTransaccion() const;
+    /// A number that changes on every statement run through Execute, every write of a
+    /// record set, every open, close and transaction end: while it stays the same, nothing
+    /// was written through this connection.
+    uint64_t Generacion() const;
 
     /// Opens `rs` on a schema rowset with ADO's columns (tables: TABLE_CATALOG,
     /// TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE; columns: ... COLUMN_NAME at 3, DATA_TYPE at

@@ -257,3 +257,28 @@ TEST_P(Tabla, OnlyTheOutermostWriteIsRecorded)
 }
 
 } // namespace
+
+namespace
+{
+
+// Several fields in one write: all of them, or none when one cannot be written.
+TEST_P(Tabla, SeveralFieldsInOneWrite)
+{
+    const int32_t ide = concepto(m_db, "A1");
+    ASSERT_GT(ide, 0);
+    const char* const campos[] = {"pre", "res"};
+    const Cdato valores[] = {Cdato::Cdato_doble(12.5, -1), Cdato::Cdato_texto("Nuevo")};
+    ASSERT_EQ(m_db.con.graba_campos_ide(ide, campos, valores), 0) << ultimo_error;
+    EXPECT_EQ(m_db.con.lee_campo_ide_dato(ide, "pre").real(), 12.5);
+    EXPECT_STREQ(m_db.con.lee_resumen(ide), "Nuevo");
+    EXPECT_EQ(m_db.con.graba_campos_ide(999, campos, valores), IDE_NO_ENCONTRADO);
+
+    const char* const malos[] = {"pre", "zz"};
+    const Cdato otros[] = {Cdato::Cdato_doble(7, -1), Cdato::Cdato_texto("x")};
+    Csilencio silencio;
+    EXPECT_NE(m_db.con.graba_campos_ide(ide, malos, otros), 0);
+    EXPECT_EQ(m_db.con.lee_campo_ide_dato(ide, "pre").real(), 12.5);
+    EXPECT_NE(m_db.con.graba_campos_ide(ide, campos, std::span<const Cdato>(otros, 1)), 0);
+}
+
+} // namespace
