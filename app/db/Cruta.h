@@ -36,6 +36,7 @@ struct Cruta {
     int32_t control = 0;                    // id of the bound control
     int32_t muestra_codigo = 0;             // option 'c'
     int32_t alineacion = -1;                // option 'a'
+    Ctabla* inicio = nullptr;               // the table the route starts from
 
     /// Parses a route from the database. 0, or nonzero (count 0) when it is not one;
     /// "Campo no encontrado" and "Ruta incorrecta" are recorded.

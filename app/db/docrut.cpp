@@ -179,6 +179,7 @@ int Cruta::analiza(Cbasedatos& bd, const char* texto, int32_t id)
         parte.resize(q);
     }
     Ctabla* actual = bd.busca_tabla(parte.c_str());
+    inicio = actual;
     if (!actual) {
         *this = Cruta{};
         control = id;
@@ -285,6 +286,7 @@ int Cruta::analiza_en(Ctabla& tabla, const char* texto, int32_t id)
     }
     *this = Cruta{};
     control = id;
+    inicio = t;
     pasos[0] = c;
     ultimo = c;
     numero = 1;
@@ -319,7 +321,9 @@ std::string Cruta::etiqueta() const
 std::string Cruta::etiqueta_final() const
 {
     if (tipo_valor && !ultimo) {
-        return {};
+        Ctabla* vt = inicio ? inicio->base().busca_tabla("valtip") : nullptr;
+        const char* r = vt ? vt->lee_resumen(tipo_valor) : nullptr;
+        return r ? r : "";
     }
     return ultimo ? etiqueta_campo(*ultimo) : std::string();
 }
@@ -344,8 +348,16 @@ int32_t Cruta::clave_inicial(int32_t clave, int modo) const
 int Cruta::valor(int32_t clave, Cdato& salida) const
 {
     salida.limpia();
-    if (tipo_valor && !ultimo)
-        return 0;
+    if (tipo_valor && !ultimo) {
+        // The concept table presents concept values by the code of their type.
+        Ctabla* con = inicio ? inicio->base().busca_tabla("con") : nullptr;
+        Ctabla* vt = inicio ? inicio->base().busca_tabla("valtip") : nullptr;
+        const char* codigo = vt ? vt->texto_clave1(tipo_valor) : nullptr;
+        if (!con || !codigo || !*codigo || clave == 0)
+            return 0;
+        const std::string c = codigo;
+        return con->valor_campo(c.c_str(), clave, salida);
+    }
     if (clave == 0 || numero == 0 || !ultimo)
         return 0;
     int32_t k = clave_inicial(clave, BUSCA);
@@ -433,8 +445,13 @@ int celda(Ccelda_ruta& celda, const Cruta& ruta, int32_t clave)
 int Cruta::graba(int32_t clave, Cdato& valor, const Cdato* previo) const
 {
     if (tipo_valor && !ultimo) {
-        Ctabla* vt = nullptr;
-        return error_mensaje("%s", LEN("No hay datos")) + (vt ? 0 : 0);
+        Ctabla* con = inicio ? inicio->base().busca_tabla("con") : nullptr;
+        Ctabla* vt = inicio ? inicio->base().busca_tabla("valtip") : nullptr;
+        const char* codigo = vt ? vt->texto_clave1(tipo_valor) : nullptr;
+        if (!con || !codigo || !*codigo || clave == 0)
+            return error_mensaje("%s", LEN("No hay datos"));
+        const std::string c = codigo;
+        return con->modifica_campo(clave, c.c_str(), valor, previo);
     }
     if (clave == 0 || numero == 0 || !ultimo)
         return error_mensaje("%s", LEN("No hay datos"));
@@ -786,14 +803,17 @@ int Crutas::filtro(Cfiltro_ruta& salida)
                 std::string o = resumen;
                 const std::string op = separa_operador(o);
                 if (!op.empty()) {
-                    // A comparison of the reference itself: a number, bound.
+                    // A number compares the reference itself; any other text the summary
+                    // of the referenced records. Both bound.
                     ado::Valor v;
-                    if (!numero_de(o, v))
-                        return error_numero(o);
-                    une(principales, {campo + op + "?", {v}});
-                    continue;
+                    if (numero_de(o, v)) {
+                        une(principales, {campo + op + "?", {v}});
+                        continue;
+                    }
+                    c_res = {"res" + op + "?", {ado::Valor::texto(o)}};
+                } else {
+                    c_res = like("res", hay_comodin(resumen) ? resumen : "*" + resumen + "*");
                 }
-                c_res = like("res", hay_comodin(resumen) ? resumen : "*" + resumen + "*");
             }
             if (!c_cod.sql.empty() && !c_res.sql.empty()) {
                 cond = c_cod;

@@ -188,6 +188,11 @@ TEST_P(Rutas, registro_fijo_por_codigo_crea_la_fila_al_grabar)
     ASSERT_EQ(r.graba_texto(muro, "250", nullptr), 0) << ultimo_error;
     ASSERT_EQ(r.valor(muro, v), 0);
     EXPECT_EQ(v.entero(), 250);
+    ASSERT_EQ(valtip->pon_resumen(altura, "Altura libre"), 0);
+    Cruta t;
+    ASSERT_EQ(t.analiza(m_doc, "con.ALTURA", 0), 0) << ultimo_error; // a value type by code
+    EXPECT_EQ(t.tipo_valor, altura);
+    EXPECT_EQ(t.etiqueta_final(), "Altura libre");
     EXPECT_NE(r.analiza(m_doc, "val|NOHAY.val1", 0), 0);
     EXPECT_NE(std::string(ultimo_error).find("NOHAY"), std::string::npos);
 }
@@ -234,6 +239,11 @@ TEST_P(Rutas, filtro_de_referencias_y_numeros)
                      "order by cod");
     EXPECT_EQ(busca(f), std::vector<int32_t>{suelo});
     EXPECT_EQ(f.descripcion.size(), 1u);
+    // A summary with an operator compares the summaries of the units.
+    v.textos[20] = "\xB7 =metro cúbico";
+    ASSERT_EQ(rs.filtro(f), 0) << ultimo_error;
+    EXPECT_NE(f.sql.find("tip=1 and res=?"), std::string::npos) << f.sql;
+    EXPECT_EQ(busca(f), std::vector<int32_t>{suelo});
     // "=0" looks for concepts without a unit.
     v.textos[20] = "=0";
     ASSERT_EQ(rs.filtro(f), 0);
