@@ -11,6 +11,9 @@
 
 #include "app/db/Cdeshacer.h"
 #include "app/db/Cdocumento.h"
+#include "app/db/Cruta.h"
+#include "app/db/formulario.h"
+#include "app/windows/rutas_ventana.h"
 #include "app/windows/deshacer.h"
 #include "framework/core/mem.h"
 #include "framework/ui/sisven.h"
@@ -110,6 +113,76 @@ TEST(VentanaDeshacer, filas_de_rehacer_marcadas_y_botones)
         procesa_pendientes();
         EXPECT_EQ(h.vista, nullptr);
         h.vincula(nullptr);
+        (void)doc.cierra();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A concept panel made from a layout with field macros: the expanded controls show the
+// values through their routes and a typed change is written back.
+class Panel : public Cventana
+{
+public:
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje == WM_ORDEN && rutas && rutas->busca(m.id) >= 0) {
+            Ccambio_control c;
+            c.id = m.id;
+            c.texto = reinterpret_cast<const char*>(m.lparam);
+            c.entero = static_cast<int32_t>(lee_marca_id(m.id));
+            return rutas->toma(c, clave);
+        }
+        return 1;
+    }
+    Crutas* rutas = nullptr;
+    int32_t clave = 0;
+};
+
+TEST(PanelRutas, formulario_expandido_muestra_y_graba)
+{
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("cubrel_panel_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        Cproyecto doc;
+        ASSERT_EQ(doc.crea((dir / "obra.qub").string().c_str()), 0) << ultimo_error;
+        Ctabla* con = doc.tabla("con");
+        Ctabla* rot = doc.tabla("rot");
+        const int32_t m2 = rot->busca_clave2(1, "m2", BUSCA_CREA);
+        ASSERT_EQ(rot->pon_resumen(m2, "metro cuadrado"), 0);
+        const int32_t ide = con->busca_clave3(0, "MURO", 0, BUSCA_CREA);
+        ASSERT_EQ(con->pon_resumen(ide, "muro de fábrica"), 0);
+        Cdato u = Cdato::Cdato_entero(m2);
+        ASSERT_EQ(con->modifica_campo(ide, "uni", u, nullptr), 0);
+
+        auto* p = new Panel;
+        Ccontroles_ventana controles(*p);
+        Crutas rutas(&controles, 0);
+        std::string texto = "1 CAMPO(res)\n1 CAMPO(uni,300;4)\n";
+        ASSERT_EQ(expande_formulario(*con, texto, rutas), 0) << ultimo_error;
+        ASSERT_EQ(p->crea_ventana(nullptr, "O", "panelprueba", texto.c_str(), 4), 0)
+            << ultimo_error << "\n" << texto;
+        p->rutas = &rutas;
+        p->clave = ide;
+        for (size_t i = 0; i < rutas.rutas.size(); ++i)
+            EXPECT_EQ(rutas.muestra(static_cast<int>(i), ide), 0) << ultimo_error;
+        EXPECT_STREQ(p->texto_id(20000), "muro de fábrica");
+        EXPECT_STREQ(p->texto_id(300), "m2 \xB7 metro cuadrado");
+        p->muestra();
+        if (QWidget* w = widget_ventana(p->m_hwnd))
+            p->mueve(w->x(), w->y(), 520, 120, true, true);
+        procesa_pendientes();
+        if (const char* c = std::getenv("CUBREL_CAPTURAS"))
+            captura(p->m_hwnd).save(QString::fromStdString(std::string(c) + "/panel.png"));
+        // A typed summary goes through the route into the record.
+        p->pon_texto_id(20000, "muro de ladrillo");
+        Ccambio_control c;
+        c.id = 20000;
+        c.texto = "muro de ladrillo";
+        EXPECT_EQ(rutas.toma(c, ide), 0);
+        EXPECT_STREQ(con->lee_resumen(ide), "muro de ladrillo");
+        delete p;
         (void)doc.cierra();
     }
     std::filesystem::remove_all(dir);
