@@ -347,7 +347,7 @@ int32_t Cruta::clave_inicial(int32_t clave, int modo) const
 
 int Cruta::valor(int32_t clave, Cdato& salida) const
 {
-    salida.limpia();
+    salida.libera();
     if (tipo_valor && !ultimo) {
         // The concept table presents concept values by the code of their type.
         Ctabla* con = inicio ? inicio->base().busca_tabla("con") : nullptr;
@@ -379,7 +379,7 @@ int Cruta::texto_valor(int32_t clave, Cdato& salida) const
         return e;
     if (es_referencia()) {
         const int32_t ide = salida.entero();
-        salida.limpia();
+        salida.libera();
         if (ide == 0)
             return 0;
         Cbasedatos& bd = destino->base();
