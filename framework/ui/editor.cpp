@@ -19,6 +19,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/utf8.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/disposicion.h"
@@ -172,8 +173,14 @@ public:
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
             const auto m = k->modifiers();
-            if (k->key() == Qt::Key_Period && (m & Qt::KeypadModifier) && m_e.m_punto_teclado) {
-                m_e.m_punto_teclado = false;
+            // The keypad's decimal key types the program's decimal separator.
+            if ((k->key() == Qt::Key_Period || k->key() == Qt::Key_Comma) &&
+                (m & Qt::KeypadModifier) && m_e.m_editable_bandera) {
+                const char s[2] = {separador_decimal, 0};
+                if (m_e.m_sci)
+                    m_e.m_sci->insert(a_qstring(s)), m_e.avanza_cursor(1);
+                else if (m_e.m_rico)
+                    m_e.m_rico->insertPlainText(a_qstring(s));
                 return true;
             }
             return m_e.tecla(vk_de(k->key()), m & Qt::ControlModifier, m & Qt::ShiftModifier,
@@ -258,6 +265,25 @@ int Ceditor::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
         m_sci->viewport()->installEventFilter(m_filtro);
     caja->addWidget(interior);
     m_caja->setFocusProxy(interior);
+    // The first change after a commit tells the owner (a command notification, code 1).
+    auto cambiado = [this] {
+        if (m_cambio != 0 || !m_padre || !m_hwnd)
+            return;
+        m_cambio = 1;
+        Cmensaje m(m_hwnd, WM_COMMAND, (1u << 16) | static_cast<std::uint16_t>(m_id), 0, m_id);
+        m_padre->mensaje(m);
+    };
+    if (m_sci)
+        QObject::connect(m_sci, &QsciScintilla::textChanged, m_sci, cambiado);
+    if (m_rico) {
+        QObject::connect(m_rico, &QTextEdit::textChanged, m_rico, cambiado);
+        // The caret's line number in the line-number control.
+        QObject::connect(m_rico, &QTextEdit::cursorPositionChanged, m_rico, [this] {
+            if (m_id_lineas && m_padre)
+                m_padre->pon_texto_id(m_id_lineas,
+                                      entero_texto_miles(m_rico->textCursor().blockNumber() + 1));
+        });
+    }
     if (m_editable == 0)
         pon_editable(0);
     return 0;
@@ -375,6 +401,8 @@ int Ceditor::texto(char* salida, int n)
 int Ceditor::pon_texto(const char* texto)
 {
     const char* t = texto ? texto : "";
+    m_texto = t;
+    m_cambio = -1; // a text set by the program is no change of the person's
     if (m_sci) {
         const bool lectura = m_sci->isReadOnly();
         m_sci->setReadOnly(false);
@@ -389,6 +417,7 @@ int Ceditor::pon_texto(const char* texto)
         (void)rtf_carga(m_rico, l, rtf ? 1 : 0, 0);
         m_rico->document()->setModified(false);
     }
+    m_cambio = 0;
     return 0;
 }
 
@@ -460,6 +489,13 @@ std::intptr_t Ceditor::ofrece(int vk)
     return m_padre->mensaje(m);
 }
 
+void Ceditor::avanza_cursor(int n)
+{
+    int l = 0, c = 0;
+    m_sci->getCursorPosition(&l, &c);
+    m_sci->setCursorPosition(l, c + n);
+}
+
 bool Ceditor::lista_miembros()
 {
     if (!m_sci)
@@ -492,9 +528,7 @@ bool Ceditor::tecla(int vk, bool ctrl, bool mayus, bool alt, const std::string& 
         const bool mostrada = lista_miembros();
         if (caracter == ".") {
             m_sci->insert(".");
-            int l = 0, c = 0;
-            m_sci->getCursorPosition(&l, &c);
-            m_sci->setCursorPosition(l, c + 1);
+            avanza_cursor(1);
             (void)mostrada; // the list stays open after the point
             return true;
         }

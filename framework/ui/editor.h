@@ -75,6 +75,7 @@ public:
 private:
     void menu_contextual(int x, int y);
     void configura_codigo();
+    void avanza_cursor(int n);
     std::intptr_t ofrece(int vk);
 
     QWidget* m_caja = nullptr;
@@ -84,7 +85,6 @@ private:
     std::int32_t m_editable_bandera = 1;
     std::string m_texto;
     std::string m_ultima_lista;
-    bool m_punto_teclado = false;
     class Cfiltro_editor* m_filtro = nullptr;
     friend class Cfiltro_editor;
 };

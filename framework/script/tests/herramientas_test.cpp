@@ -188,9 +188,16 @@ TEST(Depurador, evalua_en_el_motor_del_guion_con_historia_y_escape)
             procesa_pendientes();
             restaurado = v->texto_id(200);
             guarda(w, "depurador_escape.png");
-            // An undefined name: the error dialog, and the result stays.
-            Cpersona_prueba dialogo([&](Hventana) { error_mostrado = true; resultado_modal = 0; });
-            orden("nadie_lo_definio");
+            // An undefined name: the error dialog (answered by the answer point), and the
+            // result stays.
+            {
+                Cguion g;
+                persona().agrega_respuesta(0);
+                orden("nadie_lo_definio");
+                error_mostrado = persona().preguntas_sin_respuesta() == 0 &&
+                                 persona().respuestas_pendientes() == 0 &&
+                                 std::string(ultimo_error).find("nadie_lo_definio") != std::string::npos;
+            }
             resultado = v->texto_id(100);
             pulsa(w, 1006);
         });
@@ -256,10 +263,13 @@ public:
         }
         if (m.mensaje == WM_KEYDOWN)
             ofrecidas.push_back(static_cast<int>(m.wparam));
+        if (m.mensaje == WM_COMMAND && m.wparam == ((1u << 16) | 200u))
+            ++cambios;
         return 1;
     }
     std::string confirmado;
     std::vector<int> ofrecidas;
+    int cambios = 0;
 };
 
 TEST(Editor, colores_miembros_teclas_y_confirmacion)
@@ -287,10 +297,15 @@ TEST(Editor, colores_miembros_teclas_y_confirmacion)
     EXPECT_NE(ed->ultima_lista().find("pagina()"), std::string::npos);
     s->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
 
-    // Escape and F-keys commit, then go to the owner.
+    // Escape and F-keys commit, then go to the owner; the first change is told once.
+    EXPECT_EQ(d->cambios, 1); // the typed point
     QTest::keyClicks(s, "x");
+    EXPECT_EQ(d->cambios, 1);
     QTest::keyClick(s, Qt::Key_Escape);
     EXPECT_EQ(d->confirmado, "imp.x");
+    QTest::keyClick(s, Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_EQ(ed->texto_plano(), std::string("imp.x") + separador_decimal);
+    EXPECT_EQ(d->cambios, 2);
     QTest::keyClick(s, Qt::Key_F5);
     ASSERT_EQ(d->ofrecidas.size(), 2u);
     EXPECT_EQ(d->ofrecidas[1], VK_F1 + 4);
