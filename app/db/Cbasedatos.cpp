@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/db/Cconsulta.h"
+#include "app/db/Cdeshacer.h"
 #include "app/db/Ctabla.h"
 #include "app/db/errbd.h"
 #include "framework/core/Cadena.h"
@@ -183,9 +184,22 @@ int Cbasedatos::chequea_tabla_sql(Cdeftabla&)
     return 0;
 }
 
-void Cbasedatos::registra_cambio(const Ccampo&, int32_t, const Cdato&) {}
+bool Cbasedatos::historial_activo() const
+{
+    return historia && historia->activo() != 0;
+}
 
-void Cbasedatos::olvida_cambios(const Ctabla&, int32_t) {}
+void Cbasedatos::registra_cambio(const Ccampo& campo, int32_t clave, const Cdato& anterior)
+{
+    if (historia)
+        historia->anota(campo, clave, anterior);
+}
+
+void Cbasedatos::olvida_cambios(const Ctabla& tabla, int32_t ide)
+{
+    if (historia)
+        historia->olvida(tabla, ide);
+}
 
 bool Cbasedatos::mismo_archivo(const Cbasedatos& otra) const
 {

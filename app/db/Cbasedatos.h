@@ -12,6 +12,7 @@
 #include "app/db/Cbd.h"
 
 class Cdeftabla;
+class Cdeshacer;
 class Ctabla;
 struct Ccampo;
 
@@ -69,13 +70,18 @@ public:
     [[nodiscard]] virtual int chequea_tabla_sql(Cdeftabla& definicion);
     /// The upgrade flag of the document (set while it converts its schema).
     virtual bool actualizando() const { return false; }
-    /// Undo history: whether it records, one change, and forgetting a deleted record.
-    virtual bool historial_activo() const { return false; }
+    /// Undo history: whether it records, one change, and forgetting a deleted record. Here
+    /// they go to the history of the document window the database is shown in, if any.
+    virtual bool historial_activo() const;
     virtual void registra_cambio(const Ccampo& campo, int32_t clave, const Cdato& anterior);
     virtual void olvida_cambios(const Ctabla& tabla, int32_t ide);
 
     /// Whether both are the same file (names equal ignoring case), or the same object.
     bool mismo_archivo(const Cbasedatos& otra) const;
+
+    /// The undo history of the document window showing this database (borrowed; set by
+    /// Cdeshacer::vincula), or null.
+    Cdeshacer* historia = nullptr;
 
 private:
     std::vector<Ctabla*> m_tablas;

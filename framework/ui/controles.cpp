@@ -2,6 +2,7 @@
 #include "framework/ui/venVCAM.h"
 
 #include "framework/ui/Cedita.h"
+#include "framework/ui/editor.h"
 #include "framework/ui/listado.h"
 #include "framework/ui/proceso.h"
 #include "framework/ui/venB.h"
@@ -22,6 +23,7 @@ int registra_controles()
     r |= registra_venG();
     r |= registra_venP();
     r |= registra_Cedita();
+    r |= registra_Ceditor();
     r |= registra_Cnativo();
     r |= registra_venVCAM();
     r |= registra_venVFOR();

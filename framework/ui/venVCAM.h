@@ -323,8 +323,9 @@ private:
 Ccontrol* crea_venVCAM(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo);
 int registra_venVCAM();
 
-/// The sum dialog: one row per total; the program-wide dialog result.
-struct Ctotal {
+/// The sum dialog: one row per summed column; the program-wide dialog result. (The budget
+/// has its own `Ctotal`, a total of the project.)
+struct Ctotal_columna {
     std::int32_t columna = 0;
     char titulo[256] = {};
     double total = 0;
@@ -338,7 +339,7 @@ struct Ctotal {
 };
 /// Computes the totals of a grid's summable columns (what the sum dialog shows); false
 /// when interrupted.
-bool calcula_totales(venVCAM& rejilla, int pulsada, std::vector<Ctotal>& totales,
+bool calcula_totales(venVCAM& rejilla, int pulsada, std::vector<Ctotal_columna>& totales,
                      std::int32_t& seleccionadas);
-int dialogo_acumulados(Hventana dueno, const std::vector<Ctotal>& totales,
+int dialogo_acumulados(Hventana dueno, const std::vector<Ctotal_columna>& totales,
                        std::int32_t seleccionadas);

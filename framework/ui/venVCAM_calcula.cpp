@@ -189,7 +189,7 @@ int venVCAM::calculadora(int columna)
     return 0;
 }
 
-bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
+bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal_columna>& totales,
                      std::int32_t& seleccionadas)
 {
     totales.clear();
@@ -215,7 +215,7 @@ bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
                 excluida = true;
         if (excluida)
             continue;
-        Ctotal c;
+        Ctotal_columna c;
         c.columna = static_cast<std::int32_t>(j) + 1;
         copia_texto(c.titulo, t, 255, true);
         c.pulsada = static_cast<int>(j) == pulsada ? 1 : 0;
@@ -229,7 +229,7 @@ bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
                 return false;
         }
         const bool en_sel = std::binary_search(sel.begin(), sel.end(), f);
-        for (Ctotal& c : totales) {
+        for (Ctotal_columna& c : totales) {
             if (g.pide_celda(f, g.m_id + c.columna, true) != 0)
                 continue;
             const Ccelda& celda = g.celda();
@@ -256,7 +256,7 @@ bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
         }
     }
     for (std::size_t k = totales.size(); k-- > 0;) {
-        const Ctotal& c = totales[k];
+        const Ctotal_columna& c = totales[k];
         if (c.pulsada)
             continue;
         if (c.fechas || (!c.numeros && std::fabs(c.total) < 0.00001 &&
@@ -268,7 +268,7 @@ bool calcula_totales(venVCAM& g, int pulsada, std::vector<Ctotal>& totales,
 
 int venVCAM::totales(int columna)
 {
-    std::vector<Ctotal> t;
+    std::vector<Ctotal_columna> t;
     std::int32_t n = 0;
     if (!calcula_totales(*this, columna, t, n))
         return 0;
@@ -321,7 +321,7 @@ public:
             auto* c = reinterpret_cast<Ccelda*>(m.lparam);
             if (!c || c->fila < 0 || c->fila >= static_cast<std::int32_t>(m_totales->size()))
                 return 1;
-            const Ctotal& t = (*m_totales)[static_cast<std::size_t>(c->fila)];
+            const Ctotal_columna& t = (*m_totales)[static_cast<std::size_t>(c->fila)];
             if (c->clave == 501) {
                 c->valor.pon_texto(t.titulo);
                 c->alineacion = 0;
@@ -357,12 +357,12 @@ public:
         }
         return 1;
     }
-    const std::vector<Ctotal>* m_totales = nullptr;
+    const std::vector<Ctotal_columna>* m_totales = nullptr;
 };
 
 } // namespace
 
-int dialogo_acumulados(Hventana dueno, const std::vector<Ctotal>& totales,
+int dialogo_acumulados(Hventana dueno, const std::vector<Ctotal_columna>& totales,
                        std::int32_t seleccionadas)
 {
     std::string lineas;

@@ -12,22 +12,12 @@
 #include "framework/core/utf8.h"
 #include "framework/ui/aspecto.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/editor.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/richedit.h"
 
 namespace
 {
-
-constexpr int SANGRIA = 360; // twips of one indentation step
-
-std::intptr_t venR_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std::intptr_t l)
-{
-    auto* r = dynamic_cast<venR*>(control_de(h));
-    if (!r || !r->m_padre || r->m_hwnd != h)
-        return procedimiento_defecto(h, m, w, l);
-    Cmensaje c(h, m, w, l, r->m_id);
-    return r->procesa_ventana(c);
-}
 
 std::intptr_t venVRTF_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std::intptr_t l)
 {
@@ -38,189 +28,7 @@ std::intptr_t venVRTF_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std
     return r->procesa_ventana(c);
 }
 
-// Hands the editor's key presses to the control, which offers them to its owner first.
-class Cfiltro_editor : public QObject
-{
-public:
-    Cfiltro_editor(venR* r, QObject* padre) : QObject(padre), m_r(r) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonDblClick)
-            return false;
-        std::uint32_t m = WM_LBUTTONDBLCLK;
-        std::uintptr_t w = 0;
-        if (e->type() == QEvent::KeyPress) {
-            m = WM_KEYDOWN;
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            w = k >= Qt::Key_A && k <= Qt::Key_Z ? static_cast<std::uintptr_t>(k)
-                : k == Qt::Key_Return            ? VK_RETURN
-                : k == Qt::Key_Escape            ? VK_ESCAPE
-                : k >= Qt::Key_F1 && k <= Qt::Key_F12
-                    ? static_cast<std::uintptr_t>(VK_F1 + (k - Qt::Key_F1))
-                    : 0;
-            if (!w)
-                return false;
-        }
-        Cmensaje c(m_r->m_hwnd, m, w, 0, m_r->m_id);
-        return m_r->envia(c) == 0;
-    }
-
-private:
-    venR* m_r;
-};
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// venR
-
-venR::venR() : Ccontrol('R', 'M') {}
-
-venR::~venR()
-{
-    if (m_hwnd)
-        pon_datos_ventana(m_hwnd, nullptr);
-}
-
-int venR::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
-{
-    (void)titulo;
-    m_padre = padre;
-    m_id = id;
-    const char* l = letras ? letras : "";
-    if (*l == 'M' || *l == 'S')
-        m_tipo = *l++;
-    m_letra_fuente = lee_opcion(l, 'l', 1, 2, 0, 5);
-    m_hwnd = crea_ventana_ex(0, "venR", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                             padre ? padre->m_hwnd : nullptr, id, this);
-    if (!m_hwnd)
-        return 1;
-    pon_datos_ventana(m_hwnd, this);
-    rtf_crea_ventana(m_hwnd, &m_editor);
-    if (!m_editor)
-        return 1;
-    rtf_prepara(m_editor, 1);
-    m_editor->setFont(letra_marco(m_letra_fuente).fuente);
-    m_editor->installEventFilter(new Cfiltro_editor(this, m_editor));
-    m_editor->show();
-    return 0;
-}
-
-void* venR::interfaz(const char* clave)
-{
-    if (clave && clave[0] == 'R')
-        return static_cast<Cinterfaz_editor*>(this);
-    return nullptr;
-}
-
-void venR::habilita(int si)
-{
-    if (m_hwnd)
-        habilita_ventana(m_hwnd, si != 0);
-    if (m_editor)
-        m_editor->setReadOnly(!si);
-}
-
-void venR::mide()
-{
-    const Cletra_marco& f = letra_marco(m_letra_fuente);
-    if (m_ancho_contenido == SIN_MEDIDA)
-        m_ancho_contenido = -(20 * f.ancho_medio);
-    if (m_alto_contenido == SIN_MEDIDA)
-        m_alto_contenido = -(5 * f.interlinea);
-    m_foco = 2;
-}
-
-int venR::orden(int id, std::intptr_t valor)
-{
-    QTextEdit* e = m_editor;
-    switch (id) {
-    case 8800:
-        rtf_prepara(e, 1);
-        return 0;
-    case 8002:
-        return rtf_efectos(e, 1);
-    case 8003:
-        return rtf_efectos(e, 2);
-    case 8004:
-        return rtf_efectos(e, 4);
-    case 8005:
-        return rtf_indice(e, 0, 0);
-    case 8006:
-        return rtf_indice(e, 1, 0);
-    case 8007:
-        return rtf_dialogo_letra(e);
-    case 8010:
-    case 8011:
-    case 8012:
-        return rtf_alinea(e, id - 8010);
-    case 8013:
-        return rtf_vinetas(e, SANGRIA);
-    case 8014:
-    case 8015:
-        return rtf_sangria_relativa(e, id == 8014, SANGRIA);
-    case 8016:
-    case 8017:
-        return rtf_sangria(e, id == 8016, SANGRIA);
-    default:
-        break;
-    }
-    (void)valor;
-    return 1;
-}
-
-int venR::texto(char* salida, int n)
-{
-    if (!salida || n <= 0)
-        return 0;
-    const std::string t = m_editor ? de_utf8(m_editor->toPlainText().toStdString()) : std::string();
-    const int l = std::min<int>(static_cast<int>(t.size()), n - 1);
-    std::memcpy(salida, t.data(), static_cast<std::size_t>(l));
-    salida[l] = 0;
-    return l;
-}
-
-int venR::solo_lectura(int si)
-{
-    if (m_editor)
-        m_editor->setReadOnly(si != 0);
-    return 0;
-}
-
-int venR::pon_texto(const char* texto)
-{
-    if (m_editor)
-        m_editor->setPlainText(QString::fromStdString(a_utf8(texto ? texto : "")));
-    return 0;
-}
-
-std::intptr_t venR::procesa_ventana(Cmensaje& m)
-{
-    switch (m.mensaje) {
-    case WM_SIZE:
-        if (m_editor)
-            m_editor->setGeometry(0, 0, palabra_baja(static_cast<std::uintptr_t>(m.lparam)),
-                                  palabra_alta(static_cast<std::uintptr_t>(m.lparam)));
-        return 0;
-    case WM_SETFOCUS:
-        if (m_editor)
-            m_editor->setFocus();
-        return 0;
-    case WM_SETTEXT:
-        pon_texto(reinterpret_cast<const char*>(m.lparam));
-        return 1;
-    case WM_COMMAND:
-        return orden(palabra_baja(m.wparam), m.lparam);
-    default:
-        break;
-    }
-    return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);
-}
-
-Ccontrol* nuevo_venR(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo)
-{
-    return nuevo_control<venR>(padre, id, letras, titulo);
-}
 
 // ---------------------------------------------------------------------------------------
 // venVRTF
@@ -286,11 +94,11 @@ int venVRTF::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
     }
     texto += "1  2:RMtl5*\n";
     contenido->aplica_config(texto.c_str(), 4);
-    m_editor = dynamic_cast<venR*>(contenido->busca_id(2));
+    m_editor = dynamic_cast<Ceditor*>(contenido->busca_id(2));
     if (!m_editor || !m_editor->interfaz("R"))
         return 1;
     m_editor->pon_texto("");
-    m_editor->orden(8800, 0);
+    m_editor->orden(8800);
     return 0;
 }
 
@@ -346,8 +154,7 @@ std::intptr_t venVRTF::mensaje(Cmensaje& m)
         if (m.mensaje == WM_KEYDOWN)
             return m_padre ? m_padre->mensaje(m) : 1;
         if (m.mensaje == WM_ORDEN && m_editor) {
-            envia_mensaje(m_editor->m_hwnd, WM_COMMAND, static_cast<std::uintptr_t>(m.id),
-                          m.lparam);
+            m_editor->orden(static_cast<int>(m.id));
             return 0;
         }
         return 1;
@@ -394,9 +201,6 @@ Ccontrol* nuevo_venVRTF(Ccontenedor* padre, std::int32_t id, const char* letras,
 
 int registra_venVRTF()
 {
-    registra_creador("R", nuevo_venR);
     registra_creador("VRTF", nuevo_venVRTF);
-    int r = registra_clase("venR", venR_wndproc, CS_DBLCLKS);
-    r |= registra_clase("venVRTF", venVRTF_wndproc, 0);
-    return r;
+    return registra_clase("venVRTF", venVRTF_wndproc, 0);
 }

@@ -415,7 +415,7 @@ TEST(venVCAM, TotalsTakeDecimalsFromTheTextsAndDropEmptyColumns)
     ASSERT_NE(v, nullptr);
     Cborra b{v};
     venVCAM* g = v->rejilla();
-    std::vector<Ctotal> t;
+    std::vector<Ctotal_columna> t;
     std::int32_t sel = -1;
     ASSERT_TRUE(calcula_totales(*g, -1, t, sel));
     ASSERT_EQ(t.size(), 1u); // Código is skipped by caption, Estado is all zero

@@ -8,6 +8,7 @@
 
 #include "apoyo.h"
 #include "dueno_controles.h"
+#include "framework/ui/editor.h"
 #include "framework/ui/venB.h"
 
 TEST(venVRTF, ToolbarButtonsFormatTheEditorAndDisablingHidesThem)
@@ -25,7 +26,8 @@ TEST(venVRTF, ToolbarButtonsFormatTheEditorAndDisablingHidesThem)
     char texto[64] = {};
     EXPECT_EQ(v->editor_texto(30, texto, sizeof texto), 10);
     EXPECT_STREQ(texto, "Hola mundo");
-    QTextEdit* e = r->m_editor->m_editor;
+    QTextEdit* e = r->m_editor->rico();
+    ASSERT_NE(e, nullptr);
     e->selectAll();
     auto* negrita = dynamic_cast<venB*>(r->busca_id(8002));
     ASSERT_NE(negrita, nullptr);
