@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/graphics/mapa.h"
@@ -259,4 +260,44 @@ int graba_png_dxf(Cdxf& d, int ancho, const char* archivo)
     if (!img || !img->save(QString::fromUtf8(archivo ? archivo : ""), "PNG"))
         return error_mensaje("%s (%s)", LEN("No se pudo grabar la imagen"), archivo ? archivo : "");
     return 0;
+}
+
+int bytes_emf_dxf(Cdxf& d, Clis& bytes, int b, bool fondo)
+{
+    if (b < 0 || b >= static_cast<int>(d.blol.size()))
+        b = 0;
+    double v[4] = {d.xmin, d.ymin, d.xmax, d.ymax};
+    if (b != 0 && d.extension_de(b, v) != 0)
+        v[0] = v[1] = v[2] = v[3] = 0;
+    // The picture is 10,000 units across its longer side.
+    const double w = v[2] - v[0], h = v[3] - v[1];
+    int ancho = 10000, alto = 10000;
+    if (w > 0 && h > 0) {
+        if (w >= h)
+            alto = std::max(1, dispositivo(10000 * h / w));
+        else
+            ancho = std::max(1, dispositivo(10000 * w / h));
+    }
+    Cdibdc dc;
+    if (dc.metarchivo(nullptr, nullptr))
+        return -1;
+    if (fondo) {
+        dc.pen.alta_stock(NULL_PEN);
+        dc.bru.alta(d.mfon == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        dc.rectangulo(0, 0, ancho, alto, false);
+    }
+    dibuja_dxf(d, dc, v, Crec(0, 0, ancho, alto), b);
+    if (dc.cierra())
+        return -1;
+    return dc.emf.bytes(bytes);
+}
+
+int dxf_a_emf(const Clis& texto, Clis& bytes, int b, bool fondo)
+{
+    Cdxf d;
+    std::string t(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero()));
+    if (int e = d.lee_texto(t))
+        return e;
+    d.oculta_congeladas = 1;
+    return bytes_emf_dxf(d, bytes, b, fondo);
 }

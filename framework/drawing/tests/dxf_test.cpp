@@ -134,6 +134,11 @@ TEST(DxfLector, PolilineasConCombadoYAnchos)
     double ar = 0;
     ASSERT_EQ(d.area(0, 2, ar), 0);
     EXPECT_NEAR(ar, 50, 1e-9);
+    int b = -1, e = -1;
+    EXPECT_EQ(d.entidad_cercana(0, 49, 11, b, e), 1);
+    EXPECT_EQ(e, 2);
+    double x = 0;
+    EXPECT_EQ(d.sin_espesor(0, 0, x), 1);
 
     Cdibujo dib;
     std::vector<std::string> registro;
@@ -292,6 +297,17 @@ TEST(DxfGeometria, CombadosYRectangulos)
     EXPECT_EQ(p.ver.size(), 4u);
     EXPECT_TRUE(p.flags & 1);
     EXPECT_DOUBLE_EQ(p.ver[3].x, p.ver[0].x);
+    // A circle of radius 1: its perimeter and area; a ray is not measured.
+    d.blol[0].entl.assign(2, Cdxfent());
+    d.blol[0].entl[0].tip = DXF_CIRCLE;
+    d.blol[0].entl[0].r = 1;
+    d.blol[0].entl[1].tip = DXF_XLINE;
+    double v = 0;
+    EXPECT_EQ(d.longitud(0, 0, v), 0);
+    EXPECT_NEAR(v, 2 * M_PI, 1e-12);
+    EXPECT_EQ(d.area(0, 0, v), 0);
+    EXPECT_NEAR(v, M_PI, 1e-12);
+    EXPECT_EQ(d.longitud(0, 1, v), -1);
 }
 
 TEST(DxfEscritor, EstructuraYNumeros)

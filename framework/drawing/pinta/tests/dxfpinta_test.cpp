@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/lis.h"
 #include "framework/drawing/tests/datos_prueba.h"
+#include "framework/graphics/emf.h"
+#include "framework/sys/Archivo.h"
 #include "framework/graphics/mapa.h"
 
 namespace
@@ -37,4 +40,15 @@ TEST(DxfPinta, ColoresPorBloqueYRellenos)
     EXPECT_GT(cuenta_color("dxf/bloques.dxf", qRgb(255, 0, 0)), 100);
     // The solid hatch on the blue layer is filled.
     EXPECT_GT(cuenta_color("dxf/varios.dxf", qRgb(0, 0, 255)), 200);
+}
+
+TEST(DxfPinta, MetarchivoDeUnDxf)
+{
+    Clis texto(1), bytes(1);
+    ASSERT_EQ(arclee(dato_prueba("dxf/bloques.dxf").c_str(), texto), 0);
+    ASSERT_EQ(dxf_a_emf(texto, bytes, -1, true), 0);
+    ASSERT_GT(bytes.numero(), 100);
+    Cemf e;
+    EXPECT_EQ(e.lee_emf(bytes), 0);
+    EXPECT_NE(e.metarchivo(), HENHMETAFILE());
 }
