@@ -92,6 +92,10 @@ struct Copciones_importa {
     bool vacias = false;               ///< remove empty layers
     bool sin_uso = false;              ///< remove unused blocks
     std::string prefijo;               ///< prefix layer codes (empty: none)
+    // DXF only.
+    bool sin_ocultas = false;    ///< skip layers hidden in the viewer
+    bool sin_congeladas = false; ///< skip frozen layers
+    double escala = 1.0;         ///< DXF units to metres
 };
 
 /// Width of a text in drawing units for a layer style and a text height; the rendering

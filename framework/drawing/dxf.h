@@ -205,3 +205,9 @@ int graba_dxf_dibujo(Cdibujo& dib, const char* ruta);
 /// The DXF text of the drawing.
 int texto_dxf_dibujo(Cdibujo& dib, std::string& sal);
 std::string numero_dxf(double v);
+/// Converts the DXF file `ruta` into the native drawing file named like it with the extension
+/// "vek", asking before replacing one. 0, 1 when the person kept the old file, or the error.
+int dxf2vek(const char* ruta, const Copciones_importa* op);
+/// Writes the native drawing file named like `ruta` with the extension "vek" as the DXF file
+/// named like it with the extension "dxf". 0 or the first error.
+int vek2dxf(const char* ruta);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <filesystem>
+
 #include "framework/core/colacion.h"
+#include "framework/core/utf8.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
@@ -79,6 +82,7 @@ private:
     Cmatriz m;
     std::vector<int> pila;
     int bloque_punto = 0;
+    double escala = 1.0;
 
     Cpunto convierte_punto(double x, double y) const;
     Cgeo& geometria(int capa, char tip, int bloi);
@@ -98,7 +102,7 @@ private:
 
 Cpunto Cdxf2vek::convierte_punto(double x, double y) const
 {
-    const double s = 1.0;
+    const double s = escala;
     if (bloque_destino == 0) {
         double rx, ry;
         m.aplica(x, y, rx, ry);
@@ -313,7 +317,10 @@ int Cdxf2vek::convierte_bloque(int b)
         const int color = e.color == 0 ? d.blol[b].color : e.color;
         const int capa = e.capa >= 2 ? e.capa : (d.blol[b].capa >= 2 ? d.blol[b].capa : 1);
         if (bloque_destino == 0 && op) {
-            const std::string& nc = d.capl[capa - 1].nombre;
+            const Cdxfcap& cp = d.capl[capa - 1];
+            if ((op->sin_ocultas && cp.oculta) || (op->sin_congeladas && (cp.flags & 1)))
+                continue;
+            const std::string& nc = cp.nombre;
             auto en = [&](const std::vector<std::string>& l) {
                 return std::any_of(l.begin(), l.end(), [&](const std::string& x) {
                     return compara_texto(x.c_str(), nc.c_str(), 1) == 0;
@@ -463,9 +470,11 @@ int Cdxf2vek::convierte()
         tam_punto = d.varl[i - 1].x;
     if (tam_punto < TOLERANCIA)
         tam_punto = std::round((d.xmax - d.xmin) / 100 * 100) / 100;
+    if (op && op->escala > 0 && std::isfinite(op->escala))
+        escala = op->escala;
     dib.libera();
-    dib.refx = redondea(d.xmin / 1000);
-    dib.refy = redondea(d.ymin / 1000);
+    dib.refx = redondea(escala * d.xmin / 1000);
+    dib.refy = redondea(escala * d.ymin / 1000);
     const size_t nc = d.capl.size();
     cuenta.assign(nc, {});
     cara.assign(nc, {});
@@ -502,7 +511,8 @@ int Cdxf2vek::convierte()
     explotado.assign(d.blol.size(), 0);
     for (size_t i = 1; i < d.blol.size(); ++i) {
         const auto& c = cajas[i];
-        if (c[0] < -1000 || c[1] < -1000 || c[2] > 1000 || c[3] > 1000)
+        if (escala * c[0] < -1000 || escala * c[1] < -1000 || escala * c[2] > 1000 ||
+            escala * c[3] > 1000)
             explotado[i] = 1;
     }
     for (size_t i = 1; i < d.blol.size(); ++i) {
@@ -856,4 +866,52 @@ int graba_dxf_dibujo(Cdibujo& dib, const char* ruta)
     if (arcgraba_bytes(ruta, s.data(), static_cast<int64_t>(s.size())))
         return -1;
     return r;
+}
+
+namespace
+{
+
+std::string con_extension(const char* ruta, const char* ext)
+{
+    std::string n = ruta ? ruta : "";
+    size_t barra = n.find_last_of("/\\"), punto = n.rfind('.');
+    if (punto != std::string::npos && (barra == std::string::npos || punto > barra))
+        n.resize(punto);
+    return n + "." + ext;
+}
+
+std::string nombre_archivo(const char* ruta)
+{
+    std::string n = ruta ? ruta : "";
+    size_t barra = n.find_last_of("/\\");
+    return barra == std::string::npos ? n : n.substr(barra + 1);
+}
+
+} // namespace
+
+int dxf2vek(const char* ruta, const Copciones_importa* op)
+{
+    const std::string destino = con_extension(ruta, "vek");
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(a_utf8(destino)), ec)) {
+        const std::string texto = formatea("%s\n(%s)", LEN("Existe el archivo, quiere reescribirlo"),
+                                           destino.c_str());
+        if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Existe archivo"), texto.c_str()) != 0)
+            return 1;
+    }
+    Cproceso_persona proceso(formatea("%s: %s", LEN("Leyendo"), nombre_archivo(ruta).c_str()));
+    Cdibujo dib;
+    if (int e = importa_dxf(dib, ruta, nullptr, op))
+        return e;
+    return dib.graba(destino.c_str());
+}
+
+int vek2dxf(const char* ruta)
+{
+    Cproceso_persona proceso(formatea("%s: %s", LEN("Grabando"), nombre_archivo(ruta).c_str()));
+    const std::string origen = con_extension(ruta, "vek");
+    Cdibujo dib;
+    if (int e = dib.importa(origen.c_str(), nullptr, nullptr))
+        return e;
+    return graba_dxf_dibujo(dib, con_extension(ruta, "dxf").c_str());
 }

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/dxf.h"
 #include "framework/drawing/tests/datos_prueba.h"
@@ -329,4 +333,34 @@ TEST(DxfEscritor, EstructuraYNumeros)
     for (const Cdxfent& e : d.blol[0].entl)
         polilineas += e.tip == DXF_POLYLINE;
     EXPECT_EQ(polilineas, 3);
+}
+
+TEST(DxfEscritor, ConversionesDeArchivoYEscala)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dxf_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fixture("polilinea.dxf"), dir / "plano.dxf");
+    const std::string dxf = (dir / "plano.dxf").string();
+    ASSERT_EQ(dxf2vek(dxf.c_str(), nullptr), 0);
+    ASSERT_TRUE(fs::exists(dir / "plano.vek"));
+    // The native file exists now: keeping it (second button) converts nothing.
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(1);
+    EXPECT_EQ(dxf2vek(dxf.c_str(), nullptr), 1);
+    persona().vacia_respuestas();
+    fs::remove(dir / "plano.dxf");
+    ASSERT_EQ(vek2dxf((dir / "plano.vek").string().c_str()), 0);
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(dxf.c_str()), 0);
+    EXPECT_EQ(d.blol[0].entl.size(), 3u);
+    // A scale of one thousandth: the 30-unit drawing becomes 30 mm.
+    Copciones_importa op;
+    op.escala = 0.001;
+    Cdibujo dib;
+    ASSERT_EQ(importa_dxf(dib, dxf.c_str(), nullptr, &op, nullptr), 0);
+    const Cgeo* g = busca_geo(capa(dib, "MUROS").geol, 'L');
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(tiene_punto(*g, {30, 0}));
+    fs::remove_all(dir);
 }
