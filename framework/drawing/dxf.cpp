@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -1297,15 +1299,18 @@ void caras_polilineas(const Cdxfent& p, std::vector<Cdxfent>& salida)
     }
     if (aristas.empty())
         return;
-    std::vector<size_t> inicios;
+    // Edges by their first vertex, and the vertices that end some edge: large meshes chain
+    // in linear time.
+    std::unordered_map<int, std::vector<size_t>> por_inicio;
+    std::unordered_set<int> finales;
     for (size_t a = 0; a < aristas.size(); ++a) {
-        bool termina = false;
-        for (const auto& b : aristas)
-            if (b.second == aristas[a].first)
-                termina = true;
-        if (!termina)
-            inicios.push_back(a);
+        por_inicio[aristas[a].first].push_back(a);
+        finales.insert(aristas[a].second);
     }
+    std::vector<size_t> inicios;
+    for (size_t a = 0; a < aristas.size(); ++a)
+        if (!finales.count(aristas[a].first))
+            inicios.push_back(a);
     const bool sin_inicio = inicios.empty();
     if (sin_inicio)
         inicios.push_back(0);
@@ -1317,8 +1322,14 @@ void caras_polilineas(const Cdxfent& p, std::vector<Cdxfent>& salida)
         std::vector<int> cadena = {aristas[s].first, aristas[s].second};
         for (bool sigue = true; sigue;) {
             sigue = false;
-            for (size_t a = 0; a < aristas.size(); ++a)
-                if (!usada[a] && aristas[a].first == cadena.back()) {
+            auto it = por_inicio.find(cadena.back());
+            if (it == por_inicio.end())
+                break;
+            std::vector<size_t>& l = it->second;
+            while (!l.empty() && usada[l.front()])
+                l.erase(l.begin());
+            for (size_t a : l)
+                if (!usada[a]) {
                     usada[a] = true;
                     cadena.push_back(aristas[a].second);
                     sigue = true;
@@ -1788,7 +1799,10 @@ bool polilinea_de_spline(const Cdxfent& s0, Cdxfent& p)
         for (int j = 1; j < h - 1; ++j) {
             const double u = u0 + (j - 1) * paso;
             Cdxfver w;
-            for (int i = 0; i < n; ++i) {
+            // Only the k functions whose support holds u can be nonzero.
+            const int tramo = static_cast<int>(
+                std::upper_bound(s.nudos.begin(), s.nudos.end(), u) - s.nudos.begin()) - 1;
+            for (int i = std::max(0, tramo - k + 1); i < n && i <= tramo; ++i) {
                 const double b = base_bspline(i, k, s.nudos, u);
                 w.x += s.ver[i].x * b;
                 w.y += s.ver[i].y * b;

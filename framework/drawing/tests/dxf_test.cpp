@@ -301,6 +301,22 @@ TEST(DxfGeometria, CombadosYRectangulos)
     EXPECT_EQ(p.ver.size(), 4u);
     EXPECT_TRUE(p.flags & 1);
     EXPECT_DOUBLE_EQ(p.ver[3].x, p.ver[0].x);
+    // Ten control points on a clamped cubic: first point, three samples, last point; the
+    // first sample is the first control point.
+    Cdxfent sp;
+    sp.tip = DXF_SPLINE;
+    sp.nudos = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
+    for (int i = 0; i < 10; ++i) {
+        Cdxfver v;
+        v.x = i + 1;
+        v.y = i % 2;
+        sp.ver.push_back(v);
+    }
+    Cdxfent sl;
+    ASSERT_TRUE(polilinea_de_spline(sp, sl));
+    ASSERT_EQ(sl.ver.size(), 5u);
+    EXPECT_DOUBLE_EQ(sl.ver[1].x, 1);
+    EXPECT_DOUBLE_EQ(sl.ver[4].x, 10);
     // A circle of radius 1: its perimeter and area; a ray is not measured.
     d.blol[0].entl.assign(2, Cdxfent());
     d.blol[0].entl[0].tip = DXF_CIRCLE;
