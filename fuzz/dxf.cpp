@@ -1,11 +1,12 @@
 // DXF files into drawings. Broken properties: a geometry whose counts do not match its
 // points after the conversion, and a drawing written as DXF that cannot be read again.
+#include "framework/drawing/dxf.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "framework/drawing/dibujo.h"
-#include "framework/drawing/dxf.h"
 #include "fuzz/apoyo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)

@@ -88,8 +88,8 @@ void Cdxfent::copia_comunes(const Cdxfent& o)
 const char* nombre_entidad_dxf(int tipo, int corto)
 {
     static const char* const largos[] = {
-        "POINT", "LINE",   "XLINE",    "MLINE",  "RAY",    "CIRCLE", "ELLIPSE", "ARC",
-        "TRACE", "SOLID",  "TEXT",     "MTEXT",  "SHAPE",  "INSERT", "ATTDEF",  "ATTRIB",
+        "POINT",    "LINE",   "XLINE",  "MLINE",  "RAY",    "CIRCLE",  "ELLIPSE",  "ARC",
+        "TRACE",    "SOLID",  "TEXT",   "MTEXT",  "SHAPE",  "INSERT",  "ATTDEF",   "ATTRIB",
         "POLYLINE", "VERTEX", "SPLINE", "3DLINE", "3DFACE", "3DSOLID", "DIMENSION"};
     static const char* const cortos[] = {"poi", "lin", "xli", "mli", "ray", "cir", "ell", "arc",
                                          "tra", "sol", "tex", "mte", "sha", "ins", "atd", "atr",
@@ -101,17 +101,17 @@ const char* nombre_entidad_dxf(int tipo, int corto)
 
 const char* nombre_color(int i)
 {
-    static const char* const n[] = {"blanco", "rojo", "amarillo", "verde", "cián", "azul",
-                                    "magenta", "negro", "gris", "rojo oscuro", "marrón oscuro",
-                                    "verde oscuro", "cian oscuro", "azul oscuro",
-                                    "magenta oscuro", "gris oscuro"};
+    static const char* const n[] = {"blanco",      "rojo",        "amarillo",       "verde",
+                                    "cián",        "azul",        "magenta",        "negro",
+                                    "gris",        "rojo oscuro", "marrón oscuro",  "verde oscuro",
+                                    "cian oscuro", "azul oscuro", "magenta oscuro", "gris oscuro"};
     return i >= 0 && i <= 15 ? n[i] : nullptr;
 }
 
 COLORREF_DXF rgb_aci(int i)
 {
-    static const int base[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0}, {0, 255, 0},
-                                    {0, 255, 255}, {0, 0, 255},   {255, 0, 255}, {255, 255, 255},
+    static const int base[10][3] = {{0, 0, 0},       {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
+                                    {0, 255, 255},   {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
                                     {128, 128, 128}, {192, 192, 192}};
     if (i < 0 || i > 255)
         return 0;
@@ -122,11 +122,16 @@ COLORREF_DXF rgb_aci(int i)
         return rgb(g[i - 250], g[i - 250], g[i - 250]);
     }
     switch (i) {
-    case 58: return rgb(66, 66, 0);
-    case 59: return rgb(66, 66, 38);
-    case 125: return rgb(76, 153, 132);
-    case 203: return rgb(178, 120, 204);
-    default: break;
+    case 58:
+        return rgb(66, 66, 0);
+    case 59:
+        return rgb(66, 66, 38);
+    case 125:
+        return rgb(76, 153, 132);
+    case 203:
+        return rgb(178, 120, 204);
+    default:
+        break;
     }
     const int h = (i - 10) / 10, j = (i - 10) % 10;
     static const int valores[] = {255, 204, 153, 127, 76};
@@ -328,8 +333,8 @@ COLORREF_DXF Cdxf::color_entidad(int b, const Cdxfent& e, int ci, bool& trazos) 
         else
             t = cins && cins->tlin != 256 ? cins->tlin : tc;
     }
-    trazos = t != 0 && t != 256 && t >= 1 && t <= static_cast<int>(tipl.size()) &&
-             tipl[t - 1].n != 0;
+    trazos =
+        t != 0 && t != 256 && t >= 1 && t <= static_cast<int>(tipl.size()) && tipl[t - 1].n != 0;
     int color = ce ? ce->color : 7;
     const Cdxfblo* bl = b >= 0 && b < static_cast<int>(blol.size()) ? &blol[b] : nullptr;
     if (!bl || bl->capa == 0) {
@@ -538,8 +543,8 @@ private:
     bool ignora = false, vertices = false, dos = false;
     Cdxfvar* var = nullptr;
     // Hatch state.
-    int camino = 0;   // 0 none, 1 edge path, 2 polyline path
-    int arista = -1;  // current edge type
+    int camino = 0;  // 0 none, 1 edge path, 2 polyline path
+    int arista = -1; // current edge type
     bool fin_hatch = false;
 
     void cero(const std::string& v);
@@ -595,7 +600,8 @@ int Clector::lee()
             }
         }
         switch (sec) {
-        case Seccion::ninguna: break;
+        case Seccion::ninguna:
+            break;
         case Seccion::nombre:
             if (c == 2) {
                 if (v == "HEADER")
@@ -620,8 +626,12 @@ int Clector::lee()
                 }
             }
             break;
-        case Seccion::cabecera: cabecera(c, v); break;
-        case Seccion::tablas: tablas(c, v); break;
+        case Seccion::cabecera:
+            cabecera(c, v);
+            break;
+        case Seccion::tablas:
+            tablas(c, v);
+            break;
         case Seccion::bloques:
         case Seccion::entidades:
             if (c == 0)
@@ -706,31 +716,51 @@ void Clector::tablas(int c, std::string& v)
     if (tabla == 1) {
         Cdxftip& r = d.tipl.back();
         switch (c) {
-        case 2: r.nombre = v; break;
-        case 3: r.descripcion = v; break;
-        case 40: r.total = x; break;
+        case 2:
+            r.nombre = v;
+            break;
+        case 3:
+            r.descripcion = v;
+            break;
+        case 40:
+            r.total = x;
+            break;
         case 49:
             r.trazos[std::min<int>(r.n, 7)] = x;
             if (r.n < 7)
                 ++r.n;
             break;
-        case 70: r.flags = static_cast<uint8_t>(std::atoi(v.c_str())); break;
-        case 72: r.alineacion = static_cast<uint8_t>(v.empty() ? 0 : v[0]); break;
-        default: break;
+        case 70:
+            r.flags = static_cast<uint8_t>(std::atoi(v.c_str()));
+            break;
+        case 72:
+            r.alineacion = static_cast<uint8_t>(v.empty() ? 0 : v[0]);
+            break;
+        default:
+            break;
         }
     } else if (tabla == 2) {
         const size_t k = d.capl.size() - 1;
         switch (c) {
-        case 2: d.capl[k].nombre = v; break;
+        case 2:
+            d.capl[k].nombre = v;
+            break;
         case 6: {
             int t = d.busca_tipo_linea(v, true);
             d.capl[k].tlin = static_cast<int16_t>(t);
             break;
         }
-        case 62: d.capl[k].color = static_cast<int16_t>(color_dxf(v)); break;
-        case 70: d.capl[k].flags = static_cast<uint8_t>(std::atoi(v.c_str())); break;
-        case 370: d.capl[k].grosor = static_cast<int16_t>(std::atoi(v.c_str())); break;
-        default: break;
+        case 62:
+            d.capl[k].color = static_cast<int16_t>(color_dxf(v));
+            break;
+        case 70:
+            d.capl[k].flags = static_cast<uint8_t>(std::atoi(v.c_str()));
+            break;
+        case 370:
+            d.capl[k].grosor = static_cast<int16_t>(std::atoi(v.c_str()));
+            break;
+        default:
+            break;
         }
         // A negative colour is read as the layer being off.
         if (c == 62 && !v.empty() && std::atoi(v.c_str()) < 0)
@@ -738,7 +768,9 @@ void Clector::tablas(int c, std::string& v)
     } else {
         Cdxfest& r = d.estl.back();
         switch (c) {
-        case 2: r.nombre = v; break;
+        case 2:
+            r.nombre = v;
+            break;
         case 3: {
             size_t b = v.rfind('\\');
             std::string f = b == std::string::npos ? v : v.substr(b);
@@ -752,15 +784,32 @@ void Clector::tablas(int c, std::string& v)
             r.fuente = f;
             break;
         }
-        case 4: r.grande = v; break;
-        case 40: r.alto = x; break;
-        case 41: r.factor = x; break;
-        case 42: r.ultimo = x; break;
-        case 50: r.oblicuo = x; break;
-        case 70: r.flags = static_cast<uint8_t>(std::atoi(v.c_str())); break;
-        case 71: r.generacion = static_cast<uint8_t>(std::atoi(v.c_str())); break;
-        case 1000: r.truetype = v; break;
-        default: break;
+        case 4:
+            r.grande = v;
+            break;
+        case 40:
+            r.alto = x;
+            break;
+        case 41:
+            r.factor = x;
+            break;
+        case 42:
+            r.ultimo = x;
+            break;
+        case 50:
+            r.oblicuo = x;
+            break;
+        case 70:
+            r.flags = static_cast<uint8_t>(std::atoi(v.c_str()));
+            break;
+        case 71:
+            r.generacion = static_cast<uint8_t>(std::atoi(v.c_str()));
+            break;
+        case 1000:
+            r.truetype = v;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -783,15 +832,30 @@ void Clector::cero(const std::string& v)
     static const struct {
         const char* n;
         int16_t t;
-    } tipos[] = {{"POINT", DXF_POINT},       {"LINE", DXF_LINE},         {"XLINE", DXF_XLINE},
-                 {"MLINE", DXF_MLINE},       {"RAY", DXF_RAY},           {"CIRCLE", DXF_CIRCLE},
-                 {"ELLIPSE", DXF_ELLIPSE},   {"ARC", DXF_ARC},           {"TRACE", DXF_TRACE},
-                 {"SOLID", DXF_SOLID},       {"TEXT", DXF_TEXT},         {"MTEXT", DXF_MTEXT},
-                 {"SHAPE", DXF_SHAPE},       {"INSERT", DXF_INSERT},     {"ATTDEF", DXF_ATTDEF},
-                 {"ATTRIB", DXF_ATTRIB},     {"POLYLINE", DXF_POLYLINE},
-                 {"LWPOLYLINE", DXF_POLYLINE}, {"SPLINE", DXF_SPLINE},   {"3DLINE", DXF_3DLINE},
-                 {"3DFACE", DXF_3DFACE},     {"3DSOLID", DXF_3DSOLID},
-                 {"DIMENSION", DXF_DIMENSION}, {"HATCH", DXF_HATCH}};
+    } tipos[] = {{"POINT", DXF_POINT},
+                 {"LINE", DXF_LINE},
+                 {"XLINE", DXF_XLINE},
+                 {"MLINE", DXF_MLINE},
+                 {"RAY", DXF_RAY},
+                 {"CIRCLE", DXF_CIRCLE},
+                 {"ELLIPSE", DXF_ELLIPSE},
+                 {"ARC", DXF_ARC},
+                 {"TRACE", DXF_TRACE},
+                 {"SOLID", DXF_SOLID},
+                 {"TEXT", DXF_TEXT},
+                 {"MTEXT", DXF_MTEXT},
+                 {"SHAPE", DXF_SHAPE},
+                 {"INSERT", DXF_INSERT},
+                 {"ATTDEF", DXF_ATTDEF},
+                 {"ATTRIB", DXF_ATTRIB},
+                 {"POLYLINE", DXF_POLYLINE},
+                 {"LWPOLYLINE", DXF_POLYLINE},
+                 {"SPLINE", DXF_SPLINE},
+                 {"3DLINE", DXF_3DLINE},
+                 {"3DFACE", DXF_3DFACE},
+                 {"3DSOLID", DXF_3DSOLID},
+                 {"DIMENSION", DXF_DIMENSION},
+                 {"HATCH", DXF_HATCH}};
     for (const auto& t : tipos)
         if (v == t.n) {
             bloque->entl.emplace_back();
@@ -815,17 +879,38 @@ void Clector::cabecera_bloque(int c, std::string& v)
     Cdxfblo& b = *bloque;
     const double x = numero(v.c_str());
     switch (c) {
-    case 2: b.nombre = v; break;
-    case 6: b.tlin = static_cast<int16_t>(d.busca_tipo_linea(v, true)); break;
-    case 8: b.capa = static_cast<int16_t>(d.busca_capa(v, true)); break;
-    case 10: b.x = x; break;
-    case 20: b.y = x; break;
-    case 30: b.z = x; break;
-    case 38: b.elevacion = x; break;
-    case 39: b.espesor = x; break;
-    case 62: b.color = static_cast<int16_t>(color_dxf(v)); break;
-    case 70: b.flags = static_cast<uint8_t>(std::atoi(v.c_str())); break;
-    default: break;
+    case 2:
+        b.nombre = v;
+        break;
+    case 6:
+        b.tlin = static_cast<int16_t>(d.busca_tipo_linea(v, true));
+        break;
+    case 8:
+        b.capa = static_cast<int16_t>(d.busca_capa(v, true));
+        break;
+    case 10:
+        b.x = x;
+        break;
+    case 20:
+        b.y = x;
+        break;
+    case 30:
+        b.z = x;
+        break;
+    case 38:
+        b.elevacion = x;
+        break;
+    case 39:
+        b.espesor = x;
+        break;
+    case 62:
+        b.color = static_cast<int16_t>(color_dxf(v));
+        break;
+    case 70:
+        b.flags = static_cast<uint8_t>(std::atoi(v.c_str()));
+        break;
+    default:
+        break;
     }
 }
 
@@ -847,13 +932,26 @@ void Clector::entidad(int c, std::string& v)
         if (!pol_con_vertices)
             e.color = static_cast<int16_t>(color_dxf(v));
         return;
-    case 39: e.espesor = x; return;
-    case 67: e.papel = static_cast<int16_t>(std::atoi(v.c_str())); return;
-    case 210: e.ext[0] = x; return;
-    case 220: e.ext[1] = x; return;
-    case 230: e.ext[2] = x; return;
-    case 370: e.grosor = static_cast<int16_t>(std::atoi(v.c_str())); return;
-    default: break;
+    case 39:
+        e.espesor = x;
+        return;
+    case 67:
+        e.papel = static_cast<int16_t>(std::atoi(v.c_str()));
+        return;
+    case 210:
+        e.ext[0] = x;
+        return;
+    case 220:
+        e.ext[1] = x;
+        return;
+    case 230:
+        e.ext[2] = x;
+        return;
+    case 370:
+        e.grosor = static_cast<int16_t>(std::atoi(v.c_str()));
+        return;
+    default:
+        break;
     }
     auto punto = [&](int base) -> bool {
         // Codes base..base+3 for x, +10 for y, +20 for z.
@@ -1027,9 +1125,8 @@ void Clector::entidad(int c, std::string& v)
         else if (c == 72)
             e.jh = static_cast<uint8_t>(std::atoi(v.c_str()));
         else if (c == 50)
-            e.rot8 = static_cast<uint8_t>(static_cast<int64_t>(std::trunc(
-                                             std::fmax(-1e18, std::fmin(1e18, x)))) &
-                                         255);
+            e.rot8 = static_cast<uint8_t>(
+                static_cast<int64_t>(std::trunc(std::fmax(-1e18, std::fmin(1e18, x)))) & 255);
         break;
     case DXF_POLYLINE:
         if (c == 70) {
@@ -1088,8 +1185,11 @@ void Clector::entidad(int c, std::string& v)
         else if (c == 2)
             e.nombre = v;
         break;
-    case DXF_HATCH: hatch(c, v); break;
-    default: break;
+    case DXF_HATCH:
+        hatch(c, v);
+        break;
+    default:
+        break;
     }
 }
 
@@ -1149,15 +1249,25 @@ void Clector::hatch(int c, const std::string& v)
             if (e.bordes.empty())
                 nuevo_borde();
             break;
-        case 2: n.tip = DXF_ARC; e.arcos.push_back(n); break;
-        case 3: n.tip = DXF_ELLIPSE; e.elipses.push_back(n); break;
+        case 2:
+            n.tip = DXF_ARC;
+            e.arcos.push_back(n);
+            break;
+        case 3:
+            n.tip = DXF_ELLIPSE;
+            e.elipses.push_back(n);
+            break;
         case 4:
             n.tip = DXF_SPLINE;
             n.flags = 8;
             e.splines.push_back(n);
             break;
-        case 0: nuevo_borde(); break;
-        default: arista = -1; break;
+        case 0:
+            nuevo_borde();
+            break;
+        default:
+            arista = -1;
+            break;
         }
         return;
     }
@@ -1233,7 +1343,8 @@ void Clector::hatch(int c, const std::string& v)
             s.nudos.push_back(x);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -1253,7 +1364,8 @@ void segmentos_anchos(Cdxfent& p)
     const size_t n = p.ver.size();
     for (size_t i = 0; i < n; ++i) {
         const Cdxfver& a = p.ver[i];
-        if (i + 1 < n && std::fabs(a.combado) < TOLERANCIA && (a.a0 >= TOLERANCIA || a.a1 >= TOLERANCIA)) {
+        if (i + 1 < n && std::fabs(a.combado) < TOLERANCIA &&
+            (a.a0 >= TOLERANCIA || a.a1 >= TOLERANCIA)) {
             const Cdxfver& q = p.ver[i + 1];
             const double dx = a.x - q.x, dy = a.y - q.y, L = std::hypot(dx, dy);
             if (L > 0) {
@@ -1422,18 +1534,17 @@ int completa(Cdxf& d)
         for (Cdxfent& e : l)
             if (e.tip == DXF_INSERT || e.tip == DXF_DIMENSION)
                 e.bloque = d.busca_bloque(e.nombre);
-        l.erase(std::remove_if(l.begin(), l.end(),
-                               [&](const Cdxfent& e) {
-                                   if ((e.tip == DXF_INSERT || e.tip == DXF_DIMENSION) &&
-                                       e.bloque <= 1) {
-                                       if (e.tip == DXF_INSERT)
-                                           d.registro.push_back(
-                                               std::string(LEN("Bloque no encontrado")) + ": " +
-                                               e.nombre);
-                                       return true;
-                                   }
-                                   return false;
-                               }),
+        l.erase(std::remove_if(
+                    l.begin(), l.end(),
+                    [&](const Cdxfent& e) {
+                        if ((e.tip == DXF_INSERT || e.tip == DXF_DIMENSION) && e.bloque <= 1) {
+                            if (e.tip == DXF_INSERT)
+                                d.registro.push_back(std::string(LEN("Bloque no encontrado")) +
+                                                     ": " + e.nombre);
+                            return true;
+                        }
+                        return false;
+                    }),
                 l.end());
     }
     quita_ciclos(d);
@@ -1515,7 +1626,8 @@ int completa(Cdxf& d)
                     desarrolla_combados(b);
                 break;
             }
-            default: continue;
+            default:
+                continue;
             }
             std::snprintf(buf, sizeof buf, "%d/%zu", static_cast<int>(i) + 1, l.size());
             if (persona().texto(buf))
@@ -1546,9 +1658,12 @@ int completa(Cdxf& d)
                 return 1;
             switch (e.tip) {
             case DXF_POINT:
-            case DXF_LINE: break;
+            case DXF_LINE:
+                break;
             case DXF_CIRCLE:
-            case DXF_MTEXT: ocs_a_wcs(e.ext, e.x[0], e.y[0], e.z[0]); break;
+            case DXF_MTEXT:
+                ocs_a_wcs(e.ext, e.x[0], e.y[0], e.z[0]);
+                break;
             case DXF_SOLID:
                 for (int k = 0; k < 4; ++k)
                     ocs_a_wcs(e.ext, e.x[k], e.y[k], e.z[k]);
@@ -1800,8 +1915,9 @@ bool polilinea_de_spline(const Cdxfent& s0, Cdxfent& p)
             const double u = u0 + (j - 1) * paso;
             Cdxfver w;
             // Only the k functions whose support holds u can be nonzero.
-            const int tramo = static_cast<int>(
-                std::upper_bound(s.nudos.begin(), s.nudos.end(), u) - s.nudos.begin()) - 1;
+            const int tramo = static_cast<int>(std::upper_bound(s.nudos.begin(), s.nudos.end(), u) -
+                                               s.nudos.begin()) -
+                              1;
             for (int i = std::max(0, tramo - k + 1); i < n && i <= tramo; ++i) {
                 const double b = base_bspline(i, k, s.nudos, u);
                 w.x += s.ver[i].x * b;
@@ -1835,7 +1951,8 @@ void desarrolla_combados(Cdxfent& p)
                 std::vector<Cdxfver> m;
                 puntos_arco(arco, m);
                 if (!m.empty()) {
-                    if (std::fabs(m.front().x - a.x) >= TOLERANCIA || std::fabs(m.front().y - a.y) >= TOLERANCIA)
+                    if (std::fabs(m.front().x - a.x) >= TOLERANCIA ||
+                        std::fabs(m.front().y - a.y) >= TOLERANCIA)
                         std::reverse(m.begin(), m.end());
                     m.pop_back();
                     for (Cdxfver& w : m) {
@@ -1929,7 +2046,9 @@ public:
                 continue;
             switch (e.tip) {
             case DXF_POINT:
-            case DXF_SHAPE: punto(m, e.x[0], e.y[0]); break;
+            case DXF_SHAPE:
+                punto(m, e.x[0], e.y[0]);
+                break;
             case DXF_LINE:
             case DXF_XLINE:
             case DXF_MLINE:
@@ -1975,8 +2094,7 @@ public:
                 break;
             case DXF_INSERT:
             case DXF_DIMENSION: {
-                if (e.bloque < 1 || e.bloque > static_cast<int>(d.blol.size()) ||
-                    e.bloque - 1 == b)
+                if (e.bloque < 1 || e.bloque > static_cast<int>(d.blol.size()) || e.bloque - 1 == b)
                     break;
                 Cmatriz t;
                 if (e.tip == DXF_INSERT) {
@@ -1992,7 +2110,8 @@ public:
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         pila.pop_back();
@@ -2059,9 +2178,15 @@ int Cdxf::longitud(int b, int i, double& l) const
     };
     l = 0;
     switch (e.tip) {
-    case DXF_POINT: l = e.espesor; return 0;
-    case DXF_LINE: l = d3(e.x[0], e.y[0], e.z[0], e.x[1], e.y[1], e.z[1]); return 0;
-    case DXF_CIRCLE: l = 2 * M_PI * e.r; return 0;
+    case DXF_POINT:
+        l = e.espesor;
+        return 0;
+    case DXF_LINE:
+        l = d3(e.x[0], e.y[0], e.z[0], e.x[1], e.y[1], e.z[1]);
+        return 0;
+    case DXF_CIRCLE:
+        l = 2 * M_PI * e.r;
+        return 0;
     case DXF_ARC: {
         double s = e.a51 - e.a50;
         if (s < 0)
@@ -2069,7 +2194,8 @@ int Cdxf::longitud(int b, int i, double& l) const
         l = e.r * 2 * M_PI * s / 360;
         return 0;
     }
-    case DXF_ELLIPSE: return 0;
+    case DXF_ELLIPSE:
+        return 0;
     case DXF_TRACE:
         l = std::hypot((e.x[2] + e.x[3]) / 2 - (e.x[0] + e.x[1]) / 2,
                        (e.y[2] + e.y[3]) / 2 - (e.y[0] + e.y[1]) / 2);
@@ -2095,7 +2221,8 @@ int Cdxf::longitud(int b, int i, double& l) const
         }
         return 0;
     }
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
@@ -2104,8 +2231,12 @@ int Cdxf::area(int b, int i, double& a) const
     const Cdxfent& e = blol[b].entl[i];
     a = 0;
     switch (e.tip) {
-    case DXF_CIRCLE: a = M_PI * e.r * e.r; return 0;
-    case DXF_ELLIPSE: a = M_PI * e.r * (e.x[1] * e.x[1] + e.y[1] * e.y[1]); return 0;
+    case DXF_CIRCLE:
+        a = M_PI * e.r * e.r;
+        return 0;
+    case DXF_ELLIPSE:
+        a = M_PI * e.r * (e.x[1] * e.x[1] + e.y[1] * e.y[1]);
+        return 0;
     case DXF_SOLID:
     case DXF_3DFACE:
         for (int k = 0; k < 4; ++k) {
@@ -2136,7 +2267,8 @@ int Cdxf::area(int b, int i, double& a) const
         a = std::fabs(a);
         return 0;
     }
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
@@ -2169,7 +2301,9 @@ int Cdxf::busca_cercana(int b, int todas, double x, double y, int& fb, int& fe, 
         };
         switch (e.tip) {
         case DXF_POINT:
-        case DXF_SHAPE: prueba(e.x[0], e.y[0]); break;
+        case DXF_SHAPE:
+            prueba(e.x[0], e.y[0]);
+            break;
         case DXF_LINE:
             prueba(e.x[0], e.y[0]);
             prueba(e.x[1], e.y[1]);
@@ -2192,12 +2326,13 @@ int Cdxf::busca_cercana(int b, int todas, double x, double y, int& fb, int& fe, 
                 double sx = std::fabs(e.escala[0]) < TOLERANCIA ? 1 : e.escala[0];
                 double sy = std::fabs(e.escala[1]) < TOLERANCIA ? 1 : e.escala[1];
                 t.insercion(-ib.x, -ib.y, sx, sy, e.a50 * M_PI / 180, e.x[0], e.y[0]);
-                if (busca_cercana(e.bloque - 1, todas, x, y, fb, fe, mejor,
-                                  Cmatriz::producto(m, t), profundidad + 1))
+                if (busca_cercana(e.bloque - 1, todas, x, y, fb, fe, mejor, Cmatriz::producto(m, t),
+                                  profundidad + 1))
                     return -1;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return 0;

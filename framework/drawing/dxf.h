@@ -17,9 +17,29 @@ using COLORREF_DXF = uint32_t; // red in the low byte
 
 /// Entity kinds.
 enum : int16_t {
-    DXF_POINT, DXF_LINE, DXF_XLINE, DXF_MLINE, DXF_RAY, DXF_CIRCLE, DXF_ELLIPSE, DXF_ARC,
-    DXF_TRACE, DXF_SOLID, DXF_TEXT, DXF_MTEXT, DXF_SHAPE, DXF_INSERT, DXF_ATTDEF, DXF_ATTRIB,
-    DXF_POLYLINE, DXF_VERTEX, DXF_SPLINE, DXF_3DLINE, DXF_3DFACE, DXF_3DSOLID, DXF_DIMENSION,
+    DXF_POINT,
+    DXF_LINE,
+    DXF_XLINE,
+    DXF_MLINE,
+    DXF_RAY,
+    DXF_CIRCLE,
+    DXF_ELLIPSE,
+    DXF_ARC,
+    DXF_TRACE,
+    DXF_SOLID,
+    DXF_TEXT,
+    DXF_MTEXT,
+    DXF_SHAPE,
+    DXF_INSERT,
+    DXF_ATTDEF,
+    DXF_ATTRIB,
+    DXF_POLYLINE,
+    DXF_VERTEX,
+    DXF_SPLINE,
+    DXF_3DLINE,
+    DXF_3DFACE,
+    DXF_3DSOLID,
+    DXF_DIMENSION,
     DXF_HATCH
 };
 
@@ -125,7 +145,8 @@ public:
     int busca_bloque(const std::string& nombre) const;
     std::string nombre_tipo_linea(int i) const;
     COLORREF_DXF rgb_color(int indice) const;
-    COLORREF_DXF color_entidad(int bloque, const Cdxfent& e, int capa_insercion, bool& trazos) const;
+    COLORREF_DXF color_entidad(int bloque, const Cdxfent& e, int capa_insercion,
+                               bool& trazos) const;
     COLORREF_DXF color_capa(int i) const;
     COLORREF_DXF color_bloque(int i) const;
 

@@ -2,22 +2,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <filesystem>
 
 #include "framework/core/colacion.h"
-#include "framework/core/utf8.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
+#include "framework/core/utf8.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/dxf.h"
 #include "framework/sys/Archivo.h"
 
 namespace
 {
-
 
 std::string color_rgb(COLORREF_DXF c)
 {
@@ -114,8 +112,8 @@ Cpunto Cdxf2vek::convierte_punto(double x, double y) const
 
 Cgeo& Cdxf2vek::geometria(int capa, char tip, int bloi)
 {
-    std::vector<Cgeo>& l = bloque_destino == 0 ? dib.capl[capa - 1].geol
-                                               : dib.blol[bloque_destino - 2].geol;
+    std::vector<Cgeo>& l =
+        bloque_destino == 0 ? dib.capl[capa - 1].geol : dib.blol[bloque_destino - 2].geol;
     for (Cgeo& g : l)
         if (g.tip == tip && g.bloi == bloi && g.geoi == 0)
             return g;
@@ -331,21 +329,24 @@ int Cdxf2vek::convierte_bloque(int b)
         }
         bool hecho = true;
         switch (e.tip) {
-        case DXF_POINT: agrega_punto(capa, e.x[0], e.y[0]); break;
+        case DXF_POINT:
+            agrega_punto(capa, e.x[0], e.y[0]);
+            break;
         case DXF_LINE:
         case DXF_XLINE:
         case DXF_MLINE:
         case DXF_RAY:
-        case DXF_3DLINE: agrega_linea(capa, e.x[0], e.y[0], e.x[1], e.y[1]); break;
+        case DXF_3DLINE:
+            agrega_linea(capa, e.x[0], e.y[0], e.x[1], e.y[1]);
+            break;
         case DXF_CIRCLE:
             agrega_circulo(capa, e.x[0] - e.r, e.y[0] - e.r, e.x[0] + e.r, e.y[0] + e.r);
             break;
         case DXF_TRACE:
         case DXF_SOLID:
-            agrega_polilinea(capa,
-                             {{e.x[0], e.y[0]}, {e.x[1], e.y[1]}, {e.x[3], e.y[3]},
-                              {e.x[2], e.y[2]}},
-                             true);
+            agrega_polilinea(
+                capa, {{e.x[0], e.y[0]}, {e.x[1], e.y[1]}, {e.x[3], e.y[3]}, {e.x[2], e.y[2]}},
+                true);
             break;
         case DXF_3DFACE:
         case DXF_3DSOLID:
@@ -432,9 +433,18 @@ int Cdxf2vek::convierte_bloque(int b)
             }
             break;
         }
-        case DXF_ELLIPSE: d.registro.push_back("ELLIPSE ignorada"); hecho = false; break;
-        case DXF_ARC: d.registro.push_back("ARC ignorada"); hecho = false; break;
-        case DXF_SPLINE: d.registro.push_back("SPLINE ignorada"); hecho = false; break;
+        case DXF_ELLIPSE:
+            d.registro.push_back("ELLIPSE ignorada");
+            hecho = false;
+            break;
+        case DXF_ARC:
+            d.registro.push_back("ARC ignorada");
+            hecho = false;
+            break;
+        case DXF_SPLINE:
+            d.registro.push_back("SPLINE ignorada");
+            hecho = false;
+            break;
         case DXF_HATCH: {
             // The completed boundaries are drawn as closed lines.
             for (const Cdxfent& p : e.bordes) {
@@ -562,10 +572,11 @@ int Cdxf2vek::convierte()
             trazos = true;
         const int grosor = d.capl[i].grosor * 10 < 1 ? 0 : d.capl[i].grosor * 10;
         char buf[512];
-        std::snprintf(buf, sizeof buf,
-                      "%d|%d|%s|0|13;0|%s|255:255:255|0,0,0,0,400,0,0,0,0,0,0,0,0,%s,0:0:0,0,%.15g|",
-                      trazos ? 2 : 0, grosor, color_rgb(c).c_str(), color_rgb(c).c_str(),
-                      cara[i].c_str(), alto[i]);
+        std::snprintf(
+            buf, sizeof buf,
+            "%d|%d|%s|0|13;0|%s|255:255:255|0,0,0,0,400,0,0,0,0,0,0,0,0,%s,0:0:0,0,%.15g|",
+            trazos ? 2 : 0, grosor, color_rgb(c).c_str(), color_rgb(c).c_str(), cara[i].c_str(),
+            alto[i]);
         dib.capl[i].estilo.pon_texto(buf);
     }
     // Lines joined where their ends meet.
@@ -752,7 +763,8 @@ void Cescritor::geometria(const Cgeo& g, const Ccap* capa, bool en_bloque)
             if (capa)
                 par("  7", estilo_texto(*capa, false));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -788,8 +800,8 @@ int Cescritor::escribe()
         if (ic == 0)
             ic = 7;
         par(" 62", "     " + std::to_string(ic));
-        par("  6", std::atoi(campo(c.estilo.texto, 0).c_str()) != 0 ? "ACAD_ISO07W100"
-                                                                      : "CONTINUOUS");
+        par("  6",
+            std::atoi(campo(c.estilo.texto, 0).c_str()) != 0 ? "ACAD_ISO07W100" : "CONTINUOUS");
     }
     l("  0\r\nENDTAB");
     l("  0\r\nTABLE\r\n  2\r\nSTYLE");
@@ -894,8 +906,8 @@ int dxf2vek(const char* ruta, const Copciones_importa* op)
     const std::string destino = con_extension(ruta, "vek");
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::path(a_utf8(destino)), ec)) {
-        const std::string texto = formatea("%s\n(%s)", LEN("Existe el archivo, quiere reescribirlo"),
-                                           destino.c_str());
+        const std::string texto =
+            formatea("%s\n(%s)", LEN("Existe el archivo, quiere reescribirlo"), destino.c_str());
         if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Existe archivo"), texto.c_str()) != 0)
             return 1;
     }

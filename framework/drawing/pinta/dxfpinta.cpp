@@ -118,7 +118,9 @@ int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& 
         dc.pen.alta(trazos ? PS_DASH : PS_SOLID, 1, c, 0);
         puntos.clear();
         switch (e.tip) {
-        case DXF_POINT: dc.punto(pon(m, e.x[0], e.y[0]).x, pon(m, e.x[0], e.y[0]).y, c); break;
+        case DXF_POINT:
+            dc.punto(pon(m, e.x[0], e.y[0]).x, pon(m, e.x[0], e.y[0]).y, c);
+            break;
         case DXF_LINE:
         case DXF_XLINE:
         case DXF_MLINE:
@@ -131,9 +133,9 @@ int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& 
         case DXF_ARC:
         case DXF_ELLIPSE: {
             Cdxfent p;
-            bool ok = e.tip == DXF_CIRCLE  ? polilinea_de_circulo(e, p)
-                      : e.tip == DXF_ARC   ? polilinea_de_arco(e, p)
-                                           : polilinea_de_elipse(e, p);
+            bool ok = e.tip == DXF_CIRCLE ? polilinea_de_circulo(e, p)
+                      : e.tip == DXF_ARC  ? polilinea_de_arco(e, p)
+                                          : polilinea_de_elipse(e, p);
             if (ok) {
                 for (const Cdxfver& v : p.ver)
                     puntos.push_back(pon(m, v.x, v.y));
@@ -205,7 +207,8 @@ int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& 
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     pila.pop_back();

@@ -1,17 +1,17 @@
+#include "framework/drawing/dxf.h"
+
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/drawing/dibujo.h"
-#include "framework/drawing/dxf.h"
 #include "framework/drawing/tests/datos_prueba.h"
 
 namespace
@@ -69,9 +69,8 @@ TEST(DxfVocabulario, ColoresYNombres)
     struct {
         int i;
         int r, g, b;
-    } casos[] = {{1, 255, 0, 0},     {11, 255, 127, 127}, {20, 255, 63, 0},
-                 {21, 255, 159, 127}, {245, 153, 76, 95}, {58, 66, 66, 0},
-                 {250, 51, 51, 51},  {7, 255, 255, 255}};
+    } casos[] = {{1, 255, 0, 0},     {11, 255, 127, 127}, {20, 255, 63, 0},  {21, 255, 159, 127},
+                 {245, 153, 76, 95}, {58, 66, 66, 0},     {250, 51, 51, 51}, {7, 255, 255, 255}};
     for (const auto& c : casos)
         EXPECT_EQ(rgb_aci(c.i), uint32_t(c.r | c.g << 8 | c.b << 16)) << c.i;
     EXPECT_EQ(rgb_aci(256), 0u);
@@ -290,10 +289,11 @@ TEST(DxfGeometria, CombadosYRectangulos)
     puntos_arco(a, l);
     EXPECT_EQ(l.size(), 20u); // 0, 5, ... 90, then 90 again
     // Polyface mesh of one triangle: a closed chain through 1, 2, 3, 1.
-    std::string t = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nA\n70\n64\n"
-                    "0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nVERTEX\n10\n1\n20\n0\n70\n192\n"
-                    "0\nVERTEX\n10\n0\n20\n1\n70\n192\n0\nVERTEX\n10\n0\n20\n0\n70\n128\n71\n1\n72\n2\n73\n3\n"
-                    "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    std::string t =
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nA\n70\n64\n"
+        "0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nVERTEX\n10\n1\n20\n0\n70\n192\n"
+        "0\nVERTEX\n10\n0\n20\n1\n70\n192\n0\nVERTEX\n10\n0\n20\n0\n70\n128\n71\n1\n72\n2\n73\n3\n"
+        "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
     Cdxf d;
     ASSERT_EQ(d.lee_texto(t), 0);
     ASSERT_EQ(d.blol[0].entl.size(), 1u);

@@ -8,8 +8,8 @@
 #include "framework/core/lis.h"
 #include "framework/drawing/tests/datos_prueba.h"
 #include "framework/graphics/emf.h"
-#include "framework/sys/Archivo.h"
 #include "framework/graphics/mapa.h"
+#include "framework/sys/Archivo.h"
 
 namespace
 {
