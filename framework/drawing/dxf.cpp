@@ -2164,14 +2164,24 @@ int Cdxf::extensiones_bloques(std::vector<std::array<double, 4>>& l)
 
 // Measurements.
 
+bool Cdxf::existe(int b, int e) const
+{
+    return b >= 0 && b < static_cast<int>(blol.size()) && e >= 0 &&
+           e < static_cast<int>(blol[b].entl.size());
+}
+
 int Cdxf::sin_espesor(int b, int e, double& espesor) const
 {
+    if (!existe(b, e))
+        return -1;
     espesor = std::fabs(blol[b].entl[e].espesor);
     return espesor < TOLERANCIA ? 1 : 0;
 }
 
 int Cdxf::longitud(int b, int i, double& l) const
 {
+    if (!existe(b, i))
+        return -1;
     const Cdxfent& e = blol[b].entl[i];
     auto d3 = [](double x1, double y1, double z1, double x2, double y2, double z2) {
         return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
@@ -2228,6 +2238,8 @@ int Cdxf::longitud(int b, int i, double& l) const
 
 int Cdxf::area(int b, int i, double& a) const
 {
+    if (!existe(b, i))
+        return -1;
     const Cdxfent& e = blol[b].entl[i];
     a = 0;
     switch (e.tip) {

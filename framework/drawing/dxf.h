@@ -166,7 +166,9 @@ public:
     /// Extents of every block (element 0: the image's); 0 or 1 when interrupted.
     int extensiones_bloques(std::vector<std::array<double, 4>>& l);
 
-    // Measurements of one entity (0-based indexes); 0, or -1 for a kind not measured.
+    // Measurements of one entity (0-based indexes); 0, or -1 for a kind not measured or an
+    // entity that does not exist.
+    bool existe(int b, int e) const;
     int sin_espesor(int b, int e, double& espesor) const;
     int longitud(int b, int e, double& l) const;
     int area(int b, int e, double& a) const;
