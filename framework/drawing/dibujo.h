@@ -92,6 +92,10 @@ struct Copciones_importa {
     bool vacias = false;               ///< remove empty layers
     bool sin_uso = false;              ///< remove unused blocks
     std::string prefijo;               ///< prefix layer codes (empty: none)
+    // DXF only.
+    bool sin_ocultas = false;    ///< skip layers hidden in the viewer
+    bool sin_congeladas = false; ///< skip frozen layers
+    double escala = 1.0;         ///< DXF units to metres
 };
 
 /// Width of a text in drawing units for a layer style and a text height; the rendering
@@ -259,10 +263,13 @@ public:
     void prepara();
     void graba_capa(std::string& sal, const Ccap& c) const;
     void graba_bloque_texto(std::string& sal, const Cblo& b) const;
-    /// Loads a file (or `bytes`, when given) by its extension; only ".vek" is read here, plain
-    /// or compressed. 0 or the error of the read.
+    /// Loads a file (or `bytes`, when given) by its extension: ".vek" plain or compressed,
+    /// ".dxf" through the DXF image (".dwg" is refused with a message). 0 or the error.
     int importa(const char* nombre, const std::string* bytes, const Copciones_importa* op);
-    /// Saves the drawing as a compressed ".vek" file, whole or not at all. 0 or the error.
+    /// The import options after a load (`capas`: also keep and drop layers).
+    void aplica_opciones(const Copciones_importa& op, bool capas);
+    /// Saves the drawing by its extension: a compressed ".vek" file, whole or not at all, or
+    /// a release-12 ".dxf". 0 or the error.
     int graba(const char* nombre);
     /// The compressed native bytes of the drawing.
     int codifica(std::string& bytes);

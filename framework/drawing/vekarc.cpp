@@ -12,6 +12,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/drawing/dibujo.h"
+#include "framework/drawing/dxf.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/comprime.h"
 
@@ -712,6 +713,14 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
 {
     libera();
     std::string ext = extension_de(nombre);
+    if (ext == "dxf" || ext == "dwg") {
+        if (int e = importa_dxf(*this, nombre, bytes, op))
+            return e;
+        arc = nombre ? nombre : "";
+        if (op)
+            aplica_opciones(*op, false);
+        return 0;
+    }
     if (ext != "vek")
         return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
     modificado = 0;
@@ -733,14 +742,20 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
     if (int e = lee_vek(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero())))
         return e;
     arc = nombre ? nombre : "";
-    if (!op)
-        return 0;
+    if (op)
+        aplica_opciones(*op, true);
+    return 0;
+}
+
+void Cdibujo::aplica_opciones(const Copciones_importa& o, bool capas)
+{
+    const Copciones_importa* op = &o;
     auto en = [](const std::vector<std::string>& l, const std::string& c) {
         return std::any_of(l.begin(), l.end(), [&](const std::string& x) {
             return compara_texto(x.c_str(), c.c_str(), 1) == 0;
         });
     };
-    for (int i = static_cast<int>(capl.size()); i >= 1; --i) {
+    for (int i = capas ? static_cast<int>(capl.size()) : 0; i >= 1; --i) {
         const std::string& c = capl[i - 1].cod;
         if (c.empty())
             continue;
@@ -753,7 +768,6 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
         elimina_bloques_sin_uso();
     if (!op->prefijo.empty())
         renombra(op->prefijo.c_str(), 1);
-    return 0;
 }
 
 int Cdibujo::codifica(std::string& bytes)
@@ -772,6 +786,14 @@ int Cdibujo::codifica(std::string& bytes)
 int Cdibujo::graba(const char* nombre)
 {
     std::string ext = extension_de(nombre);
+    if (ext == "dxf") {
+        if (int e = graba_dxf_dibujo(*this, nombre))
+            return e;
+        modificado = 0;
+        return 0;
+    }
+    if (ext == "dwg")
+        return error_mensaje("%s", LEN("No se pueden grabar archivos DWG: use DXF"));
     if (ext != "vek")
         return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
     std::string bytes;

@@ -245,7 +245,8 @@ TEST(Vekarc, EncodingGivesTheCompressedBytes)
     Cdibujo r;
     ASSERT_EQ(r.importa("x.vek", &bytes, nullptr), 0) << ultimo_error;
     EXPECT_EQ(cuenta(r), cuenta(d));
-    EXPECT_NE(r.importa("x.dxf", &bytes, nullptr), 0);
+    EXPECT_NE(r.importa("x.txt", &bytes, nullptr), 0);
+    EXPECT_NE(r.importa("x.dwg", &bytes, nullptr), 0);
 }
 
 TEST(Vekarc, StatisticsReport)

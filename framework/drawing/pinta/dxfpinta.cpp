@@ -1,0 +1,306 @@
+#include "framework/drawing/pinta/dxfpinta.h"
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/core/lengua.h"
+#include "framework/core/lis.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/graphics/mapa.h"
+
+namespace
+{
+
+constexpr double TOL = 0.00001;
+
+int dispositivo(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+class Ctrazador_dxf
+{
+public:
+    Ctrazador_dxf(Cdxf& d, Cdibdc& dc) : d(d), dc(dc) {}
+    int bloque(int b, bool todas, int capa_insercion, const Cmatriz& m);
+
+private:
+    Cdxf& d;
+    Cdibdc& dc;
+    std::vector<int> pila;
+    std::vector<Cpun> puntos;
+
+    Cpun pon(const Cmatriz& m, double x, double y) const
+    {
+        double rx, ry;
+        m.aplica(x, y, rx, ry);
+        return {dispositivo(rx), dispositivo(ry)};
+    }
+    bool oculta(int capa, bool todas) const
+    {
+        if (capa < 1 || capa > static_cast<int>(d.capl.size()))
+            return true;
+        const Cdxfcap& c = d.capl[capa - 1];
+        return !todas && (c.oculta || c.color < 0 || (d.oculta_congeladas && (c.flags & 1)));
+    }
+    void polilinea(bool cerrada)
+    {
+        if (puntos.size() < 2)
+            return;
+        if (cerrada)
+            puntos.push_back(puntos.front());
+        dc.hdc->Polyline(puntos.data(), static_cast<int>(puntos.size()));
+    }
+    void relleno()
+    {
+        if (puntos.size() >= 3)
+            dc.hdc->Polygon(puntos.data(), static_cast<int>(puntos.size()));
+    }
+    void texto(const Cmatriz& m, double x, double y, double alto, double grados,
+               const std::string& t);
+};
+
+void Ctrazador_dxf::texto(const Cmatriz& m, double x, double y, double alto, double grados,
+                          const std::string& t)
+{
+    double x1, y1, x2, y2;
+    m.aplica(x, y, x1, y1);
+    m.aplica(x, y + alto, x2, y2);
+    const double h = std::hypot(x2 - x1, y2 - y1);
+    if (h < 2 || h > 20000 || t.empty())
+        return;
+    LOGFONT lf = dc.fon.lf;
+    const double a = grados * M_PI / 180;
+    if (dc.fon.inclina(h, a) != 0 && dc.fon.alta_altura(lf, h) != 0)
+        return;
+    size_t inicio = 0;
+    int linea = 0;
+    while (inicio <= t.size()) {
+        size_t f = t.find("\r\n", inicio);
+        std::string l = t.substr(inicio, f == std::string::npos ? std::string::npos : f - inicio);
+        const double dy = -1.4 * h * linea;
+        dc.hdc->TextOut(dispositivo(x1 - dy * std::sin(a)), dispositivo(y1 - dy * std::cos(a)),
+                        l.c_str(), static_cast<int>(l.size()));
+        if (f == std::string::npos)
+            break;
+        inicio = f + 2;
+        ++linea;
+    }
+}
+
+int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& m)
+{
+    if (b < 0 || b >= static_cast<int>(d.blol.size()))
+        b = 0;
+    const Cdxfblo& bl = d.blol[b];
+    if (b != 0 && bl.capa == 0)
+        return 0;
+    if (b != 0 && !todas && oculta(bl.capa, false))
+        return 0;
+    if (std::find(pila.begin(), pila.end(), b) != pila.end() ||
+        static_cast<int>(pila.size()) >= DXF_PROFUNDIDAD)
+        return 0;
+    if (persona().texto(nullptr))
+        return 1;
+    pila.push_back(b);
+    for (const Cdxfent& e : bl.entl) {
+        if (e.papel || e.capa == 0 || (!todas && oculta(e.capa, false)))
+            continue;
+        bool trazos = false;
+        const COLORREF c = d.color_entidad(b, e, capa_insercion, trazos);
+        dc.pen.alta(trazos ? PS_DASH : PS_SOLID, 1, c, 0);
+        puntos.clear();
+        switch (e.tip) {
+        case DXF_POINT:
+            dc.punto(pon(m, e.x[0], e.y[0]).x, pon(m, e.x[0], e.y[0]).y, c);
+            break;
+        case DXF_LINE:
+        case DXF_XLINE:
+        case DXF_MLINE:
+        case DXF_RAY:
+        case DXF_3DLINE:
+            puntos = {pon(m, e.x[0], e.y[0]), pon(m, e.x[1], e.y[1])};
+            polilinea(false);
+            break;
+        case DXF_CIRCLE:
+        case DXF_ARC:
+        case DXF_ELLIPSE: {
+            Cdxfent p;
+            bool ok = e.tip == DXF_CIRCLE ? polilinea_de_circulo(e, p)
+                      : e.tip == DXF_ARC  ? polilinea_de_arco(e, p)
+                                          : polilinea_de_elipse(e, p);
+            if (ok) {
+                for (const Cdxfver& v : p.ver)
+                    puntos.push_back(pon(m, v.x, v.y));
+                polilinea(false);
+            }
+            break;
+        }
+        case DXF_TRACE:
+        case DXF_SOLID:
+            dc.bru.alta(c);
+            puntos = {pon(m, e.x[0], e.y[0]), pon(m, e.x[1], e.y[1]), pon(m, e.x[3], e.y[3]),
+                      pon(m, e.x[2], e.y[2])};
+            relleno();
+            break;
+        case DXF_3DFACE:
+        case DXF_3DSOLID:
+            for (int k = 0; k < 4; ++k)
+                if (!(e.flags & (1 << k))) {
+                    puntos = {pon(m, e.x[k], e.y[k]), pon(m, e.x[(k + 1) % 4], e.y[(k + 1) % 4])};
+                    polilinea(false);
+                }
+            break;
+        case DXF_POLYLINE:
+            for (const Cdxfver& v : e.ver)
+                puntos.push_back(pon(m, v.x, v.y));
+            polilinea(e.flags & 1);
+            break;
+        case DXF_HATCH:
+            dc.bru.alta(c);
+            for (const Cdxfent& p : e.bordes) {
+                puntos.clear();
+                for (const Cdxfver& v : p.ver)
+                    puntos.push_back(pon(m, v.x, v.y));
+                if (e.nombre == "SOLID")
+                    relleno();
+                else
+                    polilinea(true);
+            }
+            break;
+        case DXF_TEXT:
+            dc.hdc->SetTextColor(c);
+            texto(m, e.x[0], e.y[0], e.alto, e.i50 / 10.0, e.texto);
+            break;
+        case DXF_MTEXT:
+            dc.hdc->SetTextColor(c);
+            texto(m, e.x[0], e.y[0] - e.alto, e.alto, e.a50 * 180 / M_PI, e.texto);
+            break;
+        case DXF_INSERT:
+        case DXF_DIMENSION: {
+            if (e.bloque < 1 || e.bloque > static_cast<int>(d.blol.size()) || e.bloque - 1 == b)
+                break;
+            Cmatriz t = m;
+            if (e.tip == DXF_INSERT) {
+                const Cdxfblo& ib = d.blol[e.bloque - 1];
+                const double sx = std::fabs(e.escala[0]) < TOL ? 1 : e.escala[0];
+                const double sy = std::fabs(e.escala[1]) < TOL ? 1 : e.escala[1];
+                t.insercion(-ib.x, -ib.y, sx, sy, e.a50 * M_PI / 180, e.x[0], e.y[0]);
+            }
+            // BYBLOCK inside takes the colour this insert gives the block, as the
+            // conversion into drawings does.
+            Cdxfblo& ib = d.blol[e.bloque - 1];
+            const int16_t antes = ib.color;
+            ib.color = e.color == 0 ? d.blol[b].color : e.color;
+            const int r = bloque(e.bloque - 1, todas, capa_insercion ? capa_insercion : e.capa, t);
+            ib.color = antes;
+            if (r) {
+                pila.pop_back();
+                return -1;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    pila.pop_back();
+    return 0;
+}
+
+} // namespace
+
+int dibuja_dxf(Cdxf& d, Cdibdc& dc, const double v[4], const Crec& r, int b)
+{
+    if (d.blol.empty() || !dc.hdc)
+        return 0;
+    if (b < 0 || b >= static_cast<int>(d.blol.size()))
+        b = 0;
+    const double ww = v[2] - v[0], wh = v[3] - v[1];
+    const double dw = r.der - r.izq, dh = r.inf - r.sup;
+    double s = 1;
+    if (ww > TOL && wh > TOL)
+        s = std::min(dw / ww, dh / wh);
+    else if (ww > TOL)
+        s = dw / ww;
+    else if (wh > TOL)
+        s = dh / wh;
+    // World centre to device centre, y upwards.
+    Cmatriz m;
+    m.traslada(-(v[0] + v[2]) / 2, -(v[1] + v[3]) / 2);
+    m.escala(s, -s);
+    m.traslada(r.izq + dw / 2, r.sup + dh / 2);
+    dc.hdc->SetBkMode(TRANSPARENT);
+    dc.hdc->SetTextAlign(TA_BASELINE);
+    Ctrazador_dxf t(d, dc);
+    const int e = t.bloque(b, b != 0, 0, m);
+    return e > 0 ? 1 : 0;
+}
+
+int graba_png_dxf(Cdxf& d, int ancho, const char* archivo)
+{
+    if (ancho < 1 || ancho > 20000)
+        return error_mensaje("%s (%d)", LEN("Ancho de imagen incorrecto"), ancho);
+    const double v[4] = {d.xmin, d.ymin, d.xmax, d.ymax};
+    const double w = v[2] - v[0], h = v[3] - v[1];
+    const int alto = w > 0 && h > 0 ? std::clamp(dispositivo(ancho * h / w), 1, 20000) : ancho;
+    Cdibdc dc;
+    if (dc.bitmap(ancho, alto, false, 96))
+        return -1;
+    // Colour 7 is white over the dark background of mode 0, black over the others.
+    dc.bru.alta(d.mfon == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    dc.rectangulo(-1, -1, ancho + 1, alto + 1, false);
+    // One pixel inside, so that lines on the extents stay in the picture.
+    dibuja_dxf(d, dc, v, Crec(1, 1, ancho - 1, alto - 1), 0);
+    QImage* img = imagen_mapa(dc.mapa);
+    if (!img || !img->save(QString::fromUtf8(archivo ? archivo : ""), "PNG"))
+        return error_mensaje("%s (%s)", LEN("No se pudo grabar la imagen"), archivo ? archivo : "");
+    return 0;
+}
+
+int bytes_emf_dxf(Cdxf& d, Clis& bytes, int b, bool fondo)
+{
+    if (b < 0 || b >= static_cast<int>(d.blol.size()))
+        b = 0;
+    double v[4] = {d.xmin, d.ymin, d.xmax, d.ymax};
+    if (b != 0 && d.extension_de(b, v) != 0)
+        v[0] = v[1] = v[2] = v[3] = 0;
+    // The picture is 10,000 units across its longer side.
+    const double w = v[2] - v[0], h = v[3] - v[1];
+    int ancho = 10000, alto = 10000;
+    if (w > 0 && h > 0) {
+        if (w >= h)
+            alto = std::max(1, dispositivo(10000 * h / w));
+        else
+            ancho = std::max(1, dispositivo(10000 * w / h));
+    }
+    Cdibdc dc;
+    if (dc.metarchivo(nullptr, nullptr))
+        return -1;
+    if (fondo) {
+        dc.pen.alta_stock(NULL_PEN);
+        dc.bru.alta(d.mfon == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        dc.rectangulo(0, 0, ancho, alto, false);
+    }
+    dibuja_dxf(d, dc, v, Crec(0, 0, ancho, alto), b);
+    if (dc.cierra())
+        return -1;
+    return dc.emf.bytes(bytes);
+}
+
+int dxf_a_emf(const Clis& texto, Clis& bytes, int b, bool fondo)
+{
+    Cdxf d;
+    std::string t(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero()));
+    if (int e = d.lee_texto(t))
+        return e;
+    d.oculta_congeladas = 1;
+    return bytes_emf_dxf(d, bytes, b, fondo);
+}

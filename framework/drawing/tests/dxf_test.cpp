@@ -1,0 +1,382 @@
+#include "framework/drawing/dxf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/drawing/dibujo.h"
+#include "framework/drawing/tests/datos_prueba.h"
+
+namespace
+{
+
+std::string fixture(const char* n)
+{
+    return dato_prueba((std::string("dxf/") + n).c_str());
+}
+
+const Cgeo* busca_geo(const std::vector<Cgeo>& l, char tip, int bloi = -1)
+{
+    for (const Cgeo& g : l)
+        if (g.tip == tip && (bloi < 0 || g.bloi == bloi))
+            return &g;
+    return nullptr;
+}
+
+const Ccap& capa(const Cdibujo& d, const char* cod)
+{
+    for (const Ccap& c : d.capl)
+        if (c.cod == cod)
+            return c;
+    ADD_FAILURE() << "sin capa " << cod;
+    static Ccap vacia;
+    return vacia;
+}
+
+bool tiene_punto(const Cgeo& g, Cpunto p, int tol = 1)
+{
+    return std::any_of(g.punl.begin(), g.punl.end(), [&](Cpunto q) {
+        return std::abs(q.x - p.x) <= tol && std::abs(q.y - p.y) <= tol;
+    });
+}
+
+bool en_registro(const std::vector<std::string>& r, const std::string& que)
+{
+    return std::any_of(r.begin(), r.end(),
+                       [&](const std::string& l) { return l.find(que) != std::string::npos; });
+}
+
+} // namespace
+
+TEST(DxfVocabulario, ColoresYNombres)
+{
+    std::string t = "bylayer";
+    EXPECT_EQ(color_dxf(t), 0);
+    t = "red";
+    EXPECT_EQ(color_dxf(t), 1);
+    EXPECT_EQ(t, "RED");
+    t = "300";
+    EXPECT_EQ(color_dxf(t), 7);
+    t = "PORCAPA";
+    EXPECT_EQ(color_dxf(t), 256);
+    struct {
+        int i;
+        int r, g, b;
+    } casos[] = {{1, 255, 0, 0},     {11, 255, 127, 127}, {20, 255, 63, 0},  {21, 255, 159, 127},
+                 {245, 153, 76, 95}, {58, 66, 66, 0},     {250, 51, 51, 51}, {7, 255, 255, 255}};
+    for (const auto& c : casos)
+        EXPECT_EQ(rgb_aci(c.i), uint32_t(c.r | c.g << 8 | c.b << 16)) << c.i;
+    EXPECT_EQ(rgb_aci(256), 0u);
+    EXPECT_EQ(nombre_entidad_dxf(23, 0), nullptr);
+    EXPECT_STREQ(nombre_entidad_dxf(16, 1), "pol");
+    Cdxf d;
+    d.mfon = 2;
+    EXPECT_EQ(d.rgb_color(1), 191u);
+    EXPECT_EQ(d.rgb_color(7), 0u);
+    EXPECT_EQ(d.busca_tipo_linea("DASHED", true), 1);
+    EXPECT_EQ(d.busca_tipo_linea("DASHED", true), 1);
+    EXPECT_EQ(d.busca_tipo_linea("PORBLOQUE", true), 0);
+}
+
+TEST(DxfTexto, SecuenciasEspeciales)
+{
+    struct {
+        const char *de, *a;
+    } casos[] = {{"%%c50", "\xF8"
+                           "50"},
+                 {"%%P0.05", "\xB1"
+                             "0.05"},
+                 {"25%%%", "25%"},
+                 {"50%%", "50"},
+                 {"%%193rbol", "\xC1rbol"},
+                 {"\\U+00B0C", "\xB0"
+                               "C"}};
+    for (const auto& c : casos) {
+        std::string t = c.de;
+        EXPECT_EQ(traduce_texto_dxf(t), c.a) << c.de;
+    }
+    std::string m = "{\\fArial|b0;Total}\\Pm\\S2^3;";
+    EXPECT_EQ(limpia_mtext(m), "Total\r\nm/2/3");
+}
+
+TEST(DxfLector, PolilineasConCombadoYAnchos)
+{
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(fixture("polilinea.dxf").c_str()), 0);
+    ASSERT_EQ(d.blol.size(), 1u);
+    const auto& l = d.blol[0].entl;
+    ASSERT_EQ(l.size(), 3u);
+    // Bulge 1 from (0,0) to (10,0): a half circle about (5,0) through (5,-5).
+    const Cdxfent& p = l[0];
+    EXPECT_TRUE(std::any_of(p.ver.begin(), p.ver.end(), [](const Cdxfver& v) {
+        return std::fabs(v.x - 5) < 1e-9 && std::fabs(v.y + 5) < 1e-9;
+    }));
+    EXPECT_DOUBLE_EQ(p.ver.back().y, 10);
+    // Width 2 round the segment (20,0)-(30,0): P, four corners, P, P, Q; elevation as z.
+    const Cdxfent& a = l[1];
+    ASSERT_EQ(a.ver.size(), 8u);
+    EXPECT_DOUBLE_EQ(a.ver[1].y, 1);
+    EXPECT_DOUBLE_EQ(a.ver[2].x, 30);
+    EXPECT_DOUBLE_EQ(a.ver[3].y, -1);
+    EXPECT_DOUBLE_EQ(a.ver[7].x, 30);
+    EXPECT_DOUBLE_EQ(a.ver[7].z, 5);
+    // The POLYLINE's own point adds no vertex; its first VERTEX's layer wins.
+    const Cdxfent& q = l[2];
+    EXPECT_EQ(q.ver.size(), 3u);
+    EXPECT_EQ(d.capl[q.capa - 1].nombre, "OTRA");
+    double lon = 0;
+    ASSERT_EQ(d.longitud(0, 2, lon), 0);
+    EXPECT_NEAR(lon, 10 + 10 + std::hypot(10, 10), 1e-9);
+    double ar = 0;
+    ASSERT_EQ(d.area(0, 2, ar), 0);
+    EXPECT_NEAR(ar, 50, 1e-9);
+    int b = -1, e = -1;
+    EXPECT_EQ(d.entidad_cercana(0, 49, 11, b, e), 1);
+    EXPECT_EQ(e, 2);
+    double x = 0;
+    EXPECT_EQ(d.sin_espesor(0, 0, x), 1);
+
+    Cdibujo dib;
+    std::vector<std::string> registro;
+    ASSERT_EQ(importa_dxf(dib, fixture("polilinea.dxf").c_str(), nullptr, nullptr, &registro), 0);
+    const Cgeo* g = busca_geo(capa(dib, "MUROS").geol, 'L');
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(tiene_punto(*g, {5000, -5000}));
+    EXPECT_TRUE(tiene_punto(*g, {30000, 0}));
+    const Cgeo* h = busca_geo(capa(dib, "OTRA").geol, 'L');
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->datl, std::vector<int32_t>{-3});
+}
+
+TEST(DxfLector, TextosPaginaDeCodigos)
+{
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(fixture("textos.dxf").c_str()), 0);
+    std::vector<std::string> t;
+    for (const Cdxfent& e : d.blol[0].entl)
+        t.push_back(e.texto);
+    // The blank text is dropped; cp850 becomes the Windows code page.
+    const std::vector<std::string> esperados = {"\xF8"
+                                                "50 \xB1"
+                                                "0.05 45\xB0",
+                                                "Ca\xF1o", "25%", "Total\r\nm/2/3"};
+    EXPECT_EQ(t, esperados);
+    Cdibujo dib;
+    ASSERT_EQ(importa_dxf(dib, fixture("textos.dxf").c_str(), nullptr, nullptr, nullptr), 0);
+    const Cgeo* g = busca_geo(capa(dib, "TEXTOS").geol, 'T');
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->numero_datos(), 4);
+    EXPECT_STREQ(g->texto(1), "Ca\xF1o");
+    // Height 2 units: the layer's text height in millimetres.
+    EXPECT_DOUBLE_EQ(capa(dib, "TEXTOS").estilo.fonalt(), 2000);
+}
+
+TEST(DxfLector, BloquesAnidadosPorBloque)
+{
+    Cdibujo dib;
+    std::vector<std::string> registro;
+    ASSERT_EQ(importa_dxf(dib, fixture("bloques.dxf").c_str(), nullptr, nullptr, &registro), 0);
+    EXPECT_TRUE(en_registro(registro, "Bloque no encontrado: NO_EXISTE"));
+    EXPECT_TRUE(en_registro(registro, "Bloque no encontrado: VACIO"));
+    // The large blocks are exploded two deep at their insertion; the small one is kept.
+    std::vector<std::string> bloques;
+    for (const Cblo& b : dib.blol)
+        bloques.push_back(b.cod);
+    EXPECT_EQ(bloques, (std::vector<std::string>{"EXTERIOR", "INTERIOR", "PUERTA"}));
+    EXPECT_TRUE(dib.blol[0].geol.empty());
+    const Ccap& planta = capa(dib, "PLANTA");
+    const Cgeo* l = busca_geo(planta.geol, 'L');
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(tiene_punto(*l, {15000, 10000}));
+    EXPECT_TRUE(tiene_punto(*l, {2015000, 2010000}));
+    // BYBLOCK through both inserts takes the outer insert's red over the layer's green.
+    EXPECT_EQ(planta.estilo.texto.find("|255:0:0|"), 3u);
+    const Cgeo* b = busca_geo(planta.geol, 'B', 3);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->numero_puntos(), 2);
+    // The block's extent (1 x 2 units) at (100,100) scaled by 2.
+    EXPECT_EQ(b->punl[0], (Cpunto{100000, 100000}));
+    EXPECT_EQ(b->punl[1], (Cpunto{102000, 104000}));
+}
+
+TEST(DxfLector, SombreadoSplineYExtrusion)
+{
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(fixture("varios.dxf").c_str()), 0);
+    EXPECT_TRUE(en_registro(d.registro, "Extrusión no soportada: INSERT"));
+    const auto& l = d.blol[0].entl;
+    ASSERT_EQ(l.size(), 3u);
+    const Cdxfent& h = l[0];
+    ASSERT_EQ(h.tip, DXF_HATCH);
+    ASSERT_EQ(h.bordes.size(), 2u);
+    // Line edges go on the last boundary; the second edge drops the point they share.
+    ASSERT_EQ(h.bordes[0].ver.size(), 7u);
+    EXPECT_DOUBLE_EQ(h.bordes[0].ver[6].y, 10);
+    // A clockwise arc from 0 to 90 is stored from 270 to 360.
+    EXPECT_NEAR(h.bordes[1].ver.front().x, 30, 1e-9);
+    EXPECT_NEAR(h.bordes[1].ver.front().y, -10, 1e-9);
+    EXPECT_NEAR(h.bordes[1].ver.back().x, 40, 1e-9);
+    const Cdxfent& s = l[1];
+    ASSERT_EQ(s.tip, DXF_POLYLINE);
+    EXPECT_DOUBLE_EQ(s.ver.front().x, 0);
+    EXPECT_DOUBLE_EQ(s.ver.back().x, 30);
+    const Cdxfent& c = l[2];
+    ASSERT_EQ(c.tip, DXF_CIRCLE);
+    EXPECT_DOUBLE_EQ(c.x[0], -5);
+    EXPECT_DOUBLE_EQ(c.y[0], 3);
+}
+
+TEST(DxfLector, CicloDeBloquesRechazado)
+{
+    Cdibujo dib;
+    std::vector<std::string> registro;
+    ASSERT_EQ(importa_dxf(dib, fixture("ciclo.dxf").c_str(), nullptr, nullptr, &registro), 0);
+    EXPECT_TRUE(en_registro(registro, "Bloque cíclico ignorado: B -> A"));
+    for (int i = 1; i <= static_cast<int>(dib.blol.size()); ++i)
+        EXPECT_FALSE(dib.bloque_ciclico(i)) << i;
+}
+
+TEST(DxfLector, ErroresYCasosLimite)
+{
+    Cdxf d;
+    EXPECT_NE(d.lee_archivo("plano.dwg"), 0);
+    EXPECT_NE(std::string(ultimo_error).find("DWG"), std::string::npos);
+    EXPECT_NE(d.lee_archivo("plano.txt"), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Extensi"), std::string::npos);
+    // LF and CR LF read the same; "SECTION " with a blank is not the keyword; a file without
+    // EOF ends at its last pair; a SOLID without a fourth corner repeats the third.
+    const char* lf = "0\nSECTION\n2\nENTITIES\n0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n"
+                     "22\n1\n0\nSECTION \n2\nENTITIES\n0\nPOINT\n8\nA\n10\n1\n";
+    std::string crlf;
+    for (const char* p = lf; *p; ++p)
+        crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    for (const std::string& t : {std::string(lf), crlf}) {
+        Cdxf x;
+        std::string copia = t;
+        ASSERT_EQ(x.lee_texto(copia), 0);
+        ASSERT_EQ(x.blol[0].entl.size(), 2u);
+        EXPECT_DOUBLE_EQ(x.blol[0].entl[0].x[3], 1);
+        EXPECT_DOUBLE_EQ(x.blol[0].entl[0].y[3], 1);
+    }
+    double r[4];
+    EXPECT_EQ(lee_extension_dxf("9\n$EXTMIN\n10\n1\n20\n2\n9\n$EXTMAX\n10\n3\n20\n4\n", r), 0);
+    EXPECT_DOUBLE_EQ(r[3], 4);
+    EXPECT_EQ(lee_extension_dxf("9\n$EXTMIN\n10\n1\n", r), 1);
+}
+
+TEST(DxfGeometria, CombadosYRectangulos)
+{
+    Cdxfent a;
+    ASSERT_EQ(arco_de_combado(0, 0, 2, 0, 1, a), 0);
+    EXPECT_NEAR(a.x[0], 1, 1e-12);
+    EXPECT_NEAR(a.r, 1, 1e-12);
+    EXPECT_NEAR(a.a50, 180, 1e-9);
+    EXPECT_NEAR(a.a51, 0, 1e-9);
+    ASSERT_EQ(arco_de_combado(0, 0, 2, 0, -1, a), 0);
+    EXPECT_NEAR(a.a50, 0, 1e-9);
+    EXPECT_NEAR(a.a51, 180, 1e-9);
+    a = Cdxfent();
+    a.r = 1;
+    a.a51 = 90;
+    std::vector<Cdxfver> l;
+    puntos_arco(a, l);
+    EXPECT_EQ(l.size(), 20u); // 0, 5, ... 90, then 90 again
+    // Polyface mesh of one triangle: a closed chain through 1, 2, 3, 1.
+    std::string t =
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nA\n70\n64\n"
+        "0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nVERTEX\n10\n1\n20\n0\n70\n192\n"
+        "0\nVERTEX\n10\n0\n20\n1\n70\n192\n0\nVERTEX\n10\n0\n20\n0\n70\n128\n71\n1\n72\n2\n73\n3\n"
+        "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    Cdxf d;
+    ASSERT_EQ(d.lee_texto(t), 0);
+    ASSERT_EQ(d.blol[0].entl.size(), 1u);
+    const Cdxfent& p = d.blol[0].entl[0];
+    EXPECT_EQ(p.ver.size(), 4u);
+    EXPECT_TRUE(p.flags & 1);
+    EXPECT_DOUBLE_EQ(p.ver[3].x, p.ver[0].x);
+    // Ten control points on a clamped cubic: first point, three samples, last point; the
+    // first sample is the first control point.
+    Cdxfent sp;
+    sp.tip = DXF_SPLINE;
+    sp.nudos = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
+    for (int i = 0; i < 10; ++i) {
+        Cdxfver v;
+        v.x = i + 1;
+        v.y = i % 2;
+        sp.ver.push_back(v);
+    }
+    Cdxfent sl;
+    ASSERT_TRUE(polilinea_de_spline(sp, sl));
+    ASSERT_EQ(sl.ver.size(), 5u);
+    EXPECT_DOUBLE_EQ(sl.ver[1].x, 1);
+    EXPECT_DOUBLE_EQ(sl.ver[4].x, 10);
+    // A circle of radius 1: its perimeter and area; a ray is not measured.
+    d.blol[0].entl.assign(2, Cdxfent());
+    d.blol[0].entl[0].tip = DXF_CIRCLE;
+    d.blol[0].entl[0].r = 1;
+    d.blol[0].entl[1].tip = DXF_XLINE;
+    double v = 0;
+    EXPECT_EQ(d.longitud(0, 0, v), 0);
+    EXPECT_NEAR(v, 2 * M_PI, 1e-12);
+    EXPECT_EQ(d.area(0, 0, v), 0);
+    EXPECT_NEAR(v, M_PI, 1e-12);
+    EXPECT_EQ(d.longitud(0, 1, v), -1);
+}
+
+TEST(DxfEscritor, EstructuraYNumeros)
+{
+    EXPECT_EQ(numero_dxf(12), "12.0");
+    EXPECT_EQ(numero_dxf(0.5), "0.5");
+    EXPECT_EQ(numero_dxf(-3), "-3.0");
+    Cdibujo dib;
+    ASSERT_EQ(importa_dxf(dib, fixture("polilinea.dxf").c_str(), nullptr, nullptr, nullptr), 0);
+    std::string s;
+    ASSERT_EQ(texto_dxf_dibujo(dib, s), 0);
+    EXPECT_NE(s.find("$ACADVER\r\n  1\r\nAC1009"), std::string::npos);
+    EXPECT_EQ(s.find("BLOCKS"), std::string::npos); // no named block
+    EXPECT_NE(s.find("  2\r\nMUROS\r\n 70\r\n     0\r\n 62\r\n     1\r\n"), std::string::npos);
+    // What we write reads back with the same polylines.
+    Cdxf d;
+    ASSERT_EQ(d.lee_texto(s), 0);
+    int polilineas = 0;
+    for (const Cdxfent& e : d.blol[0].entl)
+        polilineas += e.tip == DXF_POLYLINE;
+    EXPECT_EQ(polilineas, 3);
+}
+
+TEST(DxfEscritor, ConversionesDeArchivoYEscala)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dxf_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fixture("polilinea.dxf"), dir / "plano.dxf");
+    const std::string dxf = (dir / "plano.dxf").string();
+    ASSERT_EQ(dxf2vek(dxf.c_str(), nullptr), 0);
+    ASSERT_TRUE(fs::exists(dir / "plano.vek"));
+    // The native file exists now: keeping it (second button) converts nothing.
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(1);
+    EXPECT_EQ(dxf2vek(dxf.c_str(), nullptr), 1);
+    persona().vacia_respuestas();
+    fs::remove(dir / "plano.dxf");
+    ASSERT_EQ(vek2dxf((dir / "plano.vek").string().c_str()), 0);
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(dxf.c_str()), 0);
+    EXPECT_EQ(d.blol[0].entl.size(), 3u);
+    // A scale of one thousandth: the 30-unit drawing becomes 30 mm.
+    Copciones_importa op;
+    op.escala = 0.001;
+    Cdibujo dib;
+    ASSERT_EQ(importa_dxf(dib, dxf.c_str(), nullptr, &op, nullptr), 0);
+    const Cgeo* g = busca_geo(capa(dib, "MUROS").geol, 'L');
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(tiene_punto(*g, {30, 0}));
+    fs::remove_all(dir);
+}
