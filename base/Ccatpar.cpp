@@ -56,6 +56,15 @@ int Ccatpar::abre(const std::string& ruta)
     return 0;
 }
 
+int Ccatpar::abre_datos(std::string datos)
+{
+    if (const int e = m_cat.abre_datos(std::move(datos)))
+        return e;
+    m_abierto = true;
+    m_global.reset(lee_familia("."));
+    return 0;
+}
+
 long Ccatpar::busca(const std::string& codigo, long* antes) const
 {
     // Bisection over the index, in the framework's text order (case counts).

@@ -16,6 +16,8 @@ public:
     ~Ccatpar();
     /// Reads the catalogue of the file. 0, or nonzero after recording.
     int abre(const std::string& ruta);
+    /// The same over the bytes of a library file in memory.
+    int abre_datos(std::string datos);
     /// A new family object for the code (cut at "$"), or null.
     Cparbdc* lee_familia(const char* codigo);
     int cierra();
