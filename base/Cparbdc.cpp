@@ -187,6 +187,15 @@ int Cparbdc::define(const char* guion)
 {
     if (const int e = m_host->arranca_motor_script(false, true))
         return e;
+#ifdef CUBREL_PARBASE
+    // The class library's object is the global "velto", offering the same restricted
+    // built-ins as the bare names.
+    if (const int e = m_host->ejecuta("var velto = {error: error, erro: erro, limpia_error: "
+                                      "limpia_error, red: red, redcs: redcs, formato: formato, "
+                                      "letra: letra, lencmp: lencmp};",
+                                      codigo))
+        return e;
+#endif
     const std::string& lib = catalogo_base().libreria();
     if (!lib.empty())
         if (const int e = m_host->ejecuta(lib.c_str(), codigo))
@@ -236,7 +245,12 @@ int Cparbdc::ejecuta(int modo)
         if (error_de_resultado())
             return 1;
     }
-    const bool valida = modo == 1 && m_host->existe("BdcValida") == 1;
+    bool valida = modo == 1 && m_host->existe("BdcValida") == 1;
+#ifdef CUBREL_PARBASE
+    // A script without BdcCalcula calculates with BdcValida.
+    if (modo == 0 && m_host->existe("BdcCalcula") != 1 && m_host->existe("BdcValida") == 1)
+        valida = true;
+#endif
     if (const int e = evalua(std::string(valida ? "BdcValida([" : "BdcCalcula([") +
                              lista_seleccion(seleccion) + "]);"))
         return e;
@@ -266,8 +280,12 @@ int Cparbdc::ejecuta(int modo)
         if (d.tipo() == DATO_TEXTO)
             texto_precio = d.texto();
         else if (d.tipo() != DATO_VACIO) {
+#ifdef CUBREL_PARBASE
+            texto_precio = formatea("%.15g", d.real());
+#else
             const char* t = d.texto_formato(false, true, true);
             texto_precio = t ? t : "";
+#endif
         }
     }
     return 0;
@@ -277,6 +295,13 @@ int Cparbdc::calcula()
 {
     if (calculado)
         limpia_resultados();
+#ifdef CUBREL_PARBASE
+    // The global family calculates unchosen parameters with their first option.
+    if (std::strcmp(codigo, ".") == 0)
+        for (int32_t& s : seleccion)
+            if (s == 0)
+                s = 1;
+#endif
     for (const int32_t s : seleccion)
         if (s == 0)
             return 0;
@@ -346,7 +371,11 @@ const char* Cparbdc::codigo_derivado() const
     std::string r = codigo;
     for (const int32_t s : seleccion) {
         if (s == 0)
+#ifdef CUBREL_PARBASE
+            return texto_temporal(codigo); // the family code alone until every choice is made
+#else
             return nullptr;
+#endif
         if (const char c = letra_de_opcion(std::abs(s)))
             r += c;
     }

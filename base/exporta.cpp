@@ -121,7 +121,15 @@ EXPORTA BDC_HANDLE BdcLee(const char* codigo)
 {
     inicia_base();
     ultimo_error[0] = 0;
-    return catalogo_base().lee_familia(codigo);
+    Cparbdc* f = catalogo_base().lee_familia(codigo);
+#ifdef CUBREL_PARBASE
+    // A family that fails to define itself gives no handle; its error stays recorded.
+    if (f && f->parametros.empty() && ultimo_error[0]) {
+        delete f;
+        return nullptr;
+    }
+#endif
+    return f;
 }
 
 EXPORTA int BdcCalcula(BDC_HANDLE h, const int32_t* opciones);
@@ -134,6 +142,10 @@ EXPORTA BDC_HANDLE BdcDecodifica(const char* derivado, int32_t* opciones)
     if (!cat.abierto() || !derivado)
         return nullptr;
     const std::string d = derivado;
+#ifdef CUBREL_PARBASE
+    if (d.size() <= 6)
+        return nullptr;
+#endif
     size_t l = 6;
     for (; l < d.size(); ++l)
         if (cat.busca(d.substr(0, l)) >= 0)
@@ -145,9 +157,16 @@ EXPORTA BDC_HANDLE BdcDecodifica(const char* derivado, int32_t* opciones)
     if (!f)
         return nullptr;
     if (f->parametros.size() == d.size() - l) {
-        for (size_t i = l; i < d.size(); ++i)
+        bool validas = true;
+        for (size_t i = l; i < d.size(); ++i) {
             opciones[i - l] = opcion_de_letra(d[i]) - 1;
-        if (BdcCalcula(h, opciones) == 0)
+#ifdef CUBREL_PARBASE
+            // Letters follow the coding table; one beyond its parameter's options is refused.
+            if (opciones[i - l] < 0 || opciones[i - l] >= f->numero_opciones[i - l])
+                validas = false;
+#endif
+        }
+        if (validas && BdcCalcula(h, opciones) == 0)
             return h;
     }
     (void)BdcCierra(h);
@@ -244,11 +263,16 @@ EXPORTA const char* BdcCodigo(BDC_HANDLE h)
     return familia(h) ? familia(h)->codigo_derivado() : nullptr;
 }
 
+#ifdef CUBREL_PARBASE
+// No unit text: the same body as BdcClaves.
+EXPORTA intptr_t BdcUnidad(BDC_HANDLE) __attribute__((alias("BdcClaves")));
+#else
 EXPORTA const char* BdcUnidad(BDC_HANDLE h)
 {
     inicia_base();
     return familia(h) ? familia(h)->unidad.c_str() : nullptr;
 }
+#endif
 
 EXPORTA const char* BdcResumen(BDC_HANDLE h)
 {
