@@ -164,7 +164,8 @@ int escribe_catalogo(std::string& salida, const std::string& libreria,
         indice.append(campo, sizeof campo);
         pon_u32(indice, posiciones[k]);
     }
-    pon_bloque(s, indice);
+    // The index is a counted list (count, then the entries), not a block.
+    s += indice;
     pon_u32(s, l);
     pon_u32(s, ind);
     if (s.size() > UINT32_MAX)
@@ -264,13 +265,12 @@ int Ccatalogo_par::abre_datos(std::string datos)
     if (!u32(cola, m_l) || !u32(cola + 4, m_i) || m_l >= cola || m_i >= cola || m_l >= m_i)
         return dano(LEN("final"));
     // Index: the count fits the index block before anything is kept.
-    uint32_t n = 0, nbytes = 0;
-    if (!u32(m_i, nbytes) || nbytes > cola - m_i - 4 || !u32(m_i + 4, n) || nbytes < 4 ||
-        (nbytes - 4) / 16 < n)
+    uint32_t n = 0;
+    if (!u32(m_i, n) || (cola - m_i - 4) / 16 < n)
         return dano(LEN("índice"));
     m_indice.reserve(n);
     for (uint32_t k = 0; k < n; ++k) {
-        const uint32_t pos = m_i + 8 + k * 16;
+        const uint32_t pos = m_i + 4 + k * 16;
         const char* c = m_datos.data() + pos;
         uint32_t f = 0;
         (void)u32(pos + 12, f);

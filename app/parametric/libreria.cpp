@@ -241,12 +241,20 @@ int genera_dll_parametrica(Cpresupuesto& proyecto, Clistex& informe)
     std::string libreria = fuente.ajuste("par_lib");
     if (libreria.empty() && !fuente.lee_macro("libpar.xjs", libreria))
         return error_mensaje("%s (%s)", LEN("No se encuentra el archivo"), "libpar.xjs");
-    // The template library: on this platform the catalogue reader is the library's engine,
-    // so a missing template leaves the catalogue alone in the file.
+    // The template library: the shipped "libbase.so" (or a "base.dll"), copied whole and
+    // never stripped, since the catalogue is found from the file's end. Without one the
+    // catalogue stands alone in the file and is read as data.
     std::string bytes;
-    const char* base = camino_macros("base.dll", nullptr);
-    std::error_code ec_plantilla;
-    if (base && std::filesystem::is_regular_file(base, ec_plantilla)) {
+    std::string base;
+    for (const char* nombre : {"libbase.so", "base.dll"})
+        if (const char* c = camino_macros(nombre, nullptr)) {
+            std::error_code ec_plantilla;
+            if (std::filesystem::is_regular_file(c, ec_plantilla)) {
+                base = c;
+                break;
+            }
+        }
+    if (!base.empty()) {
         const std::string ruta = base;
         Clis l{1};
         if (arclee(ruta.c_str(), l) != 0)

@@ -85,6 +85,24 @@ char* g_grande;
 std::size_t g_grande_tam;
 int g_grande_edad;
 
+// A module that is unloaded (a parametric library) gives back the blocks it still holds.
+struct Cfin_temporal {
+    ~Cfin_temporal()
+    {
+#if VIGILA_TEMPORAL
+        while (g_vigilados_vivos > 0) {
+            std::free(g_vigilados[g_vigilado_primero].bloque);
+            g_vigilado_primero = (g_vigilado_primero + 1) % (TAM_MEMORIA_TEMPORAL + 1);
+            --g_vigilados_vivos;
+        }
+#endif
+        std::free(g_grande);
+        g_grande = nullptr;
+        g_grande_tam = 0;
+        g_grande_edad = 0;
+    }
+} g_fin_temporal;
+
 // Bounded copy that always terminates: at most `tam` - 1 characters. Source and destination
 // may overlap (a caller may record the last error's own text).
 void copia_acotada(char* dest, const char* src, std::size_t tam)

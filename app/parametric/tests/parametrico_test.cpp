@@ -593,7 +593,7 @@ TEST(Ccatalogo_par, DamagedCataloguesAreRefused)
     std::string cola = buena;
     cola[cola.size() - 1] = '\x7f'; // I past the end
     std::string indice = buena;
-    indice[i + 4] = '\xff'; // more entries than the index block holds
+    indice[i + 3] = '\x7f'; // more entries than the file holds after the count
     std::string lib = buena;
     lib[l + 12] = static_cast<char>(lib[l + 12] ^ 0x5a); // inside the implode stream
     std::string trunc = buena.substr(0, buena.size() - 3);

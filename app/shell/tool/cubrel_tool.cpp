@@ -57,6 +57,7 @@ constexpr Corden_her ORDENES[] = {
     {"fase", orden_fase},
     {"medicion", orden_medicion},
     {"param", orden_param},
+    {"bdc", orden_bdc},
     {"convierte", orden_convierte},
     {"xca", orden_xca},
     {"bc4", orden_bc4},
@@ -76,6 +77,7 @@ int uso_her()
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
                                 "         param PROYECTO FAMILIA OPCIONES...\n"
+                                "         bdc LIBRERIA CODIGO [OPCIONES...] [--precios ARCHIVO]\n"
                                 "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"
                                 "         xca PROYECTO ARCHIVO...\n"
                                 "         bc4 exporta PROYECTO ARCHIVO | importa ARCHIVO\n"

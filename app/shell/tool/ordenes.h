@@ -28,6 +28,11 @@ inline constexpr int SALIDA_USO = 2;
 /// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
 /// its code, summary, unit, price and priced decomposition.
 [[nodiscard]] int orden_param(int argc, char** argv, std::FILE* salida);
+/// bdc LIBRERIA CODIGO [OPCIONES...] [--precios ARCHIVO.bc3]: a family of a parametric
+/// library loaded through the library client, for a derived code or one option per
+/// parameter: its parameters, derived code, summary, unit, and price or decomposition
+/// (priced against the concepts of the exchange file when given).
+[[nodiscard]] int orden_bdc(int argc, char** argv, std::FILE* salida);
 /// parametricos PROYECTO compila | chequea [MASCARA] [--no-chequeados] [--sin-precio] |
 /// compara PARALELO [MASCARA] | informe [DLL] [CODIGOS...] | volcado [MASCARA] |
 /// recalcula [MASCARA]: the library builder, the checks, the comparison with a parallel

@@ -11,6 +11,8 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/parametric/convierte.h"
+#include "framework/core/listex.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/shell/tests/ejecuta_programa.h"
 #include "app/shell/tool/tests/herramienta_prueba.h"
@@ -208,4 +210,87 @@ TEST_F(Param, ImportRecalculatesDerivedConcepts)
     EXPECT_EQ(texto_sql(doc, "select res from con where cod=?", p), "Muro de 20 cm");
     EXPECT_EQ(texto_sql(doc, "select codpar from con where cod=?", p), "MURO$");
     ASSERT_EQ(doc.cierra(), 0);
+}
+
+// The families of the reference files, translated into scripts and compiled into a library
+// (the shipped base with the catalogue appended), answer through the library client as the
+// statement interpreter does in process.
+TEST_F(Param, CompiledReferenceFamiliesPriceThroughTheLoadedLibrary)
+{
+    const std::string carpeta = carpeta_anclas();
+    if (carpeta.empty() || !std::filesystem::exists(carpeta + "/pycost__test_parametric_01.bc3"))
+        GTEST_SKIP() << "no están los archivos FIEBDC-3 de referencia (../shared/anchors/bc3)";
+    struct Caso {
+        const char* archivo;
+        const char* familia;
+        std::vector<std::string> opciones;
+        const char* derivado;
+        const char* precio;
+    };
+    const Caso casos[] = {
+        {"pycost__test_parametric_01.bc3", "AAA010", {"b", "a", "b", "c"}, "AAA010babc", "75.42"},
+        {"pycost__test_parametric_05.bc3", "SAA010", {"2"}, "SAA010b", "11.28"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const std::string bc3 = carpeta + "/" + c.archivo;
+        std::filesystem::remove(m_ruta);
+        std::filesystem::remove(m_dir / "obra.dll");
+        std::vector<std::string> a = {bc3, c.familia};
+        a.insert(a.end(), c.opciones.begin(), c.opciones.end());
+        const Cejecucion interno = corre_param(m_dir, a);
+        ASSERT_EQ(interno.estado, 0) << interno.errores;
+        EXPECT_NE(interno.salida.find(std::string("Precio\t") + c.precio + "\n"), std::string::npos)
+            << interno.salida;
+
+        Cejecucion r = corre(m_dir, {"import", bc3, "--project", m_ruta});
+        ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+        {
+            Cpresupuesto doc;
+            ASSERT_EQ(doc.abre(m_ruta.c_str(), 1, 0), 0) << ultimo_error;
+            // The tool's library script, as the program's data folder holds it.
+            std::ifstream lib(std::filesystem::path(CUBREL_TOOL).parent_path() / "Macros" /
+                              "libpar.xjs", std::ios::binary);
+            std::stringstream texto;
+            texto << lib.rdbuf();
+            ASSERT_EQ(doc.cabecera().pon_valor_texto("par_lib", texto.str().c_str()), 0);
+            Clistex log;
+            ASSERT_EQ(convierte_parametricos_js(doc, nullptr, log), 0) << ultimo_error;
+            ASSERT_EQ(doc.cierra(), 0);
+        }
+        r = corre(m_dir, {"parametricos", m_ruta, "compila"});
+        ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+        // The library is an ELF object: the shipped base leads the file.
+        std::ifstream dll(m_dir / "obra.dll", std::ios::binary);
+        char magico[4] = {};
+        ASSERT_TRUE(dll.read(magico, 4));
+        EXPECT_EQ(std::string(magico, 4), "\x7f" "ELF");
+
+        const Cejecucion cargada =
+            corre(m_dir, {"bdc", (m_dir / "obra.dll").string(), c.derivado, "--precios", bc3});
+        ASSERT_EQ(cargada.estado, 0) << cargada.salida << cargada.errores;
+        const size_t i = interno.salida.find("digo\t"), j = cargada.salida.find("digo\t");
+        ASSERT_NE(j, std::string::npos) << cargada.salida;
+        EXPECT_EQ(cargada.salida.substr(j), interno.salida.substr(i));
+
+        // The same by options, and without prices the library's own decomposition.
+        a = {"bdc", (m_dir / "obra.dll").string(), c.familia};
+        a.insert(a.end(), c.opciones.begin(), c.opciones.end());
+        r = corre(m_dir, a);
+        ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+        EXPECT_NE(r.salida.find(std::string("digo\t") + c.derivado + "\n"), std::string::npos)
+            << r.salida;
+        EXPECT_NE(r.salida.find("Descomposici"), std::string::npos) << r.salida;
+    }
+}
+
+// A library built for Windows is not loaded; an unknown code is refused with a message.
+TEST_F(Param, BdcRefusesForeignLibrariesAndUnknownCodes)
+{
+    std::ofstream(m_dir / "ajena.dll", std::ios::binary) << "MZ\x90" << std::string(200, '\0');
+    Cejecucion r = corre(m_dir, {"bdc", (m_dir / "ajena.dll").string(), "ABC123bc"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("no es una librer"), std::string::npos) << r.errores;
+    r = corre(m_dir, {"bdc", (m_dir / "ajena.dll").string()});
+    EXPECT_EQ(r.estado, 2);
 }
