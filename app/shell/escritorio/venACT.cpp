@@ -16,38 +16,38 @@
 namespace
 {
 
-QString qt(const char* t) { return QString::fromStdString(a_utf8(t)); }
+QString qt_act(const char* t) { return QString::fromStdString(a_utf8(t)); }
 
 } // namespace
 
 venACT::venACT(venPRI& frame) : m_frame(frame)
 {
     setObjectName("manact");
-    setWindowTitle(qt(LEN("Cubrel - Actualización online")));
+    setWindowTitle(qt_act(LEN("Cubrel - Actualización online")));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(370, 320);
     auto* capa = new QVBoxLayout(this);
-    auto* cabecera = new QLabel(qt(LEN("Actualiza Cubrel")), this);
+    auto* cabecera = new QLabel(qt_act(LEN("Actualiza Cubrel")), this);
     cabecera->setStyleSheet("background: rgb(128,128,128); color: white; font-size: 14pt;"
                             "padding: 6px;");
     capa->addWidget(cabecera);
-    capa->addWidget(new QLabel(qt(LEN("Actualizador de Cubrel")), this));
+    capa->addWidget(new QLabel(qt_act(LEN("Actualizador de Cubrel")), this));
     m_mensaje = new QLabel(this);
     m_mensaje->setWordWrap(true);
     capa->addWidget(m_mensaje, 1);
     m_boton = new QPushButton(this);
     capa->addWidget(m_boton);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(qt(LEN("Comprobar actualizaciones:")), this));
+    fila->addWidget(new QLabel(qt_act(LEN("Comprobar actualizaciones:")), this));
     m_politica = new QComboBox(this);
     for (const char* t : {LEN("Al iniciar"), LEN("1 vez al día"), LEN("Cada 15 días"),
                           LEN("Cada mes")})
-        m_politica->addItem(qt(t));
+        m_politica->addItem(qt_act(t));
     const int32_t p = inilee_entero("manact", "actualiza", 1);
     m_politica->setCurrentIndex(p >= 1 && p <= 4 ? p - 1 : 0);
     fila->addWidget(m_politica);
     capa->addLayout(fila);
-    auto* cerrar = new QPushButton(qt(LEN("Cerrar")), this);
+    auto* cerrar = new QPushButton(qt_act(LEN("Cerrar")), this);
     capa->addWidget(cerrar, 0, Qt::AlignRight);
     connect(m_politica, &QComboBox::currentIndexChanged, this,
             [](int i) { (void)inigraba_entero("manact", "actualiza", i + 1); });
@@ -83,9 +83,9 @@ void venACT::pon_estado(int32_t estado)
         texto = LEN("En estos momentos no existe\nninguna actualización pendiente por instalar");
         break;
     }
-    m_boton->setText(qt(boton));
+    m_boton->setText(qt_act(boton));
     m_boton->setEnabled(estado > 0);
-    m_mensaje->setText(qt(texto));
+    m_mensaje->setText(qt_act(texto));
 }
 
 void venACT::accion()
@@ -95,8 +95,8 @@ void venACT::accion()
         close();
     } else if (m_estado == 2) {
         const auto r = QMessageBox::question(
-            this, qt(LEN("Confirmación")),
-            qt(LEN("Se procederá a aplicar la actualización descargada\nAsegurese de que en este "
+            this, qt_act(LEN("Confirmación")),
+            qt_act(LEN("Se procederá a aplicar la actualización descargada\nAsegurese de que en este "
                    "momento no existen otros usuarios ejecutando la aplicación\n\nNOTA: Tenga en "
                    "cuenta que se cerrará el programa antes de aplicar la actualización\n\n"
                    "¿Desea continuar con la operación?")));

@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,11 +24,14 @@
 
 #include "app/shell/escritorio/servicio_bus.h"
 #include "app/shell/escritorio/venACT.h"
+#include "app/shell/escritorio/venIMP.h"
+#include "app/shell/escritorio/venOPC.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/registro.h"
 #include "framework/core/persona_terminal.h"
 #include "framework/script/Cscript.h"
 #include "framework/sys/programa.h"
+#include "framework/sys/regini.h"
 
 namespace fs = std::filesystem;
 
@@ -219,6 +226,87 @@ TEST_F(Escritorio, EstadoDeVentanas)
     ASSERT_EQ(m_frame->lee_estado_ventanas(mac.c_str()), 0);
     EXPECT_NE(m_frame->documento(0), nullptr);
     EXPECT_EQ(m_frame->documento(1), nullptr); // only window 0 was named
+}
+
+// Grabs of a window into the folder named by CUBREL_CAPTURAS, when given.
+void captura(QWidget& w, const char* nombre)
+{
+    const char* carpeta = std::getenv("CUBREL_CAPTURAS");
+    if (!carpeta)
+        return;
+    w.show();
+    gira(100);
+    w.grab().save(QString(carpeta) + "/" + nombre + ".png");
+}
+
+TEST(PreguntaImportacion, RecuerdaSoloConLaCasilla)
+{
+    struct Caso {
+        const char* boton; // pressed in the question
+        bool casilla;
+        int32_t resultado, fijo;
+    };
+    const Caso casos[] = {
+        {"incluir", false, 1, 0},
+        {"cancela", true, 0, 0}, // ticked and cancelled: nothing remembered
+        {"nuevo", true, 2, 2},
+    };
+    for (const Caso& c : casos) {
+        QTimer::singleShot(50, [&c] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* v = dynamic_cast<venIMP*>(w); v && v->isVisible()) {
+                    if (c.casilla)
+                        v->siempre()->setChecked(true);
+                    captura(*v, "pregunta_importacion");
+                    v->findChild<QPushButton*>(c.boton)->click();
+                }
+        });
+        EXPECT_EQ(pide_modo_importacion(), c.resultado) << c.boton;
+        EXPECT_EQ(modo_importacion_fijo, c.fijo) << c.boton;
+    }
+    // Remembered: no question any more.
+    EXPECT_EQ(pide_modo_importacion(), 2);
+    modo_importacion_fijo = 0;
+}
+
+TEST(Opciones, CadaCambioSeGrabaAlMomento)
+{
+    venOPC* v = abre_opciones();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(abre_opciones(), v); // one at a time
+    for (int i = 0; i < v->paginas()->count(); ++i) {
+        v->paginas()->setCurrentIndex(i);
+        captura(*v, ("opciones_" + std::to_string(i)).c_str());
+    }
+    auto* vis = qobject_cast<QTabWidget*>(v->paginas()->widget(1));
+    if (vis) {
+        vis->setCurrentIndex(1);
+        v->paginas()->setCurrentIndex(1);
+        captura(*v, "opciones_colores");
+    }
+    v->paginas()->setCurrentIndex(0);
+    QCheckBox* edicion = nullptr;
+    QCheckBox* resumen = nullptr;
+    for (QCheckBox* c : v->findChildren<QCheckBox*>()) {
+        if (c->text().contains(QString::fromUtf8(reinterpret_cast<const char*>(u8"Edición"))))
+            edicion = c;
+        if (c->text() == "Visualiza resumen")
+            resumen = c;
+    }
+    ASSERT_TRUE(edicion && resumen);
+    edicion->setChecked(true);
+    EXPECT_EQ(inilee_entero("estado", "edicion", 0), 1);
+    QLineEdit* largo = nullptr;
+    for (QLineEdit* e : resumen->parentWidget()->findChildren<QLineEdit*>())
+        if (e->maxLength() == 3)
+            largo = e;
+    ASSERT_NE(largo, nullptr);
+    EXPECT_TRUE(largo->isEnabled());
+    resumen->setChecked(false);
+    EXPECT_FALSE(largo->isEnabled());
+    EXPECT_EQ(inilee_entero("menuNavegacion", "resumen", 1), 0);
+    v->close();
+    gira(50);
 }
 
 // The program itself, started as another process on the same bus.
