@@ -10,6 +10,7 @@
 
 #include "app/shell/ordenes_imagen.h"
 #include "app/shell/registro.h"
+#include "app/shell/utilidades.h"
 
 namespace fs = std::filesystem;
 
@@ -107,4 +108,43 @@ TEST(OrdenesImagen, Tabla)
                  "Difumina peque\xF1os defectos cogiendo los puntos de la zona dada");
     EXPECT_EQ(orden_imagen(25, 0), nullptr);
     EXPECT_EQ(orden_imagen(0, 3), nullptr);
+}
+
+TEST(Utilidades, RenombraPorPatrones)
+{
+    const fs::path d = fs::temp_directory_path() / ("cubrel_ren_" + std::to_string(getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const char* f : {"obra1.txt", "obra2.txt", "otra.bc3"})
+        std::ofstream(d / f) << f;
+    std::vector<std::string> lista;
+    const std::string o = (d / "obra*.txt").string(), n = (d / "copia*.bak").string();
+    ASSERT_EQ(renombra_archivos(o.c_str(), n.c_str(), true, lista), 0);
+    EXPECT_EQ(lista, (std::vector<std::string>{
+                         (d / "obra1.txt").string() + " > " + (d / "copia1.bak").string(),
+                         (d / "obra2.txt").string() + " > " + (d / "copia2.bak").string()}));
+    EXPECT_TRUE(fs::exists(d / "obra1.txt")); // a test renames nothing
+    ASSERT_EQ(renombra_archivos(o.c_str(), n.c_str(), false, lista), 0);
+    EXPECT_TRUE(fs::exists(d / "copia1.bak") && fs::exists(d / "copia2.bak"));
+    EXPECT_FALSE(fs::exists(d / "obra1.txt"));
+    // Nothing matches: an empty list, and nothing done.
+    ASSERT_EQ(renombra_archivos(o.c_str(), n.c_str(), true, lista), 0);
+    EXPECT_TRUE(lista.empty());
+    fs::remove_all(d);
+}
+
+TEST(Utilidades, ConvierteDosWindowsYVuelta)
+{
+    const fs::path f = fs::temp_directory_path() / ("cubrel_cp_" + std::to_string(getpid()) + ".txt");
+    std::ofstream(f, std::ios::binary) << "a\xA4o";          // "año" in code page 850
+    ASSERT_EQ(convierte_archivos({f.string()}, true), 0);
+    std::ifstream a(f, std::ios::binary);
+    std::string t((std::istreambuf_iterator<char>(a)), {});
+    EXPECT_EQ(t, "a\xF1o"); // 1252
+    ASSERT_EQ(convierte_archivos({f.string()}, false), 0);
+    std::ifstream b(f, std::ios::binary);
+    std::string u((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_EQ(u, "a\xA4o");
+    EXPECT_NE(convierte_archivos({f.string() + ".nada"}, true), 0);
+    fs::remove(f);
 }

@@ -26,6 +26,7 @@
 #include "app/shell/escritorio/venACT.h"
 #include "app/shell/escritorio/venIMP.h"
 #include "app/shell/escritorio/venOPC.h"
+#include "app/shell/escritorio/venUTI.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/registro.h"
 #include "framework/core/persona_terminal.h"
@@ -305,6 +306,18 @@ TEST(Opciones, CadaCambioSeGrabaAlMomento)
     resumen->setChecked(false);
     EXPECT_FALSE(largo->isEnabled());
     EXPECT_EQ(inilee_entero("menuNavegacion", "resumen", 1), 0);
+    v->close();
+    gira(50);
+}
+
+TEST(Utilidades, VentanaYCompanerosAusentes)
+{
+    venUTI* v = abre_utilidades();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(abre_utilidades(), v);
+    captura(*v, "utilidades");
+    // A companion that is not installed is reported.
+    EXPECT_EQ(venUTI::companero("mirto"), -1);
     v->close();
     gira(50);
 }
