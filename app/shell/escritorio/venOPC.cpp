@@ -434,3 +434,5 @@ venOPC* abre_opciones()
     opciones_abiertas->activateWindow();
     return opciones_abiertas;
 }
+
+venOPC* opciones_abierto() { return opciones_abiertas; }

@@ -22,3 +22,5 @@ private:
 
 /// Opens the dialog, or brings the open one forward.
 venOPC* abre_opciones();
+/// The open dialog, or null.
+venOPC* opciones_abierto();

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "app/shell/escritorio/venACT.h"
+#include "app/shell/escritorio/venOPC.h"
+#include "app/shell/escritorio/venUTI.h"
 #include "app/shell/registro.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -80,6 +82,22 @@ private:
 };
 
 std::string texto_utf8(const std::string& t) { return a_utf8(t); }
+
+// "left top width height" of a window.
+std::string estado_ventana(const QWidget& w)
+{
+    const QRect g = w.geometry();
+    return std::to_string(g.x()) + " " + std::to_string(g.y()) + " " +
+           std::to_string(g.width()) + " " + std::to_string(g.height());
+}
+
+void pon_estado_ventana(QWidget& w, const std::string& estado)
+{
+    std::istringstream s(estado);
+    int x = 0, y = 0, an = 0, al = 0;
+    if (s >> x >> y >> an >> al && an > 0 && al > 0)
+        w.setGeometry(x, y, an, al);
+}
 
 } // namespace
 
@@ -270,11 +288,12 @@ int venPRI::graba_estado_ventanas(const char* archivo)
     for (int i = 0; i < 2; ++i)
         if (m_docs[i])
             t += "PAN " + std::to_string(i) + " " + m_docs[i]->estado() + "\r\n";
-    if (m_act) {
-        const QRect g = m_act->geometry();
-        t += "VEN 0 ACT " + std::to_string(g.x()) + " " + std::to_string(g.y()) + " " +
-             std::to_string(g.width()) + " " + std::to_string(g.height()) + "\r\n";
-    }
+    if (venOPC* o = opciones_abierto())
+        t += "VEN 0 OPC " + estado_ventana(*o) + "\r\n";
+    if (venUTI* u = utilidades_abierto())
+        t += "VEN 0 UTI " + estado_ventana(*u) + "\r\n";
+    if (m_act)
+        t += "VEN 0 ACT " + estado_ventana(*m_act) + "\r\n";
     std::error_code e;
     std::filesystem::remove(archivo, e);
     std::ofstream f(archivo, std::ios::binary);
@@ -288,6 +307,8 @@ int venPRI::lee_estado_ventanas(const char* archivo)
 {
     delete m_act;
     m_act = nullptr;
+    delete opciones_abierto();
+    delete utilidades_abierto();
     std::ifstream f(archivo, std::ios::binary);
     if (!f)
         return error_mensaje("%s (%s)", LEN("No encontrado archivo"), archivo);
@@ -315,7 +336,19 @@ int venPRI::lee_estado_ventanas(const char* archivo)
             nombrada[indice] = true;
             (void)abre_panel(indice, {}, estado.substr(i));
         }
-        // "VEN" lines of the tool windows: the update dialog is not restored.
+        if (clave == "VEN") {
+            int n = 0;
+            std::string tipo, estado;
+            s >> n >> tipo;
+            std::getline(s, estado);
+            // The update dialog is not restored; other kinds belong to document windows.
+            if (tipo == "OPC")
+                pon_estado_ventana(*abre_opciones(), estado);
+            else if (tipo == "UTI") {
+                if (venUTI* u = abre_utilidades())
+                    pon_estado_ventana(*u, estado);
+            }
+        }
     }
     if (nombrada[0] != nombrada[1])
         cierra_panel(nombrada[0] ? 1 : 0);

@@ -257,3 +257,5 @@ venUTI* abre_utilidades()
     utilidades_abiertas->activateWindow();
     return utilidades_abiertas;
 }
+
+venUTI* utilidades_abierto() { return utilidades_abiertas; }

@@ -30,3 +30,5 @@ private:
 /// Opens the window (not in viewing mode), or brings the open one forward; null when it
 /// does not open.
 venUTI* abre_utilidades();
+/// The open window, or null.
+venUTI* utilidades_abierto();

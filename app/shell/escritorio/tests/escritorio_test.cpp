@@ -223,10 +223,18 @@ TEST_F(Escritorio, EstadoDeVentanas)
     std::ifstream f(mac, std::ios::binary);
     std::string t((std::istreambuf_iterator<char>(f)), {});
     EXPECT_EQ(t, "PAN 0 10 20 300 200\r\nPAN 1 10 20 300 200\r\n");
-    std::ofstream(mac, std::ios::binary) << "pan 0 1 2 3 4\r\nVEN 0 ACT 1 2 3 4\r\n";
+    std::ofstream(mac, std::ios::binary)
+        << "pan 0 1 2 3 4\r\nVEN 0 ACT 1 2 3 4\r\nVEN 0 UTI 30 40 350 420\r\n";
     ASSERT_EQ(m_frame->lee_estado_ventanas(mac.c_str()), 0);
     EXPECT_NE(m_frame->documento(0), nullptr);
     EXPECT_EQ(m_frame->documento(1), nullptr); // only window 0 was named
+    ASSERT_NE(utilidades_abierto(), nullptr);
+    EXPECT_EQ(m_frame->actualizacion(), nullptr);
+    ASSERT_EQ(m_frame->graba_estado_ventanas(mac.c_str()), 0);
+    std::ifstream g(mac, std::ios::binary);
+    std::string u((std::istreambuf_iterator<char>(g)), {});
+    EXPECT_NE(u.find("PAN 0 10 20 300 200\r\nVEN 0 UTI "), std::string::npos) << u;
+    utilidades_abierto()->close();
 }
 
 // Grabs of a window into the folder named by CUBREL_CAPTURAS, when given.
