@@ -78,7 +78,7 @@ TEST(LlamadaReenviada, SoloDeInformesYMacros)
     EXPECT_EQ(archivo_llamada("t", inf, mac), (d / "informes/t.xjs").string());
     EXPECT_EQ(archivo_llamada("sub/s.xjs", inf, mac), (d / "informes/sub/s.xjs").string());
     EXPECT_EQ(archivo_llamada("m.xjs", inf, mac), (d / "Macros/m.xjs").string());
-    for (const std::string malo : {(d / "otra/o.xjs").string(), std::string("../otra/o.xjs"),
+    for (const std::string& malo : {(d / "otra/o.xjs").string(), std::string("../otra/o.xjs"),
                                    std::string("enlace.xjs"), std::string("nada.xjs"),
                                    std::string("")})
         EXPECT_EQ(archivo_llamada(malo, inf, mac), "") << malo;
