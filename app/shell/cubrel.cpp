@@ -1,7 +1,8 @@
 // cubrel: the program. `cubrel /importa[_dNmN] obra.bc3` imports a FIEBDC-3 file into a new
 // project beside it without any window: the project, the log beside the file, the import
 // information on the standard output, messages and progress on the standard error, and the
-// exit status. The desktop is not built yet.
+// exit status. "/RegServer" and "/UnregServer" write or remove the program's session-bus
+// activation file, launcher and MIME types; anything else starts the desktop program.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,10 @@
 #include "app/shell/arranque.h"
 #include "app/shell/importacion.h"
 #include "app/shell/linea.h"
+#include "app/shell/registro.h"
+#ifdef CUBREL_ESCRITORIO
+#include "app/shell/escritorio/aplicacion.h"
+#endif
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"
@@ -51,11 +56,20 @@ int main(int argc, char** argv)
     Clinea_ordenes ordenes;
     lee_linea_ordenes(argc - 1, argv + 1, ordenes);
     if (ordenes.registro != Cregistro_servidor::ninguno) {
-        (void)error_pon(LEN("El servidor de automatización no está disponible"));
-        return error_cub(SALIDA_FALLO_CUB);
+        std::error_code e;
+        const std::string programa = std::filesystem::read_symlink("/proc/self/exe", e).string();
+        const int r = ordenes.registro == Cregistro_servidor::registra
+                          ? registra_servidor(programa)
+                          : elimina_servidor();
+        return r == 0 ? 0 : error_cub(SALIDA_FALLO_CUB);
     }
-    if (!ordenes.importa)
+    if (!ordenes.importa) {
+#ifdef CUBREL_ESCRITORIO
+        return inicia_aplicacion(argc, argv, ordenes);
+#else
         return uso_cub();
+#endif
+    }
     if (ordenes.documento.empty()) {
         (void)error_pon(LEN("Falta el archivo a importar"));
         (void)error_cub(SALIDA_USO_CUB);

@@ -69,10 +69,11 @@ TEST_F(Programa, AnswersItsCommandLineWithoutADisplay)
         const char* mensaje;
     };
     const Caso casos[] = {
+#ifndef CUBREL_ESCRITORIO
         {"sin nada", {}, 2, "uso: cubrel /importa ARCHIVO.bc3"},
         {"bus", {"-Embedding"}, 2, "uso: cubrel /importa"},
+#endif
         {"sin archivo", {"/importa"}, 2, "ERROR: Falta el archivo a importar"},
-        {"registro", {"/RegServer"}, 1, "no est\xC3\xA1 disponible"},
         {"ausente", {"/importa", (m_dir / "otra.bc3").string()}, 1, "No encontrado archivo"},
         {"extensión", {"/importa", (m_dir / "salida.txt").string()}, 1, "Extensi\xC3\xB3n"},
     };

@@ -64,6 +64,8 @@ constexpr Corden_her ORDENES[] = {
     {"inx", orden_inx},
     {"informe", orden_informe},
     {"parametricos", orden_parametricos},
+    {"divide", orden_divide},
+    {"une", orden_une},
 };
 
 int uso_her()
@@ -86,7 +88,9 @@ int uso_her()
                                 "         informe PROYECTO INFORME.xjs --destino "
                                 "pdf|txt|rtf|html --salida ARCHIVO\n"
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
-                                "volcado|recalcula ..."));
+                                "volcado|recalcula ...\n"
+                                "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"
+                                "         une ARCHIVO_BASE"));
     return SALIDA_USO;
 }
 

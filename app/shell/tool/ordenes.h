@@ -83,3 +83,9 @@ std::string real_volcado(double x);
 /// written as an INX file, or INX files read into an existing project (its messages to the
 /// output).
 [[nodiscard]] int orden_inx(int argc, char** argv, std::FILE* salida);
+
+/// divide ARCHIVO TAMAÑO: the FIEBDC-3 file split at its records into the parts name1.ext,
+/// name2.ext ... of at most TAMAÑO bytes (a longer record goes whole into a part of its own).
+[[nodiscard]] int orden_divide(int argc, char** argv, std::FILE* salida);
+/// une BASE: the numbered parts of BASE (or of the base of a part named) joined into BASE.
+[[nodiscard]] int orden_une(int argc, char** argv, std::FILE* salida);
