@@ -12,6 +12,8 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/drawing/dibujo.h"
+#include "framework/drawing/vekshp.h"
+#include "framework/drawing/veksvg.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/comprime.h"
 
@@ -712,6 +714,12 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
 {
     libera();
     std::string ext = extension_de(nombre);
+    if (!bytes && (ext == "shp" || ext == "svg")) {
+        int e = ext == "shp" ? importa_shp(*this, nombre) : lee_svg(nombre, *this);
+        if (e == 0)
+            arc = nombre;
+        return e;
+    }
     if (ext != "vek")
         return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
     modificado = 0;
