@@ -478,6 +478,8 @@ uint32_t Cimacx::pixel(int x, int y) const
 int Cimacx::decodifica(int tipo, const QByteArray& datos)
 {
     QImage img;
+    if (tipo == 8) // no PCX codec here
+        return error_mensaje("%s (%s)", LEN("Formato no soportado"), nombre);
     if (tipo == 1) {
         if (bmp_a_imagen(reinterpret_cast<const uint8_t*>(datos.constData()),
                          static_cast<size_t>(datos.size()), img))
@@ -617,11 +619,9 @@ int Cimacx::graba(const char* archivo, const char* o)
     Clis bytes(1);
     if (int e = codifica(archivo, bytes, o))
         return e;
-    if (arcgraba(archivo, bytes)) {
-        std::remove(archivo);
-        return -1;
-    }
-    return 0;
+    // The file is written through a temporary one renamed over it: a failed save leaves no
+    // partial file and keeps the old one whole.
+    return arcgraba(archivo, bytes) ? -1 : 0;
 }
 
 int Cimacx::copia(const Cimacx& o)

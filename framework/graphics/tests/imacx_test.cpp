@@ -317,6 +317,12 @@ TEST(Cimacx, SavingOptions)
     ASSERT_EQ(antes.escribe("abc", 3, -2), 0);
     EXPECT_NE(im.codifica("a.doc", antes, ""), 0);
     EXPECT_EQ(antes.numero(), 3); // untouched on failure
+    // No GIF, PCX or TGA writer, and no PCX reader: refused with a message.
+    for (const char* f : {"a.gif", "a.pcx", "a.tga"}) {
+        EXPECT_NE(im.codifica(f, antes, ""), 0);
+        EXPECT_NE(std::string(ultimo_error).find("Formato no soportado"), std::string::npos);
+    }
+    EXPECT_NE(r.lee_memoria("a.pcx", antes), 0);
     Cimacx vacia;
     EXPECT_NE(vacia.codifica("a.png", antes, ""), 0);
     EXPECT_NE(convierte_dwg("a.dwg", "a.dxf", -1), 0);
