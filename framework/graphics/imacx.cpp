@@ -1152,17 +1152,17 @@ void Ccuantizador::agrega(QRgb c)
     }
     ++n->cuenta;
     n->r += qRed(c), n->g += qGreen(c), n->b += qBlue(c), n->a += qAlpha(c);
-    while (m_hojas > m_maximo)
-        reduce();
+    while (m_hojas > m_maximo && reduce()) {
+    }
 }
 
-void Ccuantizador::reduce()
+bool Ccuantizador::reduce()
 {
     int nivel = m_bits - 1;
     while (nivel > 0 && m_reducibles[nivel].empty())
         --nivel;
     if (m_reducibles[nivel].empty())
-        return;
+        return false;
     Nodo* n = m_reducibles[nivel].back();
     m_reducibles[nivel].pop_back();
     int hijos = 0;
@@ -1177,6 +1177,7 @@ void Ccuantizador::reduce()
         }
     n->hoja = true;
     m_hojas -= hijos - 1;
+    return true;
 }
 
 void Ccuantizador::agrega_imagen(const QImage& img)

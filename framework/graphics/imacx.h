@@ -122,7 +122,8 @@ private:
     std::unique_ptr<Nodo> m_raiz;
     int m_hojas = 0, m_maximo, m_pedidos, m_bits;
     std::vector<Nodo*> m_reducibles[9];
-    void reduce();
+    /// Merges the children of the deepest reducible node; false when none is left.
+    bool reduce();
 };
 
 /// Converts between DWG and DXF: no converter is installed here, so it records "Conversión
