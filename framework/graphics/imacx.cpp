@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include <tiffio.h>
+
 #include "framework/core/campos.h"
 #include "framework/core/entorno.h"
 #include "framework/core/lengua.h"
@@ -273,6 +275,136 @@ bool jpeg_completo(const QByteArray& b)
     return n >= 4 && uint8_t(b[n - 2]) == 0xFF && uint8_t(b[n - 1]) == 0xD9;
 }
 
+// A TIFF written by libtiff into memory, with any compression code it can encode.
+struct Cmemoria_tiff {
+    std::vector<uint8_t> b;
+    toff_t pos = 0;
+};
+
+tsize_t lee_tiff(thandle_t h, tdata_t d, tsize_t n)
+{
+    auto* m = static_cast<Cmemoria_tiff*>(h);
+    const tsize_t k =
+        std::max<tsize_t>(0, std::min<tsize_t>(n, tsize_t(m->b.size()) - tsize_t(m->pos)));
+    if (k > 0)
+        std::memcpy(d, m->b.data() + m->pos, size_t(k));
+    m->pos += toff_t(k);
+    return k;
+}
+
+tsize_t escribe_tiff(thandle_t h, tdata_t d, tsize_t n)
+{
+    auto* m = static_cast<Cmemoria_tiff*>(h);
+    if (m->pos + toff_t(n) > m->b.size())
+        m->b.resize(size_t(m->pos + toff_t(n)));
+    std::memcpy(m->b.data() + m->pos, d, size_t(n));
+    m->pos += toff_t(n);
+    return n;
+}
+
+toff_t busca_tiff(thandle_t h, toff_t o, int donde)
+{
+    auto* m = static_cast<Cmemoria_tiff*>(h);
+    m->pos = donde == SEEK_SET ? o : (donde == SEEK_CUR ? m->pos + o : m->b.size() + o);
+    return m->pos;
+}
+
+int cierra_tiff(thandle_t)
+{
+    return 0;
+}
+
+toff_t tam_tiff(thandle_t h)
+{
+    return static_cast<Cmemoria_tiff*>(h)->b.size();
+}
+
+int mapa_tiff(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+void desmapa_tiff(thandle_t, tdata_t, toff_t) {}
+
+// The compression code of the first picture of a TIFF (1 when it cannot be read).
+int compresion_leida_tiff(const QByteArray& datos)
+{
+    Cmemoria_tiff m;
+    m.b.assign(datos.begin(), datos.end());
+    TIFFErrorHandler antes = TIFFSetErrorHandler(nullptr);
+    TIFFErrorHandler aviso = TIFFSetWarningHandler(nullptr);
+    int c = 1;
+    if (TIFF* t = TIFFClientOpen("memoria", "rm", &m, lee_tiff, escribe_tiff, busca_tiff,
+                                 cierra_tiff, tam_tiff, mapa_tiff, desmapa_tiff)) {
+        uint16_t v = 1;
+        if (TIFFGetField(t, TIFFTAG_COMPRESSION, &v) == 1)
+            c = v;
+        TIFFClose(t);
+    }
+    TIFFSetErrorHandler(antes);
+    TIFFSetWarningHandler(aviso);
+    return c;
+}
+
+// 0 with the bytes, or -1 after recording why (a code libtiff cannot encode, a CCITT code
+// for a picture that is not black and white).
+int codifica_tiff(const QImage& img, int compresion, int calidad, QByteArray& sal)
+{
+    const bool bn = img.format() == QImage::Format_Mono;
+    if (compresion == 0)
+        compresion = bn ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW;
+    if (!TIFFIsCODECConfigured(static_cast<uint16_t>(compresion)))
+        return error_mensaje("%s (%s)", LEN("Compresión TIFF no disponible"),
+                             nombre_compresion(compresion).c_str());
+    const bool ccitt = compresion >= 2 && compresion <= 4;
+    if (ccitt && !bn)
+        return error_mensaje("%s (%s)", LEN("La compresión exige una imagen en blanco y negro"),
+                             nombre_compresion(compresion).c_str());
+    Cmemoria_tiff m;
+    TIFFErrorHandler antes = TIFFSetErrorHandler(nullptr);
+    TIFFErrorHandler aviso = TIFFSetWarningHandler(nullptr);
+    TIFF* t = TIFFClientOpen("memoria", "w", &m, lee_tiff, escribe_tiff, busca_tiff, cierra_tiff,
+                             tam_tiff, mapa_tiff, desmapa_tiff);
+    int e = t ? 0 : -1;
+    const int w = img.width(), h = img.height();
+    QImage rgb = bn ? img : img.convertToFormat(QImage::Format_RGB888);
+    if (!e) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bn ? 1 : 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, bn ? 1 : 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, bn ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(compresion == COMPRESSION_JPEG ? 16 : h));
+        if (TIFFSetField(t, TIFFTAG_COMPRESSION, compresion) != 1)
+            e = -1;
+        if (!e && compresion == COMPRESSION_JPEG)
+            TIFFSetField(t, TIFFTAG_JPEGQUALITY, calidad);
+        // A 1-bit picture's palette may put black at 1: the rows are written as grey levels.
+        const bool invierte = bn && qGray(img.color(0)) > qGray(img.color(1));
+        std::vector<uint8_t> fila(size_t(TIFFScanlineSize(t)));
+        for (int y = 0; y < h && !e; ++y) {
+            std::memcpy(fila.data(), rgb.constScanLine(y),
+                        std::min<size_t>(fila.size(), size_t(rgb.bytesPerLine())));
+            if (invierte)
+                for (uint8_t& b : fila)
+                    b = static_cast<uint8_t>(~b);
+            if (TIFFWriteScanline(t, fila.data(), uint32_t(y), 0) < 0)
+                e = -1;
+        }
+        if (!e && !TIFFWriteDirectory(t))
+            e = -1;
+        TIFFClose(t);
+    }
+    TIFFSetErrorHandler(antes);
+    TIFFSetWarningHandler(aviso);
+    if (e)
+        return error_mensaje("%s (%s)", LEN("No se puede grabar la imagen TIFF"),
+                             nombre_compresion(compresion).c_str());
+    sal = QByteArray(reinterpret_cast<const char*>(m.b.data()), static_cast<qsizetype>(m.b.size()));
+    return 0;
+}
+
 } // namespace
 
 void pon_modo_estirado(int modo)
@@ -497,10 +629,7 @@ int Cimacx::decodifica(int tipo, const QByteArray& datos)
         if (e)
             return -1;
         if (tipo == 6) {
-            // Qt reports the TIFF compression it read only through its option.
-            codec = r.supportsOption(QImageIOHandler::CompressionRatio)
-                        ? (r.text("Compression").isEmpty() ? 1 : r.text("Compression").toInt())
-                        : 1;
+            codec = compresion_leida_tiff(datos);
         }
     }
     if (int64_t(img.width()) * img.height() > MAXIMO_PIXELES)
@@ -593,13 +722,19 @@ int Cimacx::codifica(const char* n, Clis& bytes, const char* o)
     if (tipo == 2 || tipo == 8 || tipo == 7)
         return error_mensaje("%s (%s)", LEN("Formato no soportado para grabar"), n);
     QByteArray sal;
+    if (tipo == 6) {
+        if (int e = codifica_tiff(m_img, codec, calidad, sal))
+            return e;
+        Clis nueva(1);
+        if (nueva.escribe(sal.constData(), static_cast<int>(sal.size()), -2))
+            return -1;
+        return bytes.traspasa(nueva);
+    }
     QBuffer b(&sal);
     b.open(QIODevice::WriteOnly);
     QImageWriter w(&b, FORMATOS_QT[tipo]);
     if (tipo == 3)
         w.setQuality(calidad);
-    if (tipo == 6)
-        w.setCompression(codec == 5 ? 1 : 0); // Qt writes LZW or none
     QImage img = m_img;
     if (tipo == 3 && img.format() == QImage::Format_Mono)
         img = img.convertToFormat(QImage::Format_Grayscale8);

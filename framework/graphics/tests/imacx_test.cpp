@@ -304,8 +304,38 @@ TEST(Cimacx, SavingOptions)
     EXPECT_EQ(im.calidad, 85);
     ASSERT_EQ(im.codifica("a.jpg", b, "q100"), 0);
     EXPECT_EQ(im.calidad, 100);
-    ASSERT_EQ(im.codifica("a.tif", b, "c5"), 0);
-    EXPECT_EQ(im.codec, 5);
+    // TIFF compression codes through libtiff, read back with the code they were written with.
+    struct Ctif {
+        const char* opciones;
+        int codigo; // 0: refused
+    };
+    for (const Ctif& t : {Ctif{"c5", 5}, Ctif{"c1", 1}, Ctif{"c6 q90", 7}, Ctif{"c0", 5},
+                          Ctif{"c7", 0}, Ctif{"c4", 0}}) {
+        SCOPED_TRACE(t.opciones);
+        Clis tif(1);
+        if (!t.codigo) {
+            EXPECT_NE(im.codifica("a.tif", tif, t.opciones), 0); // NeXT cannot be written;
+            continue;                                            // CCITT needs 1 bit
+        }
+        ASSERT_EQ(im.codifica("a.tif", tif, t.opciones), 0) << ultimo_error;
+        Cimacx l;
+        ASSERT_EQ(l.lee_memoria("a.tif", tif), 0) << ultimo_error;
+        EXPECT_EQ(l.codec, t.codigo);
+        EXPECT_EQ(l.compresion(),
+                  "c" + std::to_string(t.codigo) + "(" + nombre_compresion(t.codigo) + ")");
+        if (t.codigo != 7) {
+            EXPECT_EQ(l.pixel(1, 2), 0x008000u);
+        }
+    }
+    Cimacx bn;
+    ASSERT_EQ(im.filtro("blancoynegro 2 128", &bn), 0);
+    Clis g4(1);
+    ASSERT_EQ(bn.codifica("a.tif", g4, "c4"), 0) << ultimo_error;
+    Cimacx l4;
+    ASSERT_EQ(l4.lee_memoria("a.tif", g4), 0);
+    EXPECT_EQ(l4.codec, 4);
+    EXPECT_EQ(l4.pixel(0, 0), 0u); // red is grey 76, below the threshold
+    EXPECT_EQ(l4.pixel(2, 1), 0xFFFFFFu);
     // A depth option saves a converted copy; the picture keeps its own depth.
     ASSERT_EQ(im.codifica("a.png", b, "p8"), 0);
     EXPECT_EQ(im.bits(), 24);
