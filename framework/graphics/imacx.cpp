@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include <gif_lib.h>
 #include <tiffio.h>
 
 #include "framework/core/campos.h"
@@ -325,6 +326,54 @@ int mapa_tiff(thandle_t, tdata_t*, toff_t*)
 }
 
 void desmapa_tiff(thandle_t, tdata_t, toff_t) {}
+
+// A GIF of an indexed (or black-and-white) picture written by giflib; the transparent
+// index goes into a graphic control extension.
+int salida_gif(GifFileType* g, const GifByteType* d, int n)
+{
+    static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(d), n);
+    return n;
+}
+
+int codifica_gif(const QImage& origen, int transparente, QByteArray& sal)
+{
+    const QImage img = origen.convertToFormat(QImage::Format_Indexed8);
+    int colores = 2, bits = 1;
+    while (colores < img.colorCount())
+        colores *= 2, ++bits;
+    ColorMapObject* mapa = GifMakeMapObject(colores, nullptr);
+    if (!mapa)
+        return error_pon(LEN("No hay memoria"));
+    for (int i = 0; i < colores; ++i) {
+        const QRgb c = i < img.colorCount() ? img.color(i) : 0;
+        mapa->Colors[i] = {static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
+                           static_cast<GifByteType>(qBlue(c))};
+    }
+    int e = 0;
+    GifFileType* g = EGifOpen(&sal, salida_gif, &e);
+    bool bien = g != nullptr;
+    if (bien) {
+        EGifSetGifVersion(g, true);
+        bien = EGifPutScreenDesc(g, img.width(), img.height(), bits, 0, mapa) == GIF_OK;
+        if (bien && transparente >= 0 && transparente < colores) {
+            GifByteType ext[4] = {1, 0, 0, static_cast<GifByteType>(transparente)};
+            bien = EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
+        }
+        bien =
+            bien && EGifPutImageDesc(g, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> fila(size_t(img.width()));
+        for (int y = 0; y < img.height() && bien; ++y) {
+            std::memcpy(fila.data(), img.constScanLine(y), fila.size());
+            bien = EGifPutLine(g, fila.data(), img.width()) == GIF_OK;
+        }
+        if (EGifCloseFile(g, &e) != GIF_OK)
+            bien = false;
+    }
+    GifFreeMapObject(mapa);
+    if (!bien)
+        return error_mensaje("%s (%s)", LEN("No se puede grabar la imagen GIF"), GifErrorString(e));
+    return 0;
+}
 
 // The compression code of the first picture of a TIFF (1 when it cannot be read).
 int compresion_leida_tiff(const QByteArray& datos)
@@ -718,12 +767,13 @@ int Cimacx::codifica(const char* n, Clis& bytes, const char* o)
         return copia_p.codifica(n, bytes, o);
     }
     opciones(tipo, o);
-    // GIF and PCX have no writer here.
-    if (tipo == 2 || tipo == 8 || tipo == 7)
+    // PCX and TGA have no writer here.
+    if (tipo == 8 || tipo == 7)
         return error_mensaje("%s (%s)", LEN("Formato no soportado para grabar"), n);
     QByteArray sal;
-    if (tipo == 6) {
-        if (int e = codifica_tiff(m_img, codec, calidad, sal))
+    if (tipo == 6 || tipo == 2) {
+        if (int e = tipo == 6 ? codifica_tiff(m_img, codec, calidad, sal)
+                              : codifica_gif(m_img, transparente, sal))
             return e;
         Clis nueva(1);
         if (nueva.escribe(sal.constData(), static_cast<int>(sal.size()), -2))

@@ -347,8 +347,17 @@ TEST(Cimacx, SavingOptions)
     ASSERT_EQ(antes.escribe("abc", 3, -2), 0);
     EXPECT_NE(im.codifica("a.doc", antes, ""), 0);
     EXPECT_EQ(antes.numero(), 3); // untouched on failure
-    // No GIF, PCX or TGA writer, and no PCX reader: refused with a message.
-    for (const char* f : {"a.gif", "a.pcx", "a.tga"}) {
+    // GIF saves an 8-bit copy; the picture keeps its 24 bits.
+    Clis gif(1);
+    ASSERT_EQ(im.codifica("a.gif", gif, ""), 0) << ultimo_error;
+    EXPECT_EQ(im.bits(), 24);
+    Cimacx lg;
+    ASSERT_EQ(lg.lee_memoria("a.gif", gif), 0) << ultimo_error;
+    EXPECT_EQ(std::string(gif.datos(), 6), "GIF89a");
+    EXPECT_EQ(lg.pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(lg.pixel(1, 2), 0x008000u);
+    // No PCX or TGA writer, and no PCX reader: refused with a message.
+    for (const char* f : {"a.pcx", "a.tga"}) {
         EXPECT_NE(im.codifica(f, antes, ""), 0);
         EXPECT_NE(std::string(ultimo_error).find("Formato no soportado"), std::string::npos);
     }
