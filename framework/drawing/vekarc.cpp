@@ -715,31 +715,31 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
     libera();
     std::string ext = extension_de(nombre);
     if (!bytes && (ext == "shp" || ext == "svg")) {
-        int e = ext == "shp" ? importa_shp(*this, nombre) : lee_svg(nombre, *this);
-        if (e == 0)
-            arc = nombre;
-        return e;
-    }
-    if (ext != "vek")
-        return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
-    modificado = 0;
-    Clis leida(1);
-    const char* datos;
-    int64_t tam;
-    if (bytes) {
-        datos = bytes->data();
-        tam = static_cast<int64_t>(bytes->size());
+        if (int e = ext == "shp" ? importa_shp(*this, nombre) : lee_svg(nombre, *this))
+            return e;
     } else {
-        if (arclee(nombre, leida))
+        if (ext != "vek")
+            return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
+        modificado = 0;
+        Clis leida(1);
+        const char* datos;
+        int64_t tam;
+        if (bytes) {
+            datos = bytes->data();
+            tam = static_cast<int64_t>(bytes->size());
+        } else {
+            if (arclee(nombre, leida))
+                return -1;
+            datos = leida.datos() ? leida.datos() : "";
+            tam = leida.numero();
+        }
+        Clis texto(1);
+        if (descomprime_bytes(datos, tam, texto))
             return -1;
-        datos = leida.datos() ? leida.datos() : "";
-        tam = leida.numero();
+        if (int e =
+                lee_vek(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero())))
+            return e;
     }
-    Clis texto(1);
-    if (descomprime_bytes(datos, tam, texto))
-        return -1;
-    if (int e = lee_vek(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero())))
-        return e;
     arc = nombre ? nombre : "";
     if (!op)
         return 0;

@@ -1,6 +1,7 @@
 // Shapefiles written here with shapelib (an independent writer) and read back into drawings.
 #include "framework/drawing/vekshp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -238,4 +239,16 @@ TEST(Cshp, TypeNamesAndPositions)
     EXPECT_EQ(tipo_shp_posicion(14), 32);
     const uint8_t be[] = {0xff, 0xff, 0xff, 0xfe};
     EXPECT_EQ(numero_be(be), -2);
+}
+
+TEST(Cshp, LoaderAppliesTheImportOptions)
+{
+    Carpeta c;
+    escribe_mixto(c / "rios");
+    Copciones_importa op;
+    op.quita = {"RIOS"};
+    Cdibujo d;
+    ASSERT_EQ(d.importa((c / "rios.shp").c_str(), nullptr, &op), 0);
+    EXPECT_TRUE(std::all_of(d.capl.begin(), d.capl.end(), [](const Ccap& k) { return k.libre(); }));
+    EXPECT_EQ(d.arc, c / "rios.shp");
 }
