@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/drawing/transforma.h"
+#include "framework/drawing/vekgeod.h"
 
 class Cdibujo;
 struct Copciones_importa;
@@ -114,10 +115,6 @@ struct Cdxfblo {
 };
 
 /// A point list of two doubles per point.
-struct Cpuntod {
-    double x = 0, y = 0;
-};
-
 class Cdxf
 {
 public:

@@ -13,6 +13,8 @@
 #include "framework/core/mem.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/dxf.h"
+#include "framework/drawing/vekshp.h"
+#include "framework/drawing/veksvg.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/comprime.h"
 
@@ -715,6 +717,14 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
     std::string ext = extension_de(nombre);
     if (ext == "dxf" || ext == "dwg") {
         if (int e = importa_dxf(*this, nombre, bytes, op))
+            return e;
+        arc = nombre ? nombre : "";
+        if (op)
+            aplica_opciones(*op, false);
+        return 0;
+    }
+    if (!bytes && (ext == "shp" || ext == "svg")) {
+        if (int e = ext == "shp" ? importa_shp(*this, nombre) : lee_svg(nombre, *this))
             return e;
         arc = nombre ? nombre : "";
         if (op)
