@@ -728,7 +728,7 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
             return e;
         arc = nombre ? nombre : "";
         if (op)
-            aplica_opciones(*op, false);
+            aplica_opciones(*op, true);
         return 0;
     }
     if (ext != "vek")
