@@ -13,8 +13,10 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/drawing/dibujo.h"
+#include "framework/drawing/pinta/dxfpinta.h"
 #include "framework/drawing/pinta/vista.h"
 #include "framework/graphics/mapa.h"
+#include "framework/sys/Archivo.h"
 #include "framework/sys/carpetas.h"
 
 namespace
@@ -61,6 +63,21 @@ int Cima::libera()
     return 0;
 }
 
+namespace
+{
+
+// A DXF picture is kept as the metafile it renders into.
+int emf_de_dxf(const Clis& texto, std::unique_ptr<Cemf>& emf)
+{
+    Clis b(1);
+    if (int e = dxf_a_emf(texto, b, -1, false))
+        return e;
+    emf = std::make_unique<Cemf>();
+    return emf->lee_emf(b);
+}
+
+} // namespace
+
 int Cima::lee(const char* archivo, const Clis* bytes)
 {
     if (bytes && bytes->numero() > 0)
@@ -76,7 +93,9 @@ int Cima::lee(const char* archivo, const Clis* bytes)
     } else if (f == "dwg") {
         e = convierte_dwg(archivo, "a.dxf", -1);
     } else if (f == "dxf") {
-        e = error_mensaje("%s (%s)", LEN("Formato no soportado"), f.c_str());
+        Clis texto(1);
+        e = arclee(archivo, texto) ? -1 : emf_de_dxf(texto, m_emf);
+        tipo = IMA_METARCHIVO;
     } else if (f == "vek") {
         m_dibujo = std::make_unique<Cdibujo>();
         e = m_dibujo->importa(archivo, nullptr, nullptr);
@@ -109,7 +128,8 @@ int Cima::lee_memoria(const char* formato, const Clis& bytes)
     } else if (f == "dwg") {
         e = convierte_dwg("a.dwg", "a.dxf", -1);
     } else if (f == "dxf") {
-        e = error_mensaje("%s (%s)", LEN("Formato no soportado"), f.c_str());
+        e = emf_de_dxf(bytes, m_emf);
+        tipo = IMA_METARCHIVO;
     } else if (f == "vek") {
         m_dibujo = std::make_unique<Cdibujo>();
         const std::string b(bytes.datos() ? bytes.datos() : "", size_t(bytes.numero()));
@@ -143,9 +163,8 @@ int Cima::graba(const char* archivo, const char* opciones)
     case IMA_METARCHIVO:
         return m_emf->graba(archivo);
     case IMA_DIBUJO:
-        if (formato_ima(archivo) == "vek")
-            return m_dibujo->graba(archivo);
-        return error_mensaje("%s (%s)", LEN("Formato no soportado"), formato_ima(archivo).c_str());
+        // Native, DXF or (refused) DWG by the name's extension.
+        return m_dibujo->graba(archivo);
     default:
         return 0;
     }

@@ -117,6 +117,32 @@ TEST(Cima, VectorDrawingsEncodeTheirBytes)
     EXPECT_EQ(r.ancho(), 64);
 }
 
+// A DXF picture is kept as the metafile it renders into; a drawing saves as DXF by name.
+TEST(Cima, DxfPicturesBecomeMetafilesAndDrawingsSaveAsDxf)
+{
+    Cima c;
+    ASSERT_EQ(c.lee(dato("dxf/bloques.dxf").c_str()), 0) << ultimo_error;
+    EXPECT_EQ(c.tipo, IMA_METARCHIVO);
+    EXPECT_GT(c.ancho(), 0);
+    Clis b(1);
+    ASSERT_EQ(arclee(dato("dxf/bloques.dxf").c_str(), b), 0);
+    Cima m;
+    ASSERT_EQ(m.lee_memoria("dxf", b), 0) << ultimo_error;
+    EXPECT_EQ(m.tipo, IMA_METARCHIVO);
+    EXPECT_EQ(m.ancho(), c.ancho());
+
+    Cima d;
+    ASSERT_EQ(d.lee(dato("actual.vek").c_str()), 0) << ultimo_error;
+    const std::string salida = testing::TempDir() + "cima_dibujo.dxf";
+    ASSERT_EQ(d.graba(salida.c_str(), ""), 0) << ultimo_error;
+    Clis t(1);
+    ASSERT_EQ(arclee(salida.c_str(), t), 0);
+    const std::string texto(t.datos(), static_cast<size_t>(t.numero()));
+    EXPECT_NE(texto.find("SECTION"), std::string::npos);
+    EXPECT_NE(texto.find("EOF"), std::string::npos);
+    std::remove(salida.c_str());
+}
+
 TEST(Cima, FileDialogFilters)
 {
     EXPECT_EQ(std::string(filtro_imagenes(true)).substr(0, 21), "Archivos de imágenes|");
