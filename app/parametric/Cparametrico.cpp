@@ -37,6 +37,27 @@ int32_t opcion_de_letra(char c)
     return 0;
 }
 
+std::vector<std::string> lineas_precio(const std::string& r)
+{
+    std::vector<std::string> lineas;
+    size_t i = 0;
+    while (i < r.size()) {
+        size_t f = r.find('\n', i);
+        if (f == std::string::npos)
+            f = r.size();
+        std::string l = r.substr(i, f - i);
+        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
+            l.pop_back();
+        size_t a = 0;
+        while (a < l.size() && (l[a] == ' ' || l[a] == '\t'))
+            ++a;
+        if (a < l.size())
+            lineas.push_back(l.substr(a));
+        i = f + 1;
+    }
+    return lineas;
+}
+
 Cparametrico::Cparametrico(gespar* dueno, int32_t carga) : m_dueno(dueno), m_carga(carga) {}
 
 Cparametrico::~Cparametrico() = default;
@@ -420,22 +441,7 @@ int Cparametrico::valora(gespar& gestor)
         m_estado = PAR_VALORADO;
         return 0;
     }
-    std::vector<std::string> lineas;
-    size_t i = 0;
-    while (i <= r.size()) {
-        size_t f = r.find('\n', i);
-        if (f == std::string::npos)
-            f = r.size();
-        std::string l = r.substr(i, f - i);
-        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-            l.pop_back();
-        size_t a = 0;
-        while (a < l.size() && (l[a] == ' ' || l[a] == '\t'))
-            ++a;
-        if (a < l.size())
-            lineas.push_back(l.substr(a));
-        i = f + 1;
-    }
+    std::vector<std::string> lineas = lineas_precio(r);
     Cparfam cache(gestor);
     double total = 0;
     if (const int e = gestor.precio_descompuesto(lineas, total, 0, cache, false)) {

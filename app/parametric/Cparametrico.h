@@ -38,6 +38,8 @@ inline constexpr int32_t LISTA_RESTRICCIONES = 3;
 char letra_de_opcion(int32_t n);
 /// The option of a letter, or 0 for any other character.
 int32_t opcion_de_letra(char c);
+/// The lines of a price result ('\n' apart), trimmed of blanks, the empty ones left out.
+std::vector<std::string> lineas_precio(const std::string& r);
 
 /// An engine: define from a program, calculate (mode 0) or validate (mode 1), decode a
 /// derived code, the value of a named variable. Statuses 0 or nonzero after recording.
