@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/parametric/guion_parametrico.h"
 #include "base/Ccatpar.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
@@ -14,54 +15,6 @@
 
 namespace
 {
-// The host of family scripts. A library's scripts come with the library file, so only the
-// helpers a formula needs are reachable; every other built-in (files, folders, programs,
-// mail, network, dialogs, objects) answers a refusal when called.
-class Cscript_familia : public Cscript
-{
-public:
-    int32_t busca_nombre(std::string_view nombre, int32_t& id) override
-    {
-        static constexpr const char* PERMITIDOS[] = {"error", "erro",    "limpia_error", "red",
-                                                     "redcs", "formato", "letra",        "lencmp"};
-        const std::string n(nombre);
-        int32_t base = 0;
-        if (Cscript::busca_nombre(nombre, base) != S_OK)
-            return DISP_E_MEMBERNOTFOUND;
-        for (const char* p : PERMITIDOS)
-            if (compara_texto(p, n.c_str(), 1) == 0) {
-                id = base;
-                return S_OK;
-            }
-        m_prohibidos.push_back(n);
-        id = PROHIBIDO + static_cast<int32_t>(m_prohibidos.size()) - 1;
-        return S_OK;
-    }
-
-    int32_t invoca_funcion_script(int32_t id, uint16_t modo, const Parametros& parametros,
-                                  Variant* resultado) override
-    {
-        if (id >= PROHIBIDO) {
-            const size_t i = static_cast<size_t>(id - PROHIBIDO);
-            (void)error_mensaje("%s (%s)", LEN("Función no permitida en un paramétrico"),
-                                i < m_prohibidos.size() ? m_prohibidos[i].c_str() : "");
-            return interrumpe(SCRIPT_FALLO);
-        }
-        return Cscript::invoca_funcion_script(id, modo, parametros, resultado);
-    }
-
-    int pide_texto(const char*, const char*, std::string&, const char* const[4]) override
-    {
-        return 1;
-    }
-    int pregunta(const char*, const char*, const char* const[4]) override { return -1; }
-    void fin_ejecucion() override {}
-
-private:
-    static constexpr int32_t PROHIBIDO = 0x40000000;
-    std::vector<std::string> m_prohibidos;
-};
-
 // Splits at line feeds (a carriage return before one is dropped; a final one adds no line).
 std::vector<std::string> lineas(const std::string& t)
 {
@@ -128,7 +81,7 @@ Cparbdc* Cparbdc::crea(const char* codigo, const char* guion)
     return p;
 }
 
-Cparbdc::Cparbdc() : m_host(std::make_unique<Cscript_familia>()) {}
+Cparbdc::Cparbdc() : m_host(std::make_unique<Cscript_parametrico>()) {}
 
 Cparbdc::~Cparbdc()
 {
