@@ -49,28 +49,6 @@ double numero(const std::string& t)
 }
 } // namespace
 
-int opcion_de_letra(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 27;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 53;
-    return 0;
-}
-
-char letra_de_opcion(int o)
-{
-    if (o >= 1 && o <= 26)
-        return static_cast<char>('a' + o - 1);
-    if (o >= 27 && o <= 52)
-        return static_cast<char>('A' + o - 27);
-    if (o >= 53 && o <= 62)
-        return static_cast<char>('0' + o - 53);
-    return 0;
-}
-
 Cparbdc* Cparbdc::crea(const char* codigo, const char* guion)
 {
     auto* p = new (std::nothrow) Cparbdc;

@@ -15,28 +15,6 @@ const std::string VACIO_PAR;
 
 } // namespace
 
-char letra_de_opcion(int32_t n)
-{
-    if (n >= 1 && n <= 26)
-        return static_cast<char>('a' + n - 1);
-    if (n >= 27 && n <= 52)
-        return static_cast<char>('A' + n - 27);
-    if (n >= 53 && n <= 62)
-        return static_cast<char>('0' + n - 53);
-    return 0;
-}
-
-int32_t opcion_de_letra(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 27;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 53;
-    return 0;
-}
-
 std::vector<std::string> lineas_precio(const std::string& r)
 {
     std::vector<std::string> lineas;
