@@ -7,6 +7,7 @@
 #include "app/parametric/guion_parametrico.h"
 #include "base/Ccatpar.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -31,16 +32,6 @@ std::vector<std::string> lineas(const std::string& t)
         i = f + 1;
     }
     return r;
-}
-
-std::string recorta(const std::string& t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return t.substr(a, b - a);
 }
 
 double numero(const std::string& t)
@@ -138,11 +129,11 @@ int Cparbdc::define(const char* guion)
         return e;
     for (const std::string& l : lineas(texto_resultado())) {
         size_t i = l.find('|');
-        parametros.push_back(recorta(l.substr(0, i)));
+        parametros.push_back(recortado(l.substr(0, i)));
         int32_t n = 0;
         while (i != std::string::npos) {
             const size_t f = l.find('|', i + 1);
-            opciones.push_back(recorta(l.substr(i + 1, f == std::string::npos ? f : f - i - 1)));
+            opciones.push_back(recortado(l.substr(i + 1, f == std::string::npos ? f : f - i - 1)));
             ++n;
             i = f;
         }
@@ -253,7 +244,7 @@ int Cparbdc::recoge_resultados()
     }
     for (const std::string& l : lineas(t)) {
         const size_t a = l.find('|');
-        codigos.push_back(recorta(l.substr(0, a)));
+        codigos.push_back(recortado(l.substr(0, a)));
         double r = 0, f = 0;
         if (a != std::string::npos) {
             const size_t b = l.find('|', a + 1);
