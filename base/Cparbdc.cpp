@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/parametric/guion_parametrico.h"
 #include "base/Ccatpar.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -14,54 +16,6 @@
 
 namespace
 {
-// The host of family scripts. A library's scripts come with the library file, so only the
-// helpers a formula needs are reachable; every other built-in (files, folders, programs,
-// mail, network, dialogs, objects) answers a refusal when called.
-class Cscript_familia : public Cscript
-{
-public:
-    int32_t busca_nombre(std::string_view nombre, int32_t& id) override
-    {
-        static constexpr const char* PERMITIDOS[] = {"error", "erro",    "limpia_error", "red",
-                                                     "redcs", "formato", "letra",        "lencmp"};
-        const std::string n(nombre);
-        int32_t base = 0;
-        if (Cscript::busca_nombre(nombre, base) != S_OK)
-            return DISP_E_MEMBERNOTFOUND;
-        for (const char* p : PERMITIDOS)
-            if (compara_texto(p, n.c_str(), 1) == 0) {
-                id = base;
-                return S_OK;
-            }
-        m_prohibidos.push_back(n);
-        id = PROHIBIDO + static_cast<int32_t>(m_prohibidos.size()) - 1;
-        return S_OK;
-    }
-
-    int32_t invoca_funcion_script(int32_t id, uint16_t modo, const Parametros& parametros,
-                                  Variant* resultado) override
-    {
-        if (id >= PROHIBIDO) {
-            const size_t i = static_cast<size_t>(id - PROHIBIDO);
-            (void)error_mensaje("%s (%s)", LEN("Función no permitida en un paramétrico"),
-                                i < m_prohibidos.size() ? m_prohibidos[i].c_str() : "");
-            return interrumpe(SCRIPT_FALLO);
-        }
-        return Cscript::invoca_funcion_script(id, modo, parametros, resultado);
-    }
-
-    int pide_texto(const char*, const char*, std::string&, const char* const[4]) override
-    {
-        return 1;
-    }
-    int pregunta(const char*, const char*, const char* const[4]) override { return -1; }
-    void fin_ejecucion() override {}
-
-private:
-    static constexpr int32_t PROHIBIDO = 0x40000000;
-    std::vector<std::string> m_prohibidos;
-};
-
 // Splits at line feeds (a carriage return before one is dropped; a final one adds no line).
 std::vector<std::string> lineas(const std::string& t)
 {
@@ -80,43 +34,11 @@ std::vector<std::string> lineas(const std::string& t)
     return r;
 }
 
-std::string recorta(const std::string& t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return t.substr(a, b - a);
-}
-
 double numero(const std::string& t)
 {
     return std::strtod(t.c_str(), nullptr);
 }
 } // namespace
-
-int opcion_de_letra(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 27;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 53;
-    return 0;
-}
-
-char letra_de_opcion(int o)
-{
-    if (o >= 1 && o <= 26)
-        return static_cast<char>('a' + o - 1);
-    if (o >= 27 && o <= 52)
-        return static_cast<char>('A' + o - 27);
-    if (o >= 53 && o <= 62)
-        return static_cast<char>('0' + o - 53);
-    return 0;
-}
 
 Cparbdc* Cparbdc::crea(const char* codigo, const char* guion)
 {
@@ -128,7 +50,7 @@ Cparbdc* Cparbdc::crea(const char* codigo, const char* guion)
     return p;
 }
 
-Cparbdc::Cparbdc() : m_host(std::make_unique<Cscript_familia>()) {}
+Cparbdc::Cparbdc() : m_host(std::make_unique<Cscript_parametrico>()) {}
 
 Cparbdc::~Cparbdc()
 {
@@ -207,11 +129,11 @@ int Cparbdc::define(const char* guion)
         return e;
     for (const std::string& l : lineas(texto_resultado())) {
         size_t i = l.find('|');
-        parametros.push_back(recorta(l.substr(0, i)));
+        parametros.push_back(recortado(l.substr(0, i)));
         int32_t n = 0;
         while (i != std::string::npos) {
             const size_t f = l.find('|', i + 1);
-            opciones.push_back(recorta(l.substr(i + 1, f == std::string::npos ? f : f - i - 1)));
+            opciones.push_back(recortado(l.substr(i + 1, f == std::string::npos ? f : f - i - 1)));
             ++n;
             i = f;
         }
@@ -322,7 +244,7 @@ int Cparbdc::recoge_resultados()
     }
     for (const std::string& l : lineas(t)) {
         const size_t a = l.find('|');
-        codigos.push_back(recorta(l.substr(0, a)));
+        codigos.push_back(recortado(l.substr(0, a)));
         double r = 0, f = 0;
         if (a != std::string::npos) {
             const size_t b = l.find('|', a + 1);

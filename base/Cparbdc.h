@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-class Cscript;
+#include "app/parametric/letras.h"
 
-/// Option number (from 1) of a derived-code letter: a-z 1-26, A-Z 27-52, 0-9 53-62; else 0.
-int opcion_de_letra(char c);
-/// The letter of an option number, or the zero character.
-char letra_de_opcion(int opcion);
+class Cscript;
 
 class Cparbdc
 {

@@ -3,11 +3,11 @@
 #include "framework/drawing/dxf.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "framework/drawing/dibujo.h"
 #include "fuzz/apoyo.h"
+#include "fuzz/dibujo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
@@ -28,19 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     Cdibujo dib;
     if (dxf_a_dibujo(d, dib, nullptr) != 0)
         return 0;
-    auto mira = [](const std::vector<Cgeo>& gl) {
-        for (const Cgeo& g : gl) {
-            int64_t s = 0;
-            for (int32_t c : g.datl)
-                s += std::llabs(c);
-            if (s != g.numero_puntos())
-                fuzz::fallo("a geometry's counts do not match its points");
-        }
-    };
-    for (const Ccap& c : dib.capl)
-        mira(c.geol);
-    for (const Cblo& bl : dib.blol)
-        mira(bl.geol);
+    fuzz::mira_cuentas(dib);
     std::string escrito;
     if (texto_dxf_dibujo(dib, escrito) != 0)
         fuzz::fallo("a drawing cannot be written as DXF");

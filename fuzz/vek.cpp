@@ -3,11 +3,11 @@
 // does not give the same text (the first reading may still settle defaults, such as the grid
 // of a file without settings, so the check starts from the second writing).
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "framework/drawing/dibujo.h"
 #include "fuzz/apoyo.h"
+#include "fuzz/dibujo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
@@ -15,28 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     Cdibujo d;
     if (d.importa("fuzz.vek", &bytes, nullptr) != 0)
         return 0;
-    auto coherente = [](const Cdibujo& x) {
-        auto mira = [](const std::vector<Cgeo>& gl) {
-            for (const Cgeo& g : gl) {
-                int64_t s = 0;
-                for (int32_t c : g.datl)
-                    s += std::llabs(c);
-                if (s != g.numero_puntos())
-                    fuzz::fallo("a geometry's counts do not match its points");
-            }
-        };
-        for (const Ccap& c : x.capl)
-            mira(c.geol);
-        for (const Cblo& b : x.blol)
-            mira(b.geol);
-    };
-    coherente(d);
+    fuzz::mira_cuentas(d);
     std::string primero;
     d.graba_vek(primero, 0);
     Cdibujo r;
     if (r.lee_vek(primero.data(), primero.size()) != 0)
         fuzz::fallo("a written drawing cannot be read");
-    coherente(r);
+    fuzz::mira_cuentas(r);
     std::string segundo;
     r.graba_vek(segundo, 0);
     Cdibujo s;

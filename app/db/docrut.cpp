@@ -15,6 +15,7 @@
 #include "app/db/dialsql.h"
 #include "app/db/esquema.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/entorno.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -23,16 +24,6 @@ namespace
 {
 
 constexpr char PUNTO_MEDIO = '\xB7';
-
-std::string recorta(std::string s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.pop_back();
-    size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
-        ++i;
-    return s.substr(i);
-}
 
 int version5()
 {
@@ -484,7 +475,7 @@ int32_t Cruta::elige(const char* texto) const
     std::string s = texto;
     if (const size_t p = s.find(PUNTO_MEDIO); p != std::string::npos)
         s.resize(p);
-    s = recorta(s);
+    s = recortado(s);
     if (s.empty())
         return 0;
     Cbasedatos& bd = destino->base();
@@ -646,7 +637,7 @@ std::string separa_operador(std::string& texto)
     for (const char* o : operadores) {
         const size_t n = std::strlen(o);
         if (texto.compare(0, n, o) == 0) {
-            texto = recorta(texto.substr(n));
+            texto = recortado(texto.substr(n));
             return o;
         }
     }
@@ -772,13 +763,13 @@ int Crutas::filtro(Cfiltro_ruta& salida)
         const std::string campo = u ? nombre_sql(u->nombre) : std::string();
         Ccondicion cond;
         if (r.destino && u) {
-            std::string t = recorta(ventana->texto(r.control));
+            std::string t = recortado(ventana->texto(r.control));
             if (t.empty())
                 continue;
             std::string codigo, resumen;
             if (const size_t p = t.find(PUNTO_MEDIO); p != std::string::npos) {
-                codigo = recorta(t.substr(0, p));
-                resumen = recorta(t.substr(p + 1));
+                codigo = recortado(t.substr(0, p));
+                resumen = recortado(t.substr(p + 1));
             } else {
                 codigo = t;
             }
@@ -849,13 +840,13 @@ int Crutas::filtro(Cfiltro_ruta& salida)
                 continue;
             }
             if (nombre == "_codres") {
-                std::string t = recorta(ventana->texto(r.control));
+                std::string t = recortado(ventana->texto(r.control));
                 if (t.empty())
                     continue;
                 std::string codigo = t, resumen;
                 if (const size_t p = t.find(PUNTO_MEDIO); p != std::string::npos) {
-                    codigo = recorta(t.substr(0, p));
-                    resumen = recorta(t.substr(p + 1));
+                    codigo = recortado(t.substr(0, p));
+                    resumen = recortado(t.substr(p + 1));
                 }
                 if (!codigo.empty())
                     conceptos.agrega({" and cod like ?",
@@ -878,7 +869,7 @@ int Crutas::filtro(Cfiltro_ruta& salida)
                 salida.descripcion.push_back(r.etiqueta_final() + ": " + LEN("Si"));
                 cond = {simple + "<>0", {}};
             } else {
-                std::string t = recorta(ventana->texto(r.control));
+                std::string t = recortado(ventana->texto(r.control));
                 if (t.empty())
                     continue;
                 salida.descripcion.push_back(r.etiqueta_final() + ": " + t);

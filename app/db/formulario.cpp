@@ -18,19 +18,9 @@
 namespace
 {
 
-std::string recorta_f(std::string s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.pop_back();
-    size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
-        ++i;
-    return s.substr(i);
-}
-
 std::string sin_comillas_f(std::string s)
 {
-    s = recorta_f(s);
+    s = recortado(s);
     if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front())
         return s.substr(1, s.size() - 2);
     return s;
@@ -108,7 +98,7 @@ struct Cgenerador {
     std::string tit(const std::string& a)
     {
         Cruta r;
-        if (r.analiza_en(tabla, recorta_f(a).c_str(), 0) != 0)
+        if (r.analiza_en(tabla, recortado(a).c_str(), 0) != 0)
             return {};
         return f("'%s'", etiqueta(r));
     }
@@ -122,7 +112,7 @@ struct Cgenerador {
             id = std::atoi(a.c_str() + p + 1);
         }
         Cruta r;
-        if (r.analiza_en(tabla, recorta_f(ruta).c_str(), 0) != 0)
+        if (r.analiza_en(tabla, recortado(ruta).c_str(), 0) != 0)
             return {};
         r.control = id ? id : nuevo();
         agrega(r);
@@ -159,7 +149,7 @@ struct Cgenerador {
                 mostrado = sin_comillas_f(texto);
             } else {
                 Cruta r;
-                if (r.analiza_en(tabla, recorta_f(texto).c_str(), id) != 0)
+                if (r.analiza_en(tabla, recortado(texto).c_str(), id) != 0)
                     continue;
                 if (mayuscula_f(control)) {
                     r.letra = control[0];
@@ -201,7 +191,7 @@ struct Cgenerador {
                 p.push_back(item.substr(i));
                 p.resize(4);
                 Cruta r;
-                if (r.analiza_en(tabla, recorta_f(p[0]).c_str(), 0) != 0) {
+                if (r.analiza_en(tabla, recortado(p[0]).c_str(), 0) != 0) {
                     if (titulo.empty() && suma == 0) {
                         titulo = sin_comillas_f(item);
                         continue;
@@ -234,7 +224,7 @@ struct Cgenerador {
 
     std::string campo(const std::string& a)
     {
-        std::string s = recorta_f(a), rotulo, opciones;
+        std::string s = recortado(a), rotulo, opciones;
         int ancho = n, id = 0, modo = 0;
         if (const size_t p = s.find(' '); p != std::string::npos) {
             rotulo = sin_comillas_f(s.substr(p + 1));

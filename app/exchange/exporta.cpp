@@ -249,6 +249,16 @@ private:
     const std::vector<int32_t>& padres(int32_t ide);
     /// The progress text; 1 when the person asked to stop.
     int avisa(const char* formato, const std::string& codigo);
+    /// Opens the record `~tipo|code|` of concept `ide` (columns 2 and 3 of `v` are its class
+    /// and code) unless it is the one open, closing that first; 0 or the progress status.
+    int abre_registro(char tipo, int32_t ide, int32_t tip, const ado::Valor* v, int32_t& abierto);
+    void cierra_registro(int32_t abierto)
+    {
+        if (abierto != 0) {
+            pon('|');
+            fin_linea();
+        }
+    }
     int consulta(Cconsulta& q, const std::string& sql);
 
     void pon(const std::string& s) { m_buf += s; }
@@ -288,6 +298,21 @@ int escBC3::avisa(const char* formato, const std::string& codigo)
     if (vuelca(false) != 0)
         return -1;
     return persona().texto(formatea(formato, codigo.c_str())) != 0 ? EXPORTA_INTERRUMPIDA : 0;
+}
+
+int escBC3::abre_registro(char tipo, int32_t ide, int32_t tip, const ado::Valor* v,
+                          int32_t& abierto)
+{
+    if (ide == abierto)
+        return 0;
+    cierra_registro(abierto);
+    const std::string codigo = codigo_bc3(ide, tip, entero_valor(v[2]), texto_valor(v[3]));
+    const std::string letra(1, tipo);
+    if (const int e = avisa((letra + ": %s").c_str(), codigo))
+        return e;
+    pon("~" + letra + "|" + codigo + "|");
+    abierto = ide;
+    return 0;
 }
 
 int escBC3::vuelca(bool todo)
@@ -1180,18 +1205,8 @@ int escBC3::escribe_bc3_l()
                 return -1;
         const int32_t ide = entero_valor(v[0]), tip = entero_valor(v[1]);
         if (texto_valor(v[6]).empty() && exporta_concepto(ide) && !sin_precio(ide, tip)) {
-            if (ide != abierto) {
-                if (abierto != 0) {
-                    pon('|');
-                    fin_linea();
-                }
-                const std::string codigo =
-                    codigo_bc3(ide, tip, entero_valor(v[2]), texto_valor(v[3]));
-                if (const int e = avisa("L: %s", codigo))
-                    return e;
-                pon("~L|" + codigo + "|");
-                abierto = ide;
-            }
+            if (const int e = abre_registro('L', ide, tip, v, abierto))
+                return e;
             std::string t = texto_valor(v[5]);
             limpia_separadores_lista_bc3(t);
             pon(texto_valor(v[4]).substr(0, 255) + "\\");
@@ -1201,10 +1216,7 @@ int escBC3::escribe_bc3_l()
         if (q.siguiente() != 0)
             return -1;
     }
-    if (abierto != 0) {
-        pon('|');
-        fin_linea();
-    }
+    cierra_registro(abierto);
     return vuelca(false);
 }
 
@@ -1232,18 +1244,8 @@ int escBC3::escribe_bc3_a()
                 return -1;
         const int32_t ide = entero_valor(v[0]), tip = entero_valor(v[1]);
         if (exporta_concepto(ide) && !sin_precio(ide, tip)) {
-            if (ide != abierto) {
-                if (abierto != 0) {
-                    pon('|');
-                    fin_linea();
-                }
-                const std::string codigo =
-                    codigo_bc3(ide, tip, entero_valor(v[2]), texto_valor(v[3]));
-                if (const int e = avisa("A: %s", codigo))
-                    return e;
-                pon("~A|" + codigo + "|");
-                abierto = ide;
-            }
+            if (const int e = abre_registro('A', ide, tip, v, abierto))
+                return e;
             std::string t = texto_valor(v[4]);
             limpia_separadores_lista_bc3(t);
             pon(t + "\\");
@@ -1251,10 +1253,7 @@ int escBC3::escribe_bc3_a()
         if (q.siguiente() != 0)
             return -1;
     }
-    if (abierto != 0) {
-        pon('|');
-        fin_linea();
-    }
+    cierra_registro(abierto);
     return vuelca(false);
 }
 
@@ -1294,18 +1293,8 @@ int escBC3::escribe_bc3_g(const char* ruta)
                 return -1;
         const int32_t ide = entero_valor(v[0]), tip = entero_valor(v[1]);
         if (exporta_concepto(ide) && !sin_precio(ide, tip)) {
-            if (ide != abierto) {
-                if (abierto != 0) {
-                    pon('|');
-                    fin_linea();
-                }
-                const std::string codigo =
-                    codigo_bc3(ide, tip, entero_valor(v[2]), texto_valor(v[3]));
-                if (const int e = avisa("G: %s", codigo))
-                    return e;
-                pon("~G|" + codigo + "|");
-                abierto = ide;
-            }
+            if (const int e = abre_registro('G', ide, tip, v, abierto))
+                return e;
             const std::string cod = texto_valor(v[5]);
             std::string t = cod;
             limpia_separadores_lista_bc3(t);
@@ -1327,10 +1316,7 @@ int escBC3::escribe_bc3_g(const char* ruta)
         if (q.siguiente() != 0)
             return -1;
     }
-    if (abierto != 0) {
-        pon('|');
-        fin_linea();
-    }
+    cierra_registro(abierto);
     return vuelca(false);
 }
 

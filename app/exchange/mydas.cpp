@@ -57,6 +57,8 @@ private:
         return r;
     }
     int escribe(const std::string& t) { return m_s.escribe(t) == 0 ? MYD_SIGUE : MYD_ERROR; }
+    // A block's count line; -1 and the file abandoned when it cannot be read.
+    int cuenta();
     int componentes(const std::string& codigo);
     int textos(const std::string& codigo);
     int registro(const std::vector<std::string>& c, const std::string& etiqueta);
@@ -82,16 +84,22 @@ int entero(const std::string& t)
     return static_cast<int>(cv::numero_cnv(t));
 }
 
-int Cmydas::componentes(const std::string& codigo)
+int Cmydas::cuenta()
 {
     std::string l;
     if (linea(l) != LINEA_LEIDA) {
         m_abandona = true;
-        return MYD_SIGUE;
+        return -1;
     }
-    const int n = entero(cv::campo(cv::campos(l), 0));
+    return entero(cv::campo(cv::campos(l), 0));
+}
+
+int Cmydas::componentes(const std::string& codigo)
+{
+    const int n = cuenta();
     if (n <= 0)
         return MYD_SIGUE;
+    std::string l;
     std::string d = "~D|" + codigo + "|";
     for (int i = 0; i < n; ++i) {
         const int r = linea(l);
@@ -121,12 +129,7 @@ int Cmydas::componentes(const std::string& codigo)
 
 int Cmydas::textos(const std::string& codigo)
 {
-    std::string l;
-    if (linea(l) != LINEA_LEIDA) {
-        m_abandona = true;
-        return MYD_SIGUE;
-    }
-    const int n = entero(cv::campo(cv::campos(l), 0));
+    const int n = cuenta();
     if (n <= 0)
         return MYD_SIGUE;
     std::string t;

@@ -302,32 +302,32 @@ const char* Cbdc::DesCodigo(BDC_HANDLE h, int i)
     return t;
 }
 
-int Cbdc::Rendimiento(BDC_HANDLE h, int i, double& r)
+namespace
 {
-    auto f = LLAMA(BdcRendimiento);
-    r = 1;
-    if (!f)
-        return 0;
-    if (f(h, i, &r) != 0) {
-        r = 0;
-        (void)Error(h);
-        return 1;
-    }
-    return 0;
-}
-
-int Cbdc::Factor(BDC_HANDLE h, int i, double& v)
+// A real of decomposition line i: 1 when the library lacks the export, 0 and the library's
+// error when it fails.
+int real_linea(Cbdc& bdc, BdcRendimiento_f f, BDC_HANDLE h, int i, double& v)
 {
-    auto f = LLAMA(BdcFactor);
     v = 1;
     if (!f)
         return 0;
     if (f(h, i, &v) != 0) {
         v = 0;
-        (void)Error(h);
+        (void)bdc.Error(h);
         return 1;
     }
     return 0;
+}
+} // namespace
+
+int Cbdc::Rendimiento(BDC_HANDLE h, int i, double& r)
+{
+    return real_linea(*this, LLAMA(BdcRendimiento), h, i, r);
+}
+
+int Cbdc::Factor(BDC_HANDLE h, int i, double& v)
+{
+    return real_linea(*this, LLAMA(BdcFactor), h, i, v);
 }
 
 int Cbdc::Precio(BDC_HANDLE h, double& p)

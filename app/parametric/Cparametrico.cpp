@@ -15,26 +15,25 @@ const std::string VACIO_PAR;
 
 } // namespace
 
-char letra_de_opcion(int32_t n)
+std::vector<std::string> lineas_precio(const std::string& r)
 {
-    if (n >= 1 && n <= 26)
-        return static_cast<char>('a' + n - 1);
-    if (n >= 27 && n <= 52)
-        return static_cast<char>('A' + n - 27);
-    if (n >= 53 && n <= 62)
-        return static_cast<char>('0' + n - 53);
-    return 0;
-}
-
-int32_t opcion_de_letra(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 27;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 53;
-    return 0;
+    std::vector<std::string> lineas;
+    size_t i = 0;
+    while (i < r.size()) {
+        size_t f = r.find('\n', i);
+        if (f == std::string::npos)
+            f = r.size();
+        std::string l = r.substr(i, f - i);
+        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
+            l.pop_back();
+        size_t a = 0;
+        while (a < l.size() && (l[a] == ' ' || l[a] == '\t'))
+            ++a;
+        if (a < l.size())
+            lineas.push_back(l.substr(a));
+        i = f + 1;
+    }
+    return lineas;
 }
 
 Cparametrico::Cparametrico(gespar* dueno, int32_t carga) : m_dueno(dueno), m_carga(carga) {}
@@ -420,22 +419,7 @@ int Cparametrico::valora(gespar& gestor)
         m_estado = PAR_VALORADO;
         return 0;
     }
-    std::vector<std::string> lineas;
-    size_t i = 0;
-    while (i <= r.size()) {
-        size_t f = r.find('\n', i);
-        if (f == std::string::npos)
-            f = r.size();
-        std::string l = r.substr(i, f - i);
-        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-            l.pop_back();
-        size_t a = 0;
-        while (a < l.size() && (l[a] == ' ' || l[a] == '\t'))
-            ++a;
-        if (a < l.size())
-            lineas.push_back(l.substr(a));
-        i = f + 1;
-    }
+    std::vector<std::string> lineas = lineas_precio(r);
     Cparfam cache(gestor);
     double total = 0;
     if (const int e = gestor.precio_descompuesto(lineas, total, 0, cache, false)) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/parametric/letras.h"
+
 class Cparametrico;
 class gespar;
 
@@ -34,10 +36,8 @@ inline constexpr int32_t LISTA_VALIDAS = 1;
 inline constexpr int32_t LISTA_INVALIDAS = 2;
 inline constexpr int32_t LISTA_RESTRICCIONES = 3;
 
-/// The letter of option n (1..62), or 0 for any other number.
-char letra_de_opcion(int32_t n);
-/// The option of a letter, or 0 for any other character.
-int32_t opcion_de_letra(char c);
+/// The lines of a price result ('\n' apart), trimmed of blanks, the empty ones left out.
+std::vector<std::string> lineas_precio(const std::string& r);
 
 /// An engine: define from a program, calculate (mode 0) or validate (mode 1), decode a
 /// derived code, the value of a named variable. Statuses 0 or nonzero after recording.

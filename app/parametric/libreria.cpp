@@ -51,27 +51,6 @@ std::string sin_controles(const char* t)
     return r;
 }
 
-std::vector<std::string> lineas_precio(const std::string& r)
-{
-    std::vector<std::string> lineas;
-    size_t i = 0;
-    while (i < r.size()) {
-        size_t f = r.find('\n', i);
-        if (f == std::string::npos)
-            f = r.size();
-        std::string l = r.substr(i, f - i);
-        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-            l.pop_back();
-        size_t a = 0;
-        while (a < l.size() && (l[a] == ' ' || l[a] == '\t'))
-            ++a;
-        if (a < l.size())
-            lineas.push_back(l.substr(a));
-        i = f + 1;
-    }
-    return lineas;
-}
-
 std::string tiempo(std::chrono::steady_clock::time_point inicio)
 {
     const auto s =

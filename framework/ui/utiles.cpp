@@ -288,6 +288,17 @@ double porcentaje_texto(const char* texto)
     return texto ? std::atof(texto) / 100.0 : 0;
 }
 
+std::string texto_miles(long v)
+{
+    std::string s = std::to_string(std::labs(v)), r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i && (s.size() - i) % 3 == 0)
+            r += '.';
+        r += s[i];
+    }
+    return v < 0 ? "-" + r : r;
+}
+
 bool solo_digitos(const char* texto)
 {
     if (!texto || !*texto)

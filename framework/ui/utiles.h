@@ -3,6 +3,7 @@
 // percentage texts, lists of numbers and texts, ranges, and small services.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "framework/ui/mensajes.h"
 #include "framework/ui/sisven.h"
@@ -51,6 +52,9 @@ const char* texto_porcentaje(double valor, int decimales);
 const char* texto_porcentaje_vacio(double valor, int decimales);
 /// The number in the text divided by 100.
 double porcentaje_texto(const char* texto);
+/// An integer with a point between thousands ("-1.234.567"), as the drawing windows show
+/// coordinates and scales.
+std::string texto_miles(long v);
 bool solo_digitos(const char* texto);
 bool solo_caracter(const char* texto, char c);
 bool empieza_por_digito(const char* texto);

@@ -19,6 +19,7 @@
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/utiles.h"
 
 namespace
 {
@@ -33,27 +34,6 @@ std::intptr_t venG_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std::i
         return procedimiento_defecto(h, m, w, l);
     Cmensaje r(h, m, w, l, g->m_id);
     return g->procesa_ventana(r);
-}
-
-int16_t x_raton_g(std::intptr_t l)
-{
-    return static_cast<int16_t>(palabra_baja(static_cast<std::uintptr_t>(l)));
-}
-
-int16_t y_raton_g(std::intptr_t l)
-{
-    return static_cast<int16_t>(palabra_alta(static_cast<std::uintptr_t>(l)));
-}
-
-std::string miles_g(long v)
-{
-    std::string s = std::to_string(std::labs(v)), r;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i && (s.size() - i) % 3 == 0)
-            r += '.';
-        r += s[i];
-    }
-    return v < 0 ? "-" + r : r;
 }
 
 } // namespace
@@ -177,7 +157,8 @@ void venG::muestra_coordenadas(int x, int y)
         return;
     if (m_pintor) {
         Cpun d = m_pintor->punto_datos({x, y});
-        ventana()->pon_texto_id(m_id_coordenadas, (miles_g(d.x) + "  " + miles_g(d.y)).c_str());
+        ventana()->pon_texto_id(m_id_coordenadas,
+                                (texto_miles(d.x) + "  " + texto_miles(d.y)).c_str());
     } else if (m_pintor_d) {
         int n = m_pintor_d->decimales();
         ventana()->pon_texto_id(m_id_coordenadas,
@@ -285,7 +266,7 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         }
         if (m_id_escala && ventana()) {
             int e = g.escala();
-            ventana()->pon_texto_id(m_id_escala, e ? ("1 : " + miles_g(e)).c_str() : "");
+            ventana()->pon_texto_id(m_id_escala, e ? ("1 : " + texto_miles(e)).c_str() : "");
         }
         return 0;
     }
@@ -338,7 +319,7 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         return 0;
     case WM_LBUTTONDOWN:
         if (m_zoom && g.hay_rango()) {
-            m_arrastre_desde = {x_raton_g(m.lparam), y_raton_g(m.lparam)};
+            m_arrastre_desde = {x_de(m.lparam), y_de(m.lparam)};
             m_arrastre_hasta = m_arrastre_desde;
             m_arrastrando = true;
         }
@@ -347,10 +328,10 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         if (m_arrastrando) {
             m_arrastrando = false;
             invalida();
-            Crec r(std::min<int>(m_arrastre_desde.x, x_raton_g(m.lparam)),
-                   std::min<int>(m_arrastre_desde.y, y_raton_g(m.lparam)),
-                   std::max<int>(m_arrastre_desde.x, x_raton_g(m.lparam)),
-                   std::max<int>(m_arrastre_desde.y, y_raton_g(m.lparam)));
+            Crec r(std::min<int>(m_arrastre_desde.x, x_de(m.lparam)),
+                   std::min<int>(m_arrastre_desde.y, y_de(m.lparam)),
+                   std::max<int>(m_arrastre_desde.x, x_de(m.lparam)),
+                   std::max<int>(m_arrastre_desde.y, y_de(m.lparam)));
             if (r.ancho() > 9 && r.alto() > 9) {
                 std::intptr_t si = 1;
                 if (m_padre) {
@@ -379,13 +360,13 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         if (!entero)
             return 1;
         m_paneando = true;
-        m_pan = {x_raton_g(m.lparam), y_raton_g(m.lparam)};
+        m_pan = {x_de(m.lparam), y_de(m.lparam)};
         return 0;
     case WM_MBUTTONUP:
         m_paneando = false;
         return 0;
     case WM_MOUSEMOVE: {
-        int x = x_raton_g(m.lparam), y = y_raton_g(m.lparam);
+        int x = x_de(m.lparam), y = y_de(m.lparam);
         if constexpr (entero)
         if (m_paneando && (m.wparam & MK_MBUTTON)) {
             if (std::abs(x - m_pan.x) + std::abs(y - m_pan.y) >= 5) {
@@ -408,7 +389,7 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
             if (m_id_coordenadas && ventana()) {
                 const double px = std::hypot(x - m_arrastre_desde.x, y - m_arrastre_desde.y);
                 const double d = px * g.visible().ancho() / std::max(1, g.zona_cliente().ancho());
-                ventana()->pon_texto_id(m_id_coordenadas, miles_g(entero_redondo(std::abs(d))).c_str());
+                ventana()->pon_texto_id(m_id_coordenadas, texto_miles(entero_redondo(std::abs(d))).c_str());
             }
             return 0;
         }
@@ -419,7 +400,7 @@ template <class G> std::intptr_t venG::procesa_pintor(G& g, Cmensaje& m)
         if constexpr (!entero)
             return 1;
         else {
-        int x = x_raton_g(m.lparam), y = y_raton_g(m.lparam);
+        int x = x_de(m.lparam), y = y_de(m.lparam);
         pantalla_a_cliente(m_hwnd, x, y);
         Cpun c = g.punto_datos({x, y});
         double f = static_cast<int16_t>(palabra_alta(m.wparam)) > 0 ? 0.8 : 1.2;

@@ -19,6 +19,7 @@
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/utiles.h"
 
 namespace
 {
@@ -40,27 +41,6 @@ std::intptr_t venVFOR_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std
         return procedimiento_defecto(h, m, w, l);
     Cmensaje r(h, m, w, l, f->m_id);
     return f->procesa_ventana(r);
-}
-
-int x_vfor(std::intptr_t l)
-{
-    return static_cast<int16_t>(palabra_baja(static_cast<std::uintptr_t>(l)));
-}
-
-int y_vfor(std::intptr_t l)
-{
-    return static_cast<int16_t>(palabra_alta(static_cast<std::uintptr_t>(l)));
-}
-
-std::string miles_vfor(long v)
-{
-    std::string s = std::to_string(std::labs(v)), r;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i && (s.size() - i) % 3 == 0)
-            r += '.';
-        r += s[i];
-    }
-    return v < 0 ? "-" + r : r;
 }
 
 char tipo_vfor(const Ccampo_formulario& c)
@@ -635,26 +615,24 @@ std::intptr_t venVFOR::procesa_ventana(Cmensaje& m)
         }
     }
     case WM_LBUTTONDOWN:
-        pulsa_izquierdo(x_vfor(m.lparam), y_vfor(m.lparam), false, m.wparam);
+        pulsa_izquierdo(x_de(m.lparam), y_de(m.lparam), false, m.wparam);
         return 0;
     case WM_MOUSEMOVE: {
-        const int x = x_vfor(m.lparam), y = y_vfor(m.lparam);
+        const int x = x_de(m.lparam), y = y_de(m.lparam);
         if (m_arrastrando && (m.wparam & MK_LBUTTON)) {
             m_hasta = {x, y};
             invalida_ventana(m_hwnd);
             if (m_id_estado && ventana()) {
                 const double px = std::hypot(x - m_desde.x, y - m_desde.y);
-                ventana()->pon_texto_id(
-                    m_id_estado,
-                    miles_vfor(std::lround(px * m_visible.ancho() / std::max(1, cliente().ancho())))
-                        .c_str());
+                const long v = std::lround(px * m_visible.ancho() / std::max(1, cliente().ancho()));
+                ventana()->pon_texto_id(m_id_estado, texto_miles(v).c_str());
             }
             return 0;
         }
         if (m_id_estado && ventana()) {
             const Cpun h = punto_hoja(x, y);
             ventana()->pon_texto_id(m_id_estado,
-                                    (miles_vfor(h.x) + "  " + miles_vfor(h.y)).c_str());
+                                    (texto_miles(h.x) + "  " + texto_miles(h.y)).c_str());
         }
         return 0;
     }
@@ -662,7 +640,7 @@ std::intptr_t venVFOR::procesa_ventana(Cmensaje& m)
         if (!m_arrastrando)
             return 0;
         m_arrastrando = false;
-        m_hasta = {x_vfor(m.lparam), y_vfor(m.lparam)};
+        m_hasta = {x_de(m.lparam), y_de(m.lparam)};
         invalida_ventana(m_hwnd);
         const Crec b(std::min(m_desde.x, m_hasta.x), std::min(m_desde.y, m_hasta.y),
                      std::max(m_desde.x, m_hasta.x), std::max(m_desde.y, m_hasta.y));
@@ -720,7 +698,7 @@ std::intptr_t venVFOR::procesa_ventana(Cmensaje& m)
         return 0;
     }
     case WM_RBUTTONDOWN:
-        pulsa_derecho(x_vfor(m.lparam), y_vfor(m.lparam), m.wparam);
+        pulsa_derecho(x_de(m.lparam), y_de(m.lparam), m.wparam);
         return 0;
     default:
         return procedimiento_defecto(m.hwnd, m.mensaje, m.wparam, m.lparam);

@@ -31,6 +31,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/aspecto.h"
 
 namespace fs = std::filesystem;
 
@@ -126,15 +127,6 @@ QString descripcion_corta(const std::string& d)
         t += " T";
     return qt_opc(t);
 }
-
-constexpr const char* LETRAS_DEFECTO[] = {
-    "-9,0,0,0,400,0,0,0,0,3,2,1,34,Verdana,0:0:128,70",
-    "-11,0,0,0,400,0,0,0,0,3,2,1,34,Verdana,0:0:0,80",
-    "-12,0,0,0,700,0,0,0,0,3,2,1,34,Verdana,0:0:0,90",
-    "-15,0,0,0,700,0,0,0,0,1,2,1,34,Verdana,0:0:0,110",
-    "-13,0,0,0,400,0,0,0,0,1,2,1,49,Courier,0:0:0,100",
-    "-13,0,0,0,400,0,0,0,0,3,2,1,34,Verdana,0:0:0,100",
-};
 
 } // namespace
 
@@ -269,7 +261,7 @@ QWidget* venOPC::pagina_visualizacion()
         const std::string clave = "letra" + std::to_string(i);
         std::string d = inilee("estado", clave.c_str(), "");
         if (d.empty())
-            d = LETRAS_DEFECTO[i];
+            d = letra_defecto(i);
         l->addWidget(new QPushButton(qt_opc(tamanos[i]) + ": " + descripcion_corta(d), letras));
     }
     l->addStretch();

@@ -36,20 +36,6 @@ int uso_bdc()
     return SALIDA_USO;
 }
 
-// An option given by its number (from 1), its letter or its label (case ignored).
-int32_t opcion_bdc(const Cparametrico& f, int p, const std::string& t)
-{
-    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
-        return std::atoi(t.c_str());
-    for (int o = 0; o < f.opciones(p); ++o)
-        if (compara_texto(f.texto_opcion(f.indice_opcion(p, o)).c_str(), t.c_str(), 1) == 0)
-            return o + 1;
-    if (t.size() == 1)
-        if (const int32_t o = opcion_de_letra(t[0]); o >= 1 && o <= f.opciones(p))
-            return o;
-    return 0;
-}
-
 std::vector<std::string> campos_bdc(const std::string& l)
 {
     std::vector<std::string> c;
@@ -138,7 +124,7 @@ int orden_bdc(int argc, char** argv, std::FILE* salida)
         } else {
             std::vector<int32_t> el;
             for (int p = 0; p < f.parametros() && r == 0; ++p) {
-                const int32_t o = opcion_bdc(f, p, opciones[static_cast<size_t>(p)]);
+                const int32_t o = opcion_de_texto(f, p, opciones[static_cast<size_t>(p)]);
                 if (o < 1 || o > f.opciones(p))
                     r = error_mensaje("%s\n('%s': %s)", LEN("Número de opciones incorrectas"),
                                       f.etiqueta(p).c_str(), opciones[static_cast<size_t>(p)].c_str());

@@ -3,9 +3,11 @@
 // Each answers the exit status: 0, SALIDA_FALLO after a failure, SALIDA_USO for bad
 // arguments. No Qt.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+class Cparametrico;
 class Cpresupuesto;
 
 inline constexpr int SALIDA_FALLO = 1;
@@ -52,6 +54,9 @@ inline constexpr int SALIDA_USO = 2;
 [[nodiscard]] int vuelca_conceptos(Cpresupuesto& doc, std::string& texto);
 /// A real as the dumps write it: at most six decimals, no trailing zeros, "0" for -0.
 std::string real_volcado(double x);
+/// The option of parameter `p` of a family given by its number (from 1), its letter or its
+/// label (case ignored); 0 when none matches.
+[[nodiscard]] int32_t opcion_de_texto(const Cparametrico& f, int p, const std::string& t);
 
 /// import ARCHIVO --project PROYECTO [--log LOG]: the FIEBDC-3 file into a new project (an
 /// existing one is refused) with the default transfer modes; the import information to the

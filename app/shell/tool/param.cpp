@@ -42,20 +42,6 @@ bool termina_en(const std::string& s, const char* fin)
     return s.size() >= n && compara_texto(s.c_str() + s.size() - n, fin, 1) == 0;
 }
 
-// An option given by its number (from 1), its letter or its label (case ignored).
-int32_t opcion_de_texto(const Cparametrico& f, int p, const std::string& t)
-{
-    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
-        return std::atoi(t.c_str());
-    for (int o = 0; o < f.opciones(p); ++o)
-        if (compara_texto(f.texto_opcion(f.indice_opcion(p, o)).c_str(), t.c_str(), 1) == 0)
-            return o + 1;
-    if (t.size() == 1)
-        if (const int32_t o = opcion_de_letra(t[0]); o >= 1 && o <= f.opciones(p))
-            return o;
-    return 0;
-}
-
 void escribe_utf8(std::FILE* salida, const std::string& texto)
 {
     std::fputs(a_utf8(texto).c_str(), salida);
@@ -135,6 +121,19 @@ int calcula_par(Cfuente_par& fuente, const std::string& familia,
 }
 
 } // namespace
+
+int32_t opcion_de_texto(const Cparametrico& f, int p, const std::string& t)
+{
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
+        return std::atoi(t.c_str());
+    for (int o = 0; o < f.opciones(p); ++o)
+        if (compara_texto(f.texto_opcion(f.indice_opcion(p, o)).c_str(), t.c_str(), 1) == 0)
+            return o + 1;
+    if (t.size() == 1)
+        if (const int32_t o = opcion_de_letra(t[0]); o >= 1 && o <= f.opciones(p))
+            return o;
+    return 0;
+}
 
 int orden_param(int argc, char** argv, std::FILE* salida)
 {

@@ -56,6 +56,15 @@ void esquinas4(const Cpunto* p, int n, Cpuntos& s)
         s.assign(p, p + n);
 }
 
+// The corners, through the transformation when there is one.
+void esquinas4(const Cpunto* p, int n, const Ctransforma* t, Cpuntos& s)
+{
+    esquinas4(p, n, s);
+    if (t)
+        for (Cpunto& c : s)
+            c = t->aplica(c);
+}
+
 double distancia(Cpunto a, Cpunto b)
 {
     return std::sqrt(double(distancia2(a, b)));
@@ -335,10 +344,7 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
                 const Cpunto a = desplaza_punto(c, -(w / 2), -(h / 2)), b = desplaza_punto(a, w, h);
                 m_contorno = {a, {a.x, b.y}, b, {b.x, a.y}};
             } else {
-                esquinas4(p, n, m_contorno);
-                if (t)
-                    for (Cpunto& c : m_contorno)
-                        c = t->aplica(c);
+                esquinas4(p, n, t, m_contorno);
             }
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
@@ -387,10 +393,7 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
             break;
         }
         case 'F': {
-            esquinas4(p, n, m_contorno);
-            if (t)
-                for (Cpunto& c : m_contorno)
-                    c = t->aplica(c);
+            esquinas4(p, n, t, m_contorno);
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
             // Photos are not drawn here: their outline stands for them.
@@ -402,10 +405,7 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
                 aspa(t ? t->aplica(p[0]) : p[0], v.unidades(0));
                 break;
             }
-            esquinas4(p, n, m_contorno);
-            if (t)
-                for (Cpunto& c : m_contorno)
-                    c = t->aplica(c);
+            esquinas4(p, n, t, m_contorno);
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
             if (contorno) {
@@ -509,10 +509,7 @@ void Ctrazador::bloque(const Cgeo& g, const Ctransforma* t, int profundidad)
                 for (Cpunto& x : m_contorno)
                     x = t->aplica(x);
         } else {
-            esquinas4(p, n, m_contorno);
-            if (t)
-                for (Cpunto& x : m_contorno)
-                    x = t->aplica(x);
+            esquinas4(p, n, t, m_contorno);
         }
         if (m_contorno.size() != 4)
             continue;

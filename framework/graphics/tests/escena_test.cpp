@@ -133,40 +133,6 @@ void escena(Cdibdc& dc)
 
 // Pixels whose colour differs by more than a little; the tolerance absorbs text
 // antialiasing.
-int diferentes(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-            if (d > 40)
-                ++n;
-        }
-    return n;
-}
-
-void compara_con(const QImage& obtenida, const char* nombre)
-{
-    QString ruta = QString::fromLocal8Bit(std::getenv("CUBREL_DATOS_PRUEBA")) + QStringLiteral("/") +
-                   QString::fromLatin1(nombre);
-    if (std::getenv("CUBREL_REGENERA_PNG")) {
-        ASSERT_TRUE(obtenida.save(ruta));
-        GTEST_SKIP() << "reference written: " << ruta.toStdString();
-    }
-    QImage referencia(ruta);
-    ASSERT_FALSE(referencia.isNull()) << ruta.toStdString();
-    ASSERT_EQ(referencia.size(), obtenida.size());
-    int n = diferentes(referencia.convertToFormat(QImage::Format_RGB32),
-                       obtenida.convertToFormat(QImage::Format_RGB32));
-    int limite = obtenida.width() * obtenida.height() / 1000; // 0.1 %
-    if (n > limite)
-        obtenida.save(
-            QDir::temp().filePath(QStringLiteral("obtenida_") + QString::fromLatin1(nombre)));
-    EXPECT_LE(n, limite) << "see obtenida_" << nombre << " in the temporary folder";
-}
-
 } // namespace
 
 TEST(Escena, DrawnOnABitmap)
@@ -174,7 +140,7 @@ TEST(Escena, DrawnOnABitmap)
     Cdibdc dc;
     ASSERT_EQ(dc.bitmap(1000, 750, true, 96), 0);
     escena(dc);
-    compara_con(imagen_de(dc), "escena.png");
+    compara_con_png(imagen_de(dc), "escena.png");
 }
 
 TEST(Escena, RecordedAsAPageAndPlayedAtTwiceTheResolution)
@@ -191,5 +157,5 @@ TEST(Escena, RecordedAsAPageAndPlayedAtTwiceTheResolution)
     Cdibdc doble;
     ASSERT_EQ(doble.bitmap(2000, 1500, true, 192), 0);
     pagina.emf.dibuja(doble.hdc, Crec(0, 0, 2000, 1500));
-    compara_con(imagen_de(doble), "escena_x2.png");
+    compara_con_png(imagen_de(doble), "escena_x2.png");
 }

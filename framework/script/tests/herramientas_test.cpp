@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/tests/apoyo.h"
+#include "framework/ui/tests/principal.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/script/guion_ventanas.h"
@@ -324,26 +325,4 @@ TEST(Editor, colores_miembros_teclas_y_confirmacion)
     delete d;
 }
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char plantilla[] = "/tmp/cubrel_herr_XXXXXX";
-    const char* casa = mkdtemp(plantilla);
-    if (casa) {
-        setenv("HOME", casa, 1);
-        setenv("XDG_DATA_HOME", (std::string(casa) + "/datos").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (std::string(casa) + "/config").c_str(), 1);
-    }
-    QApplication aplicacion(argc, argv);
-    std::string programa = std::string(casa ? casa : "/tmp") + "/cubrel";
-    char* argumentos[] = {programa.data(), nullptr};
-    inicia_marco(1, argumentos, nullptr, false);
-    testing::InitGoogleTest(&argc, argv);
-    const int r = RUN_ALL_TESTS();
-    cierra_marco();
-    if (casa) {
-        std::error_code e;
-        std::filesystem::remove_all(casa, e);
-    }
-    return r;
-}
+int main(int argc, char** argv) { return ejecuta_pruebas_marco(argc, argv, "cubrel_herr"); }

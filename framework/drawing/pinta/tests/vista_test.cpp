@@ -11,6 +11,7 @@
 #include "framework/core/mem.h"
 #include "framework/drawing/tests/datos_prueba.h"
 #include "framework/graphics/mapa.h"
+#include "framework/graphics/tests/prueba.h"
 
 namespace
 {
@@ -21,38 +22,6 @@ QImage pinta_dibujo(Cdibujo& d, int ancho, int alto)
     EXPECT_EQ(dc.bitmap(ancho, alto, false, 96), 0);
     EXPECT_EQ(dibuja(d, dc, d.rec, Crec(0, 0, ancho, alto)), 0);
     return imagen_mapa(dc.mapa)->copy();
-}
-
-int diferentes(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))}) > 40)
-                ++n;
-        }
-    return n;
-}
-
-void compara_con(const QImage& obtenida, const char* nombre)
-{
-    QString ruta = QString::fromStdString(dato_prueba(nombre));
-    if (std::getenv("CUBREL_REGENERA_PNG")) {
-        ASSERT_TRUE(obtenida.save(ruta));
-        GTEST_SKIP() << "reference written: " << ruta.toStdString();
-    }
-    QImage referencia(ruta);
-    ASSERT_FALSE(referencia.isNull()) << ruta.toStdString();
-    ASSERT_EQ(referencia.size(), obtenida.size());
-    int n = diferentes(referencia.convertToFormat(QImage::Format_RGB32),
-                       obtenida.convertToFormat(QImage::Format_RGB32));
-    int limite = obtenida.width() * obtenida.height() / 1000;
-    if (n > limite)
-        obtenida.save(
-            QDir::temp().filePath(QStringLiteral("obtenida_") + QString::fromLatin1(nombre)));
-    EXPECT_LE(n, limite) << "see obtenida_" << nombre << " in the temporary folder";
 }
 
 QRgb centro(const QImage& i, int x, int y)
@@ -74,7 +43,7 @@ TEST(Vista, FixtureDrawingMatchesItsReference)
 {
     Cdibujo d;
     ASSERT_EQ(d.importa(dato_prueba("actual.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
-    compara_con(pinta_dibujo(d, 400, 300), "actual.png");
+    compara_con_png(pinta_dibujo(d, 400, 300), "actual.png");
 }
 
 // A text in a turned box follows its baseline, above it.
@@ -82,7 +51,7 @@ TEST(Vista, TurnedTextMatchesItsReference)
 {
     Cdibujo d;
     ASSERT_EQ(d.importa(dato_prueba("giro.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
-    compara_con(pinta_dibujo(d, 400, 220), "giro.png");
+    compara_con_png(pinta_dibujo(d, 400, 220), "giro.png");
 }
 
 TEST(Vista, EmptyOrInactiveDrawingPaintsOnlyThePaper)
