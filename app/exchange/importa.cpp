@@ -220,6 +220,9 @@ private:
     int carga_indice();
     void indexa(const std::string& codigo, int32_t tipo, int32_t clase, int32_t ide);
     int32_t crea_concepto(const std::string& codigo, int32_t tipo, int32_t clase);
+    // The derived concept of a missing code whose parametric family is in the project; 0
+    // when there is no family or it gives no concept.
+    int32_t crea_derivado(const std::string& codigo);
     int graba(Ctabla& tabla, int32_t ide, const char* campo, const Cdato& valor);
     int graba_texto(Ctabla& tabla, int32_t ide, const char* campo, const char* texto);
     int graba_real(Ctabla& tabla, int32_t ide, const char* campo, double x);
@@ -253,6 +256,7 @@ private:
     int32_t m_nivel;
     Cindice m_indice;
     bool m_indice_cargado = false;
+    bool m_familias = false; // the index holds a family code (ending in '$')
     int32_t m_tipo = 0, m_clase = 0; // wanted type and class of the next lookup
     std::string m_raiz;              // the file's root code
     std::vector<int32_t> m_ambitos;
@@ -398,6 +402,35 @@ int fieBC3::carga_indice()
 void fieBC3::indexa(const std::string& codigo, int32_t tipo, int32_t clase, int32_t ide)
 {
     m_indice.emplace(codigo, Centrada{tipo, clase, ide});
+    if (!codigo.empty() && codigo.back() == '$')
+        m_familias = true;
+}
+
+int32_t fieBC3::crea_derivado(const std::string& codigo)
+{
+    if (!m_familias)
+        return 0;
+    Cbusca_familias& f = busca_familias();
+    const int32_t familia = f.busca_familia_parametrica(m_doc, codigo);
+    if (familia <= 0)
+        return 0;
+    std::string cod_familia;
+    for (const auto& [c, e] : m_indice)
+        if (e.ide == familia) {
+            cod_familia = c;
+            break;
+        }
+    int32_t ide = 0;
+    if (f.crea_derivado_parametrico(m_doc, codigo, cod_familia, ide) != 0 || ide <= 0) {
+        anota_aviso("%s (%s)", LEN("Error al dar de alta"), codigo.c_str());
+        return 0;
+    }
+    int32_t t = 0, k = 0;
+    tipo_clase(ide, t, k);
+    indexa(codigo, t, k, ide);
+    m_tipo = t;
+    m_clase = k;
+    return ide;
 }
 
 int32_t fieBC3::crea_concepto(const std::string& codigo, int32_t tipo, int32_t clase)
@@ -504,7 +537,8 @@ int32_t fieBC3::busca_concepto(const char* codigo_in, int modo)
             "AVISO:", formatea("%s (%s)", LEN("Concepto inexistente dado de alta"), codigo.c_str()),
             3, 1);
     }
-    // No parametric family is found for now: the concept is created plainly.
+    if (const int32_t derivado = crea_derivado(codigo))
+        return derivado;
     if (m_tipo == 0) {
         m_tipo = 2;
         m_clase = 0;

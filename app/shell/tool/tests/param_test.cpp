@@ -212,6 +212,30 @@ TEST_F(Param, ImportRecalculatesDerivedConcepts)
     ASSERT_EQ(doc.cierra(), 0);
 }
 
+// A decomposition naming a derived code the file does not define creates it from its family
+// (after a second import into the same project too, where the family is already there).
+TEST_F(Param, ImportCreatesMissingDerivedConceptsFromTheirFamily)
+{
+    const std::filesystem::path bc3 = m_dir / "muro.bc3";
+    std::ofstream(bc3, std::ios::binary)
+        << "~V|SOFT S.A.|FIEBDC-3/2020|PRUEBA|\r\n"
+           "~C|OBRA##||Obra|0||0|\r\n"
+           "~C|MO1|h|Oficial|10|010101|1|\r\n"
+           "~C|MURO$|m2|Muro|0|010101|0|\r\n"
+           "~P|MURO$|\\ESPESOR\\10 cm\\20 cm\\\r\nMO1 : %A\r\n\\R\\Muro de $A\\\r\n|\r\n"
+           "~D|OBRA##|MUROb\\1\\3\\|\r\n";
+    const Cejecucion r = corre(m_dir, {"import", bc3.string(), "--project", m_ruta});
+    ASSERT_EQ(r.estado, 0) << r.salida << r.errores;
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.abre(m_ruta.c_str(), 0, 0), 0) << ultimo_error;
+    const ado::Valor p[] = {ado::Valor::texto("MUROb")};
+    EXPECT_EQ(texto_sql(doc, "select res from con where cod=?", p), "Muro de 20 cm");
+    EXPECT_EQ(texto_sql(doc, "select codpar from con where cod=?", p), "MURO$");
+    EXPECT_EQ(texto_sql(doc, "select c.res from rcc r, con c where r.des=c.ide and c.cod=?", p),
+              "Muro de 20 cm");
+    ASSERT_EQ(doc.cierra(), 0);
+}
+
 // The families of the reference files, translated into scripts and compiled into a library
 // (the shipped base with the catalogue appended), answer through the library client as the
 // statement interpreter does in process.
