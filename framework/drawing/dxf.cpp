@@ -1983,6 +1983,99 @@ int marco_arco(const Cdxfent& a, double m[8])
     return 0;
 }
 
+int marco_circulo(const Cdxfent& c, double m[8])
+{
+    m[0] = c.x[0] - c.r;
+    m[1] = c.y[0] - c.r;
+    m[2] = c.x[0] + c.r;
+    m[3] = c.y[0] + c.r;
+    m[4] = m[5] = m[6] = m[7] = 0;
+    return 0;
+}
+
+int marco_elipse(const Cdxfent& e, double m[8])
+{
+    const double w = std::fabs(e.x[1]), h = std::fabs(e.r * e.x[1]);
+    m[0] = e.x[0] - w;
+    m[1] = e.y[0] - h;
+    m[2] = e.x[0] + w;
+    m[3] = e.y[0] + h;
+    punto_elipse(e, e.a50, m[4], m[5]);
+    punto_elipse(e, e.a51, m[6], m[7]);
+    return 0;
+}
+
+void extremos_curva(const Cdxfent& e, const Cmatriz& m, void (*agrega)(void*, double, double),
+                    void* dato)
+{
+    // The curve is C + u cos t + v sin t; mapped, its x turns where tan t = v'x / u'x and its
+    // y where tan t = v'y / u'y, every half turn.
+    double ux, uy, vx, vy, t0 = 0, t1 = 2 * M_PI;
+    const double cx = e.x[0], cy = e.y[0];
+    if (e.tip == DXF_ELLIPSE) {
+        ux = e.x[1], uy = e.y[1];
+        vx = -e.r * e.y[1], vy = e.r * e.x[1];
+        if (e.a50 != 0 || e.a51 != 0)
+            t0 = e.a50, t1 = e.a51;
+    } else {
+        if (e.r < TOLERANCIA)
+            return;
+        ux = e.r, uy = 0, vx = 0, vy = e.r;
+        if (e.tip == DXF_ARC)
+            t0 = e.a50 * M_PI / 180, t1 = e.a51 * M_PI / 180;
+    }
+    if (!std::isfinite(t0) || !std::isfinite(t1))
+        return;
+    if (t1 < t0)
+        t1 += 2 * M_PI * std::ceil((t0 - t1) / (2 * M_PI));
+    if (t1 - t0 > 2 * M_PI)
+        t1 = t0 + 2 * M_PI;
+    auto punto = [&](double t) {
+        agrega(dato, cx + ux * std::cos(t) + vx * std::sin(t),
+               cy + uy * std::cos(t) + vy * std::sin(t));
+    };
+    punto(t0);
+    punto(t1);
+    const double mux = m.m[0] * ux + m.m[1] * uy, muy = m.m[3] * ux + m.m[4] * uy;
+    const double mvx = m.m[0] * vx + m.m[1] * vy, mvy = m.m[3] * vx + m.m[4] * vy;
+    for (double fi : {std::atan2(mvx, mux), std::atan2(mvy, muy)}) {
+        double t = fi + M_PI * std::ceil((t0 - fi) / M_PI);
+        for (int k = 0; k < 3 && t <= t1; ++k, t += M_PI)
+            punto(t);
+    }
+}
+
+void gira_rectangulo(int32_t r[4], int32_t angulo)
+{
+    if (angulo == 0)
+        return;
+    if (angulo == 1800) {
+        std::swap(r[0], r[2]);
+        std::swap(r[1], r[3]);
+        return;
+    }
+    const int64_t w = int64_t(r[2]) - r[0], h = int64_t(r[3]) - r[1];
+    const int64_t cx = r[0] + w / 2, cy = r[1] + h / 2;
+    const double hw = std::round(w / 2.0), hh = std::round(h / 2.0);
+    int64_t x, y;
+    if (angulo == 900) {
+        x = cx - int64_t(hh), y = cy + int64_t(hw);
+    } else if (angulo == 2700) {
+        x = cx + int64_t(hh), y = cy - int64_t(hw);
+    } else {
+        const double t = angulo / 10.0 * M_PI / 180;
+        x = cx - int64_t(std::round(hh * std::sin(t) + hw * std::cos(t)));
+        y = cy - int64_t(std::round(hh * std::cos(t) - hw * std::sin(t)));
+    }
+    auto acota32 = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -2147483647, 2147483647));
+    };
+    r[0] = acota32(x);
+    r[1] = acota32(y);
+    r[2] = acota32(x + w);
+    r[3] = acota32(y + h);
+}
+
 void puntos_polilinea(const Cdxfent& p, std::vector<Cpuntod>& l)
 {
     Cdxfent q = p;
@@ -2059,9 +2152,17 @@ public:
                 break;
             case DXF_CIRCLE:
             case DXF_ARC:
-                punto(m, e.x[0] - e.r, e.y[0] - e.r);
-                punto(m, e.x[0] + e.r, e.y[0] + e.r);
+            case DXF_ELLIPSE: {
+                std::pair<Cdxf_extension*, const Cmatriz*> z{this, &m};
+                extremos_curva(
+                    e, m,
+                    [](void* p, double x, double y) {
+                        auto* q = static_cast<std::pair<Cdxf_extension*, const Cmatriz*>*>(p);
+                        q->first->punto(*q->second, x, y);
+                    },
+                    &z);
                 break;
+            }
             case DXF_TRACE:
             case DXF_SOLID:
             case DXF_3DFACE:

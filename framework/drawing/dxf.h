@@ -209,7 +209,17 @@ bool polilinea_de_spline(const Cdxfent& spline, Cdxfent& pol);
 void desarrolla_combados(Cdxfent& pol);
 void punto_elipse(const Cdxfent& e, double t, double& x, double& y);
 double base_bspline(int i, int k, const std::vector<double>& nudos, double u);
+/// Box (x min, y min, x max, y max), then start and end points. marco_arco answers 1, writing
+/// nothing, for a radius below the tolerance; the others 0. A circle's points are 0.
 int marco_arco(const Cdxfent& arco, double m[8]);
+int marco_circulo(const Cdxfent& circulo, double m[8]);
+int marco_elipse(const Cdxfent& elipse, double m[8]);
+/// The exact extremes of an arc, circle or ellipse as mapped by `m`: every point where the
+/// mapped curve turns in x or y within its sweep, and its two ends, through `agrega`.
+void extremos_curva(const Cdxfent& e, const Cmatriz& m, void (*agrega)(void*, double, double),
+                    void* dato);
+/// Turns a rectangle (left, top, right, bottom) for a text at `angulo` tenths of a degree.
+void gira_rectangulo(int32_t r[4], int32_t angulo);
 /// A polyline's points with its bulged segments expanded.
 void puntos_polilinea(const Cdxfent& pol, std::vector<Cpuntod>& l);
 

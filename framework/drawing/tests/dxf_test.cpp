@@ -1,6 +1,7 @@
 #include "framework/drawing/dxf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -328,6 +329,92 @@ TEST(DxfGeometria, CombadosYRectangulos)
     EXPECT_EQ(d.area(0, 0, v), 0);
     EXPECT_NEAR(v, M_PI, 1e-12);
     EXPECT_EQ(d.longitud(0, 1, v), -1);
+}
+
+TEST(DxfGeometria, RectangulosGirados)
+{
+    struct Caso {
+        const char* id;
+        int32_t angulo;
+        int32_t r[4];
+    };
+    const Caso casos[] = {
+        {"0", 0, {0, 0, 10, 4}},        {"900", 900, {3, 7, 13, 11}}, {"1800", 1800, {10, 4, 0, 0}},
+        {"2700", 2700, {7, -3, 17, 1}}, {"450", 450, {0, 4, 10, 8}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        int32_t r[4] = {0, 0, 10, 4};
+        gira_rectangulo(r, c.angulo);
+        EXPECT_EQ(std::vector<int32_t>(r, r + 4), std::vector<int32_t>(c.r, c.r + 4));
+    }
+}
+
+TEST(DxfGeometria, MarcosYExtremosExactos)
+{
+    Cdxfent c;
+    c.tip = DXF_CIRCLE;
+    c.x[0] = 2, c.y[0] = 3, c.r = 1;
+    double m[8];
+    ASSERT_EQ(marco_circulo(c, m), 0);
+    EXPECT_EQ(std::vector<double>(m, m + 8), (std::vector<double>{1, 2, 3, 4, 0, 0, 0, 0}));
+    Cdxfent e;
+    e.tip = DXF_ELLIPSE;
+    e.x[1] = -4, e.r = 0.5, e.a50 = 0, e.a51 = M_PI / 2;
+    ASSERT_EQ(marco_elipse(e, m), 0);
+    EXPECT_EQ(std::vector<double>(m, m + 4), (std::vector<double>{-4, -2, 4, 2}));
+    EXPECT_NEAR(m[4], -4, 1e-12); // parameter 0: the major-axis end
+    EXPECT_NEAR(m[7], -2, 1e-12); // a quarter turn on: the minor-axis end
+    c.r = 0;
+    c.tip = DXF_ARC;
+    EXPECT_EQ(marco_arco(c, m), 1);
+
+    // The extents of the picture reach exactly the curves' extremes: a quarter arc, an arc
+    // across 0 degrees and an ellipse turned by 45 degrees, compared with dense sampling.
+    auto extension = [](const Cdxfent& x) {
+        Cdxf d;
+        d.blol.assign(1, Cdxfblo());
+        d.capl.assign(1, Cdxfcap());
+        d.blol[0].entl = {x};
+        d.blol[0].entl[0].capa = 1;
+        std::array<double, 4> r{};
+        EXPECT_EQ(d.extension_de(0, r.data()), 0);
+        return r;
+    };
+    auto muestras = [](const Cdxfent& x, double t0, double t1) {
+        std::array<double, 4> r{1e300, 1e300, -1e300, -1e300};
+        for (int i = 0; i <= 100000; ++i) {
+            double px, py, t = t0 + (t1 - t0) * i / 100000;
+            if (x.tip == DXF_ELLIPSE)
+                punto_elipse(x, t, px, py);
+            else
+                px = x.x[0] + x.r * std::cos(t), py = x.y[0] + x.r * std::sin(t);
+            r = {std::min(r[0], px), std::min(r[1], py), std::max(r[2], px), std::max(r[3], py)};
+        }
+        return r;
+    };
+    Cdxfent a;
+    a.tip = DXF_ARC;
+    a.r = 1, a.a50 = 0, a.a51 = 90;
+    Cdxfent b = a;
+    b.a50 = 350, b.a51 = 10;
+    Cdxfent g;
+    g.tip = DXF_ELLIPSE;
+    g.x[0] = 10, g.x[1] = 3, g.y[1] = 3, g.r = 0.5, g.a50 = 0, g.a51 = 2 * M_PI;
+    struct Caso {
+        const char* id;
+        const Cdxfent* x;
+        double t0, t1;
+    };
+    const Caso casos[] = {{"cuarto", &a, 0, M_PI / 2},
+                          {"cruza 0", &b, -M_PI / 18, M_PI / 18},
+                          {"elipse girada", &g, 0, 2 * M_PI}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.id);
+        auto r = extension(*k.x), s = muestras(*k.x, k.t0, k.t1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(r[size_t(i)], s[size_t(i)], 1e-6);
+    }
 }
 
 TEST(DxfEscritor, EstructuraYNumeros)
