@@ -1,7 +1,5 @@
 #include "framework/drawing/vekshp.h"
 
-#include "framework/drawing/dxf.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -13,11 +11,14 @@
 
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/drawing/dxf.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/carpetas.h"
 #include "framework/sys/dbf.h"
 
 namespace
@@ -482,7 +483,12 @@ void analiza_dbf(std::vector<std::string>& l, const Cdbf& t)
         const Ccampodbf& k = t.campos[size_t(c)];
         const bool numerico = k.tipo == 'D' || k.tipo == 'N' || k.tipo == 'F';
         std::set<double> nums;
-        std::set<std::string> textos;
+        // Texts in the order of sorted text lists: first characters as signed bytes, then
+        // the framework's sort order.
+        auto menor = [](const std::string& a, const std::string& b) {
+            return compara_lista(a.c_str(), b.c_str()) < 0;
+        };
+        std::set<std::string, decltype(menor)> textos(menor);
         bool mas = false;
         for (int r = 0; r < t.numero_registros && !mas; ++r) {
             if (t.borrado(r))
@@ -517,4 +523,80 @@ void analiza_dbf(std::vector<std::string>& l, const Cdbf& t)
         (vals.size() == 1 ? unicos : l).push_back(linea);
     }
     l.insert(l.end(), unicos.begin(), unicos.end());
+}
+
+namespace
+{
+
+// The report as one text (lines ended by CR LF) for the text viewer of the person.
+int presenta_shp(const std::vector<std::string>& l)
+{
+    std::string t;
+    for (const std::string& x : l)
+        t += x + "\r\n";
+    return persona().presenta_texto(Clis::Clis_texto(t.c_str()));
+}
+
+} // namespace
+
+int analiza_shp(const char* archivo)
+{
+    Cproceso_persona proceso(LEN("Analizando archivo SHP"));
+    if (aviso_texto("%s", LEN("Leyendo SHP")))
+        return 0;
+    Cshp s;
+    if (int e = s.lee(archivo, true))
+        return e;
+    if (aviso_texto("%s", LEN("Leyendo DBF")))
+        return 0;
+    Cdbf t;
+    if (int e = t.lee(cambia_extension_shp(archivo, "dbf").c_str()))
+        return e;
+    if (aviso_texto("%s", LEN("Analizando SHP")))
+        return 0;
+    std::vector<std::string> l;
+    resumen_shp(l, s, sin_carpeta_shp(archivo).c_str(), 2);
+    if (aviso_texto("%s", LEN("Analizando DBF")))
+        return 0;
+    analiza_dbf(l, t);
+    (void)presenta_shp(l);
+    return 0;
+}
+
+int analiza_directorio_shp(const char* carpeta, bool tabla)
+{
+    Cproceso_persona proceso(LEN("Analizando directorio SHP"));
+    std::string patron = carpeta ? carpeta : ".";
+    if (!patron.empty() && patron.back() != '/' && patron.back() != '\\')
+        patron += '/';
+    patron += "*.shp";
+    Clistex archivos;
+    if (int e = dirlee(patron.c_str(), archivos, 2, 0))
+        return e;
+    std::vector<std::string> l;
+    if (tabla)
+        resumen_shp(l, Cshp(), nullptr, 0);
+    const int n = archivos.numero();
+    for (int i = 0; i < n; ++i) {
+        const char* ruta = archivos.texto(i);
+        const std::string nombre = sin_carpeta_shp(ruta);
+        if (aviso_texto("%s: %d / %d", nombre.c_str(), i + 1, n))
+            break;
+        if (i > 0)
+            l.emplace_back();
+        Cshp s;
+        if (int e = s.lee(ruta, true))
+            return e;
+        if (tabla) {
+            resumen_shp(l, s, nombre.c_str(), 1);
+            continue;
+        }
+        resumen_shp(l, s, nombre.c_str(), 2);
+        Cdbf t;
+        if (int e = t.lee(cambia_extension_shp(ruta, "dbf").c_str()))
+            return e;
+        analiza_dbf(l, t);
+    }
+    (void)presenta_shp(l);
+    return 0;
 }

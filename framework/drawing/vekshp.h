@@ -60,3 +60,11 @@ int32_t tipo_shp_posicion(int32_t posicion);
 void resumen_shp(std::vector<std::string>& l, const Cshp& s, const char* nombre, int modo);
 /// The distinct values of each field of a table (records flagged deleted left out).
 void analiza_dbf(std::vector<std::string>& l, const Cdbf& t);
+/// The report on one shapefile (its summary line and the analysis of its dBase table), shown
+/// in the person's text viewer. 0 (also when the person stops it), or the error of reading
+/// either file.
+[[nodiscard]] int analiza_shp(const char* archivo);
+/// The report on every shapefile of a folder: with `tabla` one table row each, otherwise the
+/// summary line and the table analysis of each. Stopping shows what was gathered. 0, or the
+/// first reading error (no report then).
+[[nodiscard]] int analiza_directorio_shp(const char* carpeta, bool tabla);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/drawing/dibujo.h"
 #include "framework/sys/dbf.h"
 
@@ -109,6 +111,36 @@ void agrega_registros(const std::string& base)
         b[24 + i] = static_cast<char>(palabras >> (24 - 8 * i));
     f.seekp(0);
     f.write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+// A headless person that keeps the reports shown to it.
+class Clector_informes : public Cpersona_terminal
+{
+public:
+    std::vector<std::string> informes;
+    int presenta_texto(const Clis& l) override
+    {
+        informes.emplace_back(l.datos() ? l.datos() : "", size_t(l.numero()));
+        return 0;
+    }
+};
+
+void escribe_textos(const std::string& base, const std::vector<const char*>& valores)
+{
+    SHPHandle shp = SHPCreate(base.c_str(), SHPT_POINT);
+    ASSERT_NE(shp, nullptr);
+    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFAddField(dbf, "NOM", FTString, 6, 0), 0);
+    for (size_t i = 0; i < valores.size(); ++i) {
+        double x = double(i), y = 0;
+        SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteStringAttribute(dbf, int(i), 0, valores[i]);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
 }
 
 } // namespace
@@ -251,4 +283,60 @@ TEST(Cshp, LoaderAppliesTheImportOptions)
     ASSERT_EQ(d.importa((c / "rios.shp").c_str(), nullptr, &op), 0);
     EXPECT_TRUE(std::all_of(d.capl.begin(), d.capl.end(), [](const Ccap& k) { return k.libre(); }));
     EXPECT_EQ(d.arc, c / "rios.shp");
+}
+
+TEST(Cshp, FieldAnalysisSortsTextsAsTextLists)
+{
+    // First characters as signed bytes (so a leading accented letter comes first), then the
+    // collation (n-tilde between n and o, before z).
+    Carpeta c;
+    escribe_textos(c / "t", {"Az", "A\xF1",
+                             "\xD1"
+                             "a",
+                             "Az"});
+    Cdbf t;
+    ASSERT_EQ(t.lee((c / "t.dbf").c_str()), 0);
+    std::vector<std::string> a;
+    analiza_dbf(a, t);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0], "C|NOM||\t\t\t|00 C 6.0 = '\xD1"
+                    "a', 'A\xF1', 'Az'");
+}
+
+TEST(Cshp, ReportsOnAFileAndAFolderGoToTheTextViewer)
+{
+    Carpeta c;
+    escribe_mixto(c / "z");
+    escribe_textos(c / "p", {"uno", "dos"});
+    Clector_informes lector;
+    Cinstala_persona instala(lector);
+
+    ASSERT_EQ(analiza_shp((c / "z.shp").c_str()), 0);
+    ASSERT_EQ(lector.informes.size(), 1u);
+    const std::string& r = lector.informes[0];
+    EXPECT_EQ(r.substr(0, 32), "T|z||\t\t\t|Polygon nr:1 nd:1 np:5 ");
+    EXPECT_NE(r.find("\r\nC|NAME||\t\t|00 C 10.0 = "), std::string::npos);
+    EXPECT_EQ(r.substr(r.size() - 30), "C|CLASE||-\t\t|03 C 2.0 == 'X'\r\n");
+
+    // Without its table a file is not analysed, and nothing is shown.
+    std::filesystem::remove(c / "p.dbf");
+    EXPECT_NE(analiza_shp((c / "p.shp").c_str()), 0);
+    EXPECT_NE(analiza_directorio_shp(c.p.string().c_str(), false), 0);
+    EXPECT_EQ(lector.informes.size(), 1u);
+
+    // As a table: the column heads and one row a file (sorted), an empty line between.
+    ASSERT_EQ(analiza_directorio_shp(c.p.string().c_str(), true), 0);
+    ASSERT_EQ(lector.informes.size(), 2u);
+    const std::string& d = lector.informes[1];
+    EXPECT_EQ(d.substr(0, 14), "Archivo\tTipo\tR");
+    EXPECT_NE(d.find("\r\np\tPoint\t2\t2\t2\t"), std::string::npos);
+    EXPECT_NE(d.find("\r\n\r\nz\tPolygon\t1\t1\t5\t"), std::string::npos);
+
+    // The person stopping: no report, and still 0.
+    lector.pide_parada();
+    {
+        Cproceso_persona p("x");
+        EXPECT_EQ(analiza_shp((c / "z.shp").c_str()), 0);
+    }
+    EXPECT_EQ(lector.informes.size(), 2u);
 }
