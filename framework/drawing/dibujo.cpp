@@ -219,6 +219,7 @@ void Cdibujo::libera()
     seleccion.clear();
     trabajo.limpia();
     rec = Crecv();
+    libera_fotos();
     inicia();
 }
 

@@ -3,6 +3,7 @@
 // is drawn by framework/drawing/pinta. No Qt.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ struct Copciones_importa {
     double escala = 1.0;         ///< DXF units to metres
 };
 
+/// Images the rendering keeps between paints (the photo cache of framework/drawing/pinta);
+/// the drawing owns it and releases it with its content.
+class Ccache_fotos
+{
+public:
+    virtual ~Ccache_fotos() = default;
+};
+
 /// Width of a text in drawing units for a layer style and a text height; the rendering
 /// measures with the style's font (framework/drawing/pinta).
 using Fmide_texto = double (*)(const char* texto, const Cestilo_capa& estilo, double alto);
@@ -128,6 +137,7 @@ public:
     Cpuntos puntos_actuales;
     Crecv zoom_actual;
     std::string texto_ajustes;
+    std::unique_ptr<Ccache_fotos> fotos; // null until photos are drawn
 
     Cdibujo() { inicia(); }
     Cdibujo(const Cdibujo&) = delete;
@@ -139,8 +149,11 @@ public:
     // the operations that return an index. Every change increments `modificado`.
     /// Resets the file name, settings text, counter and edit state.
     void inicia();
-    /// Empties layers, blocks, codes, order lists and selection; settings and origin stay.
+    /// Empties layers, blocks, codes, order lists, selection and the photo cache; settings
+    /// and origin stay.
     void libera();
+    /// Releases the cached photos.
+    void libera_fotos() { fotos.reset(); }
     /// Deep copy of another drawing (refused for this drawing itself). 0 or -1.
     int copia(const Cdibujo& otro);
     /// As copia, moving the lists out of the other drawing.

@@ -10,6 +10,7 @@
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/drawing/pinta/fotos.h"
 #include "framework/graphics/mapa.h"
 
 const int32_t NIVELES_ESCALA[24] = {1,       5,       10,       25,       50,       100,
@@ -396,8 +397,16 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
             esquinas4(p, n, t, m_contorno);
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
-            // Photos are not drawn here: their outline stands for them.
-            agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
+            if (contorno) {
+                agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
+                break;
+            }
+            // A photo too small to show, or whose image cannot be loaded, is its outline.
+            const int r = pinta_foto(d, v, m_contorno, g.texto(da), dc);
+            if (r == 2 || r < 0)
+                agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
+            else if (d.mblo & 2)
+                agrega(poligonos, cuentas_poligonos, m_contorno.data(), 4, false);
             break;
         }
         case 'C': {
@@ -697,6 +706,7 @@ int pinta(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas)
         for (const Centidad& e : d.seleccion)
             tr.entidad(e, nullptr);
         tr.vuelca();
+        numera_seleccion(d, v);
     }
     v.mapea_pixeles();
     v.dc->libera_objetos();
