@@ -1,5 +1,5 @@
 // Raster pictures decoded from bytes: the first byte picks the type (PNG, JPEG, TIFF, BMP,
-// GIF, ICO, TGA, WBMP); a picture that decodes is described, filtered and encoded again.
+// GIF, ICO, TGA, WBMP, PCX); a picture that decodes is described, filtered and encoded again.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +19,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
-    static const char* const TIPOS[8] = {"a.png", "a.jpg", "a.tif", "a.bmp",
-                                         "a.gif", "a.ico", "a.tga", "a.wbmp"};
+    static const char* const TIPOS[9] = {"a.png", "a.jpg", "a.tif",  "a.bmp", "a.gif",
+                                         "a.ico", "a.tga", "a.wbmp", "a.pcx"};
     if (tam < 2)
         return 0;
-    // Corpus files start with their own signature: "\x89P" PNG, "II"/"MM" TIFF, "BM" BMP.
+    // Corpus files start with their own signature: "\x89P" PNG, "II"/"MM" TIFF, "BM" BMP,
+    // 0x0A PCX.
     int k = datos[0] & 7;
     if (datos[0] == 0x89)
         k = 0;
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         k = 3;
     else if (datos[0] == 0xFF)
         k = 1;
+    else if (datos[0] == 0x0A)
+        k = 8;
     Clis l(1);
     if (l.escribe(datos, static_cast<int>(tam), -2) != 0)
         return 0;
@@ -45,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         (void)im.filtro("profundidad -1 1");
         Clis sal(1);
         (void)im.codifica("b.png", sal, "");
+        (void)im.codifica("b.pcx", sal, "");
+        (void)im.codifica("b.tga", sal, "");
     }
     return 0;
 }

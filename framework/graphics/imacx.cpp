@@ -26,6 +26,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/graphics/dib.h"
+#include "framework/graphics/intern/pcxtga.h"
 #include "framework/graphics/mapa.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/catalogo_filtros.h"
@@ -35,7 +36,6 @@ namespace
 
 int g_modo_estirado = 0;
 bool g_transparencia = false;
-
 
 const char* const FORMATOS_QT[11] = {nullptr, "bmp", "gif", "jpg",  "png",  "ico",
                                      "tif",   "tga", "pcx", "wbmp", nullptr};
@@ -223,6 +223,34 @@ QImage leida_ima(QImageReader& r, int& estado, const char* nombre)
 
 // A JPEG ends with its end-of-image marker; Qt's reader pads a cut file with grey instead
 // of failing, so a picture without one is refused as incomplete.
+// The picture shrunk to w x h, each pixel the channel-wise minimum (or maximum) of the
+// block of pixels it covers.
+QImage reduce_extremos(const QImage& fuente, int w, int h, bool minimo)
+{
+    const QImage f = fuente.convertToFormat(QImage::Format_RGB32);
+    QImage r(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = int(int64_t(y) * f.height() / h);
+        const int y1 = std::max(y0 + 1, int(int64_t(y + 1) * f.height() / h));
+        auto* l = reinterpret_cast<QRgb*>(r.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = int(int64_t(x) * f.width() / w);
+            const int x1 = std::max(x0 + 1, int(int64_t(x + 1) * f.width() / w));
+            int c[3] = {minimo ? 255 : 0, minimo ? 255 : 0, minimo ? 255 : 0};
+            for (int j = y0; j < y1; ++j) {
+                const auto* s = reinterpret_cast<const QRgb*>(f.constScanLine(j));
+                for (int i = x0; i < x1; ++i) {
+                    const int v[3] = {qRed(s[i]), qGreen(s[i]), qBlue(s[i])};
+                    for (int k = 0; k < 3; ++k)
+                        c[k] = minimo ? std::min(c[k], v[k]) : std::max(c[k], v[k]);
+                }
+            }
+            l[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
+    return r;
+}
+
 bool jpeg_completo(const QByteArray& b)
 {
     int n = static_cast<int>(b.size());
@@ -615,9 +643,17 @@ uint32_t Cimacx::pixel(int x, int y) const
 int Cimacx::decodifica(int tipo, const QByteArray& datos)
 {
     QImage img;
-    if (tipo == 8) // no PCX codec here
-        return error_mensaje("%s (%s)", LEN("Formato no soportado"), nombre);
-    if (tipo == 1) {
+    if (tipo == 8) {
+        switch (lee_pcx(reinterpret_cast<const uint8_t*>(datos.constData()),
+                        static_cast<size_t>(datos.size()), MAXIMO_PIXELES, img)) {
+        case 0:
+            break;
+        case 3:
+            return error_mensaje("%s (%s)", LEN("Imagen demasiado grande"), nombre);
+        default:
+            return error_mensaje("%s (%s)", LEN("Imagen dañada o incompleta"), nombre);
+        }
+    } else if (tipo == 1) {
         if (bmp_a_imagen(reinterpret_cast<const uint8_t*>(datos.constData()),
                          static_cast<size_t>(datos.size()), img))
             return -1;
@@ -636,6 +672,9 @@ int Cimacx::decodifica(int tipo, const QByteArray& datos)
         if (tipo == 6) {
             codec = compresion_leida_tiff(datos);
         }
+        // Qt's TGA reader answers every picture with alpha; keep a 24-bit one at 24 bits.
+        if (tipo == 7 && datos.size() >= 18 && static_cast<uint8_t>(datos[16]) != 32)
+            img = img.convertToFormat(QImage::Format_RGB32);
     }
     if (int64_t(img.width()) * img.height() > MAXIMO_PIXELES)
         return error_mensaje("%s (%s)", LEN("Imagen demasiado grande"), nombre);
@@ -723,10 +762,15 @@ int Cimacx::codifica(const char* n, Clis& bytes, const char* o)
         return copia_p.codifica(n, bytes, o);
     }
     opciones(tipo, o);
-    // PCX and TGA have no writer here.
-    if (tipo == 8 || tipo == 7)
-        return error_mensaje("%s (%s)", LEN("Formato no soportado para grabar"), n);
     QByteArray sal;
+    if (tipo == 8 || tipo == 7) {
+        if (tipo == 8 ? graba_pcx(m_img, sal) : graba_tga(m_img, sal))
+            return error_mensaje("%s (%s)", LEN("Imagen demasiado grande"), n);
+        Clis nueva(1);
+        if (nueva.escribe(sal.constData(), static_cast<int>(sal.size()), -2))
+            return -1;
+        return bytes.traspasa(nueva);
+    }
     if (tipo == 6 || tipo == 2) {
         if (int e = tipo == 6 ? codifica_tiff(m_img, codec, calidad, sal)
                               : codifica_gif(m_img, transparente, sal))
@@ -822,8 +866,25 @@ int Cimacx::dibuja(HDC hdc, const Crec& o, const Crec& d, uint32_t rop)
     }
     if (!hay_pixeles() || !hdc)
         return 0;
-    hdc->SetStretchBltMode(g_modo_estirado == 1 ? COLORONCOLOR : HALFTONE);
     QImage opaco = m_img.hasAlphaChannel() ? m_img.convertToFormat(QImage::Format_RGB32) : m_img;
+    if (g_modo_estirado == 2 || g_modo_estirado == 3) {
+        // BLACKONWHITE and WHITEONBLACK keep the dark (light) pixels when shrinking: each
+        // device pixel takes the darkest (lightest) of the pixels it covers.
+        const Cpun a = hdc->dispositivo(d.izq, d.sup), b = hdc->dispositivo(d.der, d.inf);
+        const QRect f =
+            QRect(o.izq, o.sup, o.ancho(), o.alto()).normalized().intersected(opaco.rect());
+        const int dw = std::abs(b.x - a.x), dh = std::abs(b.y - a.y);
+        if (!f.isEmpty() && (dw < f.width() || dh < f.height())) {
+            const QImage r = reduce_extremos(opaco.copy(f), std::clamp(dw, 1, f.width()),
+                                             std::clamp(dh, 1, f.height()), g_modo_estirado == 2);
+            hdc->SetStretchBltMode(COLORONCOLOR);
+            hdc->DrawImage(d.izq, d.sup, d.ancho(), d.alto(), r, 0, 0, r.width(), r.height(), rop);
+            return 0;
+        }
+    }
+    hdc->SetStretchBltMode(g_modo_estirado == 1 || g_modo_estirado == 2 || g_modo_estirado == 3
+                               ? COLORONCOLOR
+                               : HALFTONE);
     hdc->DrawImage(d.izq, d.sup, d.ancho(), d.alto(), opaco, o.izq, o.sup, o.ancho(), o.alto(),
                    rop);
     return 0;

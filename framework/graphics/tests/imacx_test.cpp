@@ -356,11 +356,7 @@ TEST(Cimacx, SavingOptions)
     EXPECT_EQ(std::string(gif.datos(), 6), "GIF89a");
     EXPECT_EQ(lg.pixel(0, 0), 0xFF0000u);
     EXPECT_EQ(lg.pixel(1, 2), 0x008000u);
-    // No PCX or TGA writer, and no PCX reader: refused with a message.
-    for (const char* f : {"a.pcx", "a.tga"}) {
-        EXPECT_NE(im.codifica(f, antes, ""), 0);
-        EXPECT_NE(std::string(ultimo_error).find("Formato no soportado"), std::string::npos);
-    }
+    // Bytes of another format are not a PCX picture.
     EXPECT_NE(r.lee_memoria("a.pcx", antes), 0);
     Cimacx vacia;
     EXPECT_NE(vacia.codifica("a.png", antes, ""), 0);
@@ -390,4 +386,113 @@ TEST(Cimacx, BlendedDrawingLeavesTheTransparentColour)
     lienzo_blanco(dc2, 4, 2);
     EXPECT_EQ(im.dibuja(dc2.hdc, Crec(0, 0, 2, 1), Crec(0, 0, 4, 2), SRCCOPY), 0);
     EXPECT_EQ(pixel(dc2, 0, 0), RGB(255, 0, 255));
+}
+
+TEST(Cimacx, PcxAndTgaRoundTrips)
+{
+    Cimacx gris;
+    de_gris(gris, G);
+    QImage ind(3, 2, QImage::Format_Indexed8);
+    ind.setColorTable({qRgb(255, 0, 0), qRgb(0, 200, 0), qRgb(200, 200, 255)});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            ind.setPixel(x, y, uint((x + y) % 3));
+    Cimacx paleta;
+    paleta.de_imagen(ind);
+    struct Caso {
+        const char* id;
+        Cimacx* im;
+        const char* formato;
+        int bits;
+    };
+    const Caso casos[] = {{"pcx 24", &gris, "x.pcx", 24},
+                          {"pcx 8", &paleta, "x.pcx", 8},
+                          {"tga 24", &gris, "x.tga", 24},
+                          {"tga of a palette", &paleta, "x.tga", 24}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        Clis b(1);
+        ASSERT_EQ(c.im->codifica(c.formato, b, ""), 0) << ultimo_error;
+        Cimacx l;
+        ASSERT_EQ(l.lee_memoria(c.formato, b), 0) << ultimo_error;
+        EXPECT_EQ(l.bits(), c.bits);
+        ASSERT_EQ(l.ancho(), c.im->ancho());
+        ASSERT_EQ(l.alto(), c.im->alto());
+        for (int y = 0; y < l.alto(); ++y)
+            for (int x = 0; x < l.ancho(); ++x)
+                EXPECT_EQ(l.pixel(x, y), c.im->pixel(x, y)) << x << "," << y;
+    }
+}
+
+// A 16-colour PCX as painting programs wrote them: four planes of one bit, the palette in the
+// header; and the damaged and oversized ones refused.
+TEST(Cimacx, ReadsPlanarPcxAndRefusesBadOnes)
+{
+    std::string h(128, '\0');
+    h[0] = 0x0A, h[1] = 5, h[2] = 1, h[3] = 1;
+    h[8] = 1;  // x max: two pixels wide
+    h[65] = 4; // planes
+    h[66] = 2; // bytes per plane row
+    h[16 + 3 * 5] = char(0x11), h[16 + 3 * 5 + 1] = char(0x22), h[16 + 3 * 5 + 2] = char(0x33);
+    h[16 + 3 * 10 + 2] = char(0xEE);
+    // Pixels 5 (0101) and 10 (1010): plane k holds bit k of each index.
+    const std::string filas("\x80\x00\x40\x00\x80\x00\x40\x00", 8);
+    Clis b(1);
+    const std::string todo = h + filas;
+    ASSERT_EQ(b.escribe(todo.data(), int(todo.size()), -2), 0);
+    Cimacx im;
+    ASSERT_EQ(im.lee_memoria("a.pcx", b), 0) << ultimo_error;
+    EXPECT_EQ(im.pixel(0, 0), 0x112233u);
+    EXPECT_EQ(im.pixel(1, 0), 0x0000EEu);
+
+    struct Caso {
+        const char* id;
+        std::string bytes;
+        const char* mensaje;
+    };
+    std::string enorme = h;
+    enorme[3] = 8, enorme[65] = 1, enorme[8] = char(0x2F), enorme[9] = char(0x75); // 30000 wide
+    enorme[10] = char(0x2F), enorme[11] = char(0x75), enorme[66] = char(0x30),
+    enorme[67] = char(0x75);
+    std::string raro = h;
+    raro[3] = 3;
+    const Caso casos[] = {
+        {"truncated", h + filas.substr(0, 5), "Imagen dañada o incompleta"},
+        {"short header", h.substr(0, 100), "Imagen dañada o incompleta"},
+        {"bits per plane", raro + filas, "Imagen dañada o incompleta"},
+        {"oversized", enorme + "\xFF\x00", "Imagen demasiado grande"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        Clis x(1);
+        ASSERT_EQ(x.escribe(c.bytes.data(), int(c.bytes.size()), -2), 0);
+        Cimacx m;
+        EXPECT_NE(m.lee_memoria("a.pcx", x), 0);
+        EXPECT_FALSE(m.hay_pixeles());
+        EXPECT_NE(std::string(ultimo_error).find(c.mensaje), std::string::npos) << ultimo_error;
+    }
+}
+
+// Shrinking with BLACKONWHITE keeps a black pixel, WHITEONBLACK a white one.
+TEST(Cimacx, StretchModesThatKeepDarkOrLightPixels)
+{
+    QImage p(4, 1, QImage::Format_RGB32);
+    p.fill(qRgb(255, 255, 255));
+    p.setPixel(1, 0, qRgb(0, 0, 0));
+    Cimacx im;
+    im.de_imagen(p);
+    struct Caso {
+        int modo;
+        COLORREF color;
+    };
+    for (const Caso& c : {Caso{2, RGB(0, 0, 0)}, Caso{3, RGB(255, 255, 255)}}) {
+        SCOPED_TRACE(c.modo);
+        pon_modo_estirado(c.modo);
+        Cdibdc dc;
+        lienzo_blanco(dc, 1, 1);
+        dc.hdc->SetPixel(0, 0, RGB(10, 200, 10));
+        EXPECT_EQ(im.dibuja(dc.hdc, Crec(0, 0, 4, 1), Crec(0, 0, 1, 1), SRCCOPY), 0);
+        EXPECT_EQ(pixel(dc, 0, 0), c.color);
+    }
+    pon_modo_estirado(0);
 }
