@@ -298,6 +298,14 @@ public:
     void resumenes_capas(std::vector<std::string>& l, int columna, bool derivadas) const;
     int informe_estadistica(std::vector<std::string>& l, bool salta) const;
 
+    // Element texts back to free texts (vekref.cpp).
+    /// Turns the texts of layer capi's elements into free texts of a new text geometry, each
+    /// a box from the element's interior point, `fonalt` high (taken from the drawing's
+    /// height when 0). 0, or the progress answer when the person stops it.
+    int descompone_capa(int capi);
+    /// descompone_capa for every layer in order. 0, 1 or the first layer's nonzero result.
+    int descompone_referencias();
+
     // Merge (vekfus.cpp).
     /// Adds the other drawing's blocks and layers, moved onto this origin; the other stays.
     /// Refuses the drawing itself and origins whose offset would leave the coordinate range.

@@ -865,7 +865,24 @@ int Cescritor::escribe()
 int texto_dxf_dibujo(Cdibujo& dib, std::string& sal)
 {
     sal.clear();
-    Cescritor e(dib, sal);
+    // Element texts go out as free texts. The decomposition works on a copy: saving a DXF
+    // must not turn the drawing's own element texts into free ones.
+    const bool con_textos = std::any_of(dib.capl.begin(), dib.capl.end(), [](const Ccap& c) {
+        return std::any_of(c.geol.begin(), c.geol.end(), [](const Cgeo& g) {
+            return g.tip != 'T' && g.geoi == 0 && !g.texl.empty();
+        });
+    });
+    if (!con_textos) {
+        Cescritor e(dib, sal);
+        return e.escribe();
+    }
+    Cdibujo copia;
+    if (int r = copia.copia(dib))
+        return r;
+    copia.arc = dib.arc;
+    if (int r = copia.descompone_referencias())
+        return r;
+    Cescritor e(copia, sal);
     return e.escribe();
 }
 

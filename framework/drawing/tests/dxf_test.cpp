@@ -438,6 +438,40 @@ TEST(DxfEscritor, EstructuraYNumeros)
     EXPECT_EQ(polilineas, 3);
 }
 
+// Element texts go out as TEXT entities at the element's interior point; the drawing saved
+// keeps its element texts.
+TEST(DxfEscritor, ElementTextsBecomeFreeTextsInTheFileOnly)
+{
+    const std::string vek =
+        "VEK20020929\r\nH|0;0|||\r\n"
+        "C|MUROS|Muros|0|24|0|0|0:0:0|0|13;0|0:0:0|255:255:255|"
+        "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,500||\r\n"
+        "G|L|0;24;0;0|-4;2;|0;0;0;10000;10000;10000;10000;0;0;-100;50;-100;|Sala||\r\n";
+    Cdibujo dib;
+    ASSERT_EQ(dib.lee_vek(vek.data(), vek.size()), 0) << ultimo_error;
+    std::string s;
+    ASSERT_EQ(texto_dxf_dibujo(dib, s), 0);
+    EXPECT_NE(s.find("  0\r\nTEXT\r\n  8\r\nMUROS\r\n"), std::string::npos);
+    EXPECT_NE(s.find("  1\r\nSala\r\n"), std::string::npos);
+    ASSERT_EQ(dib.capl[0].geol.size(), 1u);
+    EXPECT_STREQ(dib.capl[0].geol[0].texto(0), "Sala");
+
+    // The decomposition itself: a text box from the interior point, 4 x 500 x 0.65 wide and
+    // 500 high; the line keeps no text.
+    ASSERT_EQ(dib.descompone_referencias(), 0);
+    ASSERT_EQ(dib.capl[0].geol.size(), 2u);
+    const Cgeo& t = dib.capl[0].geol[1];
+    EXPECT_EQ(t.tip, 'T');
+    ASSERT_EQ(t.numero_datos(), 1);
+    EXPECT_STREQ(t.texto(0), "Sala");
+    const Cpunto p0 = t.punl[0], p1 = t.punl[1];
+    EXPECT_EQ(p1.x - p0.x, 1300);
+    EXPECT_EQ(p1.y - p0.y, 500);
+    EXPECT_TRUE(p0.x > 0 && p0.x < 10000 && p0.y > 0 && p0.y < 10000);
+    EXPECT_EQ(dib.capl[0].geol[0].texto(0), nullptr);
+    EXPECT_NE(dib.descompone_capa(2), 0); // no such layer
+}
+
 TEST(DxfEscritor, ConversionesDeArchivoYEscala)
 {
     namespace fs = std::filesystem;
