@@ -82,6 +82,13 @@ class Cpoligonald
 {
 public:
     std::vector<Cpuntosd> lineas;
+    /// Appends a copy of a point list as a new polyline. 0.
+    int agrega_copia(const Cpuntosd& l)
+    {
+        lineas.push_back(l);
+        return 0;
+    }
+    void vacia() { lineas.clear(); }
     /// Joins polylines whose ends meet (at most `limite` points each, 0 no limit); empty ones
     /// are removed. 0, or the progress answer when the person stops it.
     int une_extremos_d(int limite);

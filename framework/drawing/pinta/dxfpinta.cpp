@@ -163,18 +163,43 @@ int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& 
                 puntos.push_back(pon(m, v.x, v.y));
             polilinea(e.flags & 1);
             break;
-        case DXF_HATCH:
+        case DXF_HATCH: {
             dc.bru.alta(c);
-            for (const Cdxfent& p : e.bordes) {
+            auto dibuja = [&](const std::vector<Cpuntod>& l) {
                 puntos.clear();
-                for (const Cdxfver& v : p.ver)
-                    puntos.push_back(pon(m, v.x, v.y));
+                for (const Cpuntod& q : l)
+                    puntos.push_back(pon(m, q.x, q.y));
                 if (e.nombre == "SOLID")
                     relleno();
                 else
                     polilinea(true);
+            };
+            // Paths that meet end to end make one outline; otherwise each path is its own
+            // polygon. A single path keeps its arcs.
+            Cpoligonald set;
+            for (const Cdxfent& p : e.bordes) {
+                Cpuntosd l;
+                for (const Cdxfver& v : p.ver)
+                    l.push_back({v.x, v.y});
+                set.agrega_copia(l);
+            }
+            if (e.bordes.size() > 1) {
+                if (int r = set.une_extremos_d(0)) {
+                    pila.pop_back();
+                    return r;
+                }
+            }
+            if (e.bordes.size() > 1 && set.lineas.size() == 1) {
+                dibuja(set.lineas[0]);
+                break;
+            }
+            for (const Cdxfent& p : e.bordes) {
+                std::vector<Cpuntod> l;
+                puntos_polilinea(p, l);
+                dibuja(l);
             }
             break;
+        }
         case DXF_TEXT:
             dc.hdc->SetTextColor(c);
             texto(m, e.x[0], e.y[0], e.alto, e.i50 / 10.0, e.texto);

@@ -1,7 +1,9 @@
 #include "framework/drawing/pinta/dxfpinta.h"
 
 #include <QImage>
+#include <array>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +53,54 @@ TEST(DxfPinta, MetarchivoDeUnDxf)
     Cemf e;
     EXPECT_EQ(e.lee_emf(bytes), 0);
     EXPECT_NE(e.metarchivo(), HENHMETAFILE());
+}
+
+// A solid hatch of one path keeps its arcs (a half disc from a bulge); two paths that meet
+// end to end are joined into one outline.
+TEST(DxfPinta, SombreadosConArcosYCaminosUnidos)
+{
+    auto pinta = [](const std::vector<Cdxfent>& caminos, const double v[4]) {
+        Cdxf d;
+        d.capl.assign(1, Cdxfcap());
+        d.capl[0].nombre = "H";
+        d.capl[0].color = 5;
+        d.blol.assign(1, Cdxfblo());
+        Cdxfent h;
+        h.tip = DXF_HATCH;
+        h.capa = 1;
+        h.color = 5;
+        h.nombre = "SOLID";
+        h.bordes = caminos;
+        d.blol[0].entl = {h};
+        Cdibdc dc;
+        EXPECT_EQ(dc.bitmap(120, 120, false, 96), 0);
+        EXPECT_EQ(dibuja_dxf(d, dc, v, Crec(0, 0, 120, 120), 0), 0);
+        const QImage& i = *imagen_mapa(dc.mapa);
+        int n = 0;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                n += (i.pixel(x, y) & 0xFFFFFF) == 0x0000FFu;
+        return n;
+    };
+    auto camino = [](std::vector<std::array<double, 3>> puntos, bool cerrado) {
+        Cdxfent p;
+        p.tip = DXF_POLYLINE;
+        p.flags = cerrado ? 1 : 0;
+        for (const auto& q : puntos) {
+            Cdxfver v;
+            v.x = q[0], v.y = q[1], v.combado = q[2];
+            p.ver.push_back(v);
+        }
+        return p;
+    };
+    // Half a disc of radius 50 over a 120-unit window: about 3900 pixels.
+    const double v1[4] = {-10, -60, 110, 60};
+    const int disco = pinta({camino({{0, 0, 1}, {100, 0, 0}}, true)}, v1);
+    EXPECT_GT(disco, 3000);
+    EXPECT_LT(disco, 4500);
+    const double v2[4] = {-10, -10, 110, 110};
+    const int cuadro = pinta({camino({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, false),
+                              camino({{100, 100, 0}, {0, 100, 0}, {0, 0, 0}}, false)},
+                             v2);
+    EXPECT_GT(cuadro, 9000);
 }
