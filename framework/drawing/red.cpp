@@ -358,6 +358,19 @@ int Cpoligonal::ordena_areas()
     return 0;
 }
 
+int Cpoligonal::repasa()
+{
+    const int n = numero();
+    double suma = 0;
+    for (int i = 0; i < n; ++i) {
+        if (aviso_texto("%d / %d", i, n))
+            return 1;
+        suma += area_puntos(lineas[size_t(i)].data(), static_cast<int>(lineas[size_t(i)].size()));
+    }
+    (void)suma;
+    return 0;
+}
+
 int Cpoligonal::cierra_bordes()
 {
     for (Cpuntos& l : lineas) {

@@ -115,6 +115,31 @@ bool Ctransforma::triangulo(Cpunto o, Cpunto p, Cpunto q, Cpunto o2, Cpunto p2, 
     return false;
 }
 
+bool Ctransforma::escala(double fx, double fy)
+{
+    if (fx == 0 || fy == 0)
+        return true;
+    pon(m11 * fx, m12 * fx, m21 * fy, m22 * fy, dx * fx, dy * fy);
+    return false;
+}
+
+void Ctransforma::pon(double a11, double a12, double a21, double a22, double adx, double ady)
+{
+    *this = Ctransforma();
+    m11 = static_cast<float>(a11);
+    m12 = static_cast<float>(a12);
+    m21 = static_cast<float>(a21);
+    m22 = static_cast<float>(a22);
+    dx = static_cast<float>(adx);
+    dy = static_cast<float>(ady);
+    if (std::fabs(a11 - 1) < TOLERANCIA && std::fabs(a22 - 1) < TOLERANCIA &&
+        std::fabs(a12) < TOLERANCIA && std::fabs(a21) < TOLERANCIA) {
+        solo_traslacion = true;
+        tx = redondea(adx);
+        ty = redondea(ady);
+    }
+}
+
 bool Ctransforma::segmento(Cpunto a, Cpunto b, Cpunto c, Cpunto d)
 {
     Cpunto a2{acota(int64_t(a.x) + b.y - a.y), acota(int64_t(a.y) - b.x + a.x)};

@@ -36,6 +36,11 @@ public:
     /// The similarity sending a to c and b to d.
     bool segmento(Cpunto a, Cpunto b, Cpunto c, Cpunto d);
     bool rotacion_punto(double grados, double px, double py);
+    /// Multiplies m11, m12 and dx by fx, and m21, m22 and dy by fy; refused for a zero factor.
+    bool escala(double fx, double fy);
+    /// The transform (x m11 + y m21 + dx, x m12 + y m22 + dy) given as doubles; sets the
+    /// translation-only flag when the linear part is the identity.
+    void pon(double a11, double a12, double a21, double a22, double adx, double ady);
 };
 
 void minmax4(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& mn, int32_t& mx);

@@ -201,6 +201,9 @@ public:
     int cierra_bordes();
     Crecv limite() const;
     int toma(Cpoligonal& otra);
+    /// A pass that only reports its progress ("%d / %d") and measures each polyline's area
+    /// without using it. 0, or 1 when the person stops it.
+    int repasa();
 };
 
 /// The line data of a geometry as polylines (closed ones with the first point repeated);

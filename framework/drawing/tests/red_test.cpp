@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/persona.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/drawing/vekgeo.h"
 
 TEST(Cpoligonal, JoinsAtSharedEnds)
@@ -71,4 +73,17 @@ TEST(Cpoligonal, UnloadDropsDegenerateLines)
     Cgeo g;
     descarga_lineas(p, g, true);
     EXPECT_EQ(g.datl, (std::vector<int32_t>{-3}));
+}
+
+TEST(Cpoligonal, ProgressPassStopsWhenAsked)
+{
+    Cpoligonal p;
+    p.lineas = {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {5, 5}}};
+    EXPECT_EQ(p.repasa(), 0);
+    Cpersona_terminal t;
+    Cinstala_persona instala(t);
+    Cproceso_persona proceso("x");
+    t.pide_parada();
+    EXPECT_EQ(p.repasa(), 1);
+    EXPECT_EQ(p.numero(), 2); // nothing changed
 }

@@ -60,3 +60,22 @@ TEST(Crecta, Helpers)
     EXPECT_EQ(h.corta(v, p, true), 0);
     EXPECT_EQ(p, (Cpunto{5, 0}));
 }
+
+TEST(Ctransforma, ScaleByRowsAndRefusesZero)
+{
+    Ctransforma t;
+    t.traslada(10, 20);
+    ASSERT_FALSE(t.escala(2, 3));
+    EXPECT_FLOAT_EQ(t.m11, 2);
+    EXPECT_FLOAT_EQ(t.m22, 3);
+    EXPECT_FLOAT_EQ(t.dx, 20);
+    EXPECT_FLOAT_EQ(t.dy, 60);
+    EXPECT_FALSE(t.solo_traslacion);
+    const Ctransforma antes = t;
+    EXPECT_TRUE(t.escala(0, 1));
+    EXPECT_FLOAT_EQ(t.m11, antes.m11);
+    ASSERT_FALSE(t.escala(0.5, 1.0 / 3));
+    EXPECT_TRUE(t.solo_traslacion); // back to a plain move of (10, 20)
+    EXPECT_EQ(t.aplica({1, 1}).x, 11);
+    EXPECT_EQ(t.aplica({1, 1}).y, 21);
+}

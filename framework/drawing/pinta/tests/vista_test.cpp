@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
+#include "framework/drawing/pinta/transdc.h"
 #include "framework/drawing/tests/datos_prueba.h"
 #include "framework/graphics/mapa.h"
 #include "framework/graphics/tests/prueba.h"
@@ -133,4 +134,27 @@ TEST(Vista, SettingsAndLevelsDecideWhatIsDrawn)
     EXPECT_EQ(centro(fuera, 300, 40), 0xFFFFFFu);
     d.todo = 1; // show-all ignores the levels
     EXPECT_NE(centro(pinta_dibujo(d, 400, 300), 300, 40), 0xFFFFFFu);
+}
+
+// The transform of a context follows its drawing mapping (y up, 10 units a pixel).
+TEST(Vista, TransformOfAContextFollowsItsMapping)
+{
+    Cdibujo d;
+    Cdibdc dc;
+    ASSERT_EQ(dc.bitmap(100, 100, false, 96), 0);
+    Cvista v(&d);
+    v.dc = &dc;
+    v.dispositivo = Crec(0, 0, 100, 100);
+    v.visible = {0, 0, 1000, 1000};
+    v.mapea_dibujo();
+    const Ctransforma t = transforma_contexto(dc);
+    EXPECT_FALSE(t.solo_traslacion);
+    for (Cpunto p : {Cpunto{0, 0}, Cpunto{1000, 1000}, Cpunto{250, 700}}) {
+        const QPointF q = dc.hdc->LPtoDP(QPointF(p.x, p.y));
+        const Cpunto r = t.aplica(p);
+        EXPECT_EQ(r.x, std::lround(q.x()));
+        EXPECT_EQ(r.y, std::lround(q.y()));
+    }
+    EXPECT_EQ(t.aplica({0, 0}).y, 100);
+    EXPECT_TRUE(transforma_contexto(Cdibdc()).m11 == 1);
 }
