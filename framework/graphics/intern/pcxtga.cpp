@@ -47,7 +47,10 @@ int lee_pcx(const uint8_t* d, size_t tam, int64_t maximo, QImage& img)
                         ((bits == 2 || bits == 4) && planos == 1);
     if (!valido)
         return 1;
-    if (w <= 0 || h <= 0 || bpl < (int64_t(w) * bits + 7) / 8)
+    // Writers pad a plane's row to an even count; a row far longer than its pixels is damage
+    // (and would make a huge buffer of a small picture).
+    const int64_t justo = (int64_t(w) * bits + 7) / 8;
+    if (w <= 0 || h <= 0 || bpl < justo || bpl > justo + 64)
         return 2;
     if (w > 32768 || h > 32768 || int64_t(w) * h > maximo)
         return 3;

@@ -456,10 +456,13 @@ TEST(Cimacx, ReadsPlanarPcxAndRefusesBadOnes)
     enorme[67] = char(0x75);
     std::string raro = h;
     raro[3] = 3;
+    std::string relleno = h;
+    relleno[66] = char(200); // rows of 200 bytes for two pixels
     const Caso casos[] = {
         {"truncated", h + filas.substr(0, 5), "Imagen dañada o incompleta"},
         {"short header", h.substr(0, 100), "Imagen dañada o incompleta"},
         {"bits per plane", raro + filas, "Imagen dañada o incompleta"},
+        {"row padding", relleno + filas, "Imagen dañada o incompleta"},
         {"oversized", enorme + "\xFF\x00", "Imagen demasiado grande"},
     };
     for (const Caso& c : casos) {
