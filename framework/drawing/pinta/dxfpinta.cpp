@@ -65,6 +65,7 @@ private:
     }
     void texto(const Cmatriz& m, double x, double y, double alto, double grados,
                const std::string& t);
+    void texto_multiple(const Cmatriz& m, const Cdxfent& e);
 };
 
 void Ctrazador_dxf::texto(const Cmatriz& m, double x, double y, double alto, double grados,
@@ -93,6 +94,42 @@ void Ctrazador_dxf::texto(const Cmatriz& m, double x, double y, double alto, dou
         inicio = f + 2;
         ++linea;
     }
+}
+
+// A formatted multi-line text: a box from the insertion point, the reference width wide (or
+// as wide as the text), placed by its attachment point, turned with the text and filled with
+// the text broken at words.
+void Ctrazador_dxf::texto_multiple(const Cmatriz& m, const Cdxfent& e)
+{
+    double x1, y1, x2, y2;
+    m.aplica(e.x[0], e.y[0], x1, y1);
+    m.aplica(e.x[0], e.y[0] + e.alto, x2, y2);
+    const double h = std::hypot(x2 - x1, y2 - y1);
+    if (h < 2 || h > 20000 || e.texto.empty())
+        return;
+    const double a = (e.x[1] != 0 || e.y[1] != 0) ? std::atan2(e.y[1], e.x[1]) : e.a50;
+    LOGFONT lf = dc.fon.lf;
+    if (std::fabs(e.c42) >= TOLERANCIA)
+        lf.lfWidth = dispositivo(h * e.c42 / 1000 * 0.8);
+    if (dc.fon.alta_altura(lf, h) != 0 || dc.fon.inclina(h, a) != 0)
+        return;
+    const Cpun p = pon(m, e.x[0], e.y[0]);
+    Crec caja(p.x, p.y, pon(m, e.x[0] + e.ancho, e.y[0]).x, p.y);
+    Crec medida(0, 0, 0, 0);
+    dc.hdc->DrawText(e.texto.c_str(), -1, medida, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    if (caja.der == caja.izq)
+        caja.der = caja.izq + medida.ancho();
+    caja.inf = caja.sup + medida.alto();
+    const int adjunto = std::clamp<int>(e.jh, 1, 9) - 1;
+    const int w = caja.ancho(), alto = caja.alto();
+    const int dx = adjunto % 3 == 1 ? w / 2 : (adjunto % 3 == 2 ? w : 0);
+    const int dy = adjunto / 3 == 1 ? alto / 2 : (adjunto / 3 == 2 ? alto : 0);
+    caja = Crec(caja.izq - dx, caja.sup - dy, caja.der - dx, caja.inf - dy);
+    int32_t r[4] = {caja.izq, caja.sup, caja.der, caja.inf};
+    gira_rectangulo(r, dc.fon.lf.lfEscapement);
+    Crec girada(r[0], r[1], r[2], r[3]);
+    dc.escribe_rect(girada, e.texto.c_str(),
+                    DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS | DT_WORDBREAK);
 }
 
 int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& m)
@@ -206,7 +243,7 @@ int Ctrazador_dxf::bloque(int b, bool todas, int capa_insercion, const Cmatriz& 
             break;
         case DXF_MTEXT:
             dc.hdc->SetTextColor(c);
-            texto(m, e.x[0], e.y[0] - e.alto, e.alto, e.a50 * 180 / M_PI, e.texto);
+            texto_multiple(m, e);
             break;
         case DXF_INSERT:
         case DXF_DIMENSION: {

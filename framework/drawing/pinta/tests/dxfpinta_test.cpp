@@ -104,3 +104,41 @@ TEST(DxfPinta, SombreadosConArcosYCaminosUnidos)
                              v2);
     EXPECT_GT(cuadro, 9000);
 }
+
+// A formatted text is placed by its attachment point: top left hangs from the insertion
+// point, middle centre is centred on it.
+TEST(DxfPinta, TextoMultipleSegunSuPuntoDeAnclaje)
+{
+    auto caja = [](int adjunto) {
+        Cdxf d;
+        d.capl.assign(1, Cdxfcap());
+        d.capl[0].nombre = "T";
+        d.capl[0].color = 1;
+        d.blol.assign(1, Cdxfblo());
+        Cdxfent t;
+        t.tip = DXF_MTEXT;
+        t.capa = 1;
+        t.color = 1;
+        t.x[0] = 50, t.y[0] = 50, t.alto = 10, t.jh = static_cast<uint8_t>(adjunto);
+        t.texto = "ABCD";
+        d.blol[0].entl = {t};
+        Cdibdc dc;
+        EXPECT_EQ(dc.bitmap(200, 200, false, 96), 0);
+        const double v[4] = {0, 0, 100, 100};
+        EXPECT_EQ(dibuja_dxf(d, dc, v, Crec(0, 0, 200, 200), 0), 0);
+        const QImage& i = *imagen_mapa(dc.mapa);
+        QRect r;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                if ((i.pixel(x, y) & 0xFFFFFF) == 0xFF0000u)
+                    r = r.united(QRect(x, y, 1, 1));
+        return r;
+    };
+    const QRect arriba = caja(1), centro = caja(5);
+    ASSERT_FALSE(arriba.isEmpty());
+    ASSERT_FALSE(centro.isEmpty());
+    EXPECT_NEAR(arriba.left(), 100, 4);
+    EXPECT_GE(arriba.top(), 100);
+    EXPECT_NEAR(centro.center().x(), 100, 4);
+    EXPECT_NEAR(centro.center().y(), 100, 8);
+}
