@@ -15,6 +15,7 @@
 #include "framework/graphics/hdc.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/diacom.h"
+#include "framework/ui/impcnf.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/mensajes.h"
@@ -724,12 +725,9 @@ int venVFOR::imprime(bool si)
         if (r != 0)
             return r;
     }
-    // The printer's own settings of the configuration, kept in it, then read again.
-    Cdibimp cfg(m_configuracion.c_str());
-    const int c = propiedades_impresora(cfg.nombre_impresora.c_str(), cfg.modo, m_hwnd);
-    if (c < 0)
-        return -1;
-    if (c == 0 && cfg.graba_configuracion(nullptr) != 0)
+    // The print configuration dialog on the designer's configuration, then read again.
+    if (configura_impresion(nullptr, LEN("Configuración impresora"), "cubrel/impfor.htm",
+                            m_configuracion.c_str()) != 0)
         return -1;
     return configura(nullptr);
 }

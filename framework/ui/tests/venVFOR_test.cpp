@@ -191,7 +191,7 @@ TEST_F(DisenoFormulario, PrintsThePageShown)
     const fs::path salida = carpeta / "formulario.pdf";
     destino_pendiente() = salida.string();
     Cguion guion;
-    persona().agrega_respuesta(1, nullptr, "propiedades_impresora"); // settings left as they are
+    persona().agrega_respuesta(0, nullptr, "impcnf"); // the configuration dialog, closed
     EXPECT_EQ(vista->imprime(true), 0) << ultimo_error;
     EXPECT_EQ(persona().respuestas_pendientes(), 0);
     ASSERT_TRUE(fs::exists(salida));
