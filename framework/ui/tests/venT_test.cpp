@@ -119,13 +119,14 @@ TEST(venT, LayoutTextBuildsIdsParentsAndGeometry)
     EXPECT_EQ(b->m_ancho, 100);
     EXPECT_EQ(c->m_ancho, 200);
     EXPECT_EQ(c->m_x, 200);
-    // A filler clears the previous id: the static after it takes an automatic id.
+    // A filler takes an automatic id and leaves the previous id: the static after it is 21.
     Ccontrol* fila2 = v->busca_id(20);
     ASSERT_NE(fila2, nullptr);
     auto* raiz = dynamic_cast<venT*>(v->m_contenido);
     ASSERT_NE(raiz, nullptr);
     const int i = raiz->indice_id(20);
-    EXPECT_GE(raiz->hijo_en(i + 2)->m_id, ID_AUTOMATICO);
+    EXPECT_GE(raiz->hijo_en(i + 1)->m_id, ID_AUTOMATICO);
+    EXPECT_EQ(raiz->hijo_en(i + 2)->m_id, 21);
     Ccontrol* c30 = v->busca_id(30);
     ASSERT_NE(c30, nullptr);
     ASSERT_NE(c30->m_padre, raiz);
