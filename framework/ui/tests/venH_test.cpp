@@ -1,6 +1,8 @@
 #include "framework/ui/venH.h"
 
+#include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,4 +369,9 @@ TEST(venH, AGroupHeaderCoversSpansOfItsLowerHeader)
     EXPECT_NEAR(abajo->columna(0).der, borde + 40, 1);
     EXPECT_EQ(grupo->columna(0).der, abajo->columna(0).der);
     EXPECT_EQ(grupo->columna(1).izq, abajo->columna(2).izq);
+    procesa_pendientes();
+    const QImage img = captura(v->m_hwnd);
+    ASSERT_FALSE(img.isNull());
+    if (const char* g = std::getenv("CUBREL_GUARDA_GRUPO"))
+        img.save(g);
 }
