@@ -1,5 +1,6 @@
 #include "framework/ui/gestor_color.h"
 
+#include <QCursor>
 #include <QImage>
 #include <cstdlib>
 #include <string>
@@ -180,6 +181,21 @@ TEST_F(GestorColor, SeriesJoinColoursUpToTheLastBlank)
     ASSERT_EQ(g->numero(), 2); // Verde (one colour) before Azul (two)
     EXPECT_STREQ(g->valor(1, 0)->texto(), " Serie VERDE");
     EXPECT_STREQ(g->valor(1, 1)->texto(), " Serie AZUL");
+    // A click picks the slice of the series under the pointer in the first column.
+    ASSERT_TRUE(g->m_cabecera && g->m_lista);
+    const int ancho = g->m_cabecera->posiciones(0)[0];
+    int x = ancho * 3 / 4, y = 5;
+    cliente_a_pantalla(g->m_lista->m_hwnd, x, y);
+    QCursor::setPos(x, y);
+    int px = 0, py = 0;
+    posicion_raton(px, py);
+    if (px != x || py != y)
+        GTEST_SKIP() << "the platform does not move the pointer";
+    evento(700, 1, VCAM_FILA); // Azul: navy, then blue
+    EXPECT_EQ(dueno->ultimo.penrgb, RGB(0, 0, 255));
+    evento(700, 1, VCAM_ACTIVA); // the last slice: the darker colour as pen
+    EXPECT_EQ(dueno->ultimo.brurgb1, RGB(0, 0, 255));
+    EXPECT_EQ(dueno->ultimo.penrgb, RGB(0, 0, 255 - 32));
 }
 
 TEST_F(GestorColor, WidthsAndHeightsAreThousandthsWhenPositive)
