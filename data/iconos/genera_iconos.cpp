@@ -1760,30 +1760,32 @@ QImage tira_tramas()
             for (int x = 0; x < 16; ++x) {
                 bool negro = false;
                 switch (k) {
+                // Cells 0 to 7 stand for the fill kinds without pattern in the style
+                // editor's palette: none, solid and the six hatches in their order.
                 case 0:
+                    negro = (x == y || x == 15 - y) && x > 3 && x < 12;
+                    break; // none: a small cross
+                case 1:
+                    negro = true;
+                    break; // solid
+                case 2:
                     negro = y % 4 == 0;
                     break; // horizontal
-                case 1:
+                case 3:
                     negro = x % 4 == 0;
                     break; // vertical
-                case 2:
-                    negro = (x + y) % 4 == 0;
-                    break; // diagonal /
-                case 3:
-                    negro = (x - y + 16) % 4 == 0;
-                    break; // diagonal \.
                 case 4:
-                    negro = x % 4 == 0 || y % 4 == 0;
-                    break; // grid
+                    negro = (x - y + 16) % 4 == 0;
+                    break; // forward diagonal
                 case 5:
-                    negro = (x + y) % 4 == 0 || (x - y + 16) % 4 == 0;
-                    break;
+                    negro = (x + y) % 4 == 0;
+                    break; // backward diagonal
                 case 6:
-                    negro = x % 4 == 0 && y % 4 == 0;
-                    break; // sparse dots
+                    negro = x % 4 == 0 || y % 4 == 0;
+                    break; // cross
                 case 7:
-                    negro = (x + y) % 2 == 0;
-                    break; // chequer
+                    negro = (x + y) % 4 == 0 || (x - y + 16) % 4 == 0;
+                    break; // diagonal cross
                 case 8:    // bricks
                     negro = y % 8 == 0 || (y < 8 ? x % 16 == 0 : x % 16 == 8);
                     break;

@@ -18,6 +18,7 @@
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
+#include "framework/sys/regini.h"
 #include "platform/pdf/pdf.h"
 
 namespace
@@ -190,6 +191,8 @@ void Cdibimp::pon_defecto(const char* nombre)
 int Cdibimp::lee_configuracion(const char* nombre)
 {
     std::string n = nombre ? nombre : "";
+    if (n.empty())
+        n = inilee("impresora", "config", "");
     if (n.empty()) {
         Clistex lista;
         const char* patron = camino_informes("*", "cni");
@@ -206,31 +209,33 @@ int Cdibimp::lee_configuracion(const char* nombre)
         pon_defecto(configuracion.c_str());
         if (graba_configuracion(nullptr) != 0)
             ultimo_error[0] = 0;
-        return -1;
+        return CNI_DEFECTO;
     }
     char bloque[128];
     if (a.lee_exacto(bloque, 16) != 0)
-        return -1;
+        return CNI_ERROR;
     bloque[15] = 0;
-    if (std::strncmp(bloque, MAGIA_CNI, 12) != 0)
-        return error_mensaje("%s", LEN("CNI: Versiones distintas"));
+    if (std::strncmp(bloque, MAGIA_CNI, 12) != 0) {
+        error_mensaje("%s", LEN("CNI: Versiones distintas"));
+        return CNI_ERROR;
+    }
     if (a.lee_exacto(bloque, 128) != 0)
-        return -1;
+        return CNI_ERROR;
     bloque[127] = 0;
     nombre_impresora = bloque;
     for (Cdibfon& f : fuentes) {
         if (a.lee_exacto(bloque, 128) != 0)
-            return -1;
+            return CNI_ERROR;
         bloque[127] = 0;
         f.lee_texto(bloque);
     }
     double m[5];
     if (a.lee_exacto(m, sizeof m) != 0)
-        return -1;
+        return CNI_ERROR;
     std::copy(m, m + 5, margenes);
     char reservado[8];
     if (a.lee_exacto(reservado, 8) != 0)
-        return -1;
+        return CNI_ERROR;
     uint32_t largo = static_cast<uint8_t>(reservado[4]) |
                      (static_cast<uint8_t>(reservado[5]) << 8) |
                      (static_cast<uint8_t>(reservado[6]) << 16) |
@@ -239,7 +244,7 @@ int Cdibimp::lee_configuracion(const char* nombre)
         Clis bytes(1);
         bytes.numero(static_cast<int>(largo));
         if (a.lee_exacto(bytes.datos(), largo) != 0)
-            return -1;
+            return CNI_ERROR;
         Cmodo_impresora leido;
         if (modo_de_bytes(bytes, leido) == 0)
             modo = leido;

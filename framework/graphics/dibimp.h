@@ -18,6 +18,9 @@ class QPageSize;
 /// Resolution of the virtual page and of PDF jobs.
 constexpr int PPP_PAGINA_VIRTUAL = 600;
 
+/// Results of `Cdibimp::lee_configuracion` besides 0.
+enum : int { CNI_DEFECTO = -1, CNI_ERROR = 1 };
+
 /// How the job of `Cdibimp::abre` opens.
 enum : int { DIBIMP_TRABAJO = 0, DIBIMP_MIDE = 1, DIBIMP_INFORMACION = 2 };
 
@@ -28,8 +31,9 @@ public:
     explicit Cdibimp(const char* configuracion);
     ~Cdibimp();
 
-    /// Reads "<name>.cni" of the reports folder: 0 read, -1 defaults made (and saved), else
-    /// the error ("CNI: Versiones distintas", end of file).
+    /// Reads "<name>.cni" of the reports folder (no name: the last one chosen, setting
+    /// "impresora"/"config", else the first file there): 0 read, CNI_DEFECTO defaults made
+    /// (and saved), CNI_ERROR after recording why ("CNI: Versiones distintas", end of file).
     int lee_configuracion(const char* nombre);
     /// Writes the configuration under the name (null: the current one). 0 or the error.
     int graba_configuracion(const char* nombre);

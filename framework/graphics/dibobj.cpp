@@ -10,6 +10,7 @@
 #include "framework/core/mem.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/colores.h"
+#include "framework/graphics/tramas.h"
 
 namespace
 {
@@ -113,30 +114,6 @@ bool lee_color_opcion(const char*& p, COLORREF& c)
     }
     c = RGB(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
     return true;
-}
-
-// The framework's fill textures: 8 x 8 one-bit patterns, 1 where the background shows.
-const uint8_t TEXTURAS[][8] = {
-    {0xFF, 0xFF, 0xFF, 0xEF, 0xFF, 0xFF, 0xFF, 0xFE}, // sparse dots
-    {0xEE, 0xFF, 0xBB, 0xFF, 0xEE, 0xFF, 0xBB, 0xFF}, // dots
-    {0x00, 0xFE, 0xFE, 0xFE, 0x00, 0xEF, 0xEF, 0xEF}, // bricks
-    {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00}, // grid
-    {0xCF, 0xB7, 0x7B, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF}, // waves
-    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, // checker
-};
-
-QImage textura_marco(int i)
-{
-    int n = static_cast<int>(sizeof(TEXTURAS) / sizeof(TEXTURAS[0]));
-    int k = ((i % n) + n) % n;
-    QImage img(8, 8, QImage::Format_Mono);
-    img.setColorCount(2);
-    img.setColor(0, qRgb(0, 0, 0));
-    img.setColor(1, qRgb(255, 255, 255));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            img.setPixel(x, y, (TEXTURAS[k][y] & (0x80 >> x)) ? 1 : 0);
-    return img;
 }
 
 Cbrocha_dc brocha_stock(int indice)
@@ -827,18 +804,18 @@ void Cestilo::selecciona(Cdibdc& dc) const
     case 7:
         dc.bru.alta_trama(brutip - 2, brurgb1);
         break;
-    default: {
-        // One pattern per texture, kept for the life of the program.
-        static HBITMAP texturas[16] = {};
-        int k = (brutip - 8) & 15;
-        if (!texturas[k])
-            texturas[k] = crea_mapa(textura_marco(brutip - 8));
-        dc.bru.alta_patron(texturas[k]);
+    default:
         dc.hdc->SetBkColor(brurgb2);
         dc.hdc->SetROP2(bruope);
+        (void)tramas().brocha(brutip, dc);
         break;
     }
-    }
+}
+
+void Cestilo::muestra(Cdibdc& dc, const Crec& r) const
+{
+    aplica(dc);
+    dc.rectangulo(r.izq + 2, r.sup + 2, r.der - 2, r.inf - 2, false);
 }
 
 // Text forms.

@@ -204,6 +204,12 @@ struct Cestilo {
     void de_texto(const char* texto);
     /// Selects the style's pen, fill and text attributes into the context.
     void selecciona(Cdibdc& dc) const;
+    /// The same operations under the style editor's names.
+    void aplica(Cdibdc& dc) const { selecciona(dc); }
+    const char* texto() const { return a_texto(); }
+    void lee(const char* t) { de_texto(t); }
+    /// Applies the style and draws a rectangle two pixels inside `r`.
+    void muestra(Cdibdc& dc, const Crec& r) const;
 };
 
 /// The framework's standard fonts (0 controls, 1 new drawing styles ...), set at start-up.

@@ -270,12 +270,13 @@ int analiza_control(char** cursor, std::int32_t& id, Cadena& letras, Cadena& tit
     std::string ancho_txt = campo_simple(resto, ',');
     std::string alto_txt = resto ? std::string(resto) : std::string();
     if (primero) {
-        // "id:letters" when digits come before a colon.
+        // "id:letters" when digits come before a colon; ":letters" names no id.
         char* q = primero;
         while (std::isdigit(static_cast<unsigned char>(*q)))
             ++q;
-        if (q != primero && *q == ':') {
-            id = static_cast<std::int32_t>(std::strtol(primero, nullptr, 10));
+        if (*q == ':') {
+            if (q != primero)
+                id = static_cast<std::int32_t>(std::strtol(primero, nullptr, 10));
             primero = q + 1;
         }
         letras.asigna(primero);

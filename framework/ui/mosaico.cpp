@@ -11,6 +11,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/imacx.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/arrastre.h"
 #include "framework/ui/aspecto.h"
@@ -33,15 +34,20 @@ int redondea_m(double v)
 // ---------------------------------------------------------------------------------------
 // Cdiapositiva
 
-int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y)
+int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y, const char* filtro)
 {
     if (d.contenido.empty())
         return 1;
-    QImage i;
-    if (!i.loadFromData(reinterpret_cast<const uchar*>(d.contenido.data()),
-                        static_cast<int>(d.contenido.size()), "JPG"))
+    Clis jpg(1);
+    if (jpg.escribe(d.contenido.data(), static_cast<int>(d.contenido.size()), -2) != 0)
         return 1;
-    p.drawImage(x, y, i);
+    Cimacx im;
+    if (im.lee_memoria(".jpg", jpg) != 0)
+        return 1;
+    // A filter that fails leaves the thumbnail as it is.
+    if (filtro && *filtro)
+        (void)im.filtro(filtro);
+    p.drawImage(x, y, im.imagen());
     return 0;
 }
 
@@ -197,9 +203,9 @@ void Cmosaico::dibuja_celda(QPainter& p, const QRect& r, std::int32_t numero, co
     p.save();
     p.setPen(QApplication::palette().windowText().color());
     if (d && !d->contenido.empty()) {
-        (void)inilee("estado", "diafil", ""); // the thumbnail filter needs the image object
+        const char* filtro = marca2 ? inilee("estado", "diafil", "") : nullptr;
         (void)dibuja_diapositiva(p, *d, r.left() + (m_ancho_imagen - d->ancho) / 2 + 5,
-                                 r.top() + (m_alto_imagen - d->alto) / 2 + 5);
+                                 r.top() + (m_alto_imagen - d->alto) / 2 + 5, filtro);
     } else if (m_iconos && titulo) {
         dibuja_icono_ref(p, titulo,
                          QRect(r.left() + 5 + (m_ancho_imagen - 32) / 2,

@@ -22,8 +22,10 @@ public:
     virtual void activa_celda(std::int32_t numero) = 0;
 };
 
-/// Decodes the slide's thumbnail and draws it unscaled at x, y. 0, 1 without a thumbnail.
-int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y);
+/// Decodes the slide's thumbnail, applies the filter text when given (the raster filters)
+/// and draws it unscaled at x, y. 0, 1 without a thumbnail.
+int dibuja_diapositiva(QPainter& p, const Cdiapositiva& d, int x, int y,
+                       const char* filtro = nullptr);
 
 class Cmosaico
 {

@@ -85,6 +85,7 @@ std::vector<QPointer<QObject>> g_entregas; // Qt events being delivered now
 std::vector<Fdestruccion> g_observadores_destruccion;
 Cobservador g_observador;
 Qt::KeyboardModifiers g_modificadores;
+bool g_bloq_mayusculas = false; // Caps Lock, as its presses toggled it
 Qt::MouseButtons g_botones;
 bool g_cursor_forzado = false;
 QEvent::Type g_tipo_mensaje = QEvent::None;
@@ -491,6 +492,11 @@ bool Cfiltro::filtra(QObject* o, QEvent* e)
     case QEvent::Wheel: {
         auto* ie = static_cast<QInputEvent*>(e);
         g_modificadores = ie->modifiers();
+        if (t == QEvent::KeyPress) {
+            const auto* ke = static_cast<QKeyEvent*>(e);
+            if (ke->key() == Qt::Key_CapsLock && !ke->isAutoRepeat())
+                g_bloq_mayusculas = !g_bloq_mayusculas;
+        }
         if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::Wheel)
             g_botones = static_cast<QMouseEvent*>(e)->buttons();
         break;
@@ -1601,6 +1607,8 @@ bool tecla_pulsada(int vk)
         return g_modificadores & Qt::ControlModifier;
     case VK_MENU:
         return g_modificadores & Qt::AltModifier;
+    case VK_CAPITAL:
+        return g_bloq_mayusculas;
     case VK_LBUTTON:
         return g_botones & Qt::LeftButton;
     case VK_RBUTTON:

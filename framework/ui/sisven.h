@@ -156,7 +156,8 @@ void pon_temporizador(Hventana h, std::uintptr_t id, int ms, Ftemporizador funci
 void quita_temporizador(Hventana h, std::uintptr_t id);
 
 /// GetKeyState for VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons: whether it is down,
-/// as the last input event told.
+/// as the last input event told; for VK_CAPITAL whether Caps Lock is on, as the presses of
+/// its key seen by the program toggled it (off at start).
 bool tecla_pulsada(int vk);
 /// The mouse position in screen coordinates.
 void posicion_raton(int& x, int& y);

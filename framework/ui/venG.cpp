@@ -14,6 +14,7 @@
 #include "framework/graphics/dibimp.h"
 #include "framework/graphics/mapa.h"
 #include "framework/ui/diacom.h"
+#include "framework/ui/impcnf.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
@@ -457,11 +458,8 @@ int venG::imprime(bool pregunta, bool volcado)
         int r = ::pregunta(m_hwnd, LEN("Imprime"), LEN("¿Quiere imprimir el gráfico actual?"),
                            b0.c_str(), b1.c_str(), b2.c_str(), "#PCA");
         if (r == 2) {
-            // The printer's own settings of the configuration in use, kept in it; then the
-            // question again.
-            Cdibimp cfg(nullptr);
-            const int c = propiedades_impresora(cfg.nombre_impresora.c_str(), cfg.modo, m_hwnd);
-            if (c < 0 || (c == 0 && cfg.graba_configuracion(nullptr) != 0))
+            // The print configuration, then the question again.
+            if (configura_impresion(nullptr, LEN("Configuración impresora"), "LEAME", nullptr) != 0)
                 persona().mensaje(Ctipo_mensaje::error, "", ultimo_error);
             continue;
         }

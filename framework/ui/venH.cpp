@@ -26,9 +26,11 @@
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/lista.h"
+#include "framework/ui/listado.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/utiles.h"
 #include "framework/ui/venTIP.h"
+#include "framework/ui/venVCAM.h"
 
 namespace
 {
@@ -241,8 +243,43 @@ std::intptr_t venH::avisa(std::uint32_t mensaje, int codigo, std::intptr_t valor
     return m_padre->notifica(m_hwnd, mensaje, codigo, m_id, valor);
 }
 
+venH* venH::inferior()
+{
+    Cventana* v = m_grupo ? ventana() : nullptr;
+    auto* c = v ? dynamic_cast<Ccontenedor*>(v->busca_id(m_grupo)) : nullptr;
+    auto* h = c && c->numero_hijos() >= 2 ? dynamic_cast<venH*>(c->hijo_en(1)) : nullptr;
+    return h != this ? h : nullptr;
+}
+
+int venH::ultima_visible(const Ccolumna_h& c)
+{
+    venH* abajo = inferior();
+    if (!abajo)
+        return -1;
+    for (int k = std::min(c.ultima, abajo->numero()); k >= std::max(c.primera, 1); --k)
+        if (abajo->columna(k - 1).ancho > 0)
+            return k - 1;
+    return -1;
+}
+
 void venH::coloca(int x0)
 {
+    if (venH* abajo = inferior()) {
+        // A group header covers spans of its lower header.
+        for (int i = 0; i < numero(); ++i) {
+            Ccolumna_h& c = columna(i);
+            c.izq = c.der = c.ancho = 0;
+            if (c.primera < 1 || c.primera > abajo->numero())
+                continue;
+            c.izq = abajo->columna(c.primera - 1).izq;
+            c.der = c.izq;
+            for (int k = c.primera; k <= std::min(c.ultima, abajo->numero()); ++k)
+                c.ancho += abajo->columna(k - 1).ancho;
+            if (const int u = ultima_visible(c); u >= 0)
+                c.der = abajo->columna(u).der;
+        }
+        return;
+    }
     const int n = numero();
     const int w = ancho_cliente();
     if (n == 0 || w <= 0)
@@ -298,6 +335,15 @@ void venH::recoloca(int oculta_estrechas)
     }
     invalida_ventana(m_hwnd);
     avisa(WM_COMMAND, 2, 0);
+    // The group header over this one follows its geometry.
+    if (m_padre)
+        for (int i = 0; i < m_padre->numero_hijos(); ++i) {
+            auto* g = dynamic_cast<venH*>(m_padre->hijo_en(i));
+            if (g && g != this && g->inferior() == this) {
+                g->coloca(0);
+                invalida_ventana(g->m_hwnd);
+            }
+        }
     if (m_companero && g_cadena_companeros < 16) {
         Cventana* v = ventana();
         auto* otra = v ? dynamic_cast<venH*>(v->busca_id(m_companero)) : nullptr;
@@ -940,6 +986,135 @@ int venH::selector_campos()
     return 0;
 }
 
+namespace
+{
+
+// The detail-line window: the current row of the list, one column per line.
+class Cdetalle : public Cventana
+{
+public:
+    Cdetalle(venH* h, Ccontrol* dueno, std::int32_t lista)
+        : m_cabecera(h), m_dueno(dueno), m_lista(lista)
+    {
+    }
+    std::int32_t id_edicion(int p) const { return m_lista + p + 1; }
+    std::int32_t fila() const { return m_dueno ? m_dueno->lista_actual(m_lista) : -1; }
+
+    void rellena()
+    {
+        auto* rejilla = dynamic_cast<venVCAM*>(m_dueno ? m_dueno->busca_id(m_lista) : nullptr);
+        const std::int32_t f = fila();
+        for (int p = 0; p < m_cabecera->numero(); ++p) {
+            if (m_cabecera->columna(p).titulo.empty())
+                continue;
+            Ccelda c;
+            c.limpia();
+            c.fila = f;
+            c.clave = id_edicion(p);
+            if (m_dueno)
+                m_dueno->notifica(m_hwnd, WM_COMMAND, 6, m_lista,
+                                  reinterpret_cast<std::intptr_t>(&c));
+            const char* v = c.valor.texto_formato(true, false, true);
+            std::string t = v ? v : "";
+            const bool marca = t == "\x01";
+            if (const auto corte = t.find('\x01'); corte != std::string::npos)
+                t.erase(corte);
+            bool editable = !marca;
+            if (rejilla) {
+                const Ccolumna* k = p < rejilla->numero_columnas() ? rejilla->columna(p) : nullptr;
+                editable = editable && rejilla->modo_edicion() && k && k->editable;
+            }
+            habilita_hijo(id_edicion(p), editable);
+            pon_texto_id(id_edicion(p), t.c_str());
+        }
+    }
+
+    std::intptr_t notifica(std::uintptr_t, std::intptr_t) override
+    {
+        rellena();
+        return 0;
+    }
+
+    std::intptr_t mensaje(Cmensaje& m) override
+    {
+        if (m.mensaje != WM_ORDEN)
+            return 1;
+        Clista* l = m_dueno ? clista_de(m_dueno->busca_id(m_lista)) : nullptr;
+        switch (m.id) {
+        case 1000:
+        case 1001:
+            if (l)
+                (void)(m.id == 1000 ? l->anterior() : l->siguiente());
+            rellena();
+            return 0;
+        case 1002:
+            resultado = 0;
+            return 0;
+        case 1003:
+            muestra_ayuda("dorvexa\\Listas.htm#FichaPropiedades");
+            return 0;
+        default:
+            break;
+        }
+        if (m.id <= m_lista || m.id > m_lista + m_cabecera->numero())
+            return 1;
+        // A value typed: proposed to the owner, then the row is painted again.
+        const std::string texto = texto_id(m.id) ? texto_id(m.id) : "";
+        Ccambio_celda c;
+        c.fila = fila();
+        c.columna = m.id;
+        c.texto = texto.c_str();
+        if (m_dueno)
+            m_dueno->notifica(m_hwnd, WM_COMMAND, 7, m_lista, reinterpret_cast<std::intptr_t>(&c));
+        if (l)
+            l->repinta_fila(c.fila, 0);
+        rellena();
+        return 0;
+    }
+    std::int32_t resultado = MODAL_PENDIENTE;
+
+private:
+    venH* m_cabecera;
+    Ccontrol* m_dueno;
+    std::int32_t m_lista;
+};
+
+} // namespace
+
+int venH::detalle()
+{
+    Cventana* dueno = ventana();
+    std::string nombre = "panvcamFic_";
+    std::string l = "1,THv1 \n";
+    for (int p = 0; p < numero(); ++p) {
+        const Ccolumna_h& c = columna(p);
+        if (c.titulo.empty())
+            continue;
+        nombre += c.titulo[0];
+        if (c.ampliable)
+            nombre += "1";
+        const char* alto = c.ampliable ? (numero() <= 10 ? ",:::3z" : ",4z") : "";
+        l += formatea("1,TH\t%d:E%s,,-2%s %d:S,'%s',-1:m\n", m_lista + p + 1,
+                      c.ampliable ? "M" : "", alto, 10000 + p, c.titulo.c_str());
+    }
+    l += "2,TV\n";
+    l += "1,THl0,,,:m  1000:PANT PSIG PC PA";
+    const Hventana foco = foco_actual();
+    auto* d = new Cdetalle(this, dueno, m_lista);
+    if (d->crea_ventana(dueno ? dueno->m_hwnd : nullptr, "Ps1", nombre.c_str(), l.c_str(), 4) !=
+        0) {
+        delete d;
+        return 1;
+    }
+    pon_texto_ventana_sis(d->m_hwnd, LEN("Línea de detalle"));
+    d->rellena();
+    d->muestra();
+    (void)bucle_modal(d->resultado, d->m_hwnd, true);
+    if (foco && es_ventana(foco))
+        pon_foco(foco);
+    return 0;
+}
+
 std::intptr_t venH::orden_menu(int id)
 {
     const int col = m_columna_menu;
@@ -1009,6 +1184,8 @@ std::intptr_t venH::orden_menu(int id)
     }
     case 25025:
         return selector_campos();
+    case 25026:
+        return detalle();
     case 25030: {
         m_columna_filtro = col;
         invalida_ventana(m_hwnd);
@@ -1335,6 +1512,16 @@ std::intptr_t venH::procesa(Cmensaje& m)
         } else if (op > 0) {
             if (prueba(x, y, true) == op)
                 clic_orden(op - 1, m.wparam & MK_CONTROL);
+        } else if (op < 0 && inferior()) {
+            // The last shown lower column of the span takes the new border.
+            venH* abajo = inferior();
+            if (const int u = ultima_visible(columna(-op - 1)); u >= 0) {
+                int izq = abajo->columna(u).izq;
+                if (u >= abajo->m_congeladas)
+                    izq = std::max(izq, abajo->ancho_congelado());
+                abajo->pon_ancho_borde(u, x - izq);
+                abajo->graba_estado();
+            }
         } else if (op < 0) {
             const int n = -op - 1;
             const Ccolumna_h& c = columna(n);

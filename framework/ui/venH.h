@@ -106,7 +106,7 @@ public:
     int pon_ventana_marca(std::int32_t id) override;
     int valores(Clis& lista, int tipo) override;
     int columna_de(int posicion) override;
-    int abre_detalle() override { return 0; }
+    int abre_detalle() override { return detalle(); }
     bool en_zona(int indice, int x, int zona, int tamano) override;
 
     /// Reads the saved state with a restore flag (the variant comes back afterwards).
@@ -130,6 +130,11 @@ public:
     const Clistex& configuraciones();
     /// The field selector dialog "Selector de campos". 0.
     int selector_campos();
+    /// The detail-line window "Línea de detalle" of the list (list_id): the current row one
+    /// column per line, edited through the owner. 0, 1 when it cannot be made.
+    int detalle();
+    /// The lower header a group header (option V) covers, or null.
+    venH* inferior();
     /// Toggles a column (display position) from the field selector and saves.
     void alterna_columna(int posicion);
     /// A command of the popup menu (25000...).
@@ -164,6 +169,8 @@ public:
 
 private:
     void pinta();
+    /// The display position of the last shown lower column of a group column's span, -1.
+    int ultima_visible(const Ccolumna_h& c);
     /// The hover tip listing the autofilters: moves, ticks, leaving and buttons.
     void logica_tip(const Cmensaje& m);
     void cierra_tip_cabecera();

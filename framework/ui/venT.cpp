@@ -283,7 +283,8 @@ void venT::aplica_config(const char* texto, int margen)
                 l += formatea("l%d", destino->m_opcion_l);
             Ccontrol* c =
                 crea_control(destino, id, l.c_str(), titulo.longitud() ? titulo.texto() : nullptr);
-            if (!es_adjunta)
+            // A filler leaves the previous id as it was.
+            if (!es_adjunta && !relleno)
                 anterior = id < ID_AUTOMATICO ? id : 0;
             if (!c)
                 return nullptr;

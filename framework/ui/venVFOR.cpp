@@ -16,6 +16,7 @@
 #include "framework/ui/Cedita.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/impcnf.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/sisven.h"
@@ -75,8 +76,9 @@ int venVFOR::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
     const char* l = letras ? letras : "";
     m_borde = static_cast<char>(lee_opcion(l, 'b', 3, 3));
     m_id_estado = lee_opcion(l, 'c', 0, 0, 0, 99999);
-    m_hwnd = crea_ventana_ex(0, "venVFOR", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                             padre ? padre->m_hwnd : nullptr, id, this);
+    m_hwnd = crea_ventana_ex(0, "venVFOR", "",
+                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, 0,
+                             0, 0, 0, padre ? padre->m_hwnd : nullptr, id, this);
     if (!m_hwnd)
         return 1;
     pon_datos_ventana(m_hwnd, this);
@@ -306,8 +308,55 @@ void venVFOR::coloca()
         v.inf = m_total.inf;
     }
     m_visible = v;
+    // The bars show the visible rectangle within the full range on 0..9999.
+    auto barra = [&](int cual, int32_t desde, int32_t tam, int32_t total_desde, int32_t total) {
+        Cdesplaza d;
+        d.minimo = 0;
+        d.maximo = 9999;
+        d.pagina = total > 0 ? std::min(10000, MulDiv(tam, 9999, total)) : 10000;
+        d.posicion = total > 0 ? std::clamp(MulDiv(desde - total_desde, 9999, total), 0, 9999) : 0;
+        pon_desplazamiento(m_hwnd, cual, d, true);
+    };
+    barra(SB_HORZ, v.izq, v.ancho(), m_total.izq, m_total.ancho());
+    barra(SB_VERT, v.sup, v.alto(), m_total.sup, m_total.alto());
     coloca_editor(false);
     invalida_ventana(m_hwnd);
+}
+
+void venVFOR::desplaza(int barra, int codigo, int posicion)
+{
+    const bool h = barra == SB_HORZ;
+    const int32_t tam = h ? m_visible.ancho() : m_visible.alto();
+    int32_t d = 0;
+    switch (codigo) {
+    case SB_LINEUP:
+        d = -tam / 8;
+        break;
+    case SB_LINEDOWN:
+        d = tam / 8;
+        break;
+    case SB_PAGEUP:
+        d = -tam / 2;
+        break;
+    case SB_PAGEDOWN:
+        d = tam / 2;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        d = h ? m_total.izq + MulDiv(posicion, m_total.ancho(), 9999) - m_visible.izq
+              : m_total.sup + MulDiv(posicion, m_total.alto(), 9999) - m_visible.sup;
+        break;
+    default:
+        return;
+    }
+    if (h) {
+        m_visible.izq += d;
+        m_visible.der += d;
+    } else {
+        m_visible.sup += d;
+        m_visible.inf += d;
+    }
+    coloca();
 }
 
 Crec venVFOR::rect_pantalla(const Ccampo_formulario& c) const
@@ -467,12 +516,18 @@ void venVFOR::pulsa_izquierdo(int x, int y, bool arrastre, std::uintptr_t teclas
     (void)arrastre;
     const Cpun h = punto_hoja(x, y);
     const bool mayus = (teclas & MK_SHIFT) != 0, control = (teclas & MK_CONTROL) != 0;
-    const bool alt = tecla_pulsada(VK_MENU);
-    if (m_diseno && (mayus || control || alt)) {
+    const bool alt = tecla_pulsada(VK_MENU), bloqueo = tecla_pulsada(VK_CAPITAL);
+    if (m_diseno && (bloqueo || mayus || control || alt)) {
         if (m_seleccion < 0)
             return;
         Ccampo_formulario& c = *m_editables[static_cast<size_t>(m_seleccion)];
-        if (mayus) {
+        if (bloqueo) {
+            // The bottom-left corner to the pointer, the size kept.
+            c.x2 = h.x + (c.x2 - c.x1);
+            c.x1 = h.x;
+            c.y1 = h.y - (c.y2 - c.y1);
+            c.y2 = h.y;
+        } else if (mayus) {
             c.y2 = h.y;
         } else if (control) {
             c.x1 = h.x;
@@ -498,12 +553,18 @@ void venVFOR::pulsa_derecho(int x, int y, std::uintptr_t teclas)
 {
     const Cpun h = punto_hoja(x, y);
     const bool mayus = (teclas & MK_SHIFT) != 0, control = (teclas & MK_CONTROL) != 0;
-    const bool alt = tecla_pulsada(VK_MENU);
-    if (m_diseno && (mayus || control || alt)) {
+    const bool alt = tecla_pulsada(VK_MENU), bloqueo = tecla_pulsada(VK_CAPITAL);
+    if (m_diseno && (bloqueo || mayus || control || alt)) {
         if (m_seleccion < 0)
             return;
         Ccampo_formulario& c = *m_editables[static_cast<size_t>(m_seleccion)];
-        if (mayus) {
+        if (bloqueo) {
+            // The top-right corner to the pointer, the size kept.
+            c.x1 = h.x - (c.x2 - c.x1);
+            c.x2 = h.x;
+            c.y2 = h.y + (c.y2 - c.y1);
+            c.y1 = h.y;
+        } else if (mayus) {
             c.y1 = h.y;
         } else if (control) {
             c.x2 = h.x;
@@ -614,6 +675,11 @@ std::intptr_t venVFOR::procesa_ventana(Cmensaje& m)
             return 1;
         }
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        desplaza(m.mensaje == WM_HSCROLL ? SB_HORZ : SB_VERT, palabra_baja(m.wparam),
+                 palabra_alta(m.wparam));
+        return 0;
     case WM_LBUTTONDOWN:
         pulsa_izquierdo(x_de(m.lparam), y_de(m.lparam), false, m.wparam);
         return 0;
@@ -724,12 +790,9 @@ int venVFOR::imprime(bool si)
         if (r != 0)
             return r;
     }
-    // The printer's own settings of the configuration, kept in it, then read again.
-    Cdibimp cfg(m_configuracion.c_str());
-    const int c = propiedades_impresora(cfg.nombre_impresora.c_str(), cfg.modo, m_hwnd);
-    if (c < 0)
-        return -1;
-    if (c == 0 && cfg.graba_configuracion(nullptr) != 0)
+    // The print configuration dialog on the designer's configuration, then read again.
+    if (configura_impresion(nullptr, LEN("Configuración impresora"), "cubrel/impfor.htm",
+                            m_configuracion.c_str()) != 0)
         return -1;
     return configura(nullptr);
 }

@@ -82,6 +82,8 @@ private:
     void confirma_editor();
     void pulsa_izquierdo(int x, int y, bool arrastre, std::uintptr_t teclas);
     void pulsa_derecho(int x, int y, std::uintptr_t teclas);
+    /// A scroll bar's code: a line is an eighth of the visible size, a page half.
+    void desplaza(int barra, int codigo, int posicion);
     void avisa_dueno(std::int32_t codigo, std::int32_t posicion);
     Crec cliente() const;
 

@@ -97,10 +97,11 @@ TEST_F(Configuracion, OtherMagicOrShortFileIsRefused)
 {
     std::ofstream(carpeta / "mala.cni", std::ios::binary) << std::string(900, 'x');
     Cdibimp cfg(nullptr);
-    EXPECT_NE(cfg.lee_configuracion("mala"), 0);
+    EXPECT_EQ(cfg.lee_configuracion("mala"), CNI_ERROR);
     EXPECT_STREQ(ultimo_error, "CNI: Versiones distintas");
     std::ofstream(carpeta / "corta.cni", std::ios::binary) << std::string("CNF19980127\0\0\0\0\0ab", 18);
-    EXPECT_NE(cfg.lee_configuracion("corta"), 0);
+    EXPECT_EQ(cfg.lee_configuracion("corta"), CNI_ERROR);
+    EXPECT_EQ(cfg.lee_configuracion("nueva"), CNI_DEFECTO); // made and saved
 }
 
 TEST_F(Configuracion, VirtualPageMeasuresA4At600)

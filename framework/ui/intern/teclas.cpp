@@ -20,6 +20,7 @@ constexpr Cpar_tecla TECLAS_FIJAS[] = {
     {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_PageUp, VK_PRIOR},
     {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL},
     {Qt::Key_Alt, VK_MENU},       {Qt::Key_Space, VK_SPACE},   {Qt::Key_Comma, 0xBC},
+    {Qt::Key_CapsLock, VK_CAPITAL},
     {Qt::Key_Period, 0xBE},       {Qt::Key_Minus, 0xBD},       {Qt::Key_Plus, 0xBB},
 };
 

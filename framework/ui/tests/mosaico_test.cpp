@@ -1,13 +1,16 @@
 #include "framework/ui/mosaico.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "apoyo.h"
 #include "dueno_controles.h"
+#include "framework/sys/regini.h"
 #include "framework/ui/sisven.h"
 
 namespace
@@ -122,4 +125,37 @@ TEST(Cdiapositiva, StoredFormRoundTripsAndShortFormsAreRejected)
     EXPECT_EQ(e.lee(corto), -1);
     EXPECT_TRUE(e.contenido.empty());
     EXPECT_EQ(e.ancho_total, 0);
+}
+
+TEST(Cmosaico, TheSecondBadgeAppliesTheThumbnailFilterOfTheSettings)
+{
+    // A red 20 x 20 thumbnail.
+    QImage rojo(20, 20, QImage::Format_RGB32);
+    rojo.fill(qRgb(255, 0, 0));
+    QByteArray jpg;
+    QBuffer b(&jpg);
+    ASSERT_TRUE(rojo.save(&b, "JPG", 100));
+    Cdiapositiva d;
+    d.ancho = d.alto = 20;
+    d.estado = 1;
+    d.contenido.assign(jpg.constData(), static_cast<size_t>(jpg.size()));
+    const std::string antes = inilee("estado", "diafil", "");
+    inigraba("estado", "diafil", "negativo");
+    Cmosaico g;
+    auto celda = [&](bool marca2) {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        g.dibuja_celda(p, QRect(0, 0, g.m_ancho_imagen + 18, g.m_alto_imagen + 40), 0, &d, "",
+                       false, marca2);
+        p.end();
+        // The thumbnail is centred in the picture area.
+        return img.pixel(5 + (g.m_ancho_imagen - 20) / 2 + 10, 5 + (g.m_alto_imagen - 20) / 2 + 10);
+    };
+    const QRgb sin = celda(false), con = celda(true);
+    inigraba("estado", "diafil", antes.c_str());
+    EXPECT_GT(qRed(sin), 200);
+    EXPECT_LT(qGreen(sin), 60);
+    EXPECT_LT(qRed(con), 60); // negative: cyan
+    EXPECT_GT(qGreen(con), 200);
 }

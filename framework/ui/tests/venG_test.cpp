@@ -176,7 +176,7 @@ TEST(venG, RubberBandIsDrawnWhileDraggingAndEscapeCancelsTheZoom)
     delete v;
 }
 
-TEST(venG, ConfiguraKeepsThePrinterSettingsAndAsksAgain)
+TEST(venG, ConfiguraOpensThePrintConfigurationAndAsksAgain)
 {
     namespace fs = std::filesystem;
     fs::path carpeta = fs::temp_directory_path() / ("venG_cfg_" + std::to_string(::getpid()));
@@ -191,16 +191,16 @@ TEST(venG, ConfiguraKeepsThePrinterSettingsAndAsksAgain)
     destino_pendiente() = salida.string();
     {
         Cguion guion;
-        persona().agrega_respuesta(2);                                   // "Configura"
-        persona().agrega_respuesta(0, nullptr, "propiedades_impresora"); // accepted
-        persona().agrega_respuesta(0);                                   // then "Volcado"
+        persona().agrega_respuesta(2);                    // "Configura"
+        persona().agrega_respuesta(0, nullptr, "impcnf"); // the configuration dialog, closed
+        persona().agrega_respuesta(0);                    // then "Volcado"
         auto* c = dynamic_cast<venG*>(v->busca_id(200));
         EXPECT_EQ(c->imprime(true, false), 0) << ultimo_error;
         EXPECT_EQ(persona().respuestas_pendientes(), 0);
         EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     }
     EXPECT_TRUE(fs::exists(salida));
-    bool cni = false; // the configuration in use was saved after the printer's settings
+    bool cni = false; // the configuration dialog worked on a saved configuration
     for (const auto& e : fs::directory_iterator(carpeta))
         cni = cni || e.path().extension() == ".cni";
     EXPECT_TRUE(cni);

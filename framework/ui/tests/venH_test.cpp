@@ -1,6 +1,8 @@
 #include "framework/ui/venH.h"
 
+#include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,4 +334,44 @@ TEST(venH, HorizontalScrollingMovesAllButTheFrozenColumnsAndTheCompanion)
     EXPECT_EQ(h->columna(0).der, a0); // frozen
     EXPECT_EQ(h->columna(1).der, b0 + h->columna(1).ancho - 30);
     EXPECT_EQ(otra->columna(0).izq, -30);
+}
+
+TEST(venH, AGroupHeaderCoversSpansOfItsLowerHeader)
+{
+    borra_estado("Hgrupo.1.5");
+    borra_estado("Hgrupo.1.20.4");
+    borra_estado("Hgrupo.1.20.5");
+    std::unique_ptr<Ventana_dueno> v(crea_dueno("1  20:TV,,400,60\n"
+                                                "20  4:HSV20,,400,20  5:HS,,400,24\n"
+                                                "5 A,1 B,1 C,1 D,1\n"
+                                                "4 Uno,1,1-2 Dos,1,3-4",
+                                                "Hgrupo"));
+    ASSERT_TRUE(v);
+    procesa_pendientes();
+    auto* grupo = dynamic_cast<venH*>(v->busca_id(4));
+    auto* abajo = dynamic_cast<venH*>(v->busca_id(5));
+    ASSERT_TRUE(grupo && abajo);
+    ASSERT_EQ(grupo->inferior(), abajo);
+    abajo->recoloca(0);
+    EXPECT_EQ(grupo->columna(0).izq, abajo->columna(0).izq);
+    EXPECT_EQ(grupo->columna(0).der, abajo->columna(1).der);
+    EXPECT_EQ(grupo->columna(1).izq, abajo->columna(2).izq);
+    EXPECT_EQ(grupo->columna(1).der, abajo->columna(3).der);
+    // A hidden lower column: the group ends at the last shown column of its span.
+    abajo->muestra_columna(2, 0);
+    abajo->recoloca(0);
+    EXPECT_EQ(grupo->columna(0).der, abajo->columna(0).der);
+    // Dragging the group's border resizes that last shown lower column.
+    const int borde = grupo->columna(0).der;
+    envia_mensaje(grupo->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, empaqueta(borde - 1, 5));
+    envia_mensaje(grupo->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, empaqueta(borde + 40, 5));
+    envia_mensaje(grupo->m_hwnd, WM_LBUTTONUP, 0, empaqueta(borde + 40, 5));
+    EXPECT_NEAR(abajo->columna(0).der, borde + 40, 1);
+    EXPECT_EQ(grupo->columna(0).der, abajo->columna(0).der);
+    EXPECT_EQ(grupo->columna(1).izq, abajo->columna(2).izq);
+    procesa_pendientes();
+    const QImage img = captura(v->m_hwnd);
+    ASSERT_FALSE(img.isNull());
+    if (const char* g = std::getenv("CUBREL_GUARDA_GRUPO"))
+        img.save(g);
 }

@@ -106,6 +106,7 @@ TEST(venT, LayoutTextBuildsIdsParentsAndGeometry)
     Ventana_prueba* v = new Ventana_prueba;
     const char* lineas = "1,THm0,,400  10:S,,100 S,,-1 S,,-2\n"
                          "1  20:S,'a' N S\n"
+                         "1,:TVm:3  30:S,'c'\n" // ":letters": a specification without id
                          "1,Tl0  1000:PC PA\n";
     ASSERT_EQ(v->crea_ventana(nullptr, "Om0", "prueba_lay", lineas, 0), 0);
     v->muestra();
@@ -118,13 +119,19 @@ TEST(venT, LayoutTextBuildsIdsParentsAndGeometry)
     EXPECT_EQ(b->m_ancho, 100);
     EXPECT_EQ(c->m_ancho, 200);
     EXPECT_EQ(c->m_x, 200);
-    // A filler clears the previous id: the static after it takes an automatic id.
+    // A filler takes an automatic id and leaves the previous id: the static after it is 21.
     Ccontrol* fila2 = v->busca_id(20);
     ASSERT_NE(fila2, nullptr);
     auto* raiz = dynamic_cast<venT*>(v->m_contenido);
     ASSERT_NE(raiz, nullptr);
     const int i = raiz->indice_id(20);
-    EXPECT_GE(raiz->hijo_en(i + 2)->m_id, ID_AUTOMATICO);
+    EXPECT_GE(raiz->hijo_en(i + 1)->m_id, ID_AUTOMATICO);
+    EXPECT_EQ(raiz->hijo_en(i + 2)->m_id, 21);
+    Ccontrol* c30 = v->busca_id(30);
+    ASSERT_NE(c30, nullptr);
+    ASSERT_NE(c30->m_padre, raiz);
+    EXPECT_EQ(c30->m_padre->m_letra, 'T');
+    EXPECT_EQ(c30->m_padre->m_padre, raiz);
     // Predefined buttons: Close 1000 and Help 1001, captions translated and help with "...".
     Ccontrol* cierra = v->busca_id(1000);
     Ccontrol* ayuda = v->busca_id(1001);

@@ -22,6 +22,7 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/esquema.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/venH.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/hdc.h"
 #include <QPainter>
@@ -747,3 +748,55 @@ TEST(Cesquema, ConnectorLinesReturnWhereTheTextStarts)
     EXPECT_EQ(e.dibuja_lineas(c, 1), 5);
 }
 
+
+TEST(venVCAM, DetailLineShowsAndEditsTheCurrentRowThroughTheOwner)
+{
+    inigraba("vent", "detalle", "");
+    auto* v = new Cdueno_rejilla;
+    ASSERT_EQ(v->crea_ventana(nullptr, "O", "detalle",
+                              "1  5:HSI500,,300,24\n5 'Código',1 'Estado',1 'Importe',1\n"
+                              "1  500:VCAMO4,,:::60x,:::20y\n"
+                              "500  'Código|cod',-8 'Estado',6,0,:'Alta|Baja' 'Importe',>120",
+                              4),
+              0);
+    Cborra b{v};
+    v->filas = tabla_generada(5);
+    v->rejilla()->pon_numero(5, 0, 0);
+    v->rejilla()->pon_modo(1);
+    v->muestra();
+    v->lista_pon_actual(500, 2);
+    auto* h = dynamic_cast<venH*>(v->busca_id(5));
+    ASSERT_NE(h, nullptr);
+    std::string titulo, nombre, codigo, importe, siguiente;
+    bool codigo_activo = false;
+    {
+        Cpersona_prueba p([&](Hventana d) {
+            auto* w = dynamic_cast<Cventana*>(control_de(d));
+            titulo = texto_ventana_sis(d);
+            nombre = w->m_nombre.texto();
+            codigo = w->texto_id(501);
+            importe = w->texto_id(503);
+            codigo_activo = ventana_habilitada(w->hwnd_hijo(501));
+            const QImage img = captura(d);
+            EXPECT_FALSE(img.isNull());
+            if (const char* g = std::getenv("CUBREL_GUARDA_DETALLE"))
+                img.save(g);
+            w->pon_texto_id(503, "77.00");
+            envia_mensaje(w->hwnd_hijo(503), EM_SETMODIFY, 1, 0);
+            w->edicion_marca(503);
+            Cmensaje s(d, WM_ORDEN, 1001, 0, 1001); // next row
+            w->mensaje(s);
+            siguiente = w->texto_id(501);
+            Cmensaje c(d, WM_ORDEN, 1002, 0, 1002);
+            w->mensaje(c);
+        });
+        EXPECT_EQ(h->abre_detalle(), 0);
+    }
+    EXPECT_EQ(titulo, "Línea de detalle");
+    EXPECT_EQ(nombre, "panvcamFic_CEI");
+    EXPECT_EQ(codigo, "C000002");
+    EXPECT_EQ(importe, tabla_generada(5)[2].importe);
+    EXPECT_TRUE(codigo_activo);
+    EXPECT_EQ(v->filas[2].importe, "77.00"); // proposed to the owner for the current row
+    EXPECT_EQ(siguiente, "C000003");
+}

@@ -1,6 +1,8 @@
 #include "framework/ui/venVFOR.h"
 
 #include <QImage>
+#include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -186,12 +188,64 @@ TEST_F(DisenoFormulario, DesignModeMovesTheSelectedFieldsEdges)
     EXPECT_EQ(f.campos[0].y1, p.y); // Shift with the right button: the top edge
 }
 
+TEST_F(DisenoFormulario, CapsLockMovesTheSelectedFieldKeepingItsSize)
+{
+    vista->pon_diseno(true);
+    c->selecciona(0, false);
+    const Crec antes(f.campos[0].x1, f.campos[0].y1, f.campos[0].x2, f.campos[0].y2);
+    QWidget* w = widget_ventana(c->m_hwnd);
+    QTest::keyClick(w, Qt::Key_CapsLock); // on
+    ASSERT_TRUE(tecla_pulsada(VK_CAPITAL));
+    const Cpun p = c->punto_hoja(30, 40);
+    Cmensaje d(c->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, punto_vfor(30, 40), 200);
+    c->procesa_ventana(d); // Caps Lock decides before Control
+    EXPECT_EQ(f.campos[0].x1, p.x);
+    EXPECT_EQ(f.campos[0].y2, p.y);
+    EXPECT_EQ(f.campos[0].x2 - f.campos[0].x1, antes.ancho());
+    EXPECT_EQ(f.campos[0].y2 - f.campos[0].y1, antes.alto());
+    const Cpun q = c->punto_hoja(200, 100);
+    Cmensaje r(c->m_hwnd, WM_RBUTTONDOWN, 0, punto_vfor(200, 100), 200);
+    c->procesa_ventana(r);
+    EXPECT_EQ(f.campos[0].x2, q.x); // the top-right corner
+    EXPECT_EQ(f.campos[0].y1, q.y);
+    EXPECT_EQ(f.campos[0].x2 - f.campos[0].x1, antes.ancho());
+    QTest::keyClick(w, Qt::Key_CapsLock); // off again
+    EXPECT_FALSE(tecla_pulsada(VK_CAPITAL));
+}
+
+TEST_F(DisenoFormulario, ScrollBarsMoveByEighthsHalvesAndThumb)
+{
+    tecla(VK_INSERT); // zoomed in: there is room to scroll
+    const Crec v = c->visible();
+    const Cdesplaza b = lee_desplazamiento(c->m_hwnd, SB_VERT);
+    EXPECT_EQ(b.maximo, 9999);
+    EXPECT_GT(b.pagina, 0);
+    EXPECT_LT(b.pagina, 9999);
+    auto barra = [&](std::uint32_t mensaje, int codigo, int posicion) {
+        Cmensaje m(c->m_hwnd, mensaje, static_cast<std::uintptr_t>((posicion << 16) | codigo), 0,
+                   200);
+        c->procesa_ventana(m);
+    };
+    barra(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(c->visible().sup, v.sup + v.alto() / 8);
+    barra(WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(c->visible().sup, v.sup + v.alto() / 8 - v.alto() / 2);
+    barra(WM_VSCROLL, SB_THUMBTRACK, 0);
+    const Crec arriba = c->visible();
+    EXPECT_EQ(lee_desplazamiento(c->m_hwnd, SB_VERT).posicion, 0);
+    barra(WM_VSCROLL, SB_THUMBTRACK, 9999);
+    EXPECT_GT(c->visible().sup, arriba.sup);
+    EXPECT_EQ(c->visible().alto(), arriba.alto());
+    const Cdesplaza fin = lee_desplazamiento(c->m_hwnd, SB_VERT);
+    EXPECT_NEAR(fin.posicion + fin.pagina, 9999, 2); // the thumb at the end
+}
+
 TEST_F(DisenoFormulario, PrintsThePageShown)
 {
     const fs::path salida = carpeta / "formulario.pdf";
     destino_pendiente() = salida.string();
     Cguion guion;
-    persona().agrega_respuesta(1, nullptr, "propiedades_impresora"); // settings left as they are
+    persona().agrega_respuesta(0, nullptr, "impcnf"); // the configuration dialog, closed
     EXPECT_EQ(vista->imprime(true), 0) << ultimo_error;
     EXPECT_EQ(persona().respuestas_pendientes(), 0);
     ASSERT_TRUE(fs::exists(salida));
