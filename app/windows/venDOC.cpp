@@ -80,8 +80,11 @@ venDOC::~venDOC()
     (void)venDOC::cierra_archivo();
     if (m_temporizador && m_hwnd)
         quita_temporizador(m_hwnd, m_temporizador);
-    // The menu bar goes with this object, before the framework destroys the window.
+    // The menus go with this object, before the framework destroys the window: parents first,
+    // while the fixed submenus they show still exist.
     m_menu = nullptr;
+    for (Cmenu& m : m_menus)
+        m.vacia();
 }
 
 void venDOC::pon_camino(const std::string& camino)
@@ -392,8 +395,7 @@ void venDOC::llena_menus_tipo()
                                   t.icono(tipo, 0, 0), 3);
     }
     Cmenu& nuevo = menu_doc(Cmenu_doc::nuevo_concepto);
-    while (nuevo.numero() > 0)
-        (void)nuevo.elimina(nuevo.elemento(0)->id, 1);
+    nuevo.vacia();
     Cmenu* grupo = nullptr;
     for (size_t n = 0; n < t.clases().size(); ++n) {
         const Cclase_reg& c = t.clases()[n];

@@ -120,6 +120,8 @@ protected:
     virtual int valor_celda(Ccelda& celda);
     /// The components of the open level read for the grid.
     void carga_filas();
+    /// Column widths of a new grid.
+    void ajusta_columnas();
     /// Places the menu bar above the layout.
     void coloca_barra_menu();
     /// Shows one of the window's pop-up menus under a control.

@@ -13,7 +13,9 @@
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/barra.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/venVCAM.h"
 
 namespace
 {
@@ -119,7 +121,7 @@ std::vector<std::string> venDOC::lineas_disposicion(const std::vector<std::strin
         formatea("1,Tl0,,:m:m,:m:m  1000:%s PSUP PINF N,,m 1004:PPRI ", orden_botones_pagina());
     if (!modo_visor()) {
         pagina += " 1005:PTRA";
-        pagina += formatea(" 1006:B,'%s':'%s'", "¡¡01031616BAR1", LEN("Padres"));
+        pagina += formatea(" 1006:B,'%s':'%s'", LEN("Padres"), "¡¡01031616BAR1");
         pagina += formatea(" 1007:Bb5,'%s':%s,,:0,20 1017:Bb6f0,:%s:'%s',14,:0:0",
                            formatea("%s%c%d", "Cubrel", '\xB7', 2 - m_numero), "¡¡08011616BAR1",
                            "¡¡00071010BAR10",
@@ -149,6 +151,7 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
     (void)habilita_hijo(9204, 1);
     (void)habilita_hijo(9360, 1);
     (void)muestra_hijo(890, 0);
+    ajusta_columnas();
     menu_doc(Cmenu_doc::barra).asigna_ventana(this);
     coloca_barra_menu();
     m_bus_tipo = inilee_entero("pan", "bustip", 1);
@@ -162,6 +165,31 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
         m_temporizador = 1;
     }
     return 0;
+}
+
+void venDOC::ajusta_columnas()
+{
+    // Widths in characters of the columns a new grid shows; the extra columns and the
+    // computed ones wait for a folder's column set.
+    static const struct {
+        std::int32_t clave, caracteres;
+    } ANCHOS[] = {{1202, 3},  {1104, 12}, {1105, 4},  {1106, 42}, {1107, 10}, {1108, 12},
+                  {1220, 12}, {1221, 10}, {1224, 10}, {1226, 3},  {1219, 13}, {1225, 6},
+                  {1213, 5}};
+    auto* g = dynamic_cast<venVCAM*>(busca_id(500));
+    if (!g || !g->m_cabecera)
+        return;
+    Ccabecera_vcam& c = *g->m_cabecera;
+    const int medio = letra_marco(1).ancho_medio;
+    for (int j = 0; j < c.numero() && j < static_cast<int>(c.m_anchos.size()); ++j) {
+        const std::int32_t clave = g->clave_columna(j);
+        int ancho = 0;
+        for (const auto& a : ANCHOS)
+            if (a.clave == clave)
+                ancho = a.caracteres * medio + 8;
+        c.m_anchos[static_cast<size_t>(j)] = ancho;
+    }
+    g->repinta(1);
 }
 
 void venDOC::coloca_barra_menu()

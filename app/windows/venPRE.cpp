@@ -170,7 +170,8 @@ std::unique_ptr<venPRE> nueva_ventana_presupuesto(venPRI* principal, int numero,
         return nullptr;
     (void)v->selector_fase(0);
     (void)v->selector_ambito(0);
-    (void)v->muestra(posicion && *posicion ? posicion : nullptr);
+    // A window with no place of its own opens at a size that shows the grid.
+    (void)v->muestra(posicion && *posicion ? posicion : "40 40 1100 720");
     return v;
 }
 
