@@ -6,7 +6,7 @@
 
 #include "framework/ui/mensajes.h"
 
-class Cbd;
+class Cbdgen;
 
 /// Timer id of the automatic backup (timer 1 of the window).
 inline constexpr std::uintptr_t TEMPORIZADOR_COPIA = 1;
@@ -22,4 +22,4 @@ void arranca_copia_automatica(Hventana ventana, std::uintptr_t& id);
 /// the timer on `primera` (that first window) or, with the setting off, stops it and
 /// clears `id`. A server database is not backed up. The backup's status (0, -1 unchanged
 /// or failed, COPIA_NO_APLICA); the message goes on through the handler either way.
-int temporizador_copia(Hventana primera, Cbd* bd, std::uintptr_t& id);
+int temporizador_copia(Hventana primera, Cbdgen* bd, std::uintptr_t& id);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class Cbd;
+class Cbdgen;
 
 /// Status of a backup of a database that is not a project file (a server database):
 /// automatic backups do not apply to it (message recorded).
@@ -26,4 +26,4 @@ int32_t intervalo_copia_ms();
 /// are (folder, "_bak_%04d", numMaxCopias, copComprimida, skipped when unchanged since the
 /// last one), made with copia_sqlite. The backup's path into `salida`. 0; -1 on failure
 /// or when unchanged; COPIA_NO_APLICA for a server database or a closed one.
-[[nodiscard]] int copia_seguridad_bd(Cbd& bd, std::string& salida);
+[[nodiscard]] int copia_seguridad_bd(Cbdgen& bd, std::string& salida);
