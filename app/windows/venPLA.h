@@ -10,32 +10,35 @@
 class venPLA : public Cventana
 {
 public:
-    /// Builds and runs the dialog modally for `dueno` (may be null), showing the new file
-    /// name `archivo`; the chosen name goes into `salida` (256 bytes). The result is in
-    /// resultado() (0 accepted, 1 cancelled).
-    venPLA(Cventana* dueno, const char* archivo, char* salida);
+    /// A dialog for `dueno` (may be null) that writes the chosen name into `salida` (256
+    /// bytes) and its result into `resultado` (0 accepted, 1 cancelled); both outlive it.
+    /// The window deletes the object when it closes.
+    venPLA(Cventana* dueno, char* salida, std::int32_t& resultado);
     ~venPLA() override;
 
+    /// Makes the window showing the new file name `archivo`, with the templates listed and
+    /// the remembered one selected. 0, or 1 after recording the error (the caller deletes).
+    int crea(const char* archivo);
     std::intptr_t mensaje(Cmensaje& m) override;
     /// The dialog's commands: 1000 accept, 1001 cancel, 1002 help; 0 when handled.
-    int comando(int32_t id);
-    int32_t resultado() const { return m_resultado; }
+    int comando(std::int32_t id);
+    /// Takes template `fila` (-1 none: an empty name) as the choice and remembers it.
+    void acepta(std::int32_t fila);
     /// The template names listed.
     const Clistex& plantillas() const { return m_plantillas; }
+    /// The row of a scripted answer: the index of a name given with or without its folder
+    /// "Plantillas/" and extension (ignoring case), else `valor`; -1 when none fits.
+    std::int32_t fila_respuesta(std::int32_t valor, const char* texto) const;
 
 private:
-    /// Makes the window; 0, or 1 when it could not be made.
-    int construye(const char* archivo);
-    void acepta(int32_t fila);
-
-    char* m_salida;
     Cventana* m_dueno;
+    char* m_salida;
+    std::int32_t& m_resultado;
     Clistex m_plantillas;
-    int32_t m_resultado = 1;
 };
 
 /// The template dialog: 0 accepted (the template's name into `plantilla`, 256 bytes), 1
 /// cancelled or when the window could not be made. Without a person the answer point
 /// answers window "diaplantilla" with a row or a name ("base", "base.qub" or
 /// "Plantillas/base.qub"); a negative value cancels.
-int32_t elige_plantilla(Cventana* dueno, const char* archivo, char* plantilla);
+std::int32_t elige_plantilla(Cventana* dueno, const char* archivo, char* plantilla);

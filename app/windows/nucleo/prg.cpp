@@ -52,8 +52,8 @@ std::vector<std::string> campos_prg(const std::string& linea)
 std::string traduce_titulo_prg(const std::string& titulo)
 {
     size_t corte = titulo.size();
-    while (corte > 0 && (titulo[corte - 1] == '-' || titulo[corte - 1] == '~' ||
-                         titulo[corte - 1] == ' '))
+    while (corte > 0 &&
+           (titulo[corte - 1] == '-' || titulo[corte - 1] == '~' || titulo[corte - 1] == ' '))
         --corte;
     const std::string cuerpo = titulo.substr(0, corte);
     const char* t = cuerpo.empty() ? "" : traduce(cuerpo.c_str());

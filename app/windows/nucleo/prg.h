@@ -14,11 +14,11 @@ inline constexpr const char* PRG_FORMATO_ANTIGUO = "IMPIND211097";
 
 /// One entry of a report list file.
 struct Centrada_prg {
-    int32_t tipo = 0;         // kind; 0 for every entry of the older format
-    std::string nombre;       // field 2, the report or script file
-    std::string titulo;       // field 3 translated (its trailing run of '-', '~', ' ' kept)
-    bool con_titulo = false;  // the line had a field 3
-    int32_t icono = 0;        // field 4, 0 when missing
+    int32_t tipo = 0;        // kind; 0 for every entry of the older format
+    std::string nombre;      // field 2, the report or script file
+    std::string titulo;      // field 3 translated (its trailing run of '-', '~', ' ' kept)
+    bool con_titulo = false; // the line had a field 3
+    int32_t icono = 0;       // field 4, 0 when missing
 };
 
 /// Reads a report list file (a full path): the entries in file order into `entradas`.

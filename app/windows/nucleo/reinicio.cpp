@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <spawn.h>
 #include <system_error>
+
+#include <spawn.h>
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"

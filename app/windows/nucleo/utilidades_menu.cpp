@@ -22,7 +22,7 @@ bool igual_sin_caso_um(const char* a, const char* b, size_t n)
 const std::vector<Cmenu_utilidad>& menus_utilidad()
 {
     static const std::vector<Cmenu_utilidad> menus = {
-        {915, 11000, "con", true},  {925, 12000, "pro", true}, {926, 15000, "ctl", true},
+        {915, 11000, "con", true},  {925, 12000, "pro", true},  {926, 15000, "ctl", true},
         {931, 13000, "exp", false}, {932, 14000, "imp", false},
     };
     return menus;

@@ -11,9 +11,9 @@
 
 /// Submenu ids of the five utility menus in the menu bar and the first command id of each.
 struct Cmenu_utilidad {
-    int32_t submenu;      // 915, 925, 926, 931, 932
-    int32_t primer_id;    // 11000, 12000, 15000, 13000, 14000
-    const char* grupo;    // "con", "pro", "ctl", "exp", "imp"
+    int32_t submenu;          // 915, 925, 926, 931, 932
+    int32_t primer_id;        // 11000, 12000, 15000, 13000, 14000
+    const char* grupo;        // "con", "pro", "ctl", "exp", "imp"
     bool solo_con_utilidades; // only in windows that offer the concept/project/control menus
 };
 /// The five menus, in the order above.
@@ -25,12 +25,12 @@ int clasifica_utilidad(const char* nombre);
 
 /// One placement of the plan.
 struct Cutilidad_menu {
-    int32_t submenu = 0;       // the submenu it goes into
-    bool separador = false;    // a separator (id 0, availability 3) goes before it
-    int32_t id = 0;            // its command id
-    std::string nombre;        // the script name
-    std::string titulo;        // the caption
-    int32_t icono = 0;         // icon number in the first type icon strip, 0 none
+    int32_t submenu = 0;    // the submenu it goes into
+    bool separador = false; // a separator (id 0, availability 3) goes before it
+    int32_t id = 0;         // its command id
+    std::string nombre;     // the script name
+    std::string titulo;     // the caption
+    int32_t icono = 0;      // icon number in the first type icon strip, 0 none
 };
 
 /// The plan of the five menus for the entries of "carpetas.prg", in file order: which entry

@@ -28,7 +28,7 @@ TEST(Confianza, AYesIsRememberedPerProjectANoOnlyForTheRun)
     EXPECT_FALSE(confia_proyecto((t / "b.qub").c_str())); // not asked again this run
     EXPECT_EQ(p.preguntas_sin_respuesta(), 0);
 
-    olvida_confianza_sesion(); // a new run asks again
+    olvida_confianza_sesion();                            // a new run asks again
     EXPECT_FALSE(confia_proyecto((t / "b.qub").c_str())); // unanswered: refused
     EXPECT_EQ(p.preguntas_sin_respuesta(), 1);
     EXPECT_TRUE(confia_proyecto((t / "a.qub").c_str()));

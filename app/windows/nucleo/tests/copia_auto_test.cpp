@@ -1,8 +1,7 @@
 #include "app/windows/nucleo/copia_auto.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdocumento.h"
@@ -33,7 +32,6 @@ int32_t cuenta_conceptos(const std::string& archivo)
 
 } // namespace
 
-
 class CopiaAuto : public ::testing::Test
 {
 protected:
@@ -59,7 +57,6 @@ protected:
     CarpetaPrueba t;
     Cdocumento doc;
 };
-
 
 TEST_F(CopiaAuto, BacksUpTheOpenProjectWithWhatItHoldsNow)
 {
@@ -116,9 +113,12 @@ TEST(CopiaAutomatica, SwitchAndInterval)
         int32_t ms;
     };
     const Caso casos[] = {
-        {nullptr, nullptr, true, 15 * 60000}, {"0", "30", false, 30 * 60000},
-        {"1", "1", true, 60000},             {"1", "0", true, 60000},
-        {"1", "-5", true, 60000},            {"1", "2", true, 120000},
+        {nullptr, nullptr, true, 15 * 60000},
+        {"0", "30", false, 30 * 60000},
+        {"1", "1", true, 60000},
+        {"1", "0", true, 60000},
+        {"1", "-5", true, 60000},
+        {"1", "2", true, 120000},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.minutos ? c.minutos : "-");

@@ -28,7 +28,6 @@ int32_t fecha_raiz(Cdocumento& doc)
 
 } // namespace
 
-
 // A public folder with templates whose root dates are old, and an empty private folder.
 class Plantillas : public ::testing::Test
 {
@@ -77,7 +76,6 @@ protected:
     std::string eleccion = "base.qub";
     bool cancela = false;
 };
-
 
 TEST_F(Plantillas, ListsTheTemplatesAndSelectsTheRememberedOne)
 {

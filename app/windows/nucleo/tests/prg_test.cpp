@@ -31,7 +31,14 @@ const CasoPrg CASOS_PRG[] = {
      "a.xjs|Obra|b.xjs|Mediciones"},
     {"1.3", "IMPIND20010305\n1|sin.xjs\n1|con.xjs|T\n", 0, "sin.xjs|sin.xjs|con.xjs|T"},
     {"1.4", "IMPIND20010305\n1|a.xjs|Listado ~~\n", 0, "a.xjs|Listado ~~"},
-    {"1.5", "IMPIND20010305\n1|a\xB6" "b.xjs|Uno\xB6" "dos\n", 0, "a\xB6" "b.xjs|Uno\xB6" "dos"},
+    {"1.5",
+     "IMPIND20010305\n1|a\xB6"
+     "b.xjs|Uno\xB6"
+     "dos\n",
+     0,
+     "a\xB6"
+     "b.xjs|Uno\xB6"
+     "dos"},
     {"1.6", "IMPIND20010305\n1\n7|solo\n", 0, "solo|solo"},
     {"2.1", "IMPIND211097\n-1|no.xjs|No\n0|si.xjs|Si\n", 0, "si.xjs|Si"},
     {"2.2", "IMPIND211097\r\n5|a.xjs|A\r\n", 0, "a.xjs|A"},

@@ -30,8 +30,7 @@ std::string plan_texto(const std::vector<Cutilidad_menu>& plan)
 
 TEST(PlanificaUtilidades, GroupsByTheSeventhCharacter)
 {
-    const auto plan =
-        planifica_utilidades(entradas({"qubcon1a", "qubcon1b", "qubcon2a"}), true);
+    const auto plan = planifica_utilidades(entradas({"qubcon1a", "qubcon1b", "qubcon2a"}), true);
     EXPECT_EQ(plan_texto(plan), "915:11000 915:11001 - 915:11100 ");
     EXPECT_EQ(plan[2].nombre, "qubcon2a");
     EXPECT_EQ(plan[2].titulo, "T qubcon2a");
@@ -39,19 +38,17 @@ TEST(PlanificaUtilidades, GroupsByTheSeventhCharacter)
 
 TEST(PlanificaUtilidades, MenusCountApartAndCapitalsClassifyAlike)
 {
-    const auto plan = planifica_utilidades(
-        entradas({"QUBCON1a", "qubpro1x", "qubexp9a", "QubImp1a", "qubctl1a", "qubexp9b",
-                  "qubxyz1a", "otro1234", "qubco"}),
-        true);
-    EXPECT_EQ(plan_texto(plan),
-              "915:11000 925:12000 931:13000 932:14000 926:15000 931:13001 ");
+    const auto plan =
+        planifica_utilidades(entradas({"QUBCON1a", "qubpro1x", "qubexp9a", "QubImp1a", "qubctl1a",
+                                       "qubexp9b", "qubxyz1a", "otro1234", "qubco"}),
+                             true);
+    EXPECT_EQ(plan_texto(plan), "915:11000 925:12000 931:13000 932:14000 926:15000 931:13001 ");
 }
 
 TEST(PlanificaUtilidades, WithoutTheUtilityMenusOnlyExportAndImportRemain)
 {
     const auto plan = planifica_utilidades(
-        entradas({"qubcon1a", "qubpro1a", "qubctl1a", "qubexp1a", "qubimp1a", "qubimp2a"}),
-        false);
+        entradas({"qubcon1a", "qubpro1a", "qubctl1a", "qubexp1a", "qubimp1a", "qubimp2a"}), false);
     EXPECT_EQ(plan_texto(plan), "931:13000 932:14000 - 932:14100 ");
 }
 
