@@ -5,6 +5,7 @@
 
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdocumento.h"
+#include "app/db/tests/motores_bd.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
@@ -128,3 +129,20 @@ TEST(CopiaAutomatica, SwitchAndInterval)
         EXPECT_EQ(intervalo_copia_ms(), c.ms);
     }
 }
+
+// A server database (and an in-memory one) has no project file: the automatic backup says
+// it does not apply instead of copying anything.
+class CopiaAutoMotores : public PruebaBd
+{
+};
+
+TEST_P(CopiaAutoMotores, DatabasesWithoutAFileDoNotApply)
+{
+    std::string salida = "x";
+    EXPECT_EQ(copia_seguridad_bd(m_bd, salida), COPIA_NO_APLICA);
+    EXPECT_EQ(salida, "x");
+    EXPECT_STREQ(ultimo_error,
+                 "La copia de seguridad automática sólo se aplica a archivos de proyecto");
+}
+
+MOTORES_BD(CopiaAutoMotores);
