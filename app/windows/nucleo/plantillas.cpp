@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/db/Cdocumento.h"
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
@@ -103,7 +105,8 @@ int crea_plantilla_base(const char* ruta)
     if (!ruta || !*ruta)
         return error_pon(LEN("Error en el nombre del archivo"));
     const std::string final = ruta;
-    const std::string temporal = final + "_tmp.qub";
+    // Two builds may write the same template at once: each through its own temporary file.
+    const std::string temporal = final + formatea("_%d_tmp.qub", static_cast<int>(getpid()));
     {
         Csilencio s;
         arcelimina(temporal.c_str());

@@ -149,7 +149,10 @@ TEST_F(Plantillas, BaseTemplateIsAnEmptyProject)
 {
     const std::string r = t / "pub/b2.qub";
     ASSERT_EQ(crea_plantilla_base(r.c_str()), 0) << ultimo_error;
-    EXPECT_FALSE(std::filesystem::exists(r + "_tmp.qub"));
+    int archivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t / "pub"))
+        ++archivos;
+    EXPECT_EQ(archivos, 2); // b2.qub and the Plantillas folder: no temporary left
     Cdocumento d;
     ASSERT_EQ(d.abre(r.c_str(), 0, 0), 0) << ultimo_error;
     Cconsulta q(d);
