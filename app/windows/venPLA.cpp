@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/windows/nucleo/plantillas.h"
+#include "app/db/Cdocumento.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/programa.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/bomba.h"
+#include "framework/ui/diacom.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/persona_ui.h"
 #include "framework/ui/sisven.h"
@@ -149,4 +152,24 @@ std::int32_t elige_plantilla(Cventana* dueno, const char* archivo, char* plantil
     bucle_modal(resultado_modal, d->m_hwnd, true);
     resultado_modal = antes;
     return resultado;
+}
+
+int orden_nuevo_archivo(Cventana* dueno, Cdocumento& doc, Cnuevo_archivo ventana)
+{
+    std::string carpeta = carpeta_privada();
+    if (doc.abierta() && !doc.archivo.empty()) {
+        const size_t barra = doc.archivo.find_last_of("/\\");
+        if (barra != std::string::npos)
+            carpeta = doc.archivo.substr(0, barra);
+    }
+    char archivo[1024] = "";
+    const std::string filtro = formatea("%s (*.%s)|*.%s|", LEN("Archivos Cubrel"), "qub", "qub");
+    const int r =
+        dialogo_grabar(dueno ? dueno->m_hwnd : nullptr, LEN("Nuevo Archivo"), filtro.c_str(),
+                       "cubrel/diaarcnue.htm", archivo, sizeof archivo, carpeta.c_str());
+    if (r != 0 || !*archivo) // cancelled, or the dialog has shown its error
+        return 0;
+    if (!ventana.elige)
+        ventana.elige = [dueno](const char* a, char* p) { return elige_plantilla(dueno, a, p); };
+    return nuevo_archivo(doc, archivo, true, ventana);
 }

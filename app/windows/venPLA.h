@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/windows/nucleo/plantillas.h"
 #include "framework/core/listex.h"
 #include "framework/ui/ven.h"
 
@@ -42,3 +43,9 @@ private:
 /// answers window "diaplantilla" with a row or a name ("base", "base.qub" or
 /// "Plantillas/base.qub"); a negative value cancels.
 std::int32_t elige_plantilla(Cventana* dueno, const char* archivo, char* plantilla);
+
+/// Command 9001: asks for the new file in the save dialog "Nuevo Archivo" (starting in the
+/// open project's folder, else the private data folder), then creates it from a chosen
+/// template in `doc` through `ventana` (an empty `elige` gets this dialog, owned by
+/// `dueno`). A cancelled dialog changes nothing (0). 0, or the creation's error.
+[[nodiscard]] int orden_nuevo_archivo(Cventana* dueno, Cdocumento& doc, Cnuevo_archivo ventana);

@@ -146,3 +146,41 @@ TEST(venPLA, ShippedBaseTemplateGivesAProjectDatedToday)
     (void)doc.cierra();
     pon_programa("", "", nullptr);
 }
+
+// Command 9001 as a user answers it: the new file's name, then the shipped base template; a
+// cancelled save dialog leaves the open project as it was.
+TEST(venPLA, NewFileCommandAsksTheNameThenTheTemplate)
+{
+    CarpetaPrueba t;
+    pon_programa(datos_prueba().c_str(), t.ruta().c_str(), nullptr);
+    Cdocumento doc;
+    ASSERT_EQ(doc.crea((t / "actual.qub").c_str()), 0) << ultimo_error;
+    Cnuevo_archivo v;
+    v.cierra = [&doc]() { return doc.cierra(); };
+    v.actualiza = [](int) {};
+    v.abre = [&doc](const char* a) { return doc.abre(a, 1, 0); };
+    {
+        Cguion guion;
+        persona().agrega_respuesta(1, nullptr, "grabar");
+        EXPECT_EQ(orden_nuevo_archivo(nullptr, doc, v), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    }
+    EXPECT_TRUE(doc.abierta());
+    EXPECT_EQ(doc.archivo, t / "actual.qub");
+    {
+        Cguion guion;
+        persona().agrega_respuesta(0, (t / "obra nueva.qub").c_str(), "grabar");
+        persona().agrega_respuesta(0, "Plantillas/base.qub", "diaplantilla");
+        ASSERT_EQ(orden_nuevo_archivo(nullptr, doc, v), 0) << ultimo_error;
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    }
+    ASSERT_TRUE(doc.abierta());
+    EXPECT_EQ(doc.archivo, t / "obra nueva.qub");
+    Cconsulta q(doc);
+    ASSERT_EQ(q.ejecuta("select fec from con where ide=1"), 0);
+    Cdato fecha;
+    ASSERT_EQ(q.lee_columna(0, fecha), 0);
+    EXPECT_EQ(fecha.entero(), fecha_trabajo());
+    (void)doc.cierra();
+    pon_programa("", "", nullptr);
+}
