@@ -9,6 +9,8 @@
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/nucleo/plantillas.h"
+#include "app/windows/venPLA.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/sys/caminos.h"
@@ -331,11 +333,26 @@ void venDOC::cierra_paneles()
     }
 }
 
+Cnuevo_archivo venDOC::operaciones_nuevo()
+{
+    Cnuevo_archivo v;
+    v.cierra = [this] { return cierra_archivo(); };
+    v.actualiza = [this](int nivel) { actualiza(nivel); };
+    v.elige = [this](const char* archivo, char* plantilla) {
+        return elige_plantilla(this, archivo, plantilla);
+    };
+    v.abre = [this](const char* archivo) { return abre_archivo(archivo, ""); };
+    return v;
+}
+
 int venDOC::nuevo_archivo(const char* archivo, int plantilla)
 {
-    (void)archivo;
-    (void)plantilla;
-    return pendiente(9001, LEN("Nuevo archivo"));
+    return ::nuevo_archivo(*m_documento, archivo, plantilla != 0, operaciones_nuevo());
+}
+
+void venDOC::menus_utilidades()
+{
+    menus_informes(menu_doc(Cmenu_doc::barra), !modo_visor(), m_utilidades);
 }
 
 int venDOC::abre_archivo(const char* archivo, const char* camino)

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "framework/core/lis.h"
+#include "app/windows/menus_informes.h"
 #include "framework/core/listex.h"
 #include "framework/ui/menu.h"
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
 class venPRI;
+struct Cnuevo_archivo;
 struct Ccelda;
 
 /// Panels of a document window, in the order the refresh notifies them.
@@ -95,9 +97,10 @@ public:
     const Clis& arbol() const { return m_arbol; }
     /// The favourite reports: pairs of texts (file, title).
     Clistex& favoritos() { return m_favoritos; }
-    /// User commands of the utility menus and the script text of each, at the same positions.
-    Clis& ordenes_usuario() { return m_ordenes_usuario; }
-    Clistex& guiones_usuario() { return m_guiones_usuario; }
+    /// User commands of the utility menus and their scripts.
+    Cutilidades_ventana& utilidades() { return m_utilidades; }
+    /// Rebuilds the utility menus from the script folders file.
+    void menus_utilidades();
     /// The toolbar's default list (0 separator, ends with -1).
     static const std::int32_t* barra_defecto();
     /// Timer id of the automatic backup (0 none).
@@ -115,6 +118,8 @@ protected:
     /// Fills the type menus ("Propiedades", "Nuevo concepto", quick-search types).
     void llena_menus_tipo();
     int orden_310(std::intptr_t estado);
+    /// What creating a new database needs of the window.
+    Cnuevo_archivo operaciones_nuevo();
     void temporizador_copia();
     /// The value of a grid cell: 0 when answered.
     virtual int valor_celda(Ccelda& celda);
@@ -153,8 +158,7 @@ protected:
     std::int32_t m_vista = 0;
     std::int32_t m_edicion = 0;
     Cmenu m_menus[NUM_MENUS_DOC];
-    Clis m_ordenes_usuario{4};
-    Clistex m_guiones_usuario;
+    Cutilidades_ventana m_utilidades; // the scripts of the utility menus
     Clis m_lista_menu{4};
     Clistex m_favoritos;
     std::int32_t m_bus_tipo = 1;

@@ -10,7 +10,10 @@
 #include "app/shell/escritorio/venOPC.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/escritorio/venUTI.h"
+#include "app/windows/atajo_xml.h"
+#include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
+#include "app/windows/venPLA.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venTELM.h"
@@ -70,7 +73,6 @@ constexpr Cpendiente PENDIENTES[] = {
     {1100, 1119, "Orígenes de datos"},
     {1200, 1206, "Enviar por correo electrónico"},
     {6000, 6089, "Videos de aprendizaje"},
-    {9001, 9001, "Nuevo archivo"},
     {9002, 9002, "Guardar como"},
     {9010, 9012, "Copias del archivo"},
     {9015, 9015, "Recuperar copia de Seguridad"},
@@ -148,28 +150,13 @@ std::vector<std::int32_t> venDOC::conceptos_seleccion()
 
 void venDOC::temporizador_copia()
 {
-    const int automatica = inilee_entero("copSegur", "copAutomatica", 1);
+    // The backup acts on the frame's first window.
     venDOC* primera = ventana_documento(m_principal, 0);
     if (!primera)
         primera = ventana_documento(m_principal, 1);
     if (!primera)
         primera = this;
-    if (m_temporizador && primera->m_documento->abierto) {
-        persona().bombea();
-        persona().espera(true);
-        std::string copia;
-        (void)copia_seguridad(primera->m_documento->archivo.c_str(), copia);
-        persona().espera(false);
-        persona().bombea();
-    }
-    if (automatica) {
-        const int minutos = inilee_entero("copSegur", "minutosIntervalo", 15);
-        pon_temporizador(primera->m_hwnd, 1, (minutos < 2 ? 1 : minutos) * 60000);
-        m_temporizador = 1;
-    } else if (m_temporizador) {
-        quita_temporizador(primera->m_hwnd, m_temporizador);
-        m_temporizador = 0;
-    }
+    (void)::temporizador_copia(primera->m_hwnd, primera->m_documento, m_temporizador);
 }
 
 int venDOC::orden_310(std::intptr_t estado)
@@ -217,8 +204,16 @@ int venDOC::comando(Cmensaje& m)
             }
             return 0;
         }
-        case 'S':
-            return pendiente(0, LEN("Exportación bc4"));
+        case 'S': {
+            std::vector<std::int32_t> lineas;
+            for (int i = 0; i < m_seleccion.numero(); ++i) {
+                const std::int32_t pos = *m_seleccion.elemento<std::int32_t>(i);
+                if (pos >= 0 && pos < m_lineas.numero())
+                    lineas.push_back(*m_lineas.elemento<std::int32_t>(pos));
+            }
+            (void)muestra_error(exporta_xml_atajo(m_hwnd, doc, lineas, tecla_pulsada(VK_SHIFT)));
+            return 0;
+        }
         case 'O':
             actualiza(5);
             return 0;
@@ -345,6 +340,9 @@ int venDOC::comando(Cmensaje& m)
         }
         (void)abre_ventana_documento(m_principal, m_numero == 0 ? 1 : 0, nullptr, nullptr,
                                      nullptr);
+        return 1;
+    case 9001:
+        (void)muestra_error(orden_nuevo_archivo(this, doc, operaciones_nuevo()));
         return 1;
     case 9003:
         (void)cierra_archivo();
@@ -537,9 +535,8 @@ int venDOC::comando(Cmensaje& m)
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.
-    for (int i = 0; i < m_ordenes_usuario.numero(); ++i)
-        if (*m_ordenes_usuario.elemento<std::int32_t>(i) == id)
-            return pendiente(id, LEN("Utilidades de usuario"));
+    if (const char* guion = m_utilidades.nombre(id))
+        return pendiente(id, guion);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/windows/copia_automatica.h"
 #include "app/windows/docpeq.h"
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
@@ -23,13 +24,6 @@ namespace
 constexpr std::int32_t BARRA_DEFECTO[] = {9000, 9001, 9002, 0,    9120, 9121, 9100, 9101, 9104,
                                           8101, 0,    9201, 9204, 8203, 8204, 9222, 9220, 8202,
                                           0,    9383, 8300, 9300, 8350, 8360, 9505, -1};
-
-// Minutes of the backup timer: 1 for a value of 1 or less.
-int minutos_copia()
-{
-    const int m = inilee_entero("copSegur", "minutosIntervalo", 15);
-    return m <= 1 ? 1 : m;
-}
 
 } // namespace
 
@@ -135,6 +129,7 @@ std::vector<std::string> venDOC::lineas_disposicion(const std::vector<std::strin
 int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::string>* columnas)
 {
     crea_menus();
+    menus_utilidades();
     std::string texto;
     for (const std::string& linea : lineas_disposicion(extra, columnas))
         texto += linea + "\n";
@@ -160,10 +155,7 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
     (void)pon_texto_id(202, inilee("pan", "buscod", ""));
     (void)pon_texto_id(203, inilee("pan", "busres", ""));
     actualiza(5);
-    if (inilee_entero("copSegur", "copAutomatica", 1) != 0) {
-        pon_temporizador(m_hwnd, 1, minutos_copia() * 60000);
-        m_temporizador = 1;
-    }
+    arranca_copia_automatica(m_hwnd, m_temporizador);
     return 0;
 }
 

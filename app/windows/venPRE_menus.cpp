@@ -2,6 +2,7 @@
 // toolbar takes its buttons from here), in the normal and the viewer variant.
 #include <string>
 
+#include "app/windows/nucleo/prg.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -286,6 +287,7 @@ void venPRE::crea_menus()
         for (const auto& e : ENVIOS)
             c.orden(cor, e.id, e.texto, false, e.icono, 3);
         if (Cmenu* pdf = c.nuevo(cor, 1204, "Enviar en formato PDF", nullptr, 3)) {
+            (void)lee_favoritos(favoritos());
             // Favourites are pairs: the second text of each pair is its title.
             for (int n = 0; n < favoritos().numero() / 2; ++n)
                 (void)pdf->inserta(1030 + n, favoritos().texto(2 * n + 1), "¡¡08041616ARCHIVOS",

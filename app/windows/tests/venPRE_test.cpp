@@ -17,10 +17,14 @@
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/docpeq.h"
 #include "app/works/clave.h"
+#include "app/db/consultas.h"
+#include "framework/core/fecha.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
+#include "platform/ado/Valor.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/barra.h"
 #include "framework/ui/sisven.h"
@@ -414,4 +418,32 @@ TEST(docpeq, SmallSharedOperations)
     EXPECT_EQ(b.resumen, "");
     (void)inigraba("pan", "bushis3", "");
     (void)inigraba("pan", "bushis7", "");
+}
+
+TEST(venPRE, NewFileCommandCreatesFromTheBaseTemplateInTheWindow)
+{
+    prueba_bc3::Ccarpeta c;
+    pon_programa(datos_prueba().c_str(), c.ruta().c_str(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(datos_prueba() + "/Plantillas/base.qub"));
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    const std::string nueva = c.ruta() + "/nueva.qub";
+    {
+        Cguion guion;
+        persona().agrega_respuesta(0, nueva.c_str(), "grabar");
+        persona().agrega_respuesta(0, "Plantillas/base.qub", "diaplantilla");
+        Cmensaje orden(v->m_hwnd, WM_ORDEN, 9001, 0, 9001);
+        (void)v->mensaje(orden);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    }
+    ASSERT_TRUE(v->documento().abierto) << ultimo_error;
+    EXPECT_EQ(v->documento().archivo, nueva);
+    EXPECT_EQ(texto_ventana_sis(v->m_hwnd), "Cubrel1 - " + nueva);
+    const ado::Valor raiz[] = {ado::Valor(1)};
+    EXPECT_EQ(entero_sql(v->documento(), "select fec from con where ide=?", raiz),
+              fecha_trabajo());
+    m.marco.cierra_panel(0);
+    pon_programa("", "", nullptr);
 }
