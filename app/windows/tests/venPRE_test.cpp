@@ -447,3 +447,20 @@ TEST(venPRE, NewFileCommandCreatesFromTheBaseTemplateInTheWindow)
     m.marco.cierra_panel(0);
     pon_programa("", "", nullptr);
 }
+
+TEST(venPRE, FrameFactoryMakesBudgetWindows)
+{
+    Cobra_ancla obra;
+    REQUIERE_ANCLA(obra);
+    Cmarco_prueba m;
+    instala_ventana_presupuesto();
+    ASSERT_EQ(m.marco.abre_panel(0, obra.ruta()), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(m.marco.documento(0)->archivo(), obra.ruta());
+    // The frame's second slot pairs with the first.
+    ASSERT_EQ(m.marco.abre_panel(1, {}), 0);
+    EXPECT_EQ(ventana_documento(&m.marco, 1)->paralela(), v);
+    fabrica_ventana_documento = nullptr;
+}
