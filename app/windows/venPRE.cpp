@@ -172,6 +172,7 @@ std::unique_ptr<venPRE> nueva_ventana_presupuesto(venPRI* principal, int numero,
     (void)v->selector_ambito(0);
     // A window with no place of its own opens at a size that shows the grid.
     (void)v->muestra(posicion && *posicion ? posicion : "40 40 1100 720");
+    v->arrastre().instala(widget_ventana(v->m_hwnd));
     return v;
 }
 
@@ -495,8 +496,24 @@ void venPRE::pinta_medicion(Cdibdc* dc, const Crec& celda, std::int32_t fila, co
 
 int venPRE::suelta_archivos(const char* archivos)
 {
-    (void)archivos;
-    return pendiente(0, LEN("Archivos arrastrados"));
+    return pendiente(0, formatea("%s: %s", LEN("Archivos arrastrados"), archivos ? archivos : ""));
+}
+
+std::vector<std::string> Carrastre_presupuesto::formatos()
+{
+    // Files, then the web addresses browsers drag.
+    return {FORMATO_ARCHIVOS, "text/x-moz-url", "_NETSCAPE_URL"};
+}
+
+void Carrastre_presupuesto::recibe(const std::string& archivos, const std::string&, unsigned,
+                                   int, int, int)
+{
+    (void)m_ventana.suelta_archivos(archivos.c_str());
+}
+
+int Carrastre_presupuesto::otro_formato(const QMimeData&, const std::string&)
+{
+    return 0;
 }
 
 Cdocumento_presupuesto::Cdocumento_presupuesto(std::unique_ptr<venPRE> ventana)

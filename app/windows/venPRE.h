@@ -10,6 +10,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/windows/venDOC.h"
+#include "framework/ui/arrastre_escritorio.h"
 
 class Cdibdc;
 struct Crec;
@@ -23,6 +24,24 @@ inline constexpr int NUM_PANELES_PRE = 12;
 /// current phase and the types of the line's concept and of its parent.
 const char* icono_estado_medicion(double q0, double q1, bool terminada, std::int32_t fase,
                                   std::int32_t tipo_concepto, std::int32_t tipo_padre);
+
+class venPRE;
+
+/// The window's drop target: files and web addresses are taken anywhere in the window and
+/// handed to the window; the window never offers data of its own.
+class Carrastre_presupuesto : public Carrastre_escritorio
+{
+public:
+    explicit Carrastre_presupuesto(venPRE& ventana) : m_ventana(ventana) {}
+    std::vector<std::string> formatos() override;
+    bool hay_datos() override { return false; }
+    void recibe(const std::string& archivos, const std::string& carpeta, unsigned teclas, int x,
+                int y, int efecto) override;
+    int otro_formato(const QMimeData& datos, const std::string& formato) override;
+
+private:
+    venPRE& m_ventana;
+};
 
 // The project document is built before the document window that points to it.
 struct Cproyecto_ventana {
@@ -59,10 +78,12 @@ public:
     static std::vector<std::string> columnas_presupuesto();
 
     Cpresupuesto& proyecto() { return Cproyecto_ventana::proyecto; }
+    Carrastre_presupuesto& arrastre() { return m_arrastre; }
     Cventana*& panel_pre(Cpanel_pre p) { return m_paneles_pre[static_cast<int>(p)]; }
     std::int32_t rotulo_rendimiento() const { return m_rotulo_rendimiento; }
 
 private:
+    Carrastre_presupuesto m_arrastre{*this};
     Cventana* m_paneles_pre[NUM_PANELES_PRE] = {};
     std::int32_t m_rotulo_rendimiento = -1;
 };

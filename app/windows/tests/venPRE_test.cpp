@@ -5,6 +5,8 @@
 #include "app/windows/venPRE.h"
 
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -463,4 +465,20 @@ TEST(venPRE, FrameFactoryMakesBudgetWindows)
     ASSERT_EQ(m.marco.abre_panel(1, {}), 0);
     EXPECT_EQ(ventana_documento(&m.marco, 1)->paralela(), v);
     fabrica_ventana_documento = nullptr;
+}
+
+TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
+{
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    QMimeData datos;
+    datos.setUrls({QUrl::fromLocalFile("/tmp/obra.bc3")});
+    EXPECT_EQ(v->arrastre().entra(datos, 0, 10, 10, DROPEFFECT_COPY, 0), DROPEFFECT_COPY);
+    Cguion guion;
+    persona().agrega_respuesta(0);
+    (void)v->arrastre().suelta(datos, 0, 10, 10, DROPEFFECT_COPY);
+    EXPECT_NE(std::string(ultimo_error).find("/tmp/obra.bc3|"), std::string::npos) << ultimo_error;
+    EXPECT_FALSE(v->arrastre().hay_datos());
 }
