@@ -482,3 +482,98 @@ TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
     EXPECT_NE(std::string(ultimo_error).find("/tmp/obra.bc3|"), std::string::npos) << ultimo_error;
     EXPECT_FALSE(v->arrastre().hay_datos());
 }
+
+namespace
+{
+
+// A panel that records the change codes it is told.
+class Cpanel_prueba : public Cventana
+{
+public:
+    explicit Cpanel_prueba(std::vector<int>& avisos) : m_avisos(avisos) {}
+    std::intptr_t notifica(std::uintptr_t codigo, std::intptr_t) override
+    {
+        m_avisos.push_back(static_cast<int>(codigo));
+        return 0;
+    }
+
+private:
+    std::vector<int>& m_avisos;
+};
+
+} // namespace
+
+TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
+{
+    Cobra_ancla obra;
+    REQUIERE_ANCLA(obra);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    std::vector<int> avisos;
+    v->panel(Cpanel_doc::valores) = new Cpanel_prueba(avisos);
+    struct Caso {
+        int nivel;
+        std::vector<int> esperado;
+    };
+    const Caso CASOS[] = {{0, {}}, {-3, {0}}, {3, {0}}, {4, {2}}, {5, {1}}, {6, {1}}};
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nivel);
+        avisos.clear();
+        v->actualiza(c.nivel);
+        EXPECT_EQ(avisos, c.esperado);
+    }
+    // A closed database refreshes as closed at any level.
+    avisos.clear();
+    Cmensaje cierra(v->m_hwnd, WM_ORDEN, 9003, 0, 9003);
+    (void)v->mensaje(cierra);
+    avisos.clear();
+    v->actualiza(2);
+    EXPECT_EQ(avisos, std::vector<int>{1});
+    EXPECT_EQ(v->nivel_disponible(), 2);
+}
+
+TEST(venPRE, LayoutVariants)
+{
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    for (int id : {200, 201, 202, 203, 204, 205, 209, 310, 450, 559, 1000, 1001, 1002, 1003, 1004,
+                   1005, 1006, 1007, 1017, 8811, 8815, 8825, 8832, 8850})
+        EXPECT_NE(v->hijo(id), nullptr) << id;
+    m.marco.cierra_panel(0);
+
+    // Without the summary field the last two search buttons keep their ids.
+    (void)inigraba_entero("estado", "buscodyres", 0);
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->hijo(203), nullptr);
+    EXPECT_EQ(v->hijo(209), nullptr);
+    EXPECT_NE(v->hijo(204), nullptr);
+    EXPECT_NE(v->hijo(205), nullptr);
+    (void)inigraba_entero("estado", "buscodyres", 1);
+    m.marco.cierra_panel(0);
+
+    // Viewer mode: status texts in the toolbar, no edit box, a short page bar.
+    pon_modo_visor(true);
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->busca_id(10)->busca_id(301), nullptr);
+    for (int id : {310, 1005, 1006, 1007, 1017})
+        EXPECT_EQ(v->hijo(id), nullptr) << id;
+
+    // Grid columns given by the caller replace the default ones only.
+    const std::vector<std::string> propias = {" 'Uno',2,1111"};
+    const std::vector<std::string> l = v->lineas_disposicion(nullptr, &propias);
+    std::string rejilla;
+    for (const std::string& x : l)
+        if (x.rfind("500 ", 0) == 0)
+            rejilla = x;
+    EXPECT_EQ(rejilla.rfind("500 'Tipo',1,1202,b1 'Uno',2,1111 '_0',", 0), 0u) << rejilla;
+    EXPECT_EQ(rejilla.find("1104"), std::string::npos);
+    EXPECT_NE(rejilla.find("'_31',\xB7" "2,1331 '%',-1,1225 'Info',-2,1213"), std::string::npos);
+}
