@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/tabmon.h"
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/windows/docpeq.h"
@@ -15,6 +16,7 @@
 #include "framework/core/mem.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/copias.h"
+#include "framework/sys/csv.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/barra.h"
@@ -28,15 +30,29 @@ namespace
 int g_visor = -1;
 
 // The refresh notifies the panels in this order; the tree is rebuilt after the sixth.
-constexpr Cpanel_doc ORDEN_AVISO[] = {
-    Cpanel_doc::texto,        Cpanel_doc::pliegos,       Cpanel_doc::valores,
-    Cpanel_doc::terminos,     Cpanel_doc::graficos,      Cpanel_doc::parametrico,
-    Cpanel_doc::coeficientes, Cpanel_doc::web,           Cpanel_doc::monedas,
-    Cpanel_doc::informes,     Cpanel_doc::informacion,   Cpanel_doc::busqueda,
-    Cpanel_doc::arbol,        Cpanel_doc::busqueda_terminos, Cpanel_doc::lenguaje_natural,
-    Cpanel_doc::tipos,        Cpanel_doc::clasificacion, Cpanel_doc::auxiliares,
-    Cpanel_doc::otro25,       Cpanel_doc::otro26,        Cpanel_doc::global_parametrica,
-    Cpanel_doc::catalogos_web, Cpanel_doc::favoritos};
+constexpr Cpanel_doc ORDEN_AVISO[] = {Cpanel_doc::texto,
+                                      Cpanel_doc::pliegos,
+                                      Cpanel_doc::valores,
+                                      Cpanel_doc::terminos,
+                                      Cpanel_doc::graficos,
+                                      Cpanel_doc::parametrico,
+                                      Cpanel_doc::coeficientes,
+                                      Cpanel_doc::web,
+                                      Cpanel_doc::monedas,
+                                      Cpanel_doc::informes,
+                                      Cpanel_doc::informacion,
+                                      Cpanel_doc::busqueda,
+                                      Cpanel_doc::arbol,
+                                      Cpanel_doc::busqueda_terminos,
+                                      Cpanel_doc::lenguaje_natural,
+                                      Cpanel_doc::tipos,
+                                      Cpanel_doc::clasificacion,
+                                      Cpanel_doc::auxiliares,
+                                      Cpanel_doc::otro25,
+                                      Cpanel_doc::otro26,
+                                      Cpanel_doc::global_parametrica,
+                                      Cpanel_doc::catalogos_web,
+                                      Cpanel_doc::favoritos};
 
 // Window-state keys of the panels (empty: not restored).
 constexpr const char* CLAVES_PANEL[NUM_PANELES_DOC] = {
@@ -192,7 +208,11 @@ void venDOC::actualiza(int nivel)
         aplica_nivel(doc.modo_edicion ? 0 : 1);
         if (cambio == 0)
             cambio = 2;
-        (void)pon_texto_id(302, "");
+        std::string moneda;
+        if (doc.ajustes().moneda_activa)
+            if (Ccsvfila* f = fila_moneda(tabla_monedas(), doc.ajustes().moneda_visible))
+                moneda = formatea("  %s \xB7 %s  ", f->texto(MON_SIMBOLO), f->texto(MON_CODIGO));
+        (void)pon_texto_id(302, moneda.c_str());
         if (!modo_visor()) {
             (void)habilita_hijo(310, doc.actualizando() ? 0 : 1);
             (void)pon_marca_id(310, doc.modo_edicion ? 1 : 0);
@@ -242,8 +262,8 @@ std::intptr_t venDOC::notifica(std::uintptr_t codigo, std::intptr_t valor)
             entero_sql(*m_documento, formatea("select des from rcc where ide=%d", linea));
         if (concepto <= 0)
             continue;
-        if (const int e = m_documento->graba_campo("con", concepto, "ico",
-                                                   Cdato::Cdato_entero(icono)))
+        if (const int e =
+                m_documento->graba_campo("con", concepto, "ico", Cdato::Cdato_entero(icono)))
             return e;
     }
     actualiza(2);
@@ -358,8 +378,10 @@ void venDOC::menus_utilidades()
 int venDOC::abre_archivo(const char* archivo, const char* camino)
 {
     const char* ext = arcextension(archivo ? archivo : "");
-    if (!ext || strcasecmp(ext, "qub") != 0)
-        return error_pon(LEN("Extensión desconocida")) ? -1 : -1;
+    if (!ext || strcasecmp(ext, "qub") != 0) {
+        (void)error_pon(LEN("Extensión desconocida"));
+        return -1;
+    }
     (void)cierra_archivo();
     if (inilee_entero("copSegur", "copAutomatica", 0) != 0) {
         std::string copia;

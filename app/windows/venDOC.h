@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/lis.h"
 #include "app/windows/menus_informes.h"
+#include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/ui/menu.h"
 #include "framework/ui/ven.h"
@@ -21,18 +21,59 @@ struct Ccelda;
 
 /// Panels of a document window, in the order the refresh notifies them.
 enum class Cpanel_doc : int {
-    texto, pliegos, valores, terminos, graficos, parametrico, coeficientes, global_parametrica,
-    favoritos, catalogos_web, web, monedas, otro13, otro14, informes, informacion, busqueda,
-    arbol, busqueda_terminos, lenguaje_natural, tipos, otro22, clasificacion, auxiliares,
-    otro25, otro26
+    texto,
+    pliegos,
+    valores,
+    terminos,
+    graficos,
+    parametrico,
+    coeficientes,
+    global_parametrica,
+    favoritos,
+    catalogos_web,
+    web,
+    monedas,
+    otro13,
+    otro14,
+    informes,
+    informacion,
+    busqueda,
+    arbol,
+    busqueda_terminos,
+    lenguaje_natural,
+    tipos,
+    otro22,
+    clasificacion,
+    auxiliares,
+    otro25,
+    otro26
 };
 inline constexpr int NUM_PANELES_DOC = 26;
 
 /// Menus of a document window: the bar, its fixed submenus and the three pop-ups.
 enum class Cmenu_doc : int {
-    barra, archivo, concepto, proyecto, herramientas, marcadores, ventanas, ayuda,
-    nuevo_concepto, propiedades, concepto_actual, seguimiento, util_concepto, util_proyecto,
-    util_control, exporta, importa, videos, correo, tipos_busqueda, historia, origenes
+    barra,
+    archivo,
+    concepto,
+    proyecto,
+    herramientas,
+    marcadores,
+    ventanas,
+    ayuda,
+    nuevo_concepto,
+    propiedades,
+    concepto_actual,
+    seguimiento,
+    util_concepto,
+    util_proyecto,
+    util_control,
+    exporta,
+    importa,
+    videos,
+    correo,
+    tipos_busqueda,
+    historia,
+    origenes
 };
 inline constexpr int NUM_MENUS_DOC = 22;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venOPC.h"
@@ -13,18 +14,16 @@
 #include "app/windows/atajo_xml.h"
 #include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
-#include "app/windows/venPLA.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
 #include "app/works/clave.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
-#include "framework/core/persona.h"
 #include "framework/core/numtex.h"
-#include "app/budget/traslada.h"
-#include "platform/ado/Valor.h"
+#include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/copias.h"
 #include "framework/sys/regini.h"
@@ -33,6 +32,7 @@
 #include "framework/ui/dialogos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -41,9 +41,26 @@ namespace
 bool orden_edicion(std::int32_t id)
 {
     switch (id) {
-    case 1005: case 9120: case 9121: case 9122: case 9123: case 9124: case 9150: case 9151:
-    case 9250: case 9810: case 9811: case 9814: case 9815: case 9816: case 9817: case 9818:
-    case 9819: case 9830: case 9832: case 9833:
+    case 1005:
+    case 9120:
+    case 9121:
+    case 9122:
+    case 9123:
+    case 9124:
+    case 9150:
+    case 9151:
+    case 9250:
+    case 9810:
+    case 9811:
+    case 9814:
+    case 9815:
+    case 9816:
+    case 9817:
+    case 9818:
+    case 9819:
+    case 9830:
+    case 9832:
+    case 9833:
         return true;
     default:
         return false;
@@ -338,8 +355,7 @@ int venDOC::comando(Cmensaje& m)
             muestra_ayuda("cubrel/pan.htm");
             return 1;
         }
-        (void)abre_ventana_documento(m_principal, m_numero == 0 ? 1 : 0, nullptr, nullptr,
-                                     nullptr);
+        (void)abre_ventana_documento(m_principal, m_numero == 0 ? 1 : 0, nullptr, nullptr, nullptr);
         return 1;
     case 9001:
         (void)muestra_error(orden_nuevo_archivo(this, doc, operaciones_nuevo()));

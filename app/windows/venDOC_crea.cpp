@@ -1,20 +1,19 @@
 // The document window's construction: its layout text, the first state of its controls, the
 // menu bar attached and the automatic-backup timer.
-#include "app/windows/venDOC.h"
-
 #include <QMenuBar>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/windows/copia_automatica.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/venDOC.h"
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
-#include "framework/ui/barra.h"
 #include "framework/ui/aspecto.h"
+#include "framework/ui/barra.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 
@@ -60,12 +59,12 @@ std::vector<std::string> venDOC::lineas_disposicion(const std::vector<std::strin
     l.push_back("288 294:T DVp40,,7:n,z1+3 40:T");
     const std::string tipo_icono = m_documento->tipos().icono(1, 0, 0);
     if (inilee_entero("estado", "buscodyres", 1) != 0)
-        l.push_back(formatea(
-            "294 200:BPb3f0e1,'%s' 201:BPb2f0,:%s:'%s' 202:ESl1b0,,-1 209:DVp40,,7:2,z1 "
-            "203:ESl1b0,,-2:1 BPb2f0,:%s,18:n,18 BPb2f0,:%s:'%s',15:2,18 ",
-            LEN("Búsqueda"), tipo_icono.c_str(), LEN("Seleccione el tipo de concepto a buscar"),
-            "!!01021616ICONOS", "!!02021616ICONOS",
-            LEN("Ver histórico de búsquedas rápidas realizadas")));
+        l.push_back(
+            formatea("294 200:BPb3f0e1,'%s' 201:BPb2f0,:%s:'%s' 202:ESl1b0,,-1 209:DVp40,,7:2,z1 "
+                     "203:ESl1b0,,-2:1 BPb2f0,:%s,18:n,18 BPb2f0,:%s:'%s',15:2,18 ",
+                     LEN("Búsqueda"), tipo_icono.c_str(),
+                     LEN("Seleccione el tipo de concepto a buscar"), "!!01021616ICONOS",
+                     "!!02021616ICONOS", LEN("Ver histórico de búsquedas rápidas realizadas")));
     else
         l.push_back(formatea(
             "294 200:BPb3f0e1,'%s' 201:BPb2f0,:%s:'%s' 202:ESl1b0,,-1 204:BPb2f0,:%s,18:n,18 "
@@ -165,9 +164,8 @@ void venDOC::ajusta_columnas()
     // computed ones wait for a folder's column set.
     static const struct {
         std::int32_t clave, caracteres;
-    } ANCHOS[] = {{1202, 3},  {1104, 12}, {1105, 4},  {1106, 42}, {1107, 10}, {1108, 12},
-                  {1220, 12}, {1221, 10}, {1224, 10}, {1226, 3},  {1219, 13}, {1225, 6},
-                  {1213, 5}};
+    } ANCHOS[] = {{1202, 3},  {1104, 12}, {1105, 4}, {1106, 42}, {1107, 10}, {1108, 12}, {1220, 12},
+                  {1221, 10}, {1224, 10}, {1226, 3}, {1219, 13}, {1225, 6},  {1213, 5}};
     auto* g = dynamic_cast<venVCAM*>(busca_id(500));
     if (!g || !g->m_cabecera)
         return;
@@ -192,6 +190,5 @@ void venDOC::coloca_barra_menu()
         return;
     const int alto = barra->sizeHint().height();
     barra->setGeometry(0, 0, w->width(), alto);
-    mueve_ventana(m_contenido->m_hwnd, 0, alto, w->width(), std::max(0, w->height() - alto),
-                  true);
+    mueve_ventana(m_contenido->m_hwnd, 0, alto, w->width(), std::max(0, w->height() - alto), true);
 }

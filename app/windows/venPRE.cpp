@@ -3,13 +3,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "app/db/consultas.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/texto.h"
 #include "framework/script/Cscript.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
@@ -17,15 +19,13 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
-#include "framework/graphics/Cdibdc.h"
-#include "framework/graphics/texto.h"
 #include "framework/ui/sisven.h"
 #include "platform/ado/Valor.h"
 
 namespace
 {
 
-constexpr const char* CLAVES_PRE[NUM_PANELES_PRE] = {"PAR", "MED", "CER", "AJU", "FAS", "AMB",
+constexpr const char* CLAVES_PRE[NUM_PANELES_PRE] = {"PAR", "MED", "CER",  "AJU", "FAS", "AMB",
                                                      "CUA", "MOD", "MODS", "RES", "CEN", "PLS"};
 
 std::string sin_blancos(const char* t)
@@ -138,15 +138,15 @@ std::vector<std::string> venPRE::columnas_presupuesto()
         const char* formato;
         int id;
     } COLUMNAS[] = {
-        {LEN("NºActividad"), " '%s',·2,%d", 1201}, {LEN("NºUnidad"), " '%s',·2,%d", 1101},
-        {LEN("Código"), " '%s',2,%d", 1104},       {LEN("Ud"), " '%s',·1,%d", 1105},
-        {LEN("Resumen"), " '%s',6,%d", 1106},      {LEN("Fecha"), " '%s',·2,%d", 1107},
-        {LEN("Precio"), " '%s',2,%d", 1220},       {LEN("Cantidad"), " '%s',2,%d", 1221},
-        {LEN("C.Parcial"), " '%s',·2,%d", 1224},   {nullptr, nullptr, 1226},
-        {LEN("Importe"), " '%s',-2,%d", 1219},     {LEN("I.Parcial"), " '%s',·-2,%d", 1223},
+        {LEN("NºActividad"), " '%s',·2,%d", 1201},  {LEN("NºUnidad"), " '%s',·2,%d", 1101},
+        {LEN("Código"), " '%s',2,%d", 1104},        {LEN("Ud"), " '%s',·1,%d", 1105},
+        {LEN("Resumen"), " '%s',6,%d", 1106},       {LEN("Fecha"), " '%s',·2,%d", 1107},
+        {LEN("Precio"), " '%s',2,%d", 1220},        {LEN("Cantidad"), " '%s',2,%d", 1221},
+        {LEN("C.Parcial"), " '%s',·2,%d", 1224},    {nullptr, nullptr, 1226},
+        {LEN("Importe"), " '%s',-2,%d", 1219},      {LEN("I.Parcial"), " '%s',·-2,%d", 1223},
         {LEN("C.Calculada"), " '%s',·-2,%d", 1111}, {LEN("C.Acumulada"), " '%s',·-2,%d", 1112},
         {LEN("I.Calculado"), " '%s',·-2,%d", 1113}, {LEN("I.Acumulado"), " '%s',·-2,%d", 1114},
-        {LEN("Precio BC3"), " '%s',·-2,%d", 1229}, {LEN("Medición BC3"), " '%s',·-2,%d", 1227},
+        {LEN("Precio BC3"), " '%s',·-2,%d", 1229},  {LEN("Medición BC3"), " '%s',·-2,%d", 1227},
         {LEN("Importe BC3"), " '%s',·-2,%d", 1228},
     };
     std::vector<std::string> c;
@@ -189,8 +189,10 @@ int abre_ventana_documento(venPRI* principal, int numero, const char* archivo, c
     if (modo_visor() && numero != 0)
         return 0;
     numero = numero == 0 ? 0 : 1;
-    if (!principal)
-        return error_pon(LEN("No hay ventana principal")) ? -1 : -1;
+    if (!principal) {
+        (void)error_pon(LEN("No hay ventana principal"));
+        return -1;
+    }
     venDOC* v = ventana_documento(principal, numero);
     if (v) {
         if (posicion && *posicion) {
@@ -211,8 +213,7 @@ int abre_ventana_documento(venPRI* principal, int numero, const char* archivo, c
         v = p;
         abre_inicial(*p, numero, a, c);
         if (inilee_entero("estado", "vensal", 0) != 0 && !ventana_documento(principal, 1 - numero))
-            if (const char* u = camino_ventanas("ultimo", "mac");
-                u && std::filesystem::exists(u))
+            if (const char* u = camino_ventanas("ultimo", "mac"); u && std::filesystem::exists(u))
                 (void)principal->lee_estado_ventanas(std::string(u).c_str());
     }
     if (v && v->m_hwnd) {
@@ -225,8 +226,8 @@ int abre_ventana_documento(venPRI* principal, int numero, const char* archivo, c
 std::intptr_t venPRE::mensaje(Cmensaje& m)
 {
     // The frame owns the window: closing it goes through the frame, never `delete this`.
-    const bool cierre = m.mensaje == WM_CLOSE ||
-                        (m.mensaje == WM_SYSCOMMAND && (m.wparam & 0xFFF0) == SC_CLOSE);
+    const bool cierre =
+        m.mensaje == WM_CLOSE || (m.mensaje == WM_SYSCOMMAND && (m.wparam & 0xFFF0) == SC_CLOSE);
     if (cierre) {
         if (m.mensaje == WM_SYSCOMMAND && (!paralela() || numero() == 0))
             return venDOC::mensaje(m);
@@ -254,15 +255,29 @@ int venPRE::comando(Cmensaje& m)
         return venDOC::comando(m);
     const std::int32_t id = m.id != 0 ? m.id : static_cast<std::int32_t>(m.wparam);
     switch (id) {
-    case 8101: case 8102: case 8105: case 8200: case 8810: case 8201: case 8820: case 8202:
-    case 8203: case 8204: case 8300: case 8310: case 8802:
+    case 8101:
+    case 8102:
+    case 8105:
+    case 8200:
+    case 8810:
+    case 8201:
+    case 8820:
+    case 8202:
+    case 8203:
+    case 8204:
+    case 8300:
+    case 8310:
+    case 8802:
         (void)pendiente(id, LEN("Ventanas del presupuesto"));
         return 0;
     case 8320:
     case 8330:
         (void)pendiente(id, LEN("Recalcular totales"));
         return id == 8330 ? 1 : 0;
-    case 8360: case 8361: case 8362: case 8364:
+    case 8360:
+    case 8361:
+    case 8362:
+    case 8364:
         (void)pendiente(id, LEN("Importaciones de otros formatos"));
         return 0;
     case 8800:
@@ -273,14 +288,22 @@ int venPRE::comando(Cmensaje& m)
     case 8801:
         (void)pendiente(id, LEN("Imprimir concepto"));
         return venDOC::comando(m);
-    case 8811: case 8812: case 8813: case 8814:
+    case 8811:
+    case 8812:
+    case 8813:
+    case 8814:
         (void)selector_fase(id);
         actualiza(1);
         return 0;
-    case 8821: case 8822: case 8823: case 8824:
+    case 8821:
+    case 8822:
+    case 8823:
+    case 8824:
         (void)selector_ambito(id);
         return 0;
-    case 8830: case 8831: case 8832:
+    case 8830:
+    case 8831:
+    case 8832:
         (void)pendiente(id, LEN("Cálculo de la fase actual"));
         return 0;
     case 8850:
@@ -345,7 +368,14 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
     if (proyecto().tipos().ventana(tipo))
         return 1;
     switch (tipo) {
-    case 2: case 5: case 6: case 7: case 8: case 9: case 11: case 12:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
         return pendiente(0, LEN("Fichas de tipos de concepto"));
     default:
         return venDOC::abre_panel_tipo(tipo, posicion);
@@ -387,11 +417,20 @@ int venPRE::selector_fase(std::int32_t orden)
     const std::int32_t c = doc.fase_actual();
     std::int32_t p = c;
     switch (orden) {
-    case 8811: p = 0; break;
-    case 8812: p = c - 1; break;
-    case 8813: p = c + 1; break;
-    case 8814: p = n; break;
-    default: break;
+    case 8811:
+        p = 0;
+        break;
+    case 8812:
+        p = c - 1;
+        break;
+    case 8813:
+        p = c + 1;
+        break;
+    case 8814:
+        p = n;
+        break;
+    default:
+        break;
     }
     (void)pon_marca_id(8830, 0);
     (void)pon_marca_id(8831, 0);
@@ -411,8 +450,7 @@ int venPRE::selector_fase(std::int32_t orden)
             texto = d.texto();
     }
     (void)pon_texto_id(8815, texto.c_str());
-    const bool bloqueada = p == 0 ? doc.bloqueo_proyecto() != 0
-                                  : p <= doc.ultima_fase_bloqueada();
+    const bool bloqueada = p == 0 ? doc.bloqueo_proyecto() != 0 : p <= doc.ultima_fase_bloqueada();
     (void)mensaje_hijo_texto(8832, bloqueada ? "¡¡09021616LIBROS" : "¡¡09031616LIBROS");
     if (orden != 0)
         actualiza(4);
@@ -426,11 +464,20 @@ int venPRE::selector_ambito(std::int32_t orden)
     const std::int32_t c = doc.ambito_actual();
     std::int32_t s = c;
     switch (orden) {
-    case 8821: s = 0; break;
-    case 8822: s = c - 1; break;
-    case 8823: s = c + 1; break;
-    case 8824: s = n; break;
-    default: break;
+    case 8821:
+        s = 0;
+        break;
+    case 8822:
+        s = c - 1;
+        break;
+    case 8823:
+        s = c + 1;
+        break;
+    case 8824:
+        s = n;
+        break;
+    default:
+        break;
     }
     if (s < 0 || s > n)
         s = 0;
@@ -472,8 +519,7 @@ void venPRE::pinta_medicion(Cdibdc* dc, const Crec& celda, std::int32_t fila, co
     t.der -= 2;
     t.inf -= 2;
     if (con_lineas)
-        (void)dc->icono_rect(t, fase == 0 ? "¡¡03031616BAR3" : "¡¡07041616BAR3", 0, 1, nullptr,
-                             0);
+        (void)dc->icono_rect(t, fase == 0 ? "¡¡03031616BAR3" : "¡¡07041616BAR3", 0, 1, nullptr, 0);
     int ancho = 0;
     Clis lineas(1);
     if (texto && *texto)
@@ -505,8 +551,8 @@ std::vector<std::string> Carrastre_presupuesto::formatos()
     return {FORMATO_ARCHIVOS, "text/x-moz-url", "_NETSCAPE_URL"};
 }
 
-void Carrastre_presupuesto::recibe(const std::string& archivos, const std::string&, unsigned,
-                                   int, int, int)
+void Carrastre_presupuesto::recibe(const std::string& archivos, const std::string&, unsigned, int,
+                                   int, int)
 {
     (void)m_ventana.suelta_archivos(archivos.c_str());
 }

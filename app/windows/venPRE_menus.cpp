@@ -41,8 +41,8 @@ public:
     void sub(Cmenu& padre, std::int32_t id, Cmenu& hijo, const char* texto, const char* icono,
              std::int32_t disp, bool traduce_texto = true)
     {
-        (void)padre.agrega_submenu(id, &hijo, traduce_texto ? traduce(texto) : texto, icono,
-                                   disp, 0);
+        (void)padre.agrega_submenu(id, &hijo, traduce_texto ? traduce(texto) : texto, icono, disp,
+                                   0);
     }
     /// A submenu owned by its item.
     Cmenu* nuevo(Cmenu& padre, std::int32_t id, const char* texto, const char* icono,
@@ -102,18 +102,15 @@ void venPRE::crea_menus()
     c.separador(co, 912000, NORMAL);
     c.orden(co, 9100, "Ventana &Textos", true, icono5("¡¡08071616BAR3", "¡¡19001616LETRAS"), 2);
     c.orden(co, 9105, "Ventana &Pliegos", true, icono5("¡¡12071616BAR3", "¡¡19001616LETRAS"), 2);
-    c.orden(co, 9103, "Ventana &Gráficos", true, icono5("¡¡09071616BAR3", "¡¡06001616LETRAS"),
+    c.orden(co, 9103, "Ventana &Gráficos", true, icono5("¡¡09071616BAR3", "¡¡06001616LETRAS"), 2);
+    c.orden(co, 9102, "Ventana Té&rminos", true, icono5("¡¡11071616BAR3", "¡¡10001616LETRAS"), 2);
+    c.orden(co, 9104, "Ventana Para&métricos", true, icono5("¡¡07071616BAR3", "¡¡15001616LETRAS"),
             2);
-    c.orden(co, 9102, "Ventana Té&rminos", true, icono5("¡¡11071616BAR3", "¡¡10001616LETRAS"),
-            2);
-    c.orden(co, 9104, "Ventana Para&métricos", true,
-            icono5("¡¡07071616BAR3", "¡¡15001616LETRAS"), 2);
     c.orden(co, 9101, "Ventana &Valores", true, icono5("¡¡10071616BAR3", "¡¡21001616LETRAS"), 2);
     c.separador(co, 0);
-    c.orden(co, 8101, "Ventana Mediciones", true, icono5("¡¡03031616BAR3", "¡¡12001616LETRAS"),
+    c.orden(co, 8101, "Ventana Mediciones", true, icono5("¡¡03031616BAR3", "¡¡12001616LETRAS"), 2);
+    c.orden(co, 8105, "Ventana Certificaciones", true, icono5("¡¡07041616BAR3", "¡¡12001616LETRAS"),
             2);
-    c.orden(co, 8105, "Ventana Certificaciones", true,
-            icono5("¡¡07041616BAR3", "¡¡12001616LETRAS"), 2);
     c.orden(co, 8102, "Ventana Ajusta precio", true, "¡¡02021616BAR1", 1, NORMAL);
     c.separador(co, 0);
     c.sub(co, 960, menu_doc(Cmenu_doc::propiedades), "Propiedades", nullptr, 2);
@@ -135,12 +132,11 @@ void venPRE::crea_menus()
         c.separador(ca, 0);
         Cmenu& se = menu_doc(Cmenu_doc::seguimiento);
         c.sub(ca, 0, se, "Seguimiento", nullptr, 3, false);
-        static const char* const MARCAS[] = {"ROJA",    "AZUL",    "AMARILLA", "VERDE",
-                                             "NARANJA", "MORADA",  "OK"};
-        static const char* const ICONOS_MARCA[] = {"¡¡00061616BAR3", "¡¡01061616BAR3",
-                                                   "¡¡02061616BAR3", "¡¡03061616BAR3",
-                                                   "¡¡04061616BAR3", "¡¡05061616BAR3",
-                                                   "¡¡07001616BAR3"};
+        static const char* const MARCAS[] = {"ROJA",    "AZUL",   "AMARILLA", "VERDE",
+                                             "NARANJA", "MORADA", "OK"};
+        static const char* const ICONOS_MARCA[] = {
+            "¡¡00061616BAR3", "¡¡01061616BAR3", "¡¡02061616BAR3", "¡¡03061616BAR3",
+            "¡¡04061616BAR3", "¡¡05061616BAR3", "¡¡07001616BAR3"};
         for (int k = 0; k < 7; ++k)
             c.orden(se, 9835 + k, MARCAS[k], false, ICONOS_MARCA[k], 1);
         c.separador(se, 0);
@@ -160,8 +156,7 @@ void venPRE::crea_menus()
             c.orden(*ed, 9861, "&Pegar de portapapeles (FIEBDC-3)", false, "¡¡20001616BAR2", 1);
             c.separador(*ed, 0);
             c.orden(*ed, 9834, "&Exportar selección a FIEBDC-3", true, "¡¡06011616BAR1", 2);
-            c.orden(*ed, 9849, "&Importar de FIEBDC-3 en nivel actual", true, "¡¡07011616BAR1",
-                    1);
+            c.orden(*ed, 9849, "&Importar de FIEBDC-3 en nivel actual", true, "¡¡07011616BAR1", 1);
         }
         if (Cmenu* fo = c.nuevo(ca, 0, "Modificar formato", nullptr, 3, false)) {
             c.orden(*fo, 9810, "Cambio de &icono", true, "¡¡01001616BOCAS", 1);
@@ -190,9 +185,8 @@ void venPRE::crea_menus()
                 std::int32_t id;
                 const char* texto;
                 const char* icono;
-            } CORREO[] = {
-                {1205, "Enviar selección en formato FIEBDC-3", "¡¡02041616ARCHIVOS"},
-                {1206, "Enviar selección en FIEBDC-3 comprimido", "¡¡03041616ARCHIVOS"}};
+            } CORREO[] = {{1205, "Enviar selección en formato FIEBDC-3", "¡¡02041616ARCHIVOS"},
+                          {1206, "Enviar selección en FIEBDC-3 comprimido", "¡¡03041616ARCHIVOS"}};
             for (const auto& e : CORREO)
                 c.orden(*ma, e.id, e.texto, false, e.icono, 3);
         }
@@ -272,8 +266,7 @@ void venPRE::crea_menus()
         c.orden(im, 8360, "Importa FIE-1.01 (Formato de Intercambio Estándar)", true, nullptr, 1);
         c.orden(im, 8361, "Importa EPRE (Ayuntamiento de Madrid)", true, nullptr, 1);
         c.orden(im, 8362, "Importa MYDAS-ASCII (Phecor)", true, nullptr, 1);
-        c.orden(im, 8364, "Importa mediciones AllPlan FT v16 (XCA)", true, "¡¡07001616ARCHIVOS",
-                1);
+        c.orden(im, 8364, "Importa mediciones AllPlan FT v16 (XCA)", true, "¡¡07001616ARCHIVOS", 1);
         Cmenu& cor = menu_doc(Cmenu_doc::correo);
         c.sub(he, 0, cor, "Enviar por &correo electrónico", nullptr, 2);
         static const struct {
@@ -290,8 +283,7 @@ void venPRE::crea_menus()
             (void)lee_favoritos(favoritos());
             // Favourites are pairs: the second text of each pair is its title.
             for (int n = 0; n < favoritos().numero() / 2; ++n)
-                (void)pdf->inserta(1030 + n, favoritos().texto(2 * n + 1), "¡¡08041616ARCHIVOS",
-                                   3);
+                (void)pdf->inserta(1030 + n, favoritos().texto(2 * n + 1), "¡¡08041616ARCHIVOS", 3);
         }
         c.separador(he, 0);
         c.orden(he, 9381, "Personalizar barra de herramientas...", false, nullptr, 3);
@@ -351,6 +343,6 @@ void venPRE::crea_menus()
     (void)origenes.inserta(1100, "(vacio)", nullptr, 3);
     (void)origenes.habilita(1100, 0);
     (void)origenes.separador(1118, 3);
-    (void)origenes.inserta(1119, traduce("Administrar lista de origen de datos"),
-                           "¡¡01071616BAR3", 3);
+    (void)origenes.inserta(1119, traduce("Administrar lista de origen de datos"), "¡¡01071616BAR3",
+                           3);
 }

@@ -14,23 +14,23 @@
 
 #include <gtest/gtest.h>
 
+#include "app/db/consultas.h"
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/docpeq.h"
 #include "app/works/clave.h"
-#include "app/db/consultas.h"
 #include "framework/core/fecha.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
-#include "platform/ado/Valor.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/barra.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -124,8 +124,8 @@ std::string compara(venDOC& v, const char* nombre)
     return r;
 }
 
-#define REQUIERE_ANCLA(obra)                                                                     \
-    if (!(obra).lista())                                                                       \
+#define REQUIERE_ANCLA(obra)                                                                       \
+    if (!(obra).lista())                                                                           \
     GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
 
 } // namespace
@@ -381,8 +381,7 @@ TEST(venPRE, MeasurementStatusIcon)
     };
     for (const Caso& c : CASOS) {
         SCOPED_TRACE(c.id);
-        EXPECT_STREQ(icono_estado_medicion(c.q0, c.q1, c.terminada, c.fase, c.tipo,
-                                           c.tipo_padre),
+        EXPECT_STREQ(icono_estado_medicion(c.q0, c.q1, c.terminada, c.fase, c.tipo, c.tipo_padre),
                      c.icono);
     }
 }
@@ -444,8 +443,7 @@ TEST(venPRE, NewFileCommandCreatesFromTheBaseTemplateInTheWindow)
     EXPECT_EQ(v->documento().archivo, nueva);
     EXPECT_EQ(texto_ventana_sis(v->m_hwnd), "Cubrel1 - " + nueva);
     const ado::Valor raiz[] = {ado::Valor(1)};
-    EXPECT_EQ(entero_sql(v->documento(), "select fec from con where ide=?", raiz),
-              fecha_trabajo());
+    EXPECT_EQ(entero_sql(v->documento(), "select fec from con where ide=?", raiz), fecha_trabajo());
     m.marco.cierra_panel(0);
     pon_programa("", "", nullptr);
 }
@@ -540,8 +538,8 @@ TEST(venPRE, LayoutVariants)
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
-    for (int id : {200, 201, 202, 203, 204, 205, 209, 310, 450, 559, 1000, 1001, 1002, 1003, 1004,
-                   1005, 1006, 1007, 1017, 8811, 8815, 8825, 8832, 8850})
+    for (int id : {200,  201,  202,  203,  204,  205,  209,  310,  450,  559,  1000, 1001,
+                   1002, 1003, 1004, 1005, 1006, 1007, 1017, 8811, 8815, 8825, 8832, 8850})
         EXPECT_NE(v->hijo(id), nullptr) << id;
     m.marco.cierra_panel(0);
 
@@ -575,5 +573,7 @@ TEST(venPRE, LayoutVariants)
             rejilla = x;
     EXPECT_EQ(rejilla.rfind("500 'Tipo',1,1202,b1 'Uno',2,1111 '_0',", 0), 0u) << rejilla;
     EXPECT_EQ(rejilla.find("1104"), std::string::npos);
-    EXPECT_NE(rejilla.find("'_31',\xB7" "2,1331 '%',-1,1225 'Info',-2,1213"), std::string::npos);
+    EXPECT_NE(rejilla.find("'_31',\xB7"
+                           "2,1331 '%',-1,1225 'Info',-2,1213"),
+              std::string::npos);
 }
