@@ -10,6 +10,7 @@
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/plantillas.h"
 #include "app/windows/venPLA.h"
 #include "framework/core/lengua.h"
@@ -220,6 +221,7 @@ void venDOC::actualiza(int nivel)
         for (int id = 201; id <= 204; ++id)
             (void)habilita_hijo(id, 1);
         llena_menus_tipo();
+        nombres_marcas();
         const char* clave = doc.lee_cabecera("claveedi");
         (void)pon_estilo_hijo(310, clave && *clave ? 1 : 0);
     }
@@ -385,7 +387,8 @@ int venDOC::abre_archivo(const char* archivo, const char* camino)
     (void)cierra_archivo();
     if (inilee_entero("copSegur", "copAutomatica", 0) != 0) {
         std::string copia;
-        (void)copia_seguridad(archivo, copia);
+        // Another program may have the file open: copy through the database's own backup.
+        (void)copia_seguridad(archivo, copia, copia_sqlite);
     }
     if (m_documento->abre(archivo, 0, 0) != 0) {
         const std::string error = ultimo_error;
@@ -462,4 +465,24 @@ void venDOC::llena_menus_tipo()
         (void)busqueda.inserta(1501 + static_cast<int>(n), t.resumen(c.tipo, c.clase, true),
                                t.icono(c.tipo, c.clase, 0), 3);
     }
+}
+
+const char* nombre_marca(Cpresupuesto& doc, std::int32_t marca)
+{
+    static const char* const CLAVES[] = {"mrcRoja",    "mrcAzul",   "mrcAmarilla", "mrcVerde",
+                                         "mrcNaranja", "mrcMorada", "mrcOk"};
+    static const char* const DEFECTO[] = {"ROJA",    "AZUL",   "AMARILLA", "VERDE",
+                                          "NARANJA", "MORADA", "OK"};
+    if (marca < 1 || marca > 7)
+        return nullptr;
+    const char* propio = doc.abierto ? doc.lee_cabecera(CLAVES[marca - 1]) : nullptr;
+    return propio && *propio ? propio : traduce(DEFECTO[marca - 1]);
+}
+
+void venDOC::nombres_marcas()
+{
+    Cmenu& s = menu_doc(Cmenu_doc::seguimiento);
+    for (std::int32_t k = 1; k <= 7; ++k)
+        if (s.busca(9834 + k))
+            s.cambia_texto(9834 + k, std::string(nombre_marca(*m_documento, k)).c_str());
 }

@@ -156,6 +156,8 @@ protected:
     int muestra_error(int estado);
     void aplica_nivel(int nivel);
     void vacia_arbol();
+    /// The follow-up tag names of the open document in the "Seguimiento" menu.
+    void nombres_marcas();
     /// Fills the type menus ("Propiedades", "Nuevo concepto", quick-search types).
     void llena_menus_tipo();
     int orden_310(std::intptr_t estado);
@@ -209,6 +211,10 @@ protected:
     int m_nivel = -1;
     bool m_creada = false;
 };
+
+/// The name of follow-up tag 1..7: the document's own (settings mrcRoja .. mrcOk), else the
+/// translated default; null for other values (temporary or static text).
+const char* nombre_marca(Cpresupuesto& doc, std::int32_t marca);
 
 /// Opens or brings up document window `numero` of the frame: moved to `posicion` ("left top
 /// width height") when open, else created; `archivo` opened with `camino`, or the window's

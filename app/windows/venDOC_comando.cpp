@@ -15,6 +15,7 @@
 #include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
@@ -29,6 +30,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/barra.h"
+#include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
@@ -106,8 +108,8 @@ constexpr Cpendiente PENDIENTES[] = {
     {9390, 9392, "Organización de conceptos"},
     {9395, 9395, "Importa de Excel"},
     {9400, 9499, "Marcadores"},
-    {9500, 9500, "Graba ventanas"},
-    {9503, 9599, "Estados de ventanas"},
+    {9503, 9505, "Estados de ventanas"},
+    {9509, 9599, "Estados de ventanas"},
     {9810, 9819, "Formato de conceptos"},
     {9825, 9831, "Ventanas asociadas"},
     {9832, 9833, "Edición de conceptos"},
@@ -370,8 +372,9 @@ int venDOC::comando(Cmensaje& m)
     case 9396:
         return pendiente(id, LEN("Importa FIEBDC-3"));
     case 9014: {
+        // An open database is copied through its own backup, never as a file.
         std::string copia;
-        if (copia_seguridad(doc.archivo.c_str(), copia) != 0)
+        if (copia_seguridad_bd(doc, copia) != 0)
             return muestra_error(1);
         (void)informa(m_hwnd, LEN("Copia de Seguridad"),
                       formatea(LEN("Copia de seguridad realizada con exito:\n%s"), copia.c_str()));
@@ -429,6 +432,32 @@ int venDOC::comando(Cmensaje& m)
         }
         (void)abre_exportacion_telm(m_hwnd, doc, id == 9394, lineas);
         return 1;
+    }
+    case 9500: {
+        char archivo[256] = {};
+        const char* carpeta = arccamino(camino_ventanas("ultimo", "mac"), true);
+        const std::string inicio = carpeta ? carpeta : "";
+        if (dialogo_grabar(m_hwnd, LEN("Guarda estado actual de ventanas"),
+                           formatea("%s (*.mac)|*.mac|", LEN("Archivos de ventanas")),
+                           "cubrel/menven.htm", archivo, sizeof archivo, inicio.c_str()) != 0)
+            return 1;
+        if (m_principal && m_principal->graba_estado_ventanas(archivo) != 0)
+            return muestra_error(1);
+        return 1;
+    }
+    case 9506:
+    case 9507:
+    case 9508: {
+        // Reading the file may close this window: nothing of it is used afterwards.
+        venPRI* p = m_principal;
+        const char* nombre = id == 9506 ? "estado1" : id == 9507 ? "estado2" : "ultimo";
+        const char* ruta = camino_ventanas(nombre, "mac");
+        if (p && ruta) {
+            const std::string r = ruta;
+            if (p->lee_estado_ventanas(r.c_str()) != 0)
+                (void)::dialogo_error_cad(nullptr, Cadena(ultimo_error));
+        }
+        return 0;
     }
     case 9501:
     case 9502: {

@@ -146,6 +146,8 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
     EXPECT_EQ(std::string(reciente), obra.ruta());
     EXPECT_EQ(v->nivel_disponible(), 1);
     EXPECT_GT(v->lista_numero(500), 0);
+    EXPECT_STREQ(v->menu_doc(Cmenu_doc::seguimiento).busca(9835)->texto, "ROJA");
+    EXPECT_STREQ(v->menu_doc(Cmenu_doc::seguimiento).busca(9841)->texto, "OK");
 
     Cmenu& barra = v->menu_doc(Cmenu_doc::barra);
     auto comprueba_nivel = [&](int nivel) {
