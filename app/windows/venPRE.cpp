@@ -1,6 +1,5 @@
 #include "app/windows/venPRE.h"
 
-#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <cstring>
@@ -225,21 +224,24 @@ int abre_ventana_documento(venPRI* principal, int numero, const char* archivo, c
 
 std::intptr_t venPRE::mensaje(Cmensaje& m)
 {
-    // The frame owns the window: closing it goes through the frame, never `delete this`.
+    // The frame owns the window: closing goes through the frame, at once, so that a quitting
+    // application finds it gone; nothing of this object is touched after that.
     const bool cierre =
         m.mensaje == WM_CLOSE || (m.mensaje == WM_SYSCOMMAND && (m.wparam & 0xFFF0) == SC_CLOSE);
-    if (cierre) {
-        if (m.mensaje == WM_SYSCOMMAND && (!paralela() || numero() == 0))
-            return venDOC::mensaje(m);
-        muestra_ventana_sis(m_hwnd, false);
-        if (venPRI* p = principal()) {
-            const int n = numero();
-            QTimer::singleShot(0, [p, n] { p->cierra_panel(n); });
-        }
-        m.resultado = 0;
-        return 0;
+    venPRI* p = principal();
+    const int n = numero();
+    if (!cierre || !p || ventana_documento(p, n) != this)
+        return venDOC::mensaje(m);
+    if (m.mensaje == WM_SYSCOMMAND && (!paralela() || n == 0)) {
+        // The main document window closes the program, as "Fin programa" does.
+        if (inilee_entero("estado", "vensal", 0) != 0)
+            if (const char* u = camino_ventanas("ultimo", "mac"))
+                (void)p->graba_estado_ventanas(std::string(u).c_str());
+        cierra_principal();
     }
-    return venDOC::mensaje(m);
+    m.resultado = 0;
+    p->cierra_panel(n);
+    return 0;
 }
 
 int venPRE::comando(Cmensaje& m)

@@ -300,6 +300,10 @@ TEST(venPRE, ParallelWindowsPairAndUnpair)
     v1 = ventana_documento(&m.marco, 1);
     ASSERT_NE(v1, nullptr);
     EXPECT_EQ(v0->paralela(), v1);
+    // The user closing the second window: the frame lets it go.
+    (void)envia_mensaje(v1->m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(ventana_documento(&m.marco, 1), nullptr);
+    EXPECT_EQ(v0->paralela(), nullptr);
 }
 
 TEST(venPRE, WrongEditPasswordKeepsEditModeOff)
