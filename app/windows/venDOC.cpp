@@ -222,6 +222,14 @@ void venDOC::actualiza(int nivel)
             (void)habilita_hijo(id, 1);
         llena_menus_tipo();
         nombres_marcas();
+        // What the menus show of the modes (their pop-ups are not announced to the window).
+        Cmenu& barra = menu_doc(Cmenu_doc::barra);
+        (void)barra.marca(8330, doc.calculo_automatico() ? 1 : 0);
+        (void)barra.marca(9322, doc.modo_exclusivo ? 1 : 0);
+        (void)barra.marca(9501, inilee_entero("estado", "vensal", 0) ? 1 : 0);
+        (void)barra.marca(9502, inilee_entero("estado", "venrec", 0) ? 1 : 0);
+        if (!modo_visor())
+            (void)barra.habilita(8800, doc.modo_edicion && doc.fase_actual() != 0 ? 1 : 0);
         const char* clave = doc.lee_cabecera("claveedi");
         (void)pon_estilo_hijo(310, clave && *clave ? 1 : 0);
     }

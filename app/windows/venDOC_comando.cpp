@@ -116,7 +116,7 @@ constexpr Cpendiente PENDIENTES[] = {
     {9843, 9843, "Modificar etiqueta"},
     {9849, 9850, "Importar en nivel actual"},
     {9851, 9899, "Utilidades de concepto"},
-    {9912, 9913, "Consejos y actualizaciones"},
+    {9912, 9912, "Consejos de utilización"},
     {9999, 9999, "Acerca de"},
 };
 
@@ -462,7 +462,9 @@ int venDOC::comando(Cmensaje& m)
     case 9501:
     case 9502: {
         const char* clave = id == 9501 ? "vensal" : "venrec";
-        (void)inigraba_entero("estado", clave, inilee_entero("estado", clave, 0) ? 0 : 1);
+        const int valor = inilee_entero("estado", clave, 0) ? 0 : 1;
+        (void)inigraba_entero("estado", clave, valor);
+        (void)menu_doc(Cmenu_doc::barra).marca(id, valor);
         return 1;
     }
     case 9791:
@@ -516,6 +518,10 @@ int venDOC::comando(Cmensaje& m)
         return 1;
     case 9905:
         muestra_ayuda("PROGRAMA");
+        return 1;
+    case 9913:
+        if (m_principal)
+            m_principal->abre_actualizacion(-1);
         return 1;
     case 9910:
     case 9911:

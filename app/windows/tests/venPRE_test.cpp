@@ -155,6 +155,9 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
         int vistos = 0;
         recorre(barra, [&](const Celemento_menu& e, bool si) {
             ++vistos;
+            // "Marcar como terminada" also needs a current phase.
+            if (e.id == 8800)
+                return;
             EXPECT_EQ(si, e.nivel > nivel) << e.id << " " << e.texto;
         });
         EXPECT_GT(vistos, 20);
@@ -170,6 +173,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
     EXPECT_EQ(v->nivel_disponible(), 0);
     comprueba_nivel(0);
     EXPECT_TRUE(habilitado(barra, "&Pegar selección\tCtrl+V"));
+    EXPECT_FALSE(barra.habilitado_ide(8800));
     EXPECT_EQ(v->lee_marca_id(310), 1);
     EXPECT_EQ(compara(*v, "venPRE_nivel0.png"), "");
 
