@@ -143,6 +143,8 @@ std::int32_t elige_plantilla(Cventana* dueno, const char* archivo, char* plantil
             const std::int32_t fila = valor < 0 ? -1 : d->fila_respuesta(valor, texto.c_str());
             if (fila >= 0)
                 d->acepta(fila);
+            else if (valor == 0 && texto.empty() && d->plantillas().numero() == 0)
+                d->acepta(-1); // accepting an empty list, as the button does
         }
         envia_mensaje(d->m_hwnd, WM_CLOSE, 0, 0);
         return resultado;

@@ -118,6 +118,30 @@ TEST_F(venPLA_prueba, PersonCancels)
     EXPECT_STREQ(inilee("estado", "plantilla", ""), "obra.qub");
 }
 
+TEST_F(venPLA_prueba, WithNoTemplatesAcceptingStoresAnEmptyName)
+{
+    std::filesystem::remove_all(t / "pub/Plantillas");
+    char elegida[256] = "x";
+    {
+        Cpersona_prueba p([&](Hventana h) {
+            auto* v = dynamic_cast<venPLA*>(control_de(h));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->lista_numero(200), 0);
+            publica_mensaje(v->busca_id(1000)->m_hwnd, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        EXPECT_EQ(elige_plantilla(nullptr, "n.qub", elegida), 0);
+    }
+    EXPECT_STREQ(elegida, "");
+    EXPECT_STREQ(inilee("estado", "plantilla", "-"), "-"); // stored empty: read as absent
+    {
+        Cguion guion;
+        std::snprintf(elegida, sizeof elegida, "x");
+        persona().agrega_respuesta(0, nullptr, "diaplantilla");
+        EXPECT_EQ(elige_plantilla(nullptr, "n.qub", elegida), 0);
+        EXPECT_STREQ(elegida, "");
+    }
+}
+
 // The template the build ships, chosen as a user answers the new-file command.
 TEST(venPLA, ShippedBaseTemplateGivesAProjectDatedToday)
 {
