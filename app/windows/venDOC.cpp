@@ -190,11 +190,8 @@ void venDOC::actualiza(int nivel)
             (void)pon_marca_id(310, 0);
             (void)habilita_hijo(310, 0);
         }
+        // Change code 1 goes to the tree only; the panels are not told.
         vacia_arbol();
-        cambio = 1;
-        for (Cventana* p : m_paneles)
-            if (p)
-                (void)p->notifica(static_cast<std::uintptr_t>(cambio), 0);
         return;
     }
     if (nivel >= 6)

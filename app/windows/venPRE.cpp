@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/budget/Ctabconpre.h"
+#include "app/budget/recalculo.h"
 #include "app/db/consultas.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/texto.h"
 #include "framework/script/Cscript.h"
@@ -73,6 +76,31 @@ std::unique_ptr<Cventana_documento> fabrica_presupuesto(int indice, const std::s
 }
 
 } // namespace
+
+int recalcula_presupuesto(Cpresupuesto& doc, int modo)
+{
+    Cproceso_persona proceso(LEN("Calculando"));
+    if (modo == 0) {
+        // Switches the calculated mode; switching it on recalculates every phase first.
+        if (doc.calculo_automatico())
+            return doc.cabecera().pon_valor_entero("calculado", 0);
+        for (std::int32_t f = 0; f <= doc.num_fases(); ++f)
+            if (const int e = recalcula_fase(doc, f, 0))
+                return e;
+        return doc.cabecera().pon_valor_entero("calculado", 1);
+    }
+    if (const int e = recalcula(static_cast<Ctabconpre&>(doc.conceptos()), 1))
+        return e;
+    if (doc.calculo_automatico())
+        return 0;
+    for (std::int32_t f = 0; f <= doc.num_fases(); ++f) {
+        if (modo == 2)
+            (void)persona().salida(formatea("------------------------ FASE %d\n", f));
+        if (const int e = recalcula_fase(doc, f, modo == 2 ? 1 : 0))
+            return e;
+    }
+    return 0;
+}
 
 const char* icono_estado_medicion(double q0, double q1, bool terminada, std::int32_t fase,
                                   std::int32_t tipo_concepto, std::int32_t tipo_padre)
@@ -273,9 +301,16 @@ int venPRE::comando(Cmensaje& m)
         (void)pendiente(id, LEN("Ventanas del presupuesto"));
         return 0;
     case 8320:
+        if (recalcula_presupuesto(doc, tecla_pulsada(VK_CONTROL) ? 2 : 1) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        redibuja();
+        return 0;
     case 8330:
-        (void)pendiente(id, LEN("Recalcular totales"));
-        return id == 8330 ? 1 : 0;
+        if (recalcula_presupuesto(doc, (tecla_pulsada(VK_CONTROL) ? 1 : 0) +
+                                           (tecla_pulsada(VK_SHIFT) ? 1 : 0)) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        actualiza(2);
+        return 1;
     case 8360:
     case 8361:
     case 8362:

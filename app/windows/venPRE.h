@@ -43,6 +43,11 @@ private:
     venPRE& m_ventana;
 };
 
+/// Recalculates the budget: mode 0 switches the calculated mode (switching it on
+/// recalculates every phase), 1 and 2 work off the pending changes and then, outside the
+/// calculated mode, recalculate every phase (2 logging each phase). 0 or the error.
+[[nodiscard]] int recalcula_presupuesto(Cpresupuesto& doc, int modo);
+
 // The project document is built before the document window that points to it.
 struct Cproyecto_ventana {
     Cpresupuesto proyecto;

@@ -532,14 +532,14 @@ TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
         v->actualiza(c.nivel);
         EXPECT_EQ(avisos, c.esperado);
     }
-    // A closed database refreshes as closed at any level.
-    avisos.clear();
+    // A closed database refreshes as closed at any level, and only the tree is told.
     Cmensaje cierra(v->m_hwnd, WM_ORDEN, 9003, 0, 9003);
     (void)v->mensaje(cierra);
     avisos.clear();
     v->actualiza(2);
-    EXPECT_EQ(avisos, std::vector<int>{1});
+    EXPECT_TRUE(avisos.empty());
     EXPECT_EQ(v->nivel_disponible(), 2);
+    EXPECT_EQ(v->arbol().numero(), 0);
 }
 
 TEST(venPRE, LayoutVariants)
@@ -586,4 +586,21 @@ TEST(venPRE, LayoutVariants)
     EXPECT_NE(rejilla.find("'_31',\xB7"
                            "2,1331 '%',-1,1225 'Info',-2,1213"),
               std::string::npos);
+}
+
+TEST(venPRE, CalculatedModeSwitchesOnAndOff)
+{
+    Cobra_ancla obra;
+    REQUIERE_ANCLA(obra);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->proyecto().cambia_modo(1, 0), 0) << ultimo_error;
+    const bool antes = v->proyecto().calculo_automatico();
+    Cmensaje calculado(v->m_hwnd, WM_ORDEN, 8330, 0, 8330);
+    EXPECT_EQ(v->mensaje(calculado), 1);
+    EXPECT_NE(v->proyecto().calculo_automatico(), antes) << ultimo_error;
+    EXPECT_EQ(v->mensaje(calculado), 1);
+    EXPECT_EQ(v->proyecto().calculo_automatico(), antes) << ultimo_error;
 }
