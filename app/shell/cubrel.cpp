@@ -15,6 +15,7 @@
 #include "app/shell/registro.h"
 #ifdef CUBREL_ESCRITORIO
 #include "app/shell/escritorio/aplicacion.h"
+#include "app/windows/venPRE.h"
 #endif
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     }
     if (!ordenes.importa) {
 #ifdef CUBREL_ESCRITORIO
+        instala_ventana_presupuesto();
         return inicia_aplicacion(argc, argv, ordenes);
 #else
         return uso_cub();

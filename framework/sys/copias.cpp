@@ -294,7 +294,7 @@ std::vector<std::string> numeradas(const char* plantilla, bool todas)
 
 } // namespace copias_intern
 
-int copia_seguridad(const char* archivo, std::string& salida)
+int copia_seguridad(const char* archivo, std::string& salida, Fcopia_seguridad copia)
 {
     const int64_t hora = arcfecha_modificacion(archivo);
     std::string carpeta = inilee("copSegur", "directorio", "");
@@ -330,7 +330,7 @@ int copia_seguridad(const char* archivo, std::string& salida)
     }
     const std::string nueva = carpeta + nombre + formatea("_bak_%04ld.qub", n + 1);
     if (nativo::existe(archivo ? archivo : ""))
-        if (int e = copia_ruta(archivo, nueva.c_str()))
+        if (int e = copia ? copia(archivo, nueva.c_str()) : copia_ruta(archivo, nueva.c_str()))
             return e;
 
     const int32_t maximo = inilee_entero("copSegur", "numMaxCopias", 20);

@@ -24,8 +24,10 @@ int copia_directorio(const char* origen, const char* destino);
 /// Makes a new numbered backup "<name>_bak_%04d.qub" of a project file in the backup
 /// folder (section "copSegur"), keeps at most "numMaxCopias" earlier ones and zips it
 /// to ".quz" when "copComprimida" is set. The backup's name (".qub") goes to `salida`.
-/// 0, or -1 on failure or when the file has not changed since the last backup.
-int copia_seguridad(const char* archivo, std::string& salida);
+/// 0, or -1 on failure or when the file has not changed since the last backup. `copia`
+/// makes the copy in place of a plain file copy (an open database's own backup).
+using Fcopia_seguridad = int (*)(const char* origen, const char* destino);
+int copia_seguridad(const char* archivo, std::string& salida, Fcopia_seguridad copia = nullptr);
 /// The file's existing backups, plain and compressed, in number order. 0.
 int lista_copias_seguridad(const char* archivo, Clistex& lista);
 /// Files named as the template's stem and digits with its extension, in number order.

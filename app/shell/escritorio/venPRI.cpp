@@ -110,7 +110,12 @@ void cierra_principal()
         });
 }
 
-venPRI::venPRI() { principal = this; }
+venPRI::venPRI()
+{
+    principal = this;
+    m_recientes.carga();
+    m_recientes.m_primera_orden = 9050;
+}
 
 venPRI::~venPRI()
 {
@@ -118,6 +123,7 @@ venPRI::~venPRI()
     m_act = nullptr;
     m_docs[0].reset();
     m_docs[1].reset();
+    m_recientes.graba();
     principal = nullptr;
 }
 
@@ -164,6 +170,11 @@ int venPRI::abre_panel(int indice, const std::string& archivo, const std::string
 }
 
 void venPRI::cierra_panel(int indice) { m_docs[indice & 1].reset(); }
+
+void venPRI::pon_documento(int indice, std::unique_ptr<Cventana_documento> ventana)
+{
+    m_docs[indice & 1] = std::move(ventana);
+}
 
 Cventana_documento* venPRI::primera_ventana_documento() const
 {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/ui/historia.h"
+
 class Cscript;
 class QWidget;
 class QLabel;
@@ -65,6 +67,10 @@ public:
     /// factory, or moves it to `estado` when open. 0, or -1 when it cannot be made.
     int abre_panel(int indice, const std::string& archivo, const std::string& estado = {});
     void cierra_panel(int indice);
+    /// Puts a document window made elsewhere in slot `indice` (replacing the one there).
+    void pon_documento(int indice, std::unique_ptr<Cventana_documento> ventana);
+    /// The recently opened files (commands 9050 to 9099 open them).
+    Chistoria& recientes() { return m_recientes; }
     Cventana_documento* documento(int indice) const { return m_docs[indice & 1].get(); }
     /// The first document window: index 0 when open, else 1; null when none.
     Cventana_documento* primera_ventana_documento() const;
@@ -110,6 +116,7 @@ public:
 
 private:
     std::array<std::unique_ptr<Cventana_documento>, 2> m_docs;
+    Chistoria m_recientes;
     venACT* m_act = nullptr;
     std::unique_ptr<QWidget> m_presentacion;
     std::string m_pendiente;
