@@ -617,6 +617,40 @@ TEST_F(Escritorio, InstalaClientes)
     pon_programa(publica_antes.c_str(), privada_antes.c_str(), nullptr);
 }
 
+TEST_F(Escritorio, EnlaceWebDelActualizador)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"ejemplo.org/cubrel", "https://ejemplo.org/cubrel"},
+        {"HTTP://ejemplo.org", "HTTP://ejemplo.org"},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm://", ""},
+    };
+    for (const auto& [web, r] : casos) {
+        (void)inigraba("manact", "web", web);
+        EXPECT_EQ(pagina_web_producto(), r) << web;
+    }
+    // The system's opener gets the address; the dialog closes.
+    const fs::path bin = m_dir / "bin", registro = m_dir / "abierto.txt";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << registro.string() << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const QByteArray camino = qgetenv("PATH");
+    qputenv("PATH", QByteArray(bin.c_str()) + ":" + camino);
+    (void)inigraba("manact", "web", "ejemplo.org/cubrel");
+    m_frame->abre_actualizacion(0);
+    ASSERT_NE(m_frame->actualizacion(), nullptr);
+    captura(*m_frame->actualizacion(), "actualizacion");
+    control<QPushButton>(m_frame->actualizacion(), 260)->click();
+    for (int i = 0; i < 100 && !fs::exists(registro); ++i)
+        gira(50);
+    EXPECT_EQ(lee_todo(registro), "https://ejemplo.org/cubrel\n");
+    gira(50);
+    EXPECT_EQ(m_frame->actualizacion(), nullptr);
+    qputenv("PATH", camino);
+    (void)inigraba("manact", "web", "");
+}
+
 TEST(Utilidades, VentanaYCompanerosAusentes)
 {
     venUTI* v = abre_utilidades();
