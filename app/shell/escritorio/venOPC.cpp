@@ -48,6 +48,7 @@
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/aspecto.h"
+#include "framework/ui/ayuda.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/estilos.h"
 #include "framework/ui/gescol.h"
@@ -288,9 +289,21 @@ venOPC::venOPC(QWidget* padre) : QDialog(padre)
     m_paginas->addTab(pagina_directorios(), qt_opc(LEN("Directorios")));
     m_paginas->addTab(pagina_copias(), qt_opc(LEN("Copias de Seguridad")));
     capa->addWidget(m_paginas);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
     auto* cerrar = new QPushButton(qt_opc(LEN("Cerrar")), this);
-    capa->addWidget(cerrar, 0, Qt::AlignRight);
+    cerrar->setObjectName("1000");
+    botones->addWidget(cerrar);
+    auto* ayuda = new QPushButton(qt_opc(LEN("Ayuda")), this);
+    ayuda->setObjectName("1001");
+    botones->addWidget(ayuda);
+    capa->addLayout(botones);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::close);
+    connect(ayuda, &QPushButton::clicked, this, [this] {
+        static const char* const paginas[] = {"cubrel/opc.htm", "cubrel/opc.htm#vis",
+                                              "cubrel/opc.htm#dir", "cubrel/opc.htm#csg"};
+        muestra_ayuda(paginas[std::clamp(m_paginas->currentIndex(), 0, 3)]);
+    });
     pon_colores_usuario();
 }
 
@@ -778,8 +791,43 @@ QWidget* venOPC::pagina_copias()
     auto* maximo = edicion(g, "copSegur", "numMaxCopias", "20");
     maximo->setValidator(new QIntValidator(0, 99999, maximo));
     f->addRow(qt_opc(LEN("Número máximo de copias de cada archivo")), maximo);
-    f->addRow(qt_opc(LEN("Directorio de copias de seguridad")),
-              edicion(g, "copSegur", "directorio", ""));
+    // The backups folder: by default the folder of the database of the first document window.
+    std::string base;
+    if (Cventana_documento* d = principal ? principal->primera_ventana_documento() : nullptr)
+        base = d->archivo();
+    const char* carpeta_base = base.empty() ? nullptr : arccamino(base.c_str(), true);
+    auto* directorio = edicion(g, "copSegur", "directorio", carpeta_base ? carpeta_base : "");
+    directorio->setObjectName("9081");
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(directorio, 1);
+    auto* busca = new QPushButton("...", g);
+    busca->setObjectName("9082");
+    busca->setFixedWidth(32);
+    busca->setToolTip(qt_opc(LEN("Directorio de copias de seguridad")));
+    connect(busca, &QPushButton::clicked, directorio, [directorio] {
+        char camino[260] = {};
+        if (selecciona_directorio(nullptr, LEN("Directorio de copias de Seguridad"), camino) != 0)
+            return;
+        (void)inigraba("copSegur", "directorio", camino);
+        directorio->setText(qt_opc(camino));
+    });
+    fila->addWidget(busca);
+    f->addRow(qt_opc(LEN("Directorio de copias de seguridad")), fila);
+    auto* ahora = new QPushButton(qt_opc(LEN("Crear una copia de seguridad ahora")), g);
+    ahora->setObjectName("9083");
+    connect(ahora, &QPushButton::clicked, ahora, [] {
+        Cventana_documento* d = principal ? principal->primera_ventana_documento() : nullptr;
+        if (!d)
+            return;
+        std::string copia;
+        if (copia_seguridad(d->archivo().c_str(), copia) != 0) {
+            muestra_error();
+            return;
+        }
+        const std::string t = std::string(LEN("Copia de seguridad realizada con exito:\n")) + copia;
+        (void)persona().mensaje(Ctipo_mensaje::informa, LEN("Copia de Seguridad"), t.c_str());
+    });
+    f->addRow(ahora);
     capa->addWidget(g);
     capa->addStretch();
     return p;

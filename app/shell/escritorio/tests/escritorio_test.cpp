@@ -617,6 +617,36 @@ TEST_F(Escritorio, InstalaClientes)
     pon_programa(publica_antes.c_str(), privada_antes.c_str(), nullptr);
 }
 
+TEST_F(Escritorio, CopiaDeSeguridadDesdeLasOpciones)
+{
+    const fs::path obra = m_dir / "obra.qub";
+    std::ofstream(obra) << "datos";
+    (void)inigraba("copSegur", "directorio", "");
+    ASSERT_EQ(m_frame->abre_panel(0, obra.string()), 0);
+    venOPC* v = abre_opciones();
+    // The folder of the open database by default; another chosen in the folder browser.
+    EXPECT_EQ(control<QLineEdit>(v, 9081)->text().toStdString(), m_dir.string());
+    const fs::path copias = m_dir / "copias";
+    fs::create_directories(copias);
+    persona().agrega_respuesta(0, copias.c_str(), "directorio");
+    control<QPushButton>(v, 9082)->click();
+    EXPECT_EQ(inilee("copSegur", "directorio", ""), copias.string());
+    EXPECT_EQ(control<QLineEdit>(v, 9081)->text().toStdString(), copias.string());
+    v->paginas()->setCurrentIndex(3);
+    captura(*v, "opciones_copias");
+    control<QPushButton>(v, 9083)->click();
+    int n = 0;
+    for (const auto& f : fs::directory_iterator(copias)) {
+        ++n;
+        EXPECT_EQ(lee_todo(f.path()), "datos") << f.path();
+    }
+    EXPECT_EQ(n, 1);
+    v->close();
+    gira(50);
+    m_frame->cierra_panel(0);
+    (void)inigraba("copSegur", "directorio", "");
+}
+
 TEST_F(Escritorio, EnlaceWebDelActualizador)
 {
     const std::pair<const char*, const char*> casos[] = {
