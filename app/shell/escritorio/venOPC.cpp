@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
@@ -925,11 +926,17 @@ int instala_cliente_completo()
     if (int r = copia_ajustes_cliente(carpeta))
         return r;
     // The copy runs by itself: its own program file when the installation holds one, else
-    // this program with the copy as its public folder.
+    // this program with the copy as its public folder. File copies do not keep the mode.
     const char* nombre = arcnombre(programa_actual().c_str(), true);
-    const char* copia = camino_absoluto(carpeta.c_str(), nombre ? nombre : "", nullptr);
+    const std::string n = nombre ? nombre : "";
+    const char* fuente = camino_absoluto(carpeta_publica(), n.c_str(), nullptr);
+    const std::string original = ruta_nativa(fuente ? fuente : "");
+    const char* copia = camino_absoluto(carpeta.c_str(), n.c_str(), nullptr);
     const std::string propio = copia ? copia : "";
-    if (::access(ruta_nativa(propio).c_str(), X_OK) == 0)
+    struct stat st;
+    if (!n.empty() && ::access(original.c_str(), X_OK) == 0 &&
+        ::stat(ruta_nativa(propio).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::chmod(ruta_nativa(propio).c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH) == 0)
         return lanzador_cliente(carpeta, propio, "");
     return lanzador_cliente(carpeta, programa_actual(), "pub=" + entrecomilla(carpeta));
 }

@@ -603,6 +603,20 @@ TEST_F(Escritorio, InstalaClientes)
               std::string::npos)
         << lee_todo(completo / "cubrel.desktop");
 
+    // An installation that holds the program file: the launcher runs the copied one.
+    const fs::path programa =
+        pub / fs::path(QCoreApplication::applicationFilePath().toStdString()).filename();
+    std::ofstream(programa) << "#!/bin/sh\n";
+    fs::permissions(programa, fs::perms::owner_all);
+    const fs::path propio = m_dir / "propio";
+    persona().agrega_respuesta(0, propio.c_str(), "grabar");
+    ASSERT_EQ(instala_cliente_completo(), 0) << ultimo_error;
+    const std::string e = lee_todo(propio / "cubrel.desktop");
+    EXPECT_NE(e.find("Exec=\"" + (propio / programa.filename()).string() + "\"\n"),
+              std::string::npos)
+        << e;
+    fs::remove(programa);
+
     // Inside the installation it would copy itself: refused, nothing made.
     persona().agrega_respuesta(0, (pub / "dentro").c_str(), "grabar");
     EXPECT_NE(instala_cliente_completo(), 0);
