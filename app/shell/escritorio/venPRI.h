@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-class Cpresupuesto;
 class Cscript;
 class QWidget;
 class QLabel;
 class venACT;
+class Cpresupuesto;
 
 /// The concept shown by a document window.
 struct Cconcepto_actual {
