@@ -6,17 +6,55 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cctype>
 
 #include "app/shell/escritorio/venPRI.h"
+#include "framework/core/Cadena.h"
 #include "framework/core/fecha.h"
 #include "framework/core/lengua.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/actualiza.h"
+#include "framework/sys/escritorio.h"
 #include "framework/sys/regini.h"
 
 namespace
 {
 
-QString qt_act(const char* t) { return QString::fromStdString(a_utf8(t)); }
+QString qt_act(const char* t)
+{
+    return QString::fromStdString(a_utf8(t));
+}
+
+// Whether a text starts with a scheme, case ignored.
+bool empieza_act(const std::string& t, const char* esquema)
+{
+    const std::string e = esquema;
+    if (t.size() < e.size())
+        return false;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(t[i])) != e[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string pagina_web_producto()
+{
+    std::string web = inilee("manact", "web", "");
+    if (web.empty())
+        web = servidor_actualizaciones();
+    if (web.empty())
+        return {};
+    if (web.find("://") == std::string::npos)
+        return "https://" + web;
+    return empieza_act(web, "https://") || empieza_act(web, "http://") ? web : std::string();
+}
+
+namespace
+{
 
 } // namespace
 
@@ -37,11 +75,21 @@ venACT::venACT(venPRI& frame) : m_frame(frame)
     capa->addWidget(m_mensaje, 1);
     m_boton = new QPushButton(this);
     capa->addWidget(m_boton);
+    auto* mas = new QHBoxLayout;
+    mas->addWidget(new QLabel(qt_act(LEN("Para más información sobre Cubrel pulse")), this));
+    auto* aqui = new QPushButton(qt_act(LEN("aquí")), this);
+    aqui->setObjectName("260");
+    aqui->setFlat(true);
+    aqui->setCursor(Qt::PointingHandCursor);
+    aqui->setStyleSheet("color: blue; text-decoration: underline;");
+    mas->addWidget(aqui);
+    mas->addStretch();
+    capa->addLayout(mas);
     auto* fila = new QHBoxLayout;
     fila->addWidget(new QLabel(qt_act(LEN("Comprobar actualizaciones:")), this));
     m_politica = new QComboBox(this);
-    for (const char* t : {LEN("Al iniciar"), LEN("1 vez al día"), LEN("Cada 15 días"),
-                          LEN("Cada mes")})
+    for (const char* t :
+         {LEN("Al iniciar"), LEN("1 vez al día"), LEN("Cada 15 días"), LEN("Cada mes")})
         m_politica->addItem(qt_act(t));
     const int32_t p = inilee_entero("manact", "actualiza", 1);
     m_politica->setCurrentIndex(p >= 1 && p <= 4 ? p - 1 : 0);
@@ -52,12 +100,25 @@ venACT::venACT(venPRI& frame) : m_frame(frame)
     connect(m_politica, &QComboBox::currentIndexChanged, this,
             [](int i) { (void)inigraba_entero("manact", "actualiza", i + 1); });
     connect(m_boton, &QPushButton::clicked, this, [this] { accion(); });
+    connect(aqui, &QPushButton::clicked, this, [this] {
+        const std::string web = pagina_web_producto();
+        if (web.empty())
+            (void)error_mensaje("%s", LEN("No hay página web del producto"));
+        if (web.empty() || abre_asociado(Cadena(web.c_str()), nullptr, "open") != 0) {
+            (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            return;
+        }
+        close();
+    });
     connect(cerrar, &QPushButton::clicked, this, &QDialog::close);
     setAttribute(Qt::WA_DeleteOnClose);
     (void)inigraba_entero("manact", "diaComprobado", fecha_trabajo());
 }
 
-venACT::~venACT() { m_frame.cierra_actualizacion(); }
+venACT::~venACT()
+{
+    m_frame.cierra_actualizacion();
+}
 
 void venACT::pon_estado(int32_t estado)
 {
@@ -96,10 +157,11 @@ void venACT::accion()
     } else if (m_estado == 2) {
         const auto r = QMessageBox::question(
             this, qt_act(LEN("Confirmación")),
-            qt_act(LEN("Se procederá a aplicar la actualización descargada\nAsegurese de que en este "
-                   "momento no existen otros usuarios ejecutando la aplicación\n\nNOTA: Tenga en "
-                   "cuenta que se cerrará el programa antes de aplicar la actualización\n\n"
-                   "¿Desea continuar con la operación?")));
+            qt_act(
+                LEN("Se procederá a aplicar la actualización descargada\nAsegurese de que en este "
+                    "momento no existen otros usuarios ejecutando la aplicación\n\nNOTA: Tenga en "
+                    "cuenta que se cerrará el programa antes de aplicar la actualización\n\n"
+                    "¿Desea continuar con la operación?")));
         if (r == QMessageBox::Yes && m_frame.lanza_actualizador(2) == 0)
             cierra_principal();
     }

@@ -1,9 +1,9 @@
 // The update dialog: the updater's last state, the button of the next operation and the
 // automatic check policy ("manact" "actualiza").
 #pragma once
-#include <cstdint>
-
 #include <QDialog>
+#include <cstdint>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -28,3 +28,8 @@ private:
     QPushButton* m_boton = nullptr;
     QComboBox* m_politica = nullptr;
 };
+
+/// The product's web page of the dialog's link: the setting "web" of section "manact", else
+/// the update server; an address without a scheme is taken over HTTPS. Only HTTP(S)
+/// addresses are given; empty when there is none.
+std::string pagina_web_producto();

@@ -314,6 +314,30 @@ int venPRI::graba_estado_ventanas(const char* archivo)
     return 0;
 }
 
+void venPRI::reconstruye_ventanas()
+{
+    std::string archivos[2], estados[2];
+    bool abierta[2] = {false, false};
+    for (int i = 0; i < 2; ++i)
+        if (m_docs[i]) {
+            abierta[i] = true;
+            archivos[i] = m_docs[i]->archivo();
+            estados[i] = m_docs[i]->estado();
+            cierra_panel(i);
+        }
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i)
+        if (abierta[i])
+            (void)abre_panel(i, archivos[i], estados[i]);
+}
+
+void venPRI::refresca_documentos()
+{
+    for (const auto& d : m_docs)
+        if (QWidget* v = d ? d->ventana() : nullptr)
+            v->update();
+}
+
 int venPRI::lee_estado_ventanas(const char* archivo)
 {
     delete m_act;

@@ -13,6 +13,7 @@ class Cscript;
 class QWidget;
 class QLabel;
 class venACT;
+class Cpresupuesto;
 
 /// The concept shown by a document window.
 struct Cconcepto_actual {
@@ -43,6 +44,8 @@ public:
     virtual std::string estado() const = 0;
     /// Moves the window to a position text.
     virtual void pon_estado(const std::string& estado) = 0;
+    /// The project shown, for the options kept in it; null when the window has none.
+    virtual Cpresupuesto* proyecto() { return nullptr; }
 };
 
 /// Makes document window `indice` (0 or 1) on the database `archivo` (1252; empty: the last
@@ -101,6 +104,11 @@ public:
     /// Window-state files ("PAN i l t w h", "VEN 0 ACT l t w h", CR LF). 0 or the error.
     int graba_estado_ventanas(const char* archivo);
     int lee_estado_ventanas(const char* archivo);
+    /// Closes the document windows and opens them again on their databases and places (after
+    /// options that change how windows are built).
+    void reconstruye_ventanas();
+    /// Repaints the document windows (after options that change what they show).
+    void refresca_documentos();
 
     /// The update dialog, or null.
     venACT* actualizacion() const { return m_act; }
