@@ -611,6 +611,12 @@ std::string Cdocumento_presupuesto::archivo() const
     return m_ventana->proyecto().archivo;
 }
 
+Cpresupuesto* Cdocumento_presupuesto::proyecto()
+{
+    Cpresupuesto& p = m_ventana->proyecto();
+    return p.abierto ? &p : nullptr;
+}
+
 int Cdocumento_presupuesto::abre(const std::string& base)
 {
     return m_ventana->abre_archivo(base.c_str(), "");

@@ -100,6 +100,7 @@ public:
     explicit Cdocumento_presupuesto(std::unique_ptr<venPRE> ventana);
     ~Cdocumento_presupuesto() override;
     venPRE* presupuesto() const { return m_ventana.get(); }
+    Cpresupuesto* proyecto() override;
 
     std::string archivo() const override;
     int abre(const std::string& base) override;
