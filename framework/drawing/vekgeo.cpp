@@ -597,6 +597,8 @@ Cpunto punto_en(const Cpuntos& p, bool cerrada, double d)
     return cerrada ? p[0] : p[n - 1];
 }
 
+} // namespace
+
 bool dentro_poligono(const Cpuntos& p, Cpunto q)
 {
     bool in = false;
@@ -612,8 +614,6 @@ bool dentro_poligono(const Cpuntos& p, Cpunto q)
     }
     return in;
 }
-
-} // namespace
 
 int Centidad::contorno(Cpuntos& sal, const Ctransforma* t) const
 {

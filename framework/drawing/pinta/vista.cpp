@@ -12,11 +12,6 @@
 #include "framework/core/mem.h"
 #include "framework/graphics/mapa.h"
 
-const int32_t NIVELES_ESCALA[24] = {1,       5,       10,       25,       50,       100,
-                                    250,     500,     1000,     2500,     5000,     10000,
-                                    25000,   50000,   100000,   250000,   500000,   1000000,
-                                    2500000, 5000000, 10000000, 25000000, 50000000, 100000000};
-
 namespace
 {
 
@@ -71,14 +66,6 @@ double distancia(Cpunto a, Cpunto b)
 }
 
 } // namespace
-
-int nivel_escala(double escala)
-{
-    for (int i = 0; i < 23; ++i)
-        if (NIVELES_ESCALA[i] > escala)
-            return i;
-    return 23;
-}
 
 // --- Cvista ---------------------------------------------------------------------------------
 

@@ -11,10 +11,6 @@
 #include "framework/drawing/transforma.h"
 #include "framework/graphics/Cdibdc.h"
 
-/// The 24 display-level scales.
-extern const int32_t NIVELES_ESCALA[24];
-/// Leading entries of the level table not greater than the scale, at most 23.
-int nivel_escala(double escala);
 
 class Cvista
 {
