@@ -9,6 +9,7 @@
 #include "framework/drawing/vekgeo.h"
 
 #include <functional>
+#include <memory>
 
 class Clis;
 
@@ -203,6 +204,8 @@ public:
     /// Full path of a photo file named relative to the drawing file; empty when it does not
     /// exist.
     std::string archivo_foto(const char* nombre) const;
+    /// A file name resolved against the drawing file's folder (saved or not).
+    std::string ruta_dibujo(const char* nombre) const;
 
     // Blocks (vekblo.cpp).
     int busca_bloque(const char* cod, int modo, bool orden);
@@ -393,6 +396,14 @@ public:
     /// World metres to drawing units (modes as coordenadas).
     Cpunto punto_mundo(double x, double y, int modo) const;
 
+    // Orthophotos (vekfot.cpp; drawn and cut by the renderer).
+    /// Every world file of the given one's folder with its JPEG image, as photo references
+    /// of the layer "ortofotos". 0 or the error; photos already placed stay.
+    int importa_ortofotos(const char* archivo);
+    /// The renderer's cache of loaded photos (16 images), freed with the drawing.
+    std::shared_ptr<void> fotos;
+    void libera_fotos() { fotos.reset(); }
+
     // Editing commands and drags (vekedi.cpp).
     /// Runs a named edit command on the edit state and the selection: 0, -1 refused (the
     /// message recorded), or the error of the drawing operation.
@@ -414,6 +425,12 @@ int compara_variables(const std::string& va, int ca, int ga, int da, const std::
                       int gb, int db);
 /// Adds a copy of the point list to the network.
 int agrega_polilinea_red(Cpoligonal& red, const Cpuntos& pl);
+
+/// Width and height in pixels from the frame header of JPEG bytes. 0, or -1 when none is found.
+int tamano_jpeg(const unsigned char* b, size_t n, int32_t& ancho, int32_t& alto);
+/// The name of tile (column, row) of a photo: its text without extension, "-<c>x<r>" and the
+/// extension; empty when the text is not a plain relative name (no "..").
+std::string nombre_tesela(const char* texto, int columna, int fila);
 
 /// Places a text box by an alignment code.
 Crecv alinea_caja(Crecv r, int b);

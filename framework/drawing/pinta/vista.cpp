@@ -10,6 +10,7 @@
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/drawing/pinta/fotos.h"
 #include "framework/graphics/mapa.h"
 
 namespace
@@ -383,7 +384,15 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
             esquinas4(p, n, t, m_contorno);
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
-            // Photos are not drawn here: their outline stands for them.
+            // A photo large enough on screen is drawn from its picture; else its outline.
+            if (!t && !contorno && n >= 2 && g.texto(da)) {
+                Centidad foto;
+                foto.tip = 'F';
+                foto.punl.assign(p, p + 2);
+                foto.pon_texto(g.texto(da));
+                if (pinta_foto(d, v, foto, dc) == 1)
+                    break;
+            }
             agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
             break;
         }
