@@ -86,8 +86,9 @@ int Cdibujo::busca_cercano(Cpunto p, Creferencia& r, bool grises)
                                             acota(g.rec.x1 + D), acota(g.rec.y1 + D)},
                                       p))
             return false;
-        for (int d = 0; d < g.numero_datos(); ++d) {
-            if (e.lee(g, d) != 0)
+        int pos = 0;
+        for (int d = 0; d < g.numero_datos(); pos += std::abs(g.datl[d]), ++d) {
+            if (e.lee(g, d, pos) != 0)
                 continue;
             double dist;
             Cpunto q;
@@ -119,8 +120,13 @@ int Cdibujo::busca_proximo(int32_t t, Cpunto& p, Creferencia& r, bool segmentos,
         }
         if (!se_solapan(g.rec, area))
             return false;
-        for (int d = 0; d < g.numero_datos(); ++d) {
-            if (e.lee(g, d) != 0 || !se_solapan(e.limite(), area))
+        int pos = 0;
+        for (int d = 0; d < g.numero_datos(); pos += std::abs(g.datl[d]), ++d) {
+            const int m = std::abs(g.datl[d]);
+            if (g.tip == 'L' && pos + m <= g.numero_puntos() &&
+                !se_solapan(caja_puntos(g.punl.data() + pos, m), area))
+                continue;
+            if (e.lee(g, d, pos) != 0 || !se_solapan(e.limite(), area))
                 continue;
             if (segmentos) {
                 double dist;
@@ -182,8 +188,9 @@ int Cdibujo::busca_ventana(const Crecv& v, std::vector<Creferencia>& l, bool gri
         }
         if (!se_solapan(g.rec, v))
             return false;
-        for (int d = 0; d < g.numero_datos(); ++d)
-            if (e.lee(g, d) == 0 && contiene(v, e.limite()))
+        int pos = 0;
+        for (int d = 0; d < g.numero_datos(); pos += std::abs(g.datl[d]), ++d)
+            if (e.lee(g, d, pos) == 0 && contiene(v, e.limite()))
                 l.push_back(Creferencia{ci, gi, d + 1, 0, g.ide, 0, 0});
         return false;
     });
@@ -201,8 +208,13 @@ int Cdibujo::busca_contenedores(Cpunto p, std::vector<Creferencia>& l, const Fab
         }
         if (!contiene_punto(g.rec, p))
             return false;
-        for (int d = 0; d < g.numero_datos(); ++d) {
-            if (e.lee(g, d) != 0 || !e.dentro(p, 0))
+        int pos = 0;
+        for (int d = 0; d < g.numero_datos(); pos += std::abs(g.datl[d]), ++d) {
+            const int n = std::abs(g.datl[d]);
+            if (g.tip == 'L' && pos + n <= g.numero_puntos() &&
+                !contiene_punto(caja_puntos(g.punl.data() + pos, n), p))
+                continue;
+            if (e.lee(g, d, pos) != 0 || !e.dentro(p, 0))
                 continue;
             int64_t d2 = 0;
             l.push_back(Creferencia{ci, gi, d + 1, vertice_cercano(e, p, d2), g.ide, 0,

@@ -166,7 +166,9 @@ public:
     void pon_posicion(Cpunto p);
     void invierte();
     /// Reads datum da (0-based). 0, 1 for an empty slot, -1 when da is outside (blank).
-    int lee(const Cgeo& geo, int da);
+    /// `pos`, when known, is the datum's first point in the geometry's list (walks that
+    /// keep a running position avoid summing the counts before every datum).
+    int lee(const Cgeo& geo, int da, int pos = -1);
     /// Builds an entity. 0, or 1 (recorded) for no kind or no points.
     int crea(char tip, int anai, int ci, int bloi, const Cpuntos& pl, const char* texto);
     void pon_puntos(const Cpuntos& pl) { punl = pl; }
