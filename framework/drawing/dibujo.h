@@ -29,7 +29,7 @@ struct Creferencia {
 /// A finished drag of the selection, as the view hands it over: mode (2 none, 3 move, 4 copy,
 /// 5-7 vertex, 8-11 box), anchor, press and current point (drawing units), and the snapping
 /// tolerance (8 pixels in drawing units). `redibujo` receives the redraw level asked for.
-struct Carrastre {
+struct Carrastre_vista {
     int modo = 0;
     Cpunto ancla, inicio, fin;
     int32_t tolerancia = 0;
@@ -408,7 +408,7 @@ public:
     /// Runs a named edit command on the edit state and the selection: 0, -1 refused (the
     /// message recorded), or the error of the drawing operation.
     int ejecuta_orden(const char* orden);
-    int aplica_arrastre(Carrastre& a);
+    int aplica_arrastre(Carrastre_vista& a);
 
     // Merge (vekfus.cpp).
     /// Adds the other drawing's blocks and layers, moved onto this origin; the other stays.

@@ -357,7 +357,7 @@ int Cdibujo::ejecuta_orden(const char* orden)
     return rechaza(LEN("Función desconocida"));
 }
 
-int Cdibujo::aplica_arrastre(Carrastre& a)
+int Cdibujo::aplica_arrastre(Carrastre_vista& a)
 {
     if (iman)
         ajusta_punto(a.tolerancia, a.fin);

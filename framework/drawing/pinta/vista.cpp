@@ -870,3 +870,57 @@ int graba_png(Cdibujo& d, int ancho, const char* archivo)
         return error_mensaje("%s (%s)", LEN("No se pudo grabar la imagen"), archivo ? archivo : "");
     return 0;
 }
+
+void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
+{
+    if (d.seleccion.empty() || !v.dc || !v.dc->hdc)
+        return;
+    Chdc& h = *v.dc->hdc;
+    v.estilo(v.sel, 0, 0);
+    const int32_t a = std::max(1, v.unidades(v.sel.fonalt ? v.sel.fonalt / 1000 : 3));
+    auto resalta = [&](const Centidad& e) {
+        if (e.propiedad == 4) {
+            for (int k = 1; k <= 3; ++k)
+                v.circulo({e.posx, e.posy}, a * k);
+            return;
+        }
+        if (!se_solapan(e.limite(), v.visible))
+            return;
+        Ctrazador tr(&d, &v);
+        tr.contorno = true;
+        tr.entidad(e, nullptr);
+        tr.vuelca();
+        Cpuntos c;
+        e.contorno(c);
+        const Cbrocha_dc antes = h.SelectBrush(Cbrocha_dc{{BS_NULL, 0, 0}, {}});
+        if (cajas) {
+            const Crecv r = e.limite();
+            const double dx = double(r.x1) - r.x0, dy = double(r.y1) - r.y0;
+            v.circulo({acota(r.x0 + int64_t(dx / 2)), acota(r.y0 + int64_t(dy / 2))},
+                      redondea(std::sqrt(dx * dx + dy * dy) / 2));
+            h.SelectBrush(antes);
+            return;
+        }
+        for (size_t i = 0; i < c.size(); ++i)
+            if (static_cast<int>(i) + 1 != e.pi)
+                v.cuadro(c[i], a);
+        if (e.pi >= 1 && e.pi <= static_cast<int>(c.size())) {
+            Cbrocha_dc b{{BS_SOLID, v.sel.penrgb, 0}, {}};
+            const Cpunto p = c[e.pi - 1];
+            const int32_t g = a * 4 / 3;
+            h.FillRect(Crec(acota(int64_t(p.x) - g), acota(int64_t(p.y) - g), acota(int64_t(p.x) + g),
+                            acota(int64_t(p.y) + g)),
+                       b);
+        }
+        h.SelectBrush(antes);
+    };
+    for (const Centidad& e : d.seleccion) {
+        v.estilo(v.sel, 0, 1);
+        resalta(e);
+    }
+    if (d.trabajo.tip) {
+        v.estilo(v.sel2, 0, 4);
+        resalta(d.trabajo);
+    }
+    v.dc->libera_objetos();
+}

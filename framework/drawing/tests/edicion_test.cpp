@@ -246,7 +246,7 @@ TEST(AplicaArrastre, MoveCopyVertexAndBox)
     Centidad e = agrega(d, capa, 'L', {{0, 0}, {100, 0}}, "P1");
     d.seleccion = {e};
 
-    Carrastre a;
+    Carrastre_vista a;
     a.modo = 3;
     a.inicio = {50, 0};
     a.fin = {50, 30};
@@ -255,7 +255,7 @@ TEST(AplicaArrastre, MoveCopyVertexAndBox)
     EXPECT_EQ(a.redibujo, 3);
 
     d.opcion_texto = 1;
-    a = Carrastre();
+    a = Carrastre_vista();
     a.modo = 4;
     a.inicio = {0, 0};
     a.fin = {0, 100};
@@ -268,7 +268,7 @@ TEST(AplicaArrastre, MoveCopyVertexAndBox)
     // Vertex insert after the pressed vertex; a press on no vertex changes nothing.
     d.seleccion = {e};
     d.lee_entidad(d.seleccion[0], e.ci, e.gi, e.di, 0, false);
-    a = Carrastre();
+    a = Carrastre_vista();
     a.modo = 6;
     a.inicio = {100, 30};
     a.fin = {150, 80};
@@ -289,7 +289,7 @@ TEST(AplicaArrastre, MoveCopyVertexAndBox)
     d.seleccion[0].contorno(c);
     ASSERT_EQ(d.toca_seleccion(c[2], 2, ancla), 8);
     EXPECT_EQ(ancla, c[0]);
-    a = Carrastre();
+    a = Carrastre_vista();
     a.modo = 8;
     a.ancla = ancla;
     a.inicio = c[2];
@@ -311,7 +311,7 @@ TEST(AplicaArrastre, SnapsOntoTheNearestVertex)
     agrega(d, capa, 'L', {{1000, 1000}, {2000, 1000}});
     Centidad e = agrega(d, capa, 'L', {{0, 0}, {100, 0}});
     d.seleccion = {e};
-    Carrastre a;
+    Carrastre_vista a;
     a.modo = 5;
     a.tolerancia = 8;
     a.inicio = {100, 0};
