@@ -428,6 +428,8 @@ int agrega_polilinea_red(Cpoligonal& red, const Cpuntos& pl);
 
 /// Width and height in pixels from the frame header of JPEG bytes. 0, or -1 when none is found.
 int tamano_jpeg(const unsigned char* b, size_t n, int32_t& ancho, int32_t& alto);
+/// The numbers of a world file's non-blank lines (a line becomes its leading number).
+void lee_mundo(const char* texto, size_t n, std::vector<double>& v);
 /// The name of tile (column, row) of a photo: its text without extension, "-<c>x<r>" and the
 /// extension; empty when the text is not a plain relative name (no "..").
 std::string nombre_tesela(const char* texto, int columna, int fila);

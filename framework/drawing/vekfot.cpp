@@ -49,6 +49,22 @@ int tamano_jpeg(const unsigned char* b, size_t n, int32_t& ancho, int32_t& alto)
     return -1;
 }
 
+void lee_mundo(const char* texto, size_t n, std::vector<double>& v)
+{
+    v.clear();
+    std::string linea;
+    for (size_t i = 0; i <= n; ++i) {
+        const char c = i < n ? texto[i] : '\n';
+        if (c == '\n' || c == '\r' || c == 0) {
+            if (linea.find_first_not_of(" \t") != std::string::npos)
+                v.push_back(std::strtod(linea.c_str(), nullptr));
+            linea.clear();
+        } else if (linea.size() < 64) {
+            linea += c;
+        }
+    }
+}
+
 std::string nombre_tesela(const char* texto, int columna, int fila)
 {
     // The photo text without its extension, then "-<column>x<row>" and the extension.
@@ -105,18 +121,7 @@ int Cdibujo::importa_ortofotos(const char* archivo)
         if (arclee(lista[k].string().c_str(), texto))
             return -1;
         std::vector<double> v;
-        std::string linea;
-        const char* p = texto.datos() ? texto.datos() : "";
-        for (int i = 0; i <= texto.numero(); ++i) {
-            char c = i < texto.numero() ? p[i] : '\n';
-            if (c == '\n' || c == '\r') {
-                if (!linea.empty() && linea.find_first_not_of(" \t") != std::string::npos)
-                    v.push_back(std::atof(linea.c_str()));
-                linea.clear();
-            } else {
-                linea += c;
-            }
-        }
+        lee_mundo(texto.datos() ? texto.datos() : "", static_cast<size_t>(texto.numero()), v);
         if (v.size() != 6)
             return error_mensaje("%s (%s)", LEN("Al leer archivo"), nombre.c_str());
         fs::path imagen = lista[k];

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -506,6 +507,12 @@ void Cventana_dibujo::mouseMoveEvent(QMouseEvent* e)
 {
     m_teclas = e->modifiers();
     const QPoint p = e->position().toPoint();
+    m_ultimo = p;
+    if (m_buscando) {
+        // Seen by the hover pick that is waiting for input: it stops and starts again here.
+        m_movido = true;
+        return;
+    }
     if (m_paneando) {
         if (!(e->buttons() & Qt::MiddleButton)) {
             m_paneando = false;
@@ -545,6 +552,30 @@ void Cventana_dibujo::mouseMoveEvent(QMouseEvent* e)
         }
     }
     muestra_coordenadas(p);
+    if (!e->buttons() && dibujo)
+        busca_bajo_puntero(p);
+}
+
+bool Cventana_dibujo::busca_bajo_puntero(QPoint p)
+{
+    // Input pending: the events waiting in Qt's queue are delivered, and a pointer move
+    // among them stops the search before the next geometry.
+    const Faborta aborta = [this] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return m_movido;
+    };
+    m_buscando = true;
+    m_movido = false;
+    Centidad e;
+    const int r = dibujo->lee_en_punto(vista.unidades(8), a_dibujo(p), e, &aborta);
+    m_buscando = false;
+    if (m_movido) {
+        QTimer::singleShot(0, this, [this] { busca_bajo_puntero(m_ultimo); });
+        return false;
+    }
+    m_bajo = r ? dibujo->describe_entidad(e, 0) : std::string();
+    viewport()->setToolTip(QString::fromLatin1(m_bajo.c_str()));
+    return true;
 }
 
 void Cventana_dibujo::mouseReleaseEvent(QMouseEvent* e)

@@ -46,6 +46,11 @@ public:
     int modo_arrastre() const { return m_modo; }
     /// The picture shown: the back buffer with the drag feedback over it.
     const QImage& imagen() const { return m_capa; }
+    /// What lies under the pointer, as the last hover pick described it (empty: nothing).
+    const std::string& bajo_puntero() const { return m_bajo; }
+    /// The hover pick at a device point; a newer pointer move waiting in the event queue
+    /// stops it (answers false, the pick is taken up again for the newest position).
+    bool busca_bajo_puntero(QPoint p);
     /// The pointer shapes of the view, drawn here ("cruz", "arrastra").
     static QCursor cursor_propio(const char* nombre);
 
@@ -74,6 +79,10 @@ private:
     Cpunto m_ancla, m_inicio, m_fin;
     bool m_barras = false; // scroll bars being set by zoom
     Qt::KeyboardModifiers m_teclas; // as the last input event left them
+    std::string m_bajo;
+    bool m_buscando = false;  // a hover pick is running
+    bool m_movido = false;    // the pointer moved meanwhile
+    QPoint m_ultimo;          // the newest pointer position
 
     void fondo();
     void rejilla();

@@ -182,3 +182,19 @@ TEST(VistaDibujo, GrabWithGridAndSelection)
     const std::string r = compara_con_referencia(g, "vista_dibujo.png", 0.002);
     EXPECT_TRUE(r.empty()) << r;
 }
+
+TEST(VistaDibujo, HoverPickStopsForNewerInput)
+{
+    Cprueba_vista t;
+    Centidad l = t.agrega('L', {{1000, 1000}, {2000, 1000}});
+    t.muestra();
+    EXPECT_TRUE(t.v->busca_bajo_puntero({150, 200}));
+    EXPECT_EQ(t.v->bajo_puntero(), "A: 1\xB7" "1\xB7" "1 [2] : L");
+    // A pointer move waiting in the queue stops the pick; the newest position is taken up.
+    QMouseEvent m(QEvent::MouseMove, QPointF(10, 10), QPointF(t.v->viewport()->mapToGlobal(QPoint(10, 10))),
+                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::postEvent(t.v->viewport(), m.clone());
+    EXPECT_FALSE(t.v->busca_bajo_puntero({150, 200}));
+    procesa_pendientes();
+    EXPECT_EQ(t.v->bajo_puntero(), "");
+}
