@@ -55,6 +55,12 @@ void informe_total(std::vector<std::string>& informe, const char* que, int n)
         informe.push_back(formatea("%s: %d geos", que, n));
 }
 
+// The error layer holds the symbols of the last topology run: no batch walk touches it.
+bool es_error(const Ccap& c)
+{
+    return c.cod == "ERROR";
+}
+
 int puntos_geo(const Cgeo& g)
 {
     return g.numero_puntos();
@@ -274,6 +280,8 @@ int Cdibujo::desescala(std::vector<std::string>& informe)
     informe.push_back(formatea("*** %s", LEN("Desescalando")));
     int total = 0;
     for (Ccap& c : capl) {
+        if (es_error(c))
+            continue;
         int n = 0;
         for (int g = static_cast<int>(c.geol.size()) - 1; g >= 0; --g) {
             c.geol[g].emin = 0;
@@ -300,6 +308,8 @@ int Cdibujo::escala(std::vector<std::string>& informe)
     int total = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {
+        if (es_error(capl[ci - 1]))
+            continue;
         const int ng = static_cast<int>(capl[ci - 1].geol.size());
         for (int gi = 1; gi <= ng; ++gi) {
             if (aviso_texto("%s: %d/%d %d/%d", LEN("Escalando"), ci, nc, gi, ng))
@@ -325,6 +335,8 @@ int Cdibujo::simplifica_originales(std::vector<std::string>& informe)
     int64_t antes = 0, despues = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {
+        if (es_error(capl[ci - 1]))
+            continue;
         const int ng = static_cast<int>(capl[ci - 1].geol.size());
         for (int gi = 1; gi <= ng; ++gi) {
             if (aviso_texto("%s: %d/%d %d/%d", LEN("Originales"), ci, nc, gi, ng))
@@ -353,6 +365,8 @@ int Cdibujo::cuenta_empaquetables(std::vector<std::string>& informe)
     informe.push_back(formatea("*** %s", LEN("Equilibrados")));
     int total = 0;
     for (const Ccap& c : capl) {
+        if (es_error(c))
+            continue;
         int n = 0;
         for (size_t k = 0; k < c.geol.size(); ++k) {
             if (c.geol[k].geoi)
@@ -380,6 +394,8 @@ int Cdibujo::empaqueta(std::vector<std::string>& informe)
     informe.push_back(formatea("*** %s", LEN("Empaquetando")));
     int total = 0;
     for (Ccap& c : capl) {
+        if (es_error(c))
+            continue;
         int n = 0;
         for (size_t k = 0; k < c.geol.size();) {
             size_t j = k;
@@ -413,6 +429,8 @@ int Cdibujo::equilibra(std::vector<std::string>& informe)
     int total = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {
+        if (es_error(capl[ci - 1]))
+            continue;
         Ccap& c = capl[ci - 1];
         int n = 0;
         for (size_t k = 0; k < c.geol.size();) {
@@ -483,6 +501,8 @@ int Cdibujo::parte_curvas(std::vector<std::string>& informe, int limite)
     informe.push_back(formatea("*** %s (%dp)", LEN("Partiendo curvas"), limite));
     int partidos = 0;
     for (Ccap& c : capl) {
+        if (es_error(c))
+            continue;
         if (aviso_texto("%s", c.cod.c_str()))
             return 1;
         for (Cgeo& g : c.geol) {
@@ -574,6 +594,8 @@ int Cdibujo::une_curvas(std::vector<std::string>& informe, int tolerancia)
         return 0;
     };
     for (Ccap& c : capl) {
+        if (es_error(c))
+            continue;
         if (aviso_texto("%s", c.cod.c_str()))
             return 1;
         if (int r = pasa(c.geol, c.cod, false))

@@ -220,3 +220,19 @@ TEST(CierraBordes, ClosesOnTheBox)
     EXPECT_EQ(g.datl[1], -4); // corner (0,100) appended
     EXPECT_EQ(g.datl[2], 3);  // no end on the box
 }
+
+TEST(Empaqueta, LeavesTheErrorLayerAlone)
+{
+    Cdibujo d;
+    int e = capa_lineas(d, "ERROR");
+    Cpuntos largo;
+    for (int i = 0; i < 10; ++i)
+        largo.push_back({i * 10, i % 2});
+    d.capl[e - 1].geol.push_back(geo_lineas({{largo, false}}));
+    d.capl[e - 1].geol.push_back(geo_lineas({{{{0, 5}, {10, 5}}, false}}));
+    std::vector<std::string> informe;
+    ASSERT_EQ(d.empaqueta(informe), 0);
+    ASSERT_EQ(d.parte_curvas(informe, 3), 0);
+    EXPECT_EQ(d.capl[e - 1].geol.size(), 2u);
+    EXPECT_EQ(d.capl[e - 1].geol[0].numero_datos(), 1);
+}
