@@ -110,3 +110,30 @@ TEST_F(Cprueba_dibujo, PictureOfTheDrawing)
     EXPECT_EQ(be32(16), 800u);
 }
 #endif
+
+#ifdef CUBREL_DIBUJO_PINTA
+#include <QImage>
+#include <fstream>
+
+TEST_F(Cprueba_dibujo, OrthophotosFromWorldFilesCutIntoTiles)
+{
+    std::filesystem::create_directories(m_dir / "fotos");
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(QString::fromStdString((m_dir / "fotos" / "h1.jpg").string()), "JPG"));
+    std::ofstream(m_dir / "fotos" / "h1.jgw") << "0.5\n0\n0\n-0.5\n440000.25\n4470000.75\n";
+    const std::string out = (m_dir / "fotos.vek").string();
+    const Cejecucion r =
+        dibujo({"ortofoto", (m_dir / "fotos" / "h1.jgw").string(), out, "--trocea", "2x1"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "fotos" / "h1-1x1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "fotos" / "h1-2x1.jpg"));
+    Cdibujo d;
+    ASSERT_EQ(d.importa(out.c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(d.refx, 440);
+    EXPECT_EQ(d.refy, 4470);
+    const int k = d.busca_capa("ortofotos-2x1", 0, false);
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(d.capl[k - 1].geol[0].numero_datos(), 2);
+}
+#endif
