@@ -922,5 +922,26 @@ void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
         v.estilo(v.sel2, 0, 4);
         resalta(d.trabajo);
     }
+    if (d.msel) {
+        // The outline points numbered from 1, written in pixels just above each point.
+        const double vw = double(v.visible.x1) - v.visible.x0, vh = double(v.visible.y1) - v.visible.y0;
+        const double dw = double(v.dispositivo.der) - v.dispositivo.izq;
+        const double dh = double(v.dispositivo.sup) - v.dispositivo.inf;
+        v.mapea_pixeles();
+        h.SetTextColor(v.sel.penrgb);
+        h.SetBkMode(TRANSPARENT);
+        for (const Centidad& e : d.seleccion) {
+            if (e.propiedad == 4 || !se_solapan(e.limite(), v.visible) || vw == 0 || vh == 0)
+                continue;
+            Cpuntos c;
+            e.contorno(c);
+            for (size_t i = 0; i < c.size(); ++i) {
+                const int x = redondea(v.dispositivo.izq + (double(c[i].x) - v.visible.x0) * dw / vw);
+                const int y = redondea(v.dispositivo.inf + (double(c[i].y) - v.visible.y0) * dh / vh);
+                v.dc->escribe_alineado(x + 2, y - 2, formatea("%d", static_cast<int>(i) + 1), 0, 2, 0);
+            }
+        }
+        v.mapea_dibujo();
+    }
     v.dc->libera_objetos();
 }

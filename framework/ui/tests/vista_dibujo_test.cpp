@@ -198,3 +198,27 @@ TEST(VistaDibujo, HoverPickStopsForNewerInput)
     procesa_pendientes();
     EXPECT_EQ(t.v->bajo_puntero(), "");
 }
+
+TEST(VistaDibujo, VertexNumbersOfTheSelection)
+{
+    Cprueba_vista t;
+    Centidad l = t.agrega('L', {{500, 500}, {3500, 500}, {3500, 2500}});
+    t.muestra();
+    t.d.seleccion = {l};
+    t.d.lee_entidad(t.d.seleccion[0], l.ci, l.gi, l.di, 0, false);
+    t.v->redibuja(1);
+    procesa_pendientes();
+    const QImage sin = t.v->viewport()->grab().toImage();
+    t.d.msel = 1;
+    t.v->redibuja(1);
+    procesa_pendientes();
+    const QImage con = t.v->viewport()->grab().toImage();
+    // The numbers sit just above and right of their points: (50, 250), (350, 250), (350, 50).
+    for (QPoint p : {QPoint(50, 250), QPoint(350, 250), QPoint(350, 50)}) {
+        int distintos = 0;
+        for (int y = p.y() - 16; y < p.y() - 2; ++y)
+            for (int x = p.x() + 3; x < p.x() + 14 && x < con.width(); ++x)
+                distintos += con.pixel(x, y) != sin.pixel(x, y);
+        EXPECT_GT(distintos, 5) << p.x() << "," << p.y();
+    }
+}
