@@ -386,6 +386,10 @@ public:
     int selecciona_cercano(Cpunto p);
     int lee_en_punto(int32_t tolerancia, Cpunto p, Centidad& e, const Faborta* aborta);
     int punto_actual(Cpunto& p, const Centidad* e) const;
+    /// punto_actual in real coordinates (modes of coordenadas). 0, or 1 without a vertex.
+    int coordenadas_punto_actual(double& x, double& y, const Centidad* e, int modo) const;
+    /// Selects datum `di` of the geometry (every datum with 0). The sum of the statuses.
+    int selecciona_datos(const Cind& ind, int di);
     Crecv limite_seleccion() const;
     /// Mode 0 whole, 1 numbers, 2 kind, 3 text; empty for an entity without layer.
     std::string describe_entidad(const Centidad& e, int modo) const;

@@ -330,6 +330,25 @@ int Cdibujo::punto_actual(Cpunto& p, const Centidad* e) const
     return 0;
 }
 
+int Cdibujo::coordenadas_punto_actual(double& x, double& y, const Centidad* e, int modo) const
+{
+    Cpunto p;
+    if (punto_actual(p, e))
+        return 1;
+    coordenadas(p, modo, x, y);
+    return 0;
+}
+
+int Cdibujo::selecciona_datos(const Cind& ind, int di)
+{
+    if (di)
+        return selecciona_referencia(Creferencia{ind.ci, ind.gi, di, 0, ind.ide, 0, 0});
+    int s = 0;
+    for (int k = 1; k <= ind.datos; ++k)
+        s += selecciona_referencia(Creferencia{ind.ci, ind.gi, k, 0, ind.ide, 0, 0});
+    return s;
+}
+
 Crecv Cdibujo::limite_seleccion() const
 {
     Crecv r;

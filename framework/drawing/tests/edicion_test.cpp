@@ -380,3 +380,67 @@ TEST(Busquedas, WorldPointsAndCoordinates)
     EXPECT_DOUBLE_EQ(y, 4470000.75);
     EXPECT_EQ(d.punto_mundo(1.5, -2.5, 2), (Cpunto{1500, -2500}));
 }
+
+TEST(EjecutaOrden, SelectionCommands)
+{
+    Cdibujo d;
+    int a = prepara(d);
+    int b = d.crea_capa("B", "B", true);
+    Centidad l = agrega(d, a, 'L', {{0, 0}, {100, 0}, {100, 100}});
+    Centidad m = agrega(d, a, 'L', {{0, 10}, {100, 10}, {100, 110}});
+
+    // Moving a vertex of a line, then a box by a corner.
+    Centidad x = l;
+    x.pi = 2;
+    d.seleccion = {x};
+    d.puntos_actuales = {{120, -5}};
+    ASSERT_EQ(d.ejecuta_orden("puntos_cambia"), 0);
+    EXPECT_EQ(texto_puntos(puntos_de(d, l)), "(0,0)(120,-5)(100,100)");
+    Centidad t = agrega(d, a, 'T', {{0, 0}, {400, 100}}, "ABCDE");
+    t.pi = 3;
+    d.seleccion = {t};
+    d.puntos_actuales = {{1400, 1100}};
+    ASSERT_EQ(d.ejecuta_orden("puntos_cambia"), 0);
+    Centidad y;
+    d.lee_entidad(y, t.ci, t.gi, t.di, 0, false);
+    Cpuntos c;
+    y.contorno(c);
+    EXPECT_EQ(c[0], (Cpunto{1000, 1000}));
+    EXPECT_EQ(c[2], (Cpunto{1400, 1100}));
+
+    // The mean line of two lines, as a new datum.
+    d.seleccion = {l, m};
+    d.lee_entidad(d.seleccion[0], l.ci, l.gi, l.di, 0, false);
+    ASSERT_EQ(d.ejecuta_orden("lineas_bisectriz"), 0);
+    Centidad media;
+    ASSERT_EQ(d.lee_entidad(media, l.ci, l.gi, 3, 0, false), 0);
+    EXPECT_EQ(media.punl.front(), (Cpunto{0, 5}));
+
+    // Text and layer of the selection.
+    d.seleccion = {m};
+    d.texto_actual = "borde";
+    ASSERT_EQ(d.ejecuta_orden("texto_cambia"), 0);
+    EXPECT_EQ(d.seleccion.size(), 1u);
+    d.capa_actual = b;
+    ASSERT_EQ(d.ejecuta_orden("capa_cambia"), 0);
+    EXPECT_TRUE(d.seleccion.empty());
+    bool movida = false;
+    for (const Cgeo& g : d.capl[b - 1].geol)
+        for (int k = 0; k < g.numero_datos(); ++k)
+            movida = movida || (g.texto(k) && std::string(g.texto(k)) == "borde");
+    EXPECT_TRUE(movida);
+
+    // Selecting every datum of a geometry, and the current point in metres.
+    Cind ind;
+    ind.ci = a;
+    ind.gi = l.gi;
+    ind.datos = d.capl[a - 1].geol[l.gi - 1].numero_datos();
+    d.seleccion.clear();
+    EXPECT_EQ(d.selecciona_datos(ind, 0), 1); // the slot of the datum moved to B is empty
+    EXPECT_GE(d.seleccion.size(), 2u);
+    d.seleccion.back().pi = 1;
+    double mx, my;
+    ASSERT_EQ(d.coordenadas_punto_actual(mx, my, nullptr, 2), 0);
+    d.seleccion.clear();
+    EXPECT_EQ(d.coordenadas_punto_actual(mx, my, nullptr, 2), 1);
+}

@@ -273,3 +273,64 @@ TEST(Topologia, IslandsRepeatedTextsAndCentring)
     EXPECT_EQ(datos_capa(t, "A", 'T'), 1);
     EXPECT_EQ(t.centra_textos(0), -1);
 }
+
+TEST(Topologia, TextsRefittedCentredAndDistributed)
+{
+    // Refitting: an empty text becomes "?" one character wide.
+    Cdibujo d;
+    int a = capa(d, "A", 100);
+    Cgeo t;
+    t.tip = 'T';
+    t.punl = {{0, 0}, {10, 10}, {500, 500}, {510, 510}};
+    t.datl = {2, 2};
+    t.texl = {"", "ABC"};
+    d.capl[a - 1].geol.push_back(t);
+    ASSERT_EQ(d.ajusta_textos(), 0);
+    const Cgeo& g = d.capl[a - 1].geol[0];
+    EXPECT_STREQ(g.texto(0), "?");
+    EXPECT_EQ(g.punl[1], (Cpunto{80, 100}));
+    EXPECT_EQ(g.punl[3], (Cpunto{500 + 240, 600}));
+
+    // Centring: of two texts near one symbol only the first moves onto it.
+    Cdibujo c;
+    a = capa(c, "A");
+    int b = c.crea_bloque("S", "S", nullptr, true);
+    Cgeo s;
+    s.tip = 'L';
+    s.punl = {{0, 0}, {100, 100}};
+    s.datl = {2};
+    s.extension();
+    c.blol[b - 1].geol.push_back(s);
+    c.extension_bloque(c.blol[b - 1]);
+    Cgeo r;
+    r.tip = 'B';
+    r.bloi = b;
+    r.punl = {{1000, 1000}, {1100, 1100}};
+    r.datl = {2};
+    r.extension();
+    c.capl[a - 1].geol.push_back(r);
+    Cgeo tt;
+    tt.tip = 'T';
+    tt.punl = {{1040, 1060}, {1100, 1100}, {1070, 1030}, {1120, 1060}};
+    tt.datl = {2, 2};
+    tt.texl = {"uno", "dos"};
+    c.capl[a - 1].geol.push_back(tt);
+    ASSERT_EQ(c.centra_textos(30), 0);
+    const Cgeo* textos = nullptr;
+    for (const Cgeo& x : c.capl[a - 1].geol)
+        if (x.tip == 'T')
+            textos = &x;
+    ASSERT_NE(textos, nullptr);
+    EXPECT_EQ(textos->punl[0], (Cpunto{1050, 1050}));
+    EXPECT_EQ(textos->punl[2], (Cpunto{1070, 1030}));
+
+    // Distributing: a labelled line goes to the layer its text's first character names.
+    Cdibujo e;
+    int p = capa(e, "P");
+    capa(e, "M");
+    linea(e, p, {{0, 0}, {10, 0}}, false, "Muro");
+    linea(e, p, {{0, 5}, {10, 5}}, false, "Xilo");
+    ASSERT_EQ(e.distribuye_capas(), 0);
+    EXPECT_EQ(datos_capa(e, "M", 'L'), 1);
+    EXPECT_EQ(datos_capa(e, "P", 'L'), 0);
+}
