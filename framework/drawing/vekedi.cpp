@@ -193,12 +193,11 @@ int Cdibujo::ejecuta_orden(const char* orden)
             return rechaza(LEN("Seleccione un punto en una línea e introduzca su coordenada"));
         const Cpunto Q = puntos_actuales[0];
         if (e.tip == 'L') {
-            E[i - 1] = Q;
-            if (e.cerrada) {
+            // A closed line's repeated first point stands for its first vertex.
+            const int k = e.cerrada && i == static_cast<int>(E.size()) ? 1 : i;
+            if (e.cerrada)
                 E.pop_back();
-                if (i == 1)
-                    E[0] = Q;
-            }
+            E[k - 1] = Q;
             return cambia_puntos(e, E, -1);
         }
         const int64_t dx = int64_t(Q.x) - E[i - 1].x, dy = int64_t(Q.y) - E[i - 1].y;
