@@ -102,9 +102,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double t = informe.segundos("BM_Topologia/iterations:1");
     const double q = informe.segundos("BM_Iman") / CONSULTAS;
-    std::printf("%s\n", a_utf8(formatea("topología %.3f s (objetivo < 10); consulta de imán %.3f ms "
-                                       "(objetivo < 5)",
-                                       t, q * 1000))
-                           .c_str());
+    std::printf("%s\n",
+                a_utf8(formatea("topología %.3f s (objetivo < 10); consulta de imán %.3f ms "
+                                "(objetivo < 5)",
+                                t, q * 1000))
+                    .c_str());
     return 0;
 }

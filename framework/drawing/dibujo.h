@@ -3,13 +3,12 @@
 // is drawn by framework/drawing/pinta. No Qt.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/drawing/vekgeo.h"
-
-#include <functional>
-#include <memory>
 
 class Clis;
 

@@ -287,8 +287,8 @@ int Cdibujo::selecciona_en_punto(int32_t t, Cpunto p, bool en_trabajo, bool mayu
     const bool grises = en_trabajo;
     Creferencia r;
     Cpunto q = p;
-    bool hay = busca_proximo(t, q, r, true, nullptr, grises) || busca_contenedor(p, r, nullptr, grises) ||
-               busca_cercano(p, r, grises);
+    bool hay = busca_proximo(t, q, r, true, nullptr, grises) ||
+               busca_contenedor(p, r, nullptr, grises) || busca_cercano(p, r, grises);
     if (en_trabajo)
         return hay ? (lee_referencia(trabajo, r) == 0 ? 1 : 0) : 0;
     if (mayusculas) {

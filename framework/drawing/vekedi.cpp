@@ -118,7 +118,8 @@ int Cdibujo::ejecuta_orden(const char* orden)
                 return rechaza(LEN("No hay zoom actual"));
             pl.push_back({cx, cy});
         }
-        return texto ? crea('T', 0, texto_actual.c_str(), pl) : crea('B', bloque_actual, nullptr, pl);
+        return texto ? crea('T', 0, texto_actual.c_str(), pl)
+                     : crea('B', bloque_actual, nullptr, pl);
     }
     if (nombre_igual(orden, "linea_nueva") || nombre_igual(orden, "circulo_nuevo")) {
         if (!capa_actual)
@@ -321,7 +322,8 @@ int Cdibujo::ejecuta_orden(const char* orden)
     }
     if (nombre_igual(orden, "bloque_angulo", 13)) {
         const char* mensaje = LEN("Seleccione un punto en un bloque o texto");
-        if (nsel != 1 || seleccion[0].pi < 1 || (seleccion[0].tip != 'B' && seleccion[0].tip != 'T'))
+        if (nsel != 1 || seleccion[0].pi < 1 ||
+            (seleccion[0].tip != 'B' && seleccion[0].tip != 'T'))
             return rechaza(mensaje);
         Centidad& e = seleccion[0];
         Cpuntos C;
@@ -334,24 +336,49 @@ int Cdibujo::ejecuta_orden(const char* orden)
         const int64_t H = redondea(std::sqrt(double(distancia2(C[1], C[0]))));
         int64_t ox = C[e.pi - 1].x, oy = C[e.pi - 1].y;
         if (e.pi == 2 || e.pi == 3) {
-            if (A == 0) oy -= H;
-            else if (A == 90) ox += H;
-            else if (A == 180) oy += H;
-            else ox -= H;
+            if (A == 0)
+                oy -= H;
+            else if (A == 90)
+                ox += H;
+            else if (A == 180)
+                oy += H;
+            else
+                ox -= H;
         }
         if (e.pi == 3 || e.pi == 4) {
-            if (A == 0) ox -= W;
-            else if (A == 90) oy -= W;
-            else if (A == 180) ox += W;
-            else oy += W;
+            if (A == 0)
+                ox -= W;
+            else if (A == 90)
+                oy -= W;
+            else if (A == 180)
+                ox += W;
+            else
+                oy += W;
         }
         int64_t bx, by, px, py;
-        if (A == 0) { bx = ox + W; by = oy; px = bx; py = by + H; }
-        else if (A == 90) { bx = ox; by = oy + W; px = bx - H; py = by; }
-        else if (A == 180) { bx = ox - W; by = oy; px = bx; py = by - H; }
-        else { bx = ox; by = oy - W; px = bx + H; py = by; }
-        return cambia_puntos(e, {{acota(ox), acota(oy)}, {acota(px), acota(py)}, {acota(bx), acota(by)}},
-                             -1);
+        if (A == 0) {
+            bx = ox + W;
+            by = oy;
+            px = bx;
+            py = by + H;
+        } else if (A == 90) {
+            bx = ox;
+            by = oy + W;
+            px = bx - H;
+            py = by;
+        } else if (A == 180) {
+            bx = ox - W;
+            by = oy;
+            px = bx;
+            py = by - H;
+        } else {
+            bx = ox;
+            by = oy - W;
+            px = bx + H;
+            py = by;
+        }
+        return cambia_puntos(
+            e, {{acota(ox), acota(oy)}, {acota(px), acota(py)}, {acota(bx), acota(by)}}, -1);
     }
     return rechaza(LEN("Función desconocida"));
 }

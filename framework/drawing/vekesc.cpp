@@ -209,7 +209,8 @@ void Cgeo::generaliza(std::vector<Cgeo>& sal, int a, int b)
         if (p.size() == 1)
             s = 3000;
         else if (p.size() == 2)
-            s = std::max(std::llabs(int64_t(p[1].x) - p[0].x), std::llabs(int64_t(p[1].y) - p[0].y));
+            s = std::max(std::llabs(int64_t(p[1].x) - p[0].x),
+                         std::llabs(int64_t(p[1].y) - p[0].y));
         else
             s = static_cast<int64_t>(std::max(std::sqrt(double(distancia2(p[0], p[2]))),
                                               std::sqrt(double(distancia2(p[2], p[1])))));
@@ -399,8 +400,8 @@ int Cdibujo::empaqueta(std::vector<std::string>& informe)
         int n = 0;
         for (size_t k = 0; k < c.geol.size();) {
             size_t j = k;
-            while (j > 0 && !(c.geol[j - 1].tip == c.geol[k].tip &&
-                              c.geol[j - 1].bloi == c.geol[k].bloi))
+            while (j > 0 &&
+                   !(c.geol[j - 1].tip == c.geol[k].tip && c.geol[j - 1].bloi == c.geol[k].bloi))
                 --j;
             if (j > 0) {
                 c.geol[j - 1].une(c.geol[k]);
@@ -434,8 +435,8 @@ int Cdibujo::equilibra(std::vector<std::string>& informe)
         Ccap& c = capl[ci - 1];
         int n = 0;
         for (size_t k = 0; k < c.geol.size();) {
-            if (aviso_texto("%s: %d/%d %d/%d", LEN("Equilibrando"), ci, nc,
-                            static_cast<int>(k) + 1, static_cast<int>(c.geol.size())))
+            if (aviso_texto("%s: %d/%d %d/%d", LEN("Equilibrando"), ci, nc, static_cast<int>(k) + 1,
+                            static_cast<int>(c.geol.size())))
                 return 1;
             Cgeo& g = c.geol[k];
             if (g.numero_datos() <= 1024 && g.numero_puntos() <= 8192) {
@@ -623,7 +624,8 @@ int Cdibujo::cuenta_niveles_capa(int capi, int32_t tabla[27][3])
             return 1;
         const Cgeo& x = c.geol[g];
         const int pts = x.numero_puntos(), n = x.numero_datos();
-        const int a = std::clamp<int>(x.emin, 0, 23), b = x.emax == 0 ? 24 : std::clamp<int>(x.emax, 0, 24);
+        const int a = std::clamp<int>(x.emin, 0, 23),
+                  b = x.emax == 0 ? 24 : std::clamp<int>(x.emax, 0, 24);
         tabla[a][1] += pts;
         tabla[std::min(b, 23)][2] += pts;
         for (int l = a; l < b && l < 24; ++l)
@@ -647,9 +649,12 @@ bool Cdibujo::informe_niveles(std::vector<std::string>& informe)
             break;
         }
     auto m = [](int32_t v) { return std::string(entero_texto_miles(v)); };
-    informe.push_back(formatea("%-24s:%12s%12s", LEN("Geos"), m(t[26][0]).c_str(), m(t[26][1]).c_str()));
-    informe.push_back(formatea("%-24s:%12s%12s", LEN("Entes"), m(t[25][0]).c_str(), m(t[25][1]).c_str()));
-    informe.push_back(formatea("%-24s:%12s%12s", LEN("Puntos"), m(t[24][0]).c_str(), m(t[24][1]).c_str()));
+    informe.push_back(
+        formatea("%-24s:%12s%12s", LEN("Geos"), m(t[26][0]).c_str(), m(t[26][1]).c_str()));
+    informe.push_back(
+        formatea("%-24s:%12s%12s", LEN("Entes"), m(t[25][0]).c_str(), m(t[25][1]).c_str()));
+    informe.push_back(
+        formatea("%-24s:%12s%12s", LEN("Puntos"), m(t[24][0]).c_str(), m(t[24][1]).c_str()));
     informe.push_back(std::string(61, '-'));
     for (int l = 0; l < 24; ++l)
         if (t[l][1] || t[l][2]) {

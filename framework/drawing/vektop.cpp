@@ -353,8 +353,9 @@ int Cdibujo::elimina_textos_iguales()
                 }
                 const int c = it->second.second;
                 const Cpunto m = ef.medio(), n = ei.medio();
-                const Cpunto a{redondea(double(redondea(double(m.x) * c) + int64_t(n.x)) / (c + 1)),
-                               redondea(double(redondea(double(m.y) * c) + int64_t(n.y)) / (c + 1))};
+                const Cpunto a{
+                    redondea(double(redondea(double(m.x) * c) + int64_t(n.x)) / (c + 1)),
+                    redondea(double(redondea(double(m.y) * c) + int64_t(n.y)) / (c + 1))};
                 Cpuntos p = ef.punl;
                 for (Cpunto& q : p)
                     q = desplaza_punto(q, int64_t(a.x) - m.x, int64_t(a.y) - m.y);

@@ -72,7 +72,8 @@ Crecv amplia_porcentaje(const Crecv& r, int porcentaje)
 {
     if (porcentaje == 0)
         return r;
-    const int64_t d = redondea(porcentaje * (double(ancho_rec(r)) + double(alto_rec(r))) / 100 * 0.5);
+    const int64_t d =
+        redondea(porcentaje * (double(ancho_rec(r)) + double(alto_rec(r))) / 100 * 0.5);
     return {acota(r.x0 - d), acota(r.y0 - d), acota(r.x1 + d), acota(r.y1 + d)};
 }
 
@@ -106,10 +107,10 @@ QCursor Cventana_dibujo::cursor_propio(const char* nombre)
         if (std::strcmp(nombre, "arrastra") == 0) {
             g.drawLine(4, 16, 28, 16);
             g.drawLine(16, 4, 16, 28);
-            for (auto [a, b, c2, d2] : {std::array{4, 16, 8, 12}, std::array{4, 16, 8, 20},
-                                       std::array{28, 16, 24, 12}, std::array{28, 16, 24, 20},
-                                       std::array{16, 4, 12, 8}, std::array{16, 4, 20, 8},
-                                       std::array{16, 28, 12, 24}, std::array{16, 28, 20, 24}})
+            for (auto [a, b, c2, d2] :
+                 {std::array{4, 16, 8, 12}, std::array{4, 16, 8, 20}, std::array{28, 16, 24, 12},
+                  std::array{28, 16, 24, 20}, std::array{16, 4, 12, 8}, std::array{16, 4, 20, 8},
+                  std::array{16, 28, 12, 24}, std::array{16, 28, 20, 24}})
                 g.drawLine(a, b, c2, d2);
         } else {
             g.drawLine(16, 2, 16, 13);
@@ -164,7 +165,8 @@ void Cventana_dibujo::zoom(const Crecv& r0)
         v = A;
     } else if (ancho_rec(v) < 2 || alto_rec(v) < 2) {
         const int32_t cx = acota(v.x0 + ancho_rec(v) / 2), cy = acota(v.y0 + alto_rec(v) / 2);
-        v = {acota(int64_t(cx) - 1), acota(int64_t(cy) - 1), acota(int64_t(cx) + 1), acota(int64_t(cy) + 1)};
+        v = {acota(int64_t(cx) - 1), acota(int64_t(cy) - 1), acota(int64_t(cx) + 1),
+             acota(int64_t(cy) + 1)};
     } else {
         const int64_t w = ancho_rec(v), h = alto_rec(v);
         if (v.x0 < A.x0)
@@ -211,8 +213,7 @@ void Cventana_dibujo::desde_barras()
     Crecv v = vista.visible;
     const int64_t w = ancho_rec(v), h = alto_rec(v);
     const int32_t x = acota(A.x0 + int64_t(horizontalScrollBar()->value()) * ancho_rec(A) / BARRA);
-    const int32_t top =
-        acota(A.y1 - int64_t(verticalScrollBar()->value()) * alto_rec(A) / BARRA);
+    const int32_t top = acota(A.y1 - int64_t(verticalScrollBar()->value()) * alto_rec(A) / BARRA);
     if (x == v.x0 && top == v.y1)
         return;
     v = {x, acota(top - h), acota(x + w), top};
@@ -384,7 +385,8 @@ void Cventana_dibujo::compone()
             v.rectangulo(normaliza({m_inicio.x, m_inicio.y, m_fin.x, m_fin.y}));
         }
     } else {
-        m_modo = refina_arrastre(m_modo, m_teclas & Qt::ControlModifier, m_teclas & Qt::ShiftModifier);
+        m_modo =
+            refina_arrastre(m_modo, m_teclas & Qt::ControlModifier, m_teclas & Qt::ShiftModifier);
         dibuja_arrastre(*dibujo, v, dc, m_modo, m_ancla, m_inicio, m_fin);
     }
     v.mapea_pixeles();
@@ -651,6 +653,7 @@ void Cventana_dibujo::muestra_coordenadas(QPoint p)
     dibujo->coordenadas(a_dibujo(p), -1, x, y);
     const int d = decimales();
     const std::string a = real_texto_miles(x, d);
-    m_coordenadas->setText(QString::fromLatin1(formatea("%s  %s", a.c_str(), real_texto_miles(y, d))));
+    m_coordenadas->setText(
+        QString::fromLatin1(formatea("%s  %s", a.c_str(), real_texto_miles(y, d))));
     m_coordenadas->repaint();
 }

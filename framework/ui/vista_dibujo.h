@@ -77,12 +77,12 @@ private:
     QPoint m_pan;
     int m_modo = 0; // drag mode while dragging
     Cpunto m_ancla, m_inicio, m_fin;
-    bool m_barras = false; // scroll bars being set by zoom
+    bool m_barras = false;          // scroll bars being set by zoom
     Qt::KeyboardModifiers m_teclas; // as the last input event left them
     std::string m_bajo;
-    bool m_buscando = false;  // a hover pick is running
-    bool m_movido = false;    // the pointer moved meanwhile
-    QPoint m_ultimo;          // the newest pointer position
+    bool m_buscando = false; // a hover pick is running
+    bool m_movido = false;   // the pointer moved meanwhile
+    QPoint m_ultimo;         // the newest pointer position
 
     void fondo();
     void rejilla();

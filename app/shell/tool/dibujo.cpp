@@ -1,6 +1,8 @@
 // The batch operations of the drawing engine without a window: a drawing file read, one
 // operation run on it (edit command, theme topology, envelope, line splitting, packing, files
 // by value, orthophotos, picture), the result saved and its statistics printed.
+#include "framework/drawing/dibujo.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
-#include "framework/drawing/dibujo.h"
 #include "ordenes.h"
 #ifdef CUBREL_DIBUJO_PINTA
 #include <QGuiApplication>
@@ -82,7 +83,8 @@ int orden_edicion(Cdibujo& d, int argc, char** argv, std::FILE* salida)
         const std::string valor = de_utf8(argv[++i]);
         if (op == "--capa") {
             if (!(d.capa_actual = d.busca_capa(valor.c_str(), 0, false)))
-                return error_mensaje("%s (%s)", LEN("Capa no encontrada"), valor.c_str()), error_dib();
+                return error_mensaje("%s (%s)", LEN("Capa no encontrada"), valor.c_str()),
+                       error_dib();
         } else if (op == "--bloque") {
             if (!(d.bloque_actual = d.busca_bloque(valor.c_str(), 0, false)))
                 return error_mensaje("%s (%s)", LEN("Bloque no encontrado"), valor.c_str()),
@@ -92,13 +94,16 @@ int orden_edicion(Cdibujo& d, int argc, char** argv, std::FILE* salida)
         } else if (op == "--punto" && lee_enteros(valor, v, 2)) {
             d.puntos_actuales.push_back({coordenada(v[0]), coordenada(v[1])});
         } else if (op == "--zoom" && lee_enteros(valor, v, 4)) {
-            d.zoom_actual = {coordenada(v[0]), coordenada(v[1]), coordenada(v[2]), coordenada(v[3])};
+            d.zoom_actual = {coordenada(v[0]), coordenada(v[1]), coordenada(v[2]),
+                             coordenada(v[3])};
         } else if (op == "--sel") {
             // CAPA:GEOMETRIA:DATO[:VERTICE]
             const size_t dos = valor.find(':');
-            const int capa = dos == std::string::npos ? 0 : d.busca_capa(valor.substr(0, dos).c_str(), 0, false);
+            const int capa =
+                dos == std::string::npos ? 0 : d.busca_capa(valor.substr(0, dos).c_str(), 0, false);
             std::vector<long long> w;
-            if (!capa || !(lee_enteros(valor.substr(dos + 1), w, 2) || lee_enteros(valor.substr(dos + 1), w, 3)))
+            if (!capa || !(lee_enteros(valor.substr(dos + 1), w, 2) ||
+                           lee_enteros(valor.substr(dos + 1), w, 3)))
                 return uso_dib();
             Centidad e;
             if (d.lee_entidad(e, capa, static_cast<int>(w[0]), static_cast<int>(w[1]),

@@ -1,5 +1,7 @@
 // Photos of the drawing on screen and on disk: the cache of loaded photos, drawing one photo
 // reference, cutting photos into tiles, and the drawing rendered into a raster picture.
+#include "framework/drawing/pinta/fotos.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,6 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
-#include "framework/drawing/pinta/fotos.h"
 #include "framework/drawing/pinta/ima.h"
 #include "framework/sys/caminos.h"
 
@@ -151,12 +152,14 @@ int trocea_fotos(Cdibujo& d, int capi, int b, int c)
                     return s;
                 const std::string ruta = d.ruta_dibujo(nombre.c_str());
                 if (ruta.empty())
-                    return error_mensaje("%s (%s)", LEN("Nombre de archivo no válido"), nombre.c_str());
+                    return error_mensaje("%s (%s)", LEN("Nombre de archivo no válido"),
+                                         nombre.c_str());
                 if (int s = tesela.graba(ruta.c_str(), ""))
                     return s;
                 const int32_t xa = acota(x0 + dx / b * k), xb = acota(x0 + dx / b * (k + 1));
                 const int32_t ya = acota(y0 + dy / c * (l - 1)), yb = acota(y0 + dy / c * l);
-                Cpuntos pl = arriba_primero ? Cpuntos{{xa, yb}, {xb, ya}} : Cpuntos{{xa, ya}, {xb, yb}};
+                Cpuntos pl =
+                    arriba_primero ? Cpuntos{{xa, yb}, {xb, ya}} : Cpuntos{{xa, ya}, {xb, yb}};
                 Cgeo& g = d.capl[destino - 1].geol[gd - 1];
                 g.tip = 'F';
                 g.punl.insert(g.punl.end(), pl.begin(), pl.end());

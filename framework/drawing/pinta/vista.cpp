@@ -908,8 +908,8 @@ void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
             Cbrocha_dc b{{BS_SOLID, v.sel.penrgb, 0}, {}};
             const Cpunto p = c[e.pi - 1];
             const int32_t g = a * 4 / 3;
-            h.FillRect(Crec(acota(int64_t(p.x) - g), acota(int64_t(p.y) - g), acota(int64_t(p.x) + g),
-                            acota(int64_t(p.y) + g)),
+            h.FillRect(Crec(acota(int64_t(p.x) - g), acota(int64_t(p.y) - g),
+                            acota(int64_t(p.x) + g), acota(int64_t(p.y) + g)),
                        b);
         }
         h.SelectBrush(antes);
@@ -924,7 +924,8 @@ void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
     }
     if (d.msel) {
         // The outline points numbered from 1, written in pixels just above each point.
-        const double vw = double(v.visible.x1) - v.visible.x0, vh = double(v.visible.y1) - v.visible.y0;
+        const double vw = double(v.visible.x1) - v.visible.x0,
+                     vh = double(v.visible.y1) - v.visible.y0;
         const double dw = double(v.dispositivo.der) - v.dispositivo.izq;
         const double dh = double(v.dispositivo.sup) - v.dispositivo.inf;
         v.mapea_pixeles();
@@ -936,9 +937,12 @@ void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
             Cpuntos c;
             e.contorno(c);
             for (size_t i = 0; i < c.size(); ++i) {
-                const int x = redondea(v.dispositivo.izq + (double(c[i].x) - v.visible.x0) * dw / vw);
-                const int y = redondea(v.dispositivo.inf + (double(c[i].y) - v.visible.y0) * dh / vh);
-                v.dc->escribe_alineado(x + 2, y - 2, formatea("%d", static_cast<int>(i) + 1), 0, 2, 0);
+                const int x =
+                    redondea(v.dispositivo.izq + (double(c[i].x) - v.visible.x0) * dw / vw);
+                const int y =
+                    redondea(v.dispositivo.inf + (double(c[i].y) - v.visible.y0) * dh / vh);
+                v.dc->escribe_alineado(x + 2, y - 2, formatea("%d", static_cast<int>(i) + 1), 0, 2,
+                                       0);
             }
         }
         v.mapea_dibujo();

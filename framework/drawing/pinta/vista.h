@@ -11,7 +11,6 @@
 #include "framework/drawing/transforma.h"
 #include "framework/graphics/Cdibdc.h"
 
-
 class Cvista
 {
 public:

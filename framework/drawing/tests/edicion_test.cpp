@@ -18,7 +18,8 @@ int prepara(Cdibujo& d)
     return c;
 }
 
-Centidad agrega(Cdibujo& d, int capa, char tip, Cpuntos p, const char* texto = nullptr, int bloi = 0)
+Centidad agrega(Cdibujo& d, int capa, char tip, Cpuntos p, const char* texto = nullptr,
+                int bloi = 0)
 {
     Centidad e;
     EXPECT_EQ(d.crea_entidad(e, tip, 0, capa, bloi, p, texto), 0) << ultimo_error;
@@ -119,7 +120,11 @@ TEST(EjecutaOrden, VertexCommands)
         {"linea_parte", {{0, 0}, {10, 0}, {10, 10}}, false, 1, -1, "(0,0)(10,0)(10,10)"},
         {"linea_parte", {{0, 0}, {10, 0}, {10, 10}}, false, 3, -1, "(0,0)(10,0)(10,10)"},
         {"linea_parte", {{0, 0}, {10, 0}, {10, 10}}, false, 2, 0, "(10,0)(10,10)"},
-        {"linea_parte", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, 2, 0,
+        {"linea_parte",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+         true,
+         2,
+         0,
          "(10,10)(0,10)(0,0)(10,0)"},
     };
     for (const Caso& c : casos) {
@@ -355,7 +360,9 @@ TEST(Busquedas, ProximityContainersAndTheErrorLayer)
     d.agrega_seleccion(x);
     ASSERT_EQ(d.seleccion.size(), 1u);
     EXPECT_EQ(d.seleccion[0].pi, 3);
-    EXPECT_EQ(d.describe_entidad(d.seleccion[0], 0), "A: 1\xB7" "2\xB7" "3 [4] : P");
+    EXPECT_EQ(d.describe_entidad(d.seleccion[0], 0), "A: 1\xB7"
+                                                     "2\xB7"
+                                                     "3 [4] : P");
 
     // Renamed to ERROR, the layer is never searched.
     d.capl[capa - 1].cod = "ERROR";

@@ -174,8 +174,8 @@ TEST(Une, JoinsAtSharedEnds)
 {
     Cdibujo d;
     int c = capa_lineas(d, "A");
-    d.capl[c - 1].geol.push_back(
-        geo_lineas({{{{0, 0}, {10, 0}}, false}, {{{10, 0}, {10, 10}}, false}, {{{50, 50}, {60, 60}}, false}}));
+    d.capl[c - 1].geol.push_back(geo_lineas(
+        {{{{0, 0}, {10, 0}}, false}, {{{10, 0}, {10, 10}}, false}, {{{50, 50}, {60, 60}}, false}}));
     std::vector<std::string> informe;
     ASSERT_EQ(d.une(informe), 0);
     EXPECT_EQ(d.capl[c - 1].geol[0].numero_datos(), 2);
@@ -184,7 +184,8 @@ TEST(Une, JoinsAtSharedEnds)
     // Within a tolerance the ends meet too.
     Cdibujo e;
     c = capa_lineas(e, "A");
-    e.capl[c - 1].geol.push_back(geo_lineas({{{{0, 0}, {10, 0}}, false}, {{{11, 0}, {11, 10}}, false}}));
+    e.capl[c - 1].geol.push_back(
+        geo_lineas({{{{0, 0}, {10, 0}}, false}, {{{11, 0}, {11, 10}}, false}}));
     ASSERT_EQ(e.une_curvas(informe, 2), 0);
     EXPECT_EQ(e.capl[c - 1].geol[0].numero_datos(), 1);
 }

@@ -23,7 +23,7 @@ struct Cprueba_vista {
     {
         capa = d.crea_capa("A", "A", true);
         d.capl[capa - 1].estilo.pon_texto("0|0|0:0:0|0|13;0|0:0:0|255:255:255|"
-                                         "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,0|");
+                                          "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,0|");
         d.capl[capa - 1].estilo.pon_fonalt(100);
         d.mfon = 1;
         d.iman = 0;
@@ -189,10 +189,13 @@ TEST(VistaDibujo, HoverPickStopsForNewerInput)
     Centidad l = t.agrega('L', {{1000, 1000}, {2000, 1000}});
     t.muestra();
     EXPECT_TRUE(t.v->busca_bajo_puntero({150, 200}));
-    EXPECT_EQ(t.v->bajo_puntero(), "A: 1\xB7" "1\xB7" "1 [2] : L");
+    EXPECT_EQ(t.v->bajo_puntero(), "A: 1\xB7"
+                                   "1\xB7"
+                                   "1 [2] : L");
     // A pointer move waiting in the queue stops the pick; the newest position is taken up.
-    QMouseEvent m(QEvent::MouseMove, QPointF(10, 10), QPointF(t.v->viewport()->mapToGlobal(QPoint(10, 10))),
-                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent m(QEvent::MouseMove, QPointF(10, 10),
+                  QPointF(t.v->viewport()->mapToGlobal(QPoint(10, 10))), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QCoreApplication::postEvent(t.v->viewport(), m.clone());
     EXPECT_FALSE(t.v->busca_bajo_puntero({150, 200}));
     procesa_pendientes();

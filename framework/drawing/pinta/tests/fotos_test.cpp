@@ -5,9 +5,9 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/core/mem.h"
 #include "framework/drawing/pinta/ima.h"
