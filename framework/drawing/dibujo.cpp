@@ -218,6 +218,7 @@ void Cdibujo::libera()
     orden_codigos.limpia();
     seleccion.clear();
     trabajo.limpia();
+    libera_fotos();
     rec = Crecv();
     libera_fotos();
     inicia();

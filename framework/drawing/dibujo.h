@@ -3,6 +3,7 @@
 // is drawn by framework/drawing/pinta. No Qt.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,32 @@
 #include "framework/drawing/vekgeo.h"
 
 class Clis;
+
+/// The 24 display-level scales.
+extern const int32_t NIVELES_ESCALA[24];
+/// Leading entries of the level table not greater than the scale, at most 23.
+int nivel_escala(double escala);
+/// Thinning tolerance of a display level, in drawing units.
+double tolerancia_nivel(int nivel);
+
+/// Entity reference: what the searches find.
+struct Creferencia {
+    int32_t ci = 0, gi = 0, di = 0, pi = 0, ide = 0, reserva = 0;
+    double area = 0;
+};
+
+/// A finished drag of the selection, as the view hands it over: mode (2 none, 3 move, 4 copy,
+/// 5-7 vertex, 8-11 box), anchor, press and current point (drawing units), and the snapping
+/// tolerance (8 pixels in drawing units). `redibujo` receives the redraw level asked for.
+struct Carrastre_vista {
+    int modo = 0;
+    Cpunto ancla, inicio, fin;
+    int32_t tolerancia = 0;
+    int redibujo = 0;
+};
+
+/// Stops a search when it answers true (the view checks its input queue).
+using Faborta = std::function<bool()>;
 
 /// A layer's style as stored: the style text of the drawing context ("pentip|pengru|r:g:b|
 /// brutip|bruope;alt|r:g:b|r:g:b|font|"), kept whole, with the few values the engine reads.
@@ -99,14 +126,6 @@ struct Copciones_importa {
     double escala = 1.0;         ///< DXF units to metres
 };
 
-/// Images the rendering keeps between paints (the photo cache of framework/drawing/pinta);
-/// the drawing owns it and releases it with its content.
-class Ccache_fotos
-{
-public:
-    virtual ~Ccache_fotos() = default;
-};
-
 /// Width of a text in drawing units for a layer style and a text height; the rendering
 /// measures with the style's font (framework/drawing/pinta).
 using Fmide_texto = double (*)(const char* texto, const Cestilo_capa& estilo, double alto);
@@ -137,7 +156,6 @@ public:
     Cpuntos puntos_actuales;
     Crecv zoom_actual;
     std::string texto_ajustes;
-    std::unique_ptr<Ccache_fotos> fotos; // null until photos are drawn
 
     Cdibujo() { inicia(); }
     Cdibujo(const Cdibujo&) = delete;
@@ -152,8 +170,6 @@ public:
     /// Empties layers, blocks, codes, order lists, selection and the photo cache; settings
     /// and origin stay.
     void libera();
-    /// Releases the cached photos.
-    void libera_fotos() { fotos.reset(); }
     /// Deep copy of another drawing (refused for this drawing itself). 0 or -1.
     int copia(const Cdibujo& otro);
     /// As copia, moving the lists out of the other drawing.
@@ -188,6 +204,8 @@ public:
     /// Full path of a photo file named relative to the drawing file; empty when it does not
     /// exist.
     std::string archivo_foto(const char* nombre) const;
+    /// A file name resolved against the drawing file's folder (saved or not).
+    std::string ruta_dibujo(const char* nombre) const;
 
     // Blocks (vekblo.cpp).
     int busca_bloque(const char* cod, int modo, bool orden);
@@ -298,13 +316,103 @@ public:
     void resumenes_capas(std::vector<std::string>& l, int columna, bool derivadas) const;
     int informe_estadistica(std::vector<std::string>& l, bool salta) const;
 
-    // Element texts back to free texts (vekref.cpp).
-    /// Turns the texts of layer capi's elements into free texts of a new text geometry, each
-    /// a box from the element's interior point, `fonalt` high (taken from the drawing's
-    /// height when 0). 0, or the progress answer when the person stops it.
+    // Scale levels, packing, splitting and joining (vekesc.cpp). Report lines go to
+    // `informe`; 0 done, 1 interrupted (work done stays), or the first error.
+    int desescala(std::vector<std::string>& informe);
+    int escala(std::vector<std::string>& informe);
+    int simplifica_originales(std::vector<std::string>& informe);
+    int cuenta_empaquetables(std::vector<std::string>& informe);
+    int empaqueta(std::vector<std::string>& informe);
+    int equilibra(std::vector<std::string>& informe);
+    /// Splits open lines of `limite` points or more in halves; limits below 3 are refused (-1).
+    int parte_curvas(std::vector<std::string>& informe, int limite);
+    int une(std::vector<std::string>& informe);
+    /// Rebuilds line geometries as networks with the tolerance (below 0: joins at ends).
+    int une_curvas(std::vector<std::string>& informe, int tolerancia);
+    void escala_geometria(int capi, int gi);
+    int cuenta_niveles_capa(int capi, int32_t tabla[27][3]);
+    bool informe_niveles(std::vector<std::string>& informe);
+
+    // Datum variables and envelopes (vekvar.cpp).
+    /// Layers taken part: order entries naming a layer, active, not diffuse, not "ERROR".
+    std::vector<int> capas_visibles() const;
+    int elimina_variable(const char* nombre);
+    int variable_a_capas(const char* nombre);
+    /// One drawing file per value next to this one ("<value>.vek"); a value that is not one
+    /// safe file-name component is refused.
+    int variable_a_mapas(const char* nombre);
+    int envolvente(const char* origen, const char* destino, const char* texto);
+    int envolventes_variable(const char* nombre);
+    int desplaza_capas(Cpunto d);
+
+    // Map topology (vektop.cpp). 0 done, 1 interrupted or errors flagged, as each says.
+    int asegura_error();
+    int marca_error(Cpunto p);
+    int busca_elemento(int capi, Cpunto p, Creferencia& r, int32_t radio) const;
+    int compone_referencias(int32_t radio);
     int descompone_capa(int capi);
-    /// descompone_capa for every layer in order. 0, 1 or the first layer's nonzero result.
+    int descompone_visibles();
     int descompone_referencias();
+    int ajusta_textos();
+    int elimina_textos_iguales();
+    int centra_textos(int32_t margen);
+    int monta_islas();
+    int desmonta_islas();
+    int monta_curvas(int32_t tolerancia, bool alterna);
+    int monta_poligonos(int32_t tolerancia, bool alterna);
+    int distribuye_capas();
+    int monta_tema(int32_t tolerancia);
+    int poligonos_tema();
+    int textos_tema();
+
+    // Searches and selection (vekbus.cpp). `tolerancia` is 8 pixels in drawing units.
+    int busca_cercano(Cpunto p, Creferencia& r, bool grises);
+    int busca_proximo(int32_t tolerancia, Cpunto& p, Creferencia& r, bool segmentos,
+                      const Faborta* aborta, bool grises);
+    void ajusta_punto(int32_t tolerancia, Cpunto& p);
+    int busca_ventana(const Crecv& ventana, std::vector<Creferencia>& l, bool grises,
+                      const Faborta* aborta = nullptr);
+    int busca_contenedores(Cpunto p, std::vector<Creferencia>& l, const Faborta* aborta,
+                           bool grises);
+    int busca_contenedor(Cpunto p, Creferencia& r, const Faborta* aborta, bool grises);
+    int lee_referencia(Centidad& e, const Creferencia& r);
+    int agrega_seleccion(const Centidad& e);
+    int pon_seleccion(const std::vector<Centidad>& l);
+    int selecciona_referencia(const Creferencia& r);
+    int selecciona_referencias(const std::vector<Creferencia>& l);
+    /// The click pick: near entity, smallest container, nearest; with `mayusculas` every
+    /// container; with `trabajo` into the work entity. 1 when something was taken.
+    int selecciona_en_punto(int32_t tolerancia, Cpunto p, bool trabajo, bool mayusculas);
+    int selecciona_cercano(Cpunto p);
+    int lee_en_punto(int32_t tolerancia, Cpunto p, Centidad& e, const Faborta* aborta);
+    int punto_actual(Cpunto& p, const Centidad* e) const;
+    /// punto_actual in real coordinates (modes of coordenadas). 0, or 1 without a vertex.
+    int coordenadas_punto_actual(double& x, double& y, const Centidad* e, int modo) const;
+    /// Selects datum `di` of the geometry (every datum with 0). The sum of the statuses.
+    int selecciona_datos(const Cind& ind, int di);
+    Crecv limite_seleccion() const;
+    /// Mode 0 whole, 1 numbers, 2 kind, 3 text; empty for an entity without layer.
+    std::string describe_entidad(const Centidad& e, int modo) const;
+    void describe_seleccion(std::vector<std::string>& l) const;
+    /// Real coordinates of a point: mode 2 raw metres, 1 from the extent corner, 0 with the
+    /// origin; below 0 the drawing's mxyz.
+    void coordenadas(Cpunto p, int modo, double& x, double& y) const;
+    /// World metres to drawing units (modes as coordenadas).
+    Cpunto punto_mundo(double x, double y, int modo) const;
+
+    // Orthophotos (vekfot.cpp; drawn and cut by the renderer).
+    /// Every world file of the given one's folder with its JPEG image, as photo references
+    /// of the layer "ortofotos". 0 or the error; photos already placed stay.
+    int importa_ortofotos(const char* archivo);
+    /// The renderer's cache of loaded photos (16 images), freed with the drawing.
+    std::shared_ptr<void> fotos;
+    void libera_fotos() { fotos.reset(); }
+
+    // Editing commands and drags (vekedi.cpp).
+    /// Runs a named edit command on the edit state and the selection: 0, -1 refused (the
+    /// message recorded), or the error of the drawing operation.
+    int ejecuta_orden(const char* orden);
+    int aplica_arrastre(Carrastre_vista& a);
 
     // Merge (vekfus.cpp).
     /// Adds the other drawing's blocks and layers, moved onto this origin; the other stays.
@@ -313,6 +421,22 @@ public:
     /// As fusiona (or a move into an empty drawing), emptying the other after success.
     int agrega(Cdibujo& otro);
 };
+
+/// Finds the field "nombre=" of a variables text: its value appended to `valor`, the field
+/// removed with `quita`. 1 found, 0 not.
+int busca_variable(std::string& texto, const char* nombre, std::string* valor, bool quita);
+int compara_variables(const std::string& va, int ca, int ga, int da, const std::string& vb, int cb,
+                      int gb, int db);
+/// Adds a copy of the point list to the network.
+int agrega_polilinea_red(Cpoligonal& red, const Cpuntos& pl);
+
+/// Width and height in pixels from the frame header of JPEG bytes. 0, or -1 when none is found.
+int tamano_jpeg(const unsigned char* b, size_t n, int32_t& ancho, int32_t& alto);
+/// The numbers of a world file's non-blank lines (a line becomes its leading number).
+void lee_mundo(const char* texto, size_t n, std::vector<double>& v);
+/// The name of tile (column, row) of a photo: its text without extension, "-<c>x<r>" and the
+/// extension; empty when the text is not a plain relative name (no "..").
+std::string nombre_tesela(const char* texto, int columna, int fila);
 
 /// Places a text box by an alignment code.
 Crecv alinea_caja(Crecv r, int b);

@@ -261,6 +261,18 @@ int Cpoligonal::caras(bool inverso)
         const Cpuntos& l = lineas[d.l];
         return d.ad ? l[1] : l[l.size() - 2];
     };
+    // The directed lines by their start point, in line order: each step looks up only the
+    // lines leaving its end point.
+    std::map<std::pair<int32_t, int32_t>, std::vector<Cdir>> salen;
+    for (int k = 0; k < n; ++k) {
+        if (lineas[k].size() < 2)
+            continue;
+        for (int s2 = 0; s2 < 2; ++s2) {
+            Cdir c{k, s2 == 0};
+            Cpunto a = inicio(c);
+            salen[{a.x, a.y}].push_back(c);
+        }
+    }
     for (int j = 0; j < n; ++j) {
         if (aviso_texto("%d / %d", j, n))
             return 1;
@@ -282,12 +294,10 @@ int Cpoligonal::caras(bool inverso)
                 }
                 bool hay = false;
                 Cdir elegido{0, true};
-                for (int k = 0; k < n; ++k) {
-                    if (k == ult.l || lineas[k].size() < 2)
-                        continue;
-                    for (int s2 = 0; s2 < 2; ++s2) {
-                        Cdir c{k, s2 == 0};
-                        if (!(inicio(c) == D))
+                auto cand = salen.find({D.x, D.y});
+                if (cand != salen.end()) {
+                    for (const Cdir& c : cand->second) {
+                        if (c.l == ult.l)
                             continue;
                         if (!hay) {
                             elegido = c;

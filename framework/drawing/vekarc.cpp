@@ -731,6 +731,8 @@ int Cdibujo::importa(const char* nombre, const std::string* bytes, const Copcion
             aplica_opciones(*op, true);
         return 0;
     }
+    if (!bytes && (ext == "jgw" || ext == "tfw"))
+        return importa_ortofotos(nombre);
     if (ext != "vek")
         return error_mensaje("%s (%s)", LEN("Extensión no soportada"), ext.c_str());
     modificado = 0;

@@ -517,10 +517,24 @@ std::string Cdibujo::archivo_foto(const char* nombre) const
 {
     if (!nombre || !*nombre)
         return std::string();
-    const char* c = camino_absoluto(arc.empty() ? nullptr : arc.c_str(), nombre, nullptr);
-    if (!c || !arcidentidad(c))
+    const std::string c = ruta_dibujo(nombre);
+    if (c.empty() || !arcidentidad(c.c_str()))
         return std::string();
     return c;
+}
+
+std::string Cdibujo::ruta_dibujo(const char* nombre) const
+{
+    if (!nombre || !*nombre)
+        return std::string();
+    // The drawing's file stands for its folder even before it is first saved.
+    std::string base = arc;
+    if (!base.empty() && !arcidentidad(base.c_str())) {
+        const char* carpeta = arccamino(base.c_str(), true);
+        base = carpeta ? std::string(carpeta) + "/" : std::string();
+    }
+    const char* c = camino_absoluto(base.empty() ? nullptr : base.c_str(), nombre, nullptr);
+    return c ? c : std::string();
 }
 
 std::string Cdibujo::texto_dato(const Cgeo& geo, int da, bool con_tipo) const

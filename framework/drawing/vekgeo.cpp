@@ -504,7 +504,7 @@ void Centidad::invierte()
     std::reverse(punl.begin(), punl.end());
 }
 
-int Centidad::lee(const Cgeo& geo, int da)
+int Centidad::lee(const Cgeo& geo, int da, int pos)
 {
     if (da < 0 || da >= geo.numero_datos()) {
         limpia();
@@ -519,7 +519,8 @@ int Centidad::lee(const Cgeo& geo, int da)
     ide = geo.ide;
     geoi = geo.geoi;
     di = da + 1;
-    int pos = geo.desplaza(da);
+    if (pos < 0)
+        pos = geo.desplaza(da);
     int n = std::abs(geo.datl[da]);
     if (pos < 0 || pos + n > geo.numero_puntos())
         n = 0; // a count beyond the points is read as an empty slot
@@ -597,6 +598,8 @@ Cpunto punto_en(const Cpuntos& p, bool cerrada, double d)
     return cerrada ? p[0] : p[n - 1];
 }
 
+} // namespace
+
 bool dentro_poligono(const Cpuntos& p, Cpunto q)
 {
     bool in = false;
@@ -612,8 +615,6 @@ bool dentro_poligono(const Cpuntos& p, Cpunto q)
     }
     return in;
 }
-
-} // namespace
 
 int Centidad::contorno(Cpuntos& sal, const Ctransforma* t) const
 {

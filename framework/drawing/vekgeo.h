@@ -62,6 +62,11 @@ double longitud_puntos(const Cpunto* p, int n, bool cerrada);
 /// Squared distance of two points, in 64 bits.
 int64_t distancia2(Cpunto a, Cpunto b);
 
+/// Removes points whose squared distance to their neighbours' line is below t.
+void adelgaza_puntos(Cpuntos& pl, double t, bool cerrada);
+/// Point in polygon (a point on an edge counts as outside).
+bool dentro_poligono(const Cpuntos& p, Cpunto q);
+
 /// Normalises a point list for a kind (drops repeated points, box points, circles by three
 /// points). `cerrada` receives the closed flag of a line. 0, or -1 after recording "Pocos
 /// puntos" with the list emptied.
@@ -117,6 +122,14 @@ struct Cgeo {
     /// Moves the data from n on into this geometry, truncating the other.
     void parte(Cgeo& otra, int n);
     void lee_ind(Cind& ind) const;
+    /// Thinning with tolerance x: data smaller than x/2 go, the rest lose points closer
+    /// than x to their neighbours' line.
+    void adelgaza(double x);
+    void copia_adelgazada(const Cgeo& otra, double x);
+    /// Generalised copies for levels a..b (b 0: 24) appended to `sal`; sets emin and emax.
+    void generaliza(std::vector<Cgeo>& sal, int a, int b);
+    /// Closes open line data whose ends meet or lie on the box. The number closed.
+    int cierra_bordes();
 };
 
 /// Summary of one geometry.
@@ -153,7 +166,9 @@ public:
     void pon_posicion(Cpunto p);
     void invierte();
     /// Reads datum da (0-based). 0, 1 for an empty slot, -1 when da is outside (blank).
-    int lee(const Cgeo& geo, int da);
+    /// `pos`, when known, is the datum's first point in the geometry's list (walks that
+    /// keep a running position avoid summing the counts before every datum).
+    int lee(const Cgeo& geo, int da, int pos = -1);
     /// Builds an entity. 0, or 1 (recorded) for no kind or no points.
     int crea(char tip, int anai, int ci, int bloi, const Cpuntos& pl, const char* texto);
     void pon_puntos(const Cpuntos& pl) { punl = pl; }

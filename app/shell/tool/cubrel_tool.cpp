@@ -66,6 +66,7 @@ constexpr Corden_her ORDENES[] = {
     {"parametricos", orden_parametricos},
     {"divide", orden_divide},
     {"une", orden_une},
+    {"dibujo", orden_dibujo},
 };
 
 int uso_her()
@@ -90,7 +91,9 @@ int uso_her()
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
                                 "volcado|recalcula ...\n"
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"
-                                "         une ARCHIVO_BASE"));
+                                "         une ARCHIVO_BASE\n"
+                                "         dibujo orden|tema|envolvente|parte|empaqueta|amapas|"
+                                "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]"));
     return SALIDA_USO;
 }
 

@@ -94,3 +94,11 @@ std::string real_volcado(double x);
 [[nodiscard]] int orden_divide(int argc, char** argv, std::FILE* salida);
 /// une BASE: the numbered parts of BASE (or of the base of a part named) joined into BASE.
 [[nodiscard]] int orden_une(int argc, char** argv, std::FILE* salida);
+
+/// dibujo VERBO ENTRADA SALIDA [ARGUMENTOS]: one batch operation of the drawing engine on a
+/// drawing file, the result saved and its statistics printed: orden NOMBRE [--capa C]
+/// [--bloque B] [--texto T] [--punto X,Y]... [--zoom X1,Y1,X2,Y2] [--sel CAPA:G:D[:V]]...;
+/// tema [TOLERANCIA]; envolvente ORIGEN DESTINO [TEXTO] | --variable NOMBRE; parte LIMITE;
+/// empaqueta [equilibra|une|escala]; amapas NOMBRE; ortofoto (ENTRADA a world file)
+/// [--trocea BxC]; imagen (SALIDA a picture) [OPCIONES].
+[[nodiscard]] int orden_dibujo(int argc, char** argv, std::FILE* salida);

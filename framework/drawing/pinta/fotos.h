@@ -1,26 +1,24 @@
-// Photo references drawn with their images: the drawing's cache of 16 loaded images (the
-// least recently loaded one goes first) and the photo operation of the rendering; and the
-// vertex numbers of the selection overlay. Qt Gui through the image object.
+// Photos of the drawing on screen and on disk: loading through the cache of 16 images,
+// drawing one photo reference, cutting photos into tiles, and the drawing rendered into a
+// raster picture (`mapa_bits`) or a picture file (`graba_imagen`). Qt Gui.
 #pragma once
-#include "framework/drawing/dibujo.h"
+#include "framework/drawing/pinta/vista.h"
 
-class Cdibdc;
 class Cima;
-class Cvista;
 
-/// Slots of the photo cache.
-constexpr int FOTOS_CACHE = 16;
-
-/// Loads the image named by `texto`, relative to the drawing's file, into `ima`. 0, or the
-/// image object's error.
-[[nodiscard]] int lee_imagen(const Cdibujo& d, Cima& ima, const char* texto);
-/// Draws one photo (its image stretched into the box of the four corners, drawing units)
-/// into `dc`: 1 drawn, 2 too small for the view (the caller draws it otherwise), 0 nothing
-/// to draw (no text, outside the view), or the error of loading its image.
-int pinta_foto(Cdibujo& d, Cvista& v, const Cpuntos& esquinas, const char* texto, Cdibdc& dc);
-/// The keys (file names without folder) of the cached photos, oldest first; empty slots
-/// give empty keys.
-std::vector<std::string> claves_fotos(const Cdibujo& d);
-/// Writes the 1-based number of every outline point of the selected entities that meet the
-/// view, in the selection style at 10 pixels (the drawing's `msel` asks for it).
-void numera_seleccion(Cdibujo& d, Cvista& v);
+/// Loads the picture named relative to the drawing file. 0 or the error.
+int lee_imagen(Cdibujo& d, Cima& ima, const char* texto);
+/// The cached picture of a photo text, loaded (and filtered by the drawing's settings
+/// text) on a miss into the oldest slot; null after recording the error.
+Cima* foto_en_cache(Cdibujo& d, const char* texto);
+/// Draws a photo reference stretched into its box: 1 drawn, 2 too small, 0 not a photo or
+/// outside, -1 when its picture cannot be loaded.
+int pinta_foto(Cdibujo& d, Cvista& v, const Centidad& e, Cdibdc& dc);
+/// Cuts every photo of the layer into b x c tiles saved beside it, placed in the layer
+/// "<code>-<b>x<c>". 0 or the error (tiles already made stay).
+int trocea_fotos(Cdibujo& d, int capi, int b, int c);
+/// The drawing's extent rendered into a raster picture sized by the options x and y
+/// (512 wide without them). 0 or -1 with the picture empty.
+int mapa_bits(Cdibujo& d, Cima& sal, const char* opciones, int tipo);
+/// mapa_bits saved as a picture file by its extension. 0 or the error.
+int graba_imagen(Cdibujo& d, const char* archivo, const char* opciones, int tipo);

@@ -13,11 +13,6 @@
 #include "framework/drawing/pinta/fotos.h"
 #include "framework/graphics/mapa.h"
 
-const int32_t NIVELES_ESCALA[24] = {1,       5,       10,       25,       50,       100,
-                                    250,     500,     1000,     2500,     5000,     10000,
-                                    25000,   50000,   100000,   250000,   500000,   1000000,
-                                    2500000, 5000000, 10000000, 25000000, 50000000, 100000000};
-
 namespace
 {
 
@@ -72,14 +67,6 @@ double distancia(Cpunto a, Cpunto b)
 }
 
 } // namespace
-
-int nivel_escala(double escala)
-{
-    for (int i = 0; i < 23; ++i)
-        if (NIVELES_ESCALA[i] > escala)
-            return i;
-    return 23;
-}
 
 // --- Cvista ---------------------------------------------------------------------------------
 
@@ -397,16 +384,16 @@ void Ctrazador::geometria(const Cgeo& g, const Ctransforma* t, int profundidad)
             esquinas4(p, n, t, m_contorno);
             if (m_contorno.size() != 4 || corta(m_contorno))
                 break;
-            if (contorno) {
-                agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
-                break;
+            // A photo large enough on screen is drawn from its picture; else its outline.
+            if (!t && !contorno && n >= 2 && g.texto(da)) {
+                Centidad foto;
+                foto.tip = 'F';
+                foto.punl.assign(p, p + 2);
+                foto.pon_texto(g.texto(da));
+                if (pinta_foto(d, v, foto, dc) == 1)
+                    break;
             }
-            // A photo too small to show, or whose image cannot be loaded, is its outline.
-            const int r = pinta_foto(d, v, m_contorno, g.texto(da), dc);
-            if (r == 2 || r < 0)
-                agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
-            else if (d.mblo & 2)
-                agrega(poligonos, cuentas_poligonos, m_contorno.data(), 4, false);
+            agrega(lineas, cuentas_lineas, m_contorno.data(), 4, true);
             break;
         }
         case 'C': {
@@ -706,7 +693,6 @@ int pinta(Cdibujo& d, Cvista& v, int tipo, const std::vector<Ccap>* capas)
         for (const Centidad& e : d.seleccion)
             tr.entidad(e, nullptr);
         tr.vuelca();
-        numera_seleccion(d, v);
     }
     v.mapea_pixeles();
     v.dc->libera_objetos();
@@ -883,4 +869,83 @@ int graba_png(Cdibujo& d, int ancho, const char* archivo)
     if (!img || !img->save(QString::fromUtf8(archivo ? archivo : ""), "PNG"))
         return error_mensaje("%s (%s)", LEN("No se pudo grabar la imagen"), archivo ? archivo : "");
     return 0;
+}
+
+void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas)
+{
+    if (d.seleccion.empty() || !v.dc || !v.dc->hdc)
+        return;
+    Chdc& h = *v.dc->hdc;
+    v.estilo(v.sel, 0, 0);
+    const int32_t a = std::max(1, v.unidades(v.sel.fonalt ? v.sel.fonalt / 1000 : 3));
+    auto resalta = [&](const Centidad& e) {
+        if (e.propiedad == 4) {
+            for (int k = 1; k <= 3; ++k)
+                v.circulo({e.posx, e.posy}, a * k);
+            return;
+        }
+        if (!se_solapan(e.limite(), v.visible))
+            return;
+        Ctrazador tr(&d, &v);
+        tr.contorno = true;
+        tr.entidad(e, nullptr);
+        tr.vuelca();
+        Cpuntos c;
+        e.contorno(c);
+        const Cbrocha_dc antes = h.SelectBrush(Cbrocha_dc{{BS_NULL, 0, 0}, {}});
+        if (cajas) {
+            const Crecv r = e.limite();
+            const double dx = double(r.x1) - r.x0, dy = double(r.y1) - r.y0;
+            v.circulo({acota(r.x0 + int64_t(dx / 2)), acota(r.y0 + int64_t(dy / 2))},
+                      redondea(std::sqrt(dx * dx + dy * dy) / 2));
+            h.SelectBrush(antes);
+            return;
+        }
+        for (size_t i = 0; i < c.size(); ++i)
+            if (static_cast<int>(i) + 1 != e.pi)
+                v.cuadro(c[i], a);
+        if (e.pi >= 1 && e.pi <= static_cast<int>(c.size())) {
+            Cbrocha_dc b{{BS_SOLID, v.sel.penrgb, 0}, {}};
+            const Cpunto p = c[e.pi - 1];
+            const int32_t g = a * 4 / 3;
+            h.FillRect(Crec(acota(int64_t(p.x) - g), acota(int64_t(p.y) - g),
+                            acota(int64_t(p.x) + g), acota(int64_t(p.y) + g)),
+                       b);
+        }
+        h.SelectBrush(antes);
+    };
+    for (const Centidad& e : d.seleccion) {
+        v.estilo(v.sel, 0, 1);
+        resalta(e);
+    }
+    if (d.trabajo.tip) {
+        v.estilo(v.sel2, 0, 4);
+        resalta(d.trabajo);
+    }
+    if (d.msel) {
+        // The outline points numbered from 1, written in pixels just above each point.
+        const double vw = double(v.visible.x1) - v.visible.x0,
+                     vh = double(v.visible.y1) - v.visible.y0;
+        const double dw = double(v.dispositivo.der) - v.dispositivo.izq;
+        const double dh = double(v.dispositivo.sup) - v.dispositivo.inf;
+        v.mapea_pixeles();
+        h.SetTextColor(v.sel.penrgb);
+        h.SetBkMode(TRANSPARENT);
+        for (const Centidad& e : d.seleccion) {
+            if (e.propiedad == 4 || !se_solapan(e.limite(), v.visible) || vw == 0 || vh == 0)
+                continue;
+            Cpuntos c;
+            e.contorno(c);
+            for (size_t i = 0; i < c.size(); ++i) {
+                const int x =
+                    redondea(v.dispositivo.izq + (double(c[i].x) - v.visible.x0) * dw / vw);
+                const int y =
+                    redondea(v.dispositivo.inf + (double(c[i].y) - v.visible.y0) * dh / vh);
+                v.dc->escribe_alineado(x + 2, y - 2, formatea("%d", static_cast<int>(i) + 1), 0, 2,
+                                       0);
+            }
+        }
+        v.mapea_dibujo();
+    }
+    v.dc->libera_objetos();
 }

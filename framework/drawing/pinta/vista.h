@@ -11,11 +11,6 @@
 #include "framework/drawing/transforma.h"
 #include "framework/graphics/Cdibdc.h"
 
-/// The 24 display-level scales.
-extern const int32_t NIVELES_ESCALA[24];
-/// Leading entries of the level table not greater than the scale, at most 23.
-int nivel_escala(double escala);
-
 class Cvista
 {
 public:
@@ -112,6 +107,10 @@ int refina_arrastre(int modo, bool control, bool mayusculas);
 /// modes 3 and 4 move (4 copies), 5 to 7 vertex drags, 8 to 11 box drags about `ancla`.
 void dibuja_arrastre(Cdibujo& d, Cvista& v, Cdibdc& dc, int modo, Cpunto ancla, Cpunto inicio,
                      Cpunto puntero);
+/// The selection overlay in the view's mapping: every selected entity highlighted with a
+/// square on each outline point (a filled, larger one on its designated vertex), or with a
+/// circle round its extent (`cajas`); the work entity in the second selection style.
+void pinta_seleccion(Cdibujo& d, Cvista& v, bool cajas);
 /// Width of a text with a layer style's font at height `alto` (drawing units), measured at
 /// 10,000 times the size on a screen information context; for Cdibujo::analiza_capa.
 double mide_texto_estilo(const char* texto, const Cestilo_capa& estilo, double alto);

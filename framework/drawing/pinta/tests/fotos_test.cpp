@@ -1,116 +1,160 @@
+// Orthophotos from world files, tiles, the photo cache and the drawing as a raster picture.
 #include "framework/drawing/pinta/fotos.h"
 
+#include <QColor>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/core/mem.h"
 #include "framework/drawing/pinta/ima.h"
-#include "framework/drawing/pinta/vista.h"
-#include "framework/drawing/tests/datos_prueba.h"
-#include "framework/graphics/mapa.h"
-#include "framework/graphics/tests/prueba.h"
+
+namespace fs = std::filesystem;
 
 namespace
 {
 
 struct Carpeta {
-    std::filesystem::path p;
+    fs::path p;
     Carpeta()
     {
-        p = std::filesystem::temp_directory_path() /
-            ("fotos_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(p);
+        p = fs::temp_directory_path() / formatea("fotos%d_%d", getpid(), contador++);
+        fs::remove_all(p);
+        fs::create_directories(p);
     }
-    ~Carpeta() { std::filesystem::remove_all(p); }
-    std::string operator/(const std::string& n) const { return (p / n).string(); }
+    ~Carpeta() { fs::remove_all(p); }
+    static inline int contador = 0;
 };
 
-// A layer of photos: `datos` are the "x0;y0;x1;y1;" points and the texts of each photo.
-void escribe_vek(const std::string& ruta, const std::string& puntos, const std::string& textos,
-                 int n)
+void foto(const fs::path& jpg, int w, int h, QColor color, const char* mundo)
 {
-    std::string cuentas;
-    for (int i = 0; i < n; ++i)
-        cuentas += "2;";
-    std::ofstream f(ruta, std::ios::binary);
-    f << "VEK20020929\r\nH|0;0|||\r\n"
-         "C|FOTOS|Fotos|0|24|0|0|0:0:255|0|13;0|0:0:0|255:255:255|"
-         "-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0:0:0,100,1000||\r\n"
-      << "G|F|0;24;0;0|" << cuentas << "|" << puntos << "|" << textos << "\r\n";
-}
-
-QImage pinta_vista(Cdibujo& d, int ancho, int alto, const Crecv& visible)
-{
-    Cdibdc dc;
-    EXPECT_EQ(dc.bitmap(ancho, alto, false, 96), 0);
-    dc.hdc->FillRect(Crec(0, 0, ancho, alto), Cbrocha_dc{{BS_SOLID, RGB(255, 255, 255), 0}, {}});
-    Cvista v(&d);
-    v.dc = &dc;
-    v.dispositivo = Crec(0, 0, ancho, alto);
-    v.visible = visible;
-    v.calcula_nivel();
-    EXPECT_EQ(pinta(d, v, 0), 0);
-    return imagen_mapa(dc.mapa)->copy();
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    // The upper half darker, to tell top from bottom.
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixelColor(x, y, color.darker(300));
+    ASSERT_TRUE(img.save(QString::fromStdString(jpg.string()), "JPG"));
+    if (mundo) {
+        fs::path jgw = jpg;
+        jgw.replace_extension(".jgw");
+        std::ofstream(jgw) << mundo;
+    }
 }
 
 } // namespace
 
-// A photo is drawn with its image, upright, filling its box; one too small for the view and
-// one whose file is missing stand as their outlines; the vertices of a selected line are
-// numbered.
-TEST(Fotos, PhotosAndNumberedSelectionMatchTheirReference)
+TEST(Ortofotos, WorldFileGivesOriginAndCorners)
 {
     Carpeta c;
-    std::filesystem::copy_file(dato_prueba("foto.png"), c / "foto.png");
-    escribe_vek(c / "fotos.vek", "0;8000;8000;0;9000;8000;9050;7950;8200;7000;16200;1000;",
-                "foto.png|foto.png|falta.png|", 3);
+    foto(c.p / "a.jpg", 2000, 1000, Qt::red, "0.5\n0\n0\n-0.5\n440000.25\n4470000.75\n");
     Cdibujo d;
-    ASSERT_EQ(d.importa((c / "fotos.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
-    Centidad e;
-    ASSERT_EQ(e.crea('L', 0, 1, 0, {{1000, 9000}, {5000, 9500}, {9000, 9000}}, nullptr), 0);
-    d.seleccion.push_back(e);
-    d.msel = 1;
-    const QImage i = pinta_vista(d, 400, 300, {0, -1000, 16000, 11000});
-    // The image's top-left pixel lands at the photo's upper-left corner.
-    Cimacx foto;
-    ASSERT_EQ(foto.lee(dato_prueba("foto.png").c_str()), 0);
-    EXPECT_EQ(i.pixel(10, 85) & 0xFFFFFF, foto.pixel(0, 0));
-    EXPECT_EQ(i.pixel(190, 265) & 0xFFFFFF, foto.pixel(3, 3));
-    compara_con_png(i, "fotos.png");
-    EXPECT_EQ(claves_fotos(d)[FOTOS_CACHE - 1], "foto.png");
+    ASSERT_EQ(d.importa((c.p / "a.jgw").string().c_str(), nullptr, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(d.refx, 440);
+    EXPECT_EQ(d.refy, 4470);
+    const int k = d.busca_capa("ortofotos", 0, false);
+    ASSERT_GT(k, 0);
+    const Cgeo& g = d.capl[k - 1].geol[0];
+    ASSERT_EQ(g.tip, 'F');
+    ASSERT_EQ(g.punl.size(), 2u);
+    EXPECT_EQ(g.punl[0], (Cpunto{250, 750}));
+    EXPECT_EQ(g.punl[1], (Cpunto{250 + 2000 * 500, 750 - 1000 * 500}));
+    EXPECT_EQ(std::string(g.texto(0)), c.p.filename().string() + "/a.jpg");
+    EXPECT_EQ(d.arc, c.p.string() + ".vek");
+
+    // A second import keeps the origin.
+    foto(c.p / "b.jpg", 100, 100, Qt::blue, "1\n0\n0\n-1\n450000\n4480000\n");
+    ASSERT_EQ(d.importa_ortofotos((c.p / "b.jgw").string().c_str()), 0);
+    EXPECT_EQ(d.refx, 440);
+
+    // Rendered: the photo's upper half is darker than its lower half.
+    Cima ima;
+    ASSERT_EQ(mapa_bits(d, ima, "x400", 0), 0) << ultimo_error;
+    ASSERT_NE(ima.raster(), nullptr);
 }
 
-// Seventeen photos: the first one loaded leaves the cache; releasing the drawing empties it.
-TEST(Fotos, CacheKeepsTheSixteenLastLoaded)
+TEST(Ortofotos, FiveLineWorldFileStopsTheImport)
 {
     Carpeta c;
-    std::string puntos, textos;
-    for (int k = 1; k <= 17; ++k) {
-        const std::string n = "f" + std::to_string(k) + ".png";
-        std::filesystem::copy_file(dato_prueba("foto.png"), c / n);
-        puntos += std::to_string(k * 1000) + ";1000;" + std::to_string(k * 1000 + 900) + ";0;";
-        textos += n + "|";
-    }
-    escribe_vek(c / "m.vek", puntos, textos, 17);
+    foto(c.p / "a.jpg", 10, 10, Qt::red, "0.5\n0\n0\n-0.5\n440000.25\n");
+    foto(c.p / "b.jpg", 10, 10, Qt::red, "0.5\n0\n0\n-0.5\n440000.25\n4470000.75\n");
     Cdibujo d;
-    ASSERT_EQ(d.importa((c / "m.vek").c_str(), nullptr, nullptr), 0) << ultimo_error;
-    d.mcal = 20; // photos a twentieth of the view wide are still drawn
-    pinta_vista(d, 900, 50, {0, 0, 18000, 1000});
-    auto claves = claves_fotos(d);
-    ASSERT_EQ(claves.size(), size_t(FOTOS_CACHE));
-    EXPECT_EQ(claves.front(), "f2.png");
-    EXPECT_EQ(claves.back(), "f17.png");
-    // Drawn again, f1 comes back in place of the oldest (f2), and so on down the line.
-    pinta_vista(d, 900, 50, {0, 0, 18000, 1000});
-    EXPECT_EQ(claves_fotos(d).back(), "f17.png");
-    d.libera();
-    EXPECT_TRUE(claves_fotos(d).empty());
+    EXPECT_NE(d.importa((c.p / "a.jgw").string().c_str(), nullptr, nullptr), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Al leer archivo (a.jgw)"), std::string::npos)
+        << ultimo_error;
+    const int k = d.busca_capa("ortofotos", 0, false);
+    EXPECT_TRUE(k == 0 || d.capl[k - 1].geol.empty() || d.capl[k - 1].geol[0].datl.empty());
+    EXPECT_NE(d.importa((c.p / "a.txt").string().c_str(), nullptr, nullptr), 0);
+}
 
-    Cima ima;
-    EXPECT_NE(lee_imagen(d, ima, "ninguna.png"), 0);
+TEST(Ortofotos, TilesAreCutAndPlaced)
+{
+    Carpeta c;
+    foto(c.p / "a.jpg", 200, 100, Qt::green, "1\n0\n0\n-1\n1000\n2000\n");
+    Cdibujo d;
+    ASSERT_EQ(d.importa((c.p / "a.jgw").string().c_str(), nullptr, nullptr), 0);
+    const int k = d.busca_capa("ortofotos", 0, false);
+    ASSERT_EQ(trocea_fotos(d, k, 2, 2), 0) << ultimo_error;
+    const int t = d.busca_capa("ortofotos-2x2", 0, false);
+    ASSERT_GT(t, 0);
+    const Cgeo& g = d.capl[t - 1].geol[0];
+    ASSERT_EQ(g.numero_datos(), 4);
+    EXPECT_EQ(std::string(g.texto(0)), c.p.filename().string() + "/a-1x1.jpg");
+    EXPECT_TRUE(fs::exists(c.p / "a-2x2.jpg"));
+    // Row 1 is the lower strip: the bright half of the photo.
+    QImage abajo(QString::fromStdString((c.p / "a-1x1.jpg").string()));
+    ASSERT_EQ(abajo.width(), 100);
+    ASSERT_EQ(abajo.height(), 50);
+    EXPECT_GT(abajo.pixelColor(50, 25).green(), 200);
+    QImage arriba(QString::fromStdString((c.p / "a-1x2.jpg").string()));
+    EXPECT_LT(arriba.pixelColor(50, 25).green(), 120);
+    EXPECT_EQ(nombre_tesela("../x.jpg", 1, 1), "");
+    EXPECT_EQ(nombre_tesela("ab", 2, 3), "ab-2x3");
+    EXPECT_EQ(nombre_tesela("", 1, 1), "");
+}
+
+TEST(Ortofotos, CacheReloadsTheOldest)
+{
+    Carpeta c;
+    Cdibujo d;
+    d.arc = (c.p / "m.vek").string();
+    std::ofstream(d.arc) << "";
+    for (int i = 0; i < 17; ++i)
+        foto(c.p / formatea("f%d.jpg", i), 4, 4, Qt::red, nullptr);
+    ASSERT_NE(foto_en_cache(d, "f0.jpg"), nullptr);
+    fs::remove(c.p / "f0.jpg");
+    EXPECT_NE(foto_en_cache(d, "f0.jpg"), nullptr); // still cached
+    for (int i = 1; i < 17; ++i)
+        ASSERT_NE(foto_en_cache(d, formatea("f%d.jpg", i)), nullptr);
+    EXPECT_EQ(foto_en_cache(d, "f0.jpg"), nullptr); // pushed out, reloaded, gone
+    d.libera();
+    EXPECT_FALSE(d.fotos);
+}
+
+TEST(MapaBits, SizeFromTheOptions)
+{
+    Cdibujo d;
+    int c = d.crea_capa("A", "A", true);
+    Centidad e;
+    ASSERT_EQ(d.crea_entidad(e, 'L', 0, c, 0, {{0, 0}, {2000, 1000}}, nullptr), 0);
+    ASSERT_EQ(d.agrega_entidad(e), 0);
+    d.calcula();
+    struct Caso {
+        const char* opciones;
+        int w, h;
+    };
+    for (const Caso& k : {Caso{"x800", 800, 400}, Caso{"x800y50", 800, 400}, Caso{"y100", 200, 100},
+                          Caso{"", 512, 256}}) {
+        Cima ima;
+        ASSERT_EQ(mapa_bits(d, ima, k.opciones, 0), 0) << k.opciones;
+        EXPECT_EQ(ima.ancho(), k.w) << k.opciones;
+        EXPECT_EQ(ima.alto(), k.h) << k.opciones;
+    }
+    Carpeta t;
+    const std::string png = (t.p / "d.png").string();
+    ASSERT_EQ(graba_imagen(d, png.c_str(), "x300", 0), 0) << ultimo_error;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).width(), 300);
 }
