@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,8 +25,8 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/Ctabrccpre.h"
-#include "app/budget/familias.h"
 #include "app/budget/conpar.h"
+#include "app/budget/familias.h"
 #include "app/budget/graficos.h"
 #include "app/budget/pliegos.h"
 #include "app/budget/tabmon.h"
@@ -256,7 +257,7 @@ private:
     int32_t m_nivel;
     Cindice m_indice;
     bool m_indice_cargado = false;
-    bool m_familias = false; // the index holds a family code (ending in '$')
+    bool m_familias = false;         // the index holds a family code (ending in '$')
     int32_t m_tipo = 0, m_clase = 0; // wanted type and class of the next lookup
     std::string m_raiz;              // the file's root code
     std::vector<int32_t> m_ambitos;
@@ -1672,16 +1673,21 @@ int fieBC3::lee_MN(char* t, bool n)
     }
     // A line this import created has no stored measurement whose references need care.
     const bool nueva = m_nuevas.count(relacion) != 0;
-    if (nueva && m_doc.num_fases() == 0) {
-        // Without phases, quantity and factor are plain columns of the new line.
-        if (m.graba(relacion, true, true) != 0) {
+    if (nueva && m_doc.num_fases() == 0 && m_doc.bloqueo_proyecto() == 0) {
+        // Without phases, the stored lines, quantity and factor are plain columns of the
+        // new line: one write, with no reads of the line through the table.
+        Clis b(1);
+        if (m.formatea(b) != 0) {
             anota_error("%s", "");
             return BC3_NO_APLICADO;
         }
-        const ado::Valor v[] = {ado::Valor(m.total), ado::Valor(m.factor),
-                                ado::Valor(static_cast<int>(relacion))};
-        if (m_doc.ejecuta("update rcc set can=?,fac=? where ide=?", nullptr, false, false, v) !=
-            0) {
+        const ado::Valor v[] = {
+            b.numero() > 0
+                ? ado::Valor::binario(std::string_view(b.datos(), static_cast<size_t>(b.numero())))
+                : ado::Valor(),
+            ado::Valor(m.total), ado::Valor(m.factor), ado::Valor(static_cast<int>(relacion))};
+        if (m_doc.ejecuta("update rcc set med=?,can=?,fac=? where ide=?", nullptr, false, false,
+                          v) != 0) {
             anota_error("%s", "");
             return BC3_NO_APLICADO;
         }
