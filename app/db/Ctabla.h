@@ -468,6 +468,8 @@ class Cvalores_alta
 {
 public:
     Cvalores_alta(Ctabla& tabla, int32_t clave1, int32_t clave2);
+    /// For a table whose first key is a code: the record created with exactly that code.
+    Cvalores_alta(Ctabla& tabla, std::string codigo, int32_t clave2);
     ~Cvalores_alta();
     Cvalores_alta(const Cvalores_alta&) = delete;
     Cvalores_alta& operator=(const Cvalores_alta&) = delete;
@@ -481,6 +483,8 @@ private:
     Ctabla& m_tabla;
     Cvalores_alta* m_previo;
     int32_t m_clave1, m_clave2;
+    std::string m_codigo;
+    bool m_por_codigo = false;
     std::vector<const char*> m_campos;
     std::vector<Cdato> m_valores; // one per column
     bool m_tomado = false;
