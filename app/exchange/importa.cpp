@@ -1153,12 +1153,13 @@ int fieBC3::lee_C(char* t)
     // (finding it creates nothing then); otherwise they are written after it, below.
     std::optional<Cvalores_alta> alta;
     double precio_alta = 0;
-    if (m_op.mcre && m_op.mres && m_op.mpre && !m_familias && m_ambitos.empty() &&
-        texto_limpio(unidad) && texto_limpio(resumen) && precios &&
-        numero_simple(precios, precio_alta)) {
+    const bool un_ambito = m_ambitos.empty() || (m_ambitos.size() == 1 && m_ambitos[0] == 0);
+    if (m_op.mcre && m_op.mres && m_op.mpre && !m_familias && un_ambito && texto_limpio(unidad) &&
+        texto_limpio(resumen) && precios && numero_simple(precios, precio_alta)) {
         const auto u = m_rotulos.find(std::make_pair(1, recorta(unidad)));
         if (u != m_rotulos.end() && u->second > 0) {
-            alta.emplace(*m_con, std::string(codigo), tb.tipo);
+            // busca_concepto gives an untyped new concept type 2.
+            alta.emplace(*m_con, std::string(codigo), tb.tipo ? tb.tipo : 2);
             alta->agrega("uni", Cdato::Cdato_entero(u->second));
             alta->agrega("res", Cdato::Cdato_texto(resumen));
             alta->agrega("bc3pre", Cdato::Cdato_doble(precio_alta, -1));
