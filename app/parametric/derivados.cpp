@@ -10,6 +10,7 @@
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/pliegos.h"
 #include "app/budget/textos.h"
+#include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -78,8 +79,11 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
     return 0;
 }
 
-int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::string& codigo,
-             std::string codpar, int nivel, int32_t& ide_salida)
+// The transfer mode with which derived concepts are recalculated.
+constexpr const char* MODO_RECALCULO_DER = "actual3";
+
+int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const Ctraslada& op,
+             const std::string& codigo, std::string codpar, int nivel, int32_t& ide_salida)
 {
     if (nivel > MAX_NIVEL_DER)
         return error_mensaje("%s (%s)", LEN("Descomposición paramétrica circular"), codigo.c_str());
@@ -176,7 +180,8 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
                 fac = 0;
             int32_t hijo = fuente.ide_codigo(c[0]);
             if (!hijo)
-                if (const int e = crea_der(g, fuente, doc, c[0], std::string(), nivel + 1, hijo))
+                if (const int e =
+                        crea_der(g, fuente, doc, op, c[0], std::string(), nivel + 1, hijo))
                     return e;
             const int32_t linea = rcc->crea_relacion(ide, hijo);
             if (!linea)
@@ -187,8 +192,9 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
                 return e;
         }
     }
-    if (const int e = escribe_pliego(doc, ide, r.pliego))
-        return e;
+    if (op.mtex)
+        if (const int e = escribe_pliego(doc, ide, r.pliego))
+            return e;
     ide_salida = ide;
     return 0;
 }
@@ -279,6 +285,9 @@ int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& in
     gespar g(fuente);
     if (const int e = g.carga_libreria())
         return e;
+    // Existing concepts are never rewritten by the copies of a recalculation.
+    Ctraslada op(MODO_RECALCULO_DER);
+    op.mexi = 0;
     Cproceso_persona proceso(LEN("Recalculando derivados"));
     Cparametrico f(&g, 0);
     int32_t cargada = 0;
@@ -303,7 +312,7 @@ int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& in
                     : "";
             Ctransaccion t(proyecto);
             int32_t nuevo = 0;
-            if (t.inicia() != 0 || crea_der(g, fuente, proyecto, codigo, "", 0, nuevo) != 0 ||
+            if (t.inicia() != 0 || crea_der(g, fuente, proyecto, op, codigo, "", 0, nuevo) != 0 ||
                 t.confirma() != 0) {
                 informe.agrega_formato("%s ERROR: %s", codigo.c_str(), ultimo_error);
                 return true;
@@ -323,11 +332,13 @@ int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
     gespar g(fuente);
     if (const int e = g.carga_libreria())
         return e;
+    Ctraslada op;
+    op.mexi = 0;
     Ctransaccion t(proyecto);
     if (const int e = t.inicia())
         return e;
     int32_t nuevo = 0;
-    if (const int e = crea_der(g, fuente, proyecto, codigo, codpar, 0, nuevo))
+    if (const int e = crea_der(g, fuente, proyecto, op, codigo, codpar, 0, nuevo))
         return e;
     if (const int e = t.confirma())
         return e;

@@ -27,7 +27,9 @@ class Cpresupuesto;
 
 /// recalcula_derivados: rewrites every derivative of the families under the mask (all
 /// when none) from its family's calculation and corrects its family reference; a line
-/// per failure or correction goes to `informe`. 0, or the error of the walk.
+/// per failure or correction goes to `informe`. The transfer options are those of the
+/// mode "actual3" (its specification-texts flag says whether the calculated texts are
+/// written). 0, or the error of the walk.
 [[nodiscard]] int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara,
                                       Clistex& informe);
 
