@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
@@ -40,11 +41,12 @@ int escribe_der(Cpresupuesto& doc, const char* sql, const ado::Valor& valor, int
 
 // The specification of a calculation: section codes and texts separated by "\\" (a
 // leading one ignored); a part longer than 8 characters, or without a text after it, is a
-// text of the default section.
-int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
+// text of the default section. The (section, text) pairs with a text, line ends trimmed.
+std::vector<std::pair<std::string, std::string>> partes_pliego(const std::string& pliego)
 {
+    std::vector<std::pair<std::string, std::string>> r;
     if (pliego.empty())
-        return 0;
+        return r;
     std::vector<std::string> partes;
     for (size_t i = pliego[0] == '\\' ? 1 : 0;;) {
         const size_t f = pliego.find('\\', i);
@@ -53,9 +55,6 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
             break;
         i = f + 1;
     }
-    Ctabla* tex = doc.busca_tabla("tex");
-    if (!tex)
-        return 0;
     for (size_t k = 0; k < partes.size();) {
         std::string seccion = partes[k], texto;
         if (seccion.size() > 8 || k + 1 >= partes.size()) {
@@ -68,8 +67,20 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
         }
         while (!texto.empty() && (texto.back() == '\r' || texto.back() == '\n'))
             texto.pop_back();
-        if (texto.empty())
-            continue;
+        if (!texto.empty())
+            r.emplace_back(std::move(seccion), std::move(texto));
+    }
+    return r;
+}
+
+// Writes each section of a calculated specification for the concept, its section label
+// created when missing.
+int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
+{
+    Ctabla* tex = doc.busca_tabla("tex");
+    if (!tex)
+        return 0;
+    for (const auto& [seccion, texto] : partes_pliego(pliego)) {
         const int32_t s = busca_seccion(doc, seccion.c_str(), BUSCA_CREA);
         if (s <= 0)
             return -1;
@@ -435,4 +446,59 @@ int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& fam
         }
     }
     return 0;
+}
+
+int importa_pliego_familia(Cpresupuesto& origen, const std::string& codigo, Cpresupuesto& destino)
+{
+    Cfuente_proyecto fuente(origen);
+    gespar g(fuente);
+    if (const int e = g.carga_libreria())
+        return e;
+    if (g.familia_de_codigo(codigo, nullptr) <= 0) {
+        (void)error_mensaje("%s (%s)", LEN("Código no encontrado"), codigo.c_str());
+        return -1;
+    }
+    if (fuente.ide_codigo(codigo) <= 0)
+        return 1;
+    Cparametrico f(&g, 0);
+    if (const int e = g.lee_derivado(f, codigo))
+        return e;
+    const auto partes = partes_pliego(f.resultado().pliego);
+    const int32_t ide = Cfuente_proyecto(destino).ide_codigo(codigo);
+    Ctabla* tex = destino.busca_tabla("tex");
+    Ctabla* rot = origen.busca_tabla("rot");
+    if (partes.empty() || ide <= 0 || !tex || !rot)
+        return 0;
+    // The catalogues list no sections of their own: the source's sections are tried.
+    Clis secciones(sizeof(int32_t));
+    if (const int e = lista_secciones(origen, secciones))
+        return e;
+    Ctransaccion t(destino);
+    if (const int e = t.inicia())
+        return e;
+    for (int i = 0; i < secciones.numero(); ++i) {
+        const int32_t s = *secciones.elemento<int32_t>(i);
+        const Cdato& cod = rot->lee_campo_ide_dato(s, "cod");
+        const std::string seccion = cod.texto() ? cod.texto() : "";
+        const auto p = std::find_if(partes.begin(), partes.end(),
+                                    [&](const auto& x) { return x.first == seccion; });
+        if (seccion.empty() || p == partes.end())
+            continue;
+        const Cdato& res = rot->lee_campo_ide_dato(s, "res");
+        const std::string rotulo = res.texto() ? res.texto() : "";
+        int32_t d = busca_seccion(destino, seccion.c_str(), BUSCA);
+        if (d <= 0) {
+            d = busca_seccion(destino, seccion.c_str(), BUSCA_CREA);
+            if (d <= 0)
+                return -1;
+            if (!rotulo.empty()) {
+                const ado::Valor v[] = {ado::Valor::texto(rotulo), ado::Valor(static_cast<int>(d))};
+                if (const int e = ejecuta_sql("update rot set res=? where ide=?", destino, v))
+                    return e;
+            }
+        }
+        if (const int e = pon_texto_concepto(*tex, ide, d, "tex", p->second.c_str()))
+            return e;
+    }
+    return t.confirma();
 }

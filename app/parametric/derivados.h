@@ -40,3 +40,14 @@ class Cpresupuesto;
 /// family's first parent chapter, with a report line. 0 or the error.
 [[nodiscard]] int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias,
                                        int n, bool destacados, unsigned semilla, Clistex& informe);
+
+/// importa_pliego_familia: the specification of `codigo` (a code of one of the source's
+/// families), priced in `origen`, written into `destino` for its concept of that code,
+/// section by section into field `tex`: the sections are the source's labels of type 10
+/// (the catalogues list none of their own), each text the section's part of the calculated
+/// specification (plain text: the catalogues carry no RTF). A section label missing in the
+/// target is created with the source label's text. -1 when the source knows no family of
+/// the code, 1 when the source has no concept with that code, 0 otherwise (also when the
+/// target has no such concept), or the error of the pricing or of a write.
+[[nodiscard]] int importa_pliego_familia(Cpresupuesto& origen, const std::string& codigo,
+                                         Cpresupuesto& destino);

@@ -322,6 +322,46 @@ TEST_P(Proyecto_par, DerivedRecalculationTakesTheModeActual3)
     EXPECT_EQ(pliego(), "Se medirá");
 }
 
+// A family's specification into another project: the source's sections that the
+// calculated specification fills, with their labels.
+TEST_P(Proyecto_par, FamilySpecificationIntoAnotherProject)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    programa(concepto("PARED$", 2, 0, 0), PARED_JS);
+    const int32_t presc = busca_seccion(m_doc, "PRESC", BUSCA_CREA);
+    ASSERT_GT(presc, 0);
+    {
+        const ado::Valor p[] = {ado::Valor::texto("Prescripciones"),
+                                ado::Valor(static_cast<int>(presc))};
+        ASSERT_EQ(ejecuta_sql("update rot set res=? where ide=?", m_doc, p), 0);
+    }
+    ASSERT_GT(busca_seccion(m_doc, "OTRA", BUSCA_CREA), 0); // no text for it
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "PAREDa", "", ide), 0) << ultimo_error;
+
+    Cpresupuesto destino;
+    ASSERT_EQ(destino.crea((m_dir / "destino.qub").string().c_str()), 0) << ultimo_error;
+    Cdato c;
+    (void)c.pon_texto("PAREDa");
+    const int32_t ajeno = destino.crea_registro("con", c, 2, 0);
+    ASSERT_GT(ajeno, 0) << ultimo_error;
+
+    Csilencio silencio;
+    EXPECT_EQ(importa_pliego_familia(m_doc, "NADAa", destino), -1);
+    EXPECT_EQ(importa_pliego_familia(m_doc, "PAREDb", destino), 1); // not in the source
+    ASSERT_EQ(importa_pliego_familia(m_doc, "PAREDa", destino), 0) << ultimo_error;
+    const int32_t s = busca_seccion(destino, "PRESC", BUSCA);
+    ASSERT_GT(s, 0);
+    Clis t(1);
+    ASSERT_EQ(lee_texto_concepto(*destino.busca_tabla("tex"), ajeno, s, "tex", t), 0);
+    EXPECT_EQ(std::string(t.datos(), static_cast<size_t>(t.numero())), "Se medirá");
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(s))};
+    const Cdato& r = consulta_valor(destino, "select res from rot where ide=?", p);
+    EXPECT_STREQ(r.texto(), "Prescripciones");
+    EXPECT_EQ(busca_seccion(destino, "OTRA", BUSCA), 0);
+    (void)destino.cierra();
+}
+
 TEST_P(Proyecto_par, LibraryBuilderChangesNothingUntilItSucceeds)
 {
     if (es_pg())
