@@ -168,6 +168,9 @@ public:
     /// Adds a record with that ide (0: a record without keys through the database); the ide
     /// or 0. Line tables take the owner reference instead.
     virtual int32_t crea_ide(int32_t ide);
+    /// For a caller whose writes since this table created `ide` went to other tables only:
+    /// the next creation takes the next ide without reading the table again.
+    void sigue_alta(int32_t ide);
     /// Copies the fields of a source record over a destination record (see traslado).
     /// 0, 1 when a referenced table is missing, or an error (-1 outside edit mode).
     [[nodiscard]] virtual int traslada(int32_t ide_destino, Ctabla& origen, int32_t ide_origen,

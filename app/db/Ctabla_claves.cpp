@@ -117,6 +117,13 @@ int32_t Ctabla::crea_ide(int32_t ide)
     return q.actualiza() == 0 ? ide : 0;
 }
 
+void Ctabla::sigue_alta(int32_t ide)
+{
+    const uint64_t g = m_base.generacion_escritura();
+    if (ide > 0 && m_alta.ide == ide && m_alta.generacion != 0 && g != 0)
+        m_alta.generacion = g;
+}
+
 bool Ctabla::alta_vigente(uint64_t generacion) const
 {
     return generacion != 0 && generacion == m_base.generacion_escritura();
