@@ -510,6 +510,7 @@ int32_t Ccontab::crea(int32_t tipo, int32_t clase, const char* codigo)
             return 0;
         if (Ctabla* t = r->tabla_clase(tipo, clase); t && t->crea_ide(ide) == 0)
             return 0;
+        sigue_alta(ide); // only the type tables were written since
     }
     if (tr.confirma() != 0)
         return 0;

@@ -135,6 +135,89 @@ int lee_filas_rc(Cpresupuesto& doc, int32_t fase, int32_t ide, std::vector<Cfila
     return 0;
 }
 
+// The rows of the whole of phase 0, as the decomposition query gives them, from one read of
+// the concepts and one of the lines: a join would read every concept once for each of its
+// lines. A line whose parent or child is missing is left out, as the join leaves it out.
+template <class Avance>
+int lee_filas_proyecto_rc(Cpresupuesto& doc, std::vector<Cfila_rc>& filas, Cpool_rc& pool,
+                          Avance avance)
+{
+    struct Cconcepto_rc {
+        int32_t tip = 0, cla = 0;
+        double pre = 0;
+        int32_t amb = 0, cod = 0;
+    };
+    std::unordered_map<int32_t, Cconcepto_rc> conceptos;
+    ado::Valor v;
+    Cconsulta q(doc);
+    const auto entero = [&](int i, int32_t& x) {
+        const int e = q.valor_columna_n(i, v);
+        x = static_cast<int32_t>(v.entero());
+        return e;
+    };
+    const auto real = [&](int i, double& x) {
+        const int e = q.valor_columna_n(i, v);
+        x = v.real();
+        return e;
+    };
+    const auto texto = [&](int i, int32_t& x) {
+        const int e = q.valor_columna_n(i, v);
+        x = pool.pon(v.bytes());
+        return e;
+    };
+    if (const int e = q.ejecuta("select ide, tip, cla, pre, amb, cod from con"))
+        return e;
+    for (; !q.fin(); (void)q.siguiente()) {
+        int32_t ide = 0;
+        Cconcepto_rc c;
+        if (entero(0, ide) | entero(1, c.tip) | entero(2, c.cla) | real(3, c.pre) |
+            texto(4, c.amb) | texto(5, c.cod))
+            return -1;
+        conceptos.emplace(ide, c);
+    }
+    Cconsulta l(doc);
+    if (const int e =
+            l.ejecuta("select ide, can, fac, pre, amb, com, des from rcc order by com,pos"))
+        return e;
+    const Cconcepto_rc* padre = nullptr;
+    int32_t com_leido = 0;
+    for (; !l.fin(); (void)l.siguiente()) {
+        Cfila_rc f;
+        int e = l.valor_columna_n(0, v);
+        f.rcc = static_cast<int32_t>(v.entero());
+        e |= l.valor_columna_n(1, v);
+        f.can = v.real();
+        e |= l.valor_columna_n(2, v);
+        f.fac = v.real();
+        e |= l.valor_columna_n(3, v);
+        f.pre = v.real();
+        e |= l.valor_columna_n(4, v);
+        f.amb = pool.pon(v.bytes());
+        e |= l.valor_columna_n(5, v);
+        f.com = static_cast<int32_t>(v.entero());
+        e |= l.valor_columna_n(6, v);
+        f.des = static_cast<int32_t>(v.entero());
+        if (e)
+            return -1;
+        if (!padre || com_leido != f.com) {
+            const auto it = conceptos.find(f.com);
+            padre = it == conceptos.end() ? nullptr : &it->second;
+            com_leido = f.com;
+        }
+        const auto hijo = conceptos.find(f.des);
+        if (!padre || hijo == conceptos.end())
+            continue;
+        f.tipc = padre->tip, f.clac = padre->cla, f.prec = padre->pre;
+        f.ambc = padre->amb, f.codc = padre->cod;
+        const Cconcepto_rc& d = hijo->second;
+        f.tipd = d.tip, f.clad = d.cla, f.pred = d.pre, f.ambd = d.amb, f.codd = d.cod;
+        filas.push_back(f);
+        if (avance(filas.size()) != 0)
+            return error_mensaje("%s", LEN("Operación cancelada"));
+    }
+    return 0;
+}
+
 // The calculation context of a group of rows; children that have a group take its
 // computed price and scope text.
 void carga_rc(Cmedlin& m, int32_t fase, const std::vector<Cfila_rc>& filas, size_t primera,
@@ -398,9 +481,11 @@ int recalcula_fase(Cpresupuesto& doc, int32_t fase, int modo_log)
     if (total > 0)
         filas.reserve(static_cast<size_t>(total));
     Cpool_rc pool;
-    if (const int e = lee_filas_rc(doc, fase, 0, filas, pool, [](size_t n) {
-            return n % 1000 == 0 ? aviso_texto("%s %zu", LEN("Leyendo"), n) : 0;
-        }))
+    const auto avance = [](size_t n) {
+        return n % 1000 == 0 ? aviso_texto("%s %zu", LEN("Leyendo"), n) : 0;
+    };
+    if (const int e = fase == 0 ? lee_filas_proyecto_rc(doc, filas, pool, avance)
+                                : lee_filas_rc(doc, fase, 0, filas, pool, avance))
         return e;
 
     if (aviso_texto("%s%s", prefijo.c_str(), LEN("Ordenando ...")) != 0)

@@ -168,6 +168,9 @@ public:
     /// Adds a record with that ide (0: a record without keys through the database); the ide
     /// or 0. Line tables take the owner reference instead.
     virtual int32_t crea_ide(int32_t ide);
+    /// For a caller whose writes since this table created `ide` went to other tables only:
+    /// the next creation takes the next ide without reading the table again.
+    void sigue_alta(int32_t ide);
     /// Copies the fields of a source record over a destination record (see traslado).
     /// 0, 1 when a referenced table is missing, or an error (-1 outside edit mode).
     [[nodiscard]] virtual int traslada(int32_t ide_destino, Ctabla& origen, int32_t ide_origen,
@@ -468,6 +471,8 @@ class Cvalores_alta
 {
 public:
     Cvalores_alta(Ctabla& tabla, int32_t clave1, int32_t clave2);
+    /// For a table whose first key is a code: the record created with exactly that code.
+    Cvalores_alta(Ctabla& tabla, std::string codigo, int32_t clave2);
     ~Cvalores_alta();
     Cvalores_alta(const Cvalores_alta&) = delete;
     Cvalores_alta& operator=(const Cvalores_alta&) = delete;
@@ -481,6 +486,8 @@ private:
     Ctabla& m_tabla;
     Cvalores_alta* m_previo;
     int32_t m_clave1, m_clave2;
+    std::string m_codigo;
+    bool m_por_codigo = false;
     std::vector<const char*> m_campos;
     std::vector<Cdato> m_valores; // one per column
     bool m_tomado = false;

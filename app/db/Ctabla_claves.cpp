@@ -1,5 +1,6 @@
 // Ctabla: record creation, ides, lookups by key and the index record sets on demand.
 #include <string>
+#include <utility>
 
 #include "app/db/Cbasedatos.h"
 #include "app/db/Cconsulta.h"
@@ -77,8 +78,10 @@ int32_t Ctabla::crea_registro(const Cdato& clave1, int32_t clave2, int32_t clave
         break;
     }
     Cvalores_alta* extra = m_valores_alta;
-    const bool con_extra = extra && !extra->m_tomado && extra->m_clave1 == clave1.entero() &&
-                           extra->m_clave2 == clave2;
+    const bool con_extra =
+        extra && !extra->m_tomado && extra->m_clave2 == clave2 &&
+        (extra->m_por_codigo ? clave1.texto() && extra->m_codigo == clave1.texto()
+                             : extra->m_clave1 == clave1.entero());
     for (size_t i = 0; con_extra && i < extra->m_campos.size() && e == 0; ++i)
         e = graba(extra->m_campos[i], extra->m_valores[i]);
     if (e != 0) {
@@ -112,6 +115,13 @@ int32_t Ctabla::crea_ide(int32_t ide)
         return 0;
     }
     return q.actualiza() == 0 ? ide : 0;
+}
+
+void Ctabla::sigue_alta(int32_t ide)
+{
+    const uint64_t g = m_base.generacion_escritura();
+    if (ide > 0 && m_alta.ide == ide && m_alta.generacion != 0 && g != 0)
+        m_alta.generacion = g;
 }
 
 bool Ctabla::alta_vigente(uint64_t generacion) const
@@ -311,6 +321,13 @@ int Ctabla::existe_clave1(int32_t valor)
 
 Cvalores_alta::Cvalores_alta(Ctabla& tabla, int32_t clave1, int32_t clave2)
     : m_tabla(tabla), m_previo(tabla.m_valores_alta), m_clave1(clave1), m_clave2(clave2)
+{
+    m_tabla.m_valores_alta = this;
+}
+
+Cvalores_alta::Cvalores_alta(Ctabla& tabla, std::string codigo, int32_t clave2)
+    : m_tabla(tabla), m_previo(tabla.m_valores_alta), m_clave1(0), m_clave2(clave2),
+      m_codigo(std::move(codigo)), m_por_codigo(true)
 {
     m_tabla.m_valores_alta = this;
 }

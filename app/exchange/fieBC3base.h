@@ -141,6 +141,8 @@ public:
     /// Line of the record's "~", from 0.
     int linea() const { return m_linea; }
     int numero_campo() const { return m_campo; }
+    /// Sets the field the next messages name (a reader that reads ahead of a message).
+    void pon_numero_campo(int n) { m_campo = n; }
     /// Name of the file being read without folder and extension; its path; its index.
     const char* nombre_archivo() const { return m_nombre.c_str(); }
     const char* ruta_archivo() const { return m_ruta.c_str(); }

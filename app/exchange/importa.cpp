@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,8 +25,8 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/Ctabrccpre.h"
-#include "app/budget/familias.h"
 #include "app/budget/conpar.h"
+#include "app/budget/familias.h"
 #include "app/budget/graficos.h"
 #include "app/budget/pliegos.h"
 #include "app/budget/tabmon.h"
@@ -112,6 +113,40 @@ std::string campo_crudo(const char* texto, int n)
         return {};
     const char* f = std::strchr(p, '|');
     return recorta(std::string(p, f ? static_cast<size_t>(f - p) : std::strlen(p)).c_str());
+}
+
+// A non-empty text without control characters (one the field check passes untouched).
+bool texto_limpio(const char* t)
+{
+    if (!t || !*t)
+        return false;
+    for (; *t; ++t)
+        if (static_cast<unsigned char>(*t) < 32 && *t != '\t')
+            return false;
+    return true;
+}
+
+// The first subfield of a price field when it is plain digits with at most one decimal
+// point or comma, read as the field check reads it; false for anything else.
+bool numero_simple(const char* t, double& x)
+{
+    std::string n;
+    int marcas = 0;
+    for (; *t && *t != '\\'; ++t) {
+        if (*t == '.' || *t == ',') {
+            if (++marcas > 1)
+                return false;
+            n += '.';
+        } else if (*t >= '0' && *t <= '9') {
+            n += *t;
+        } else {
+            return false;
+        }
+    }
+    if (n.empty())
+        return false;
+    x = std::strtod(n.c_str(), nullptr);
+    return true;
 }
 
 // Replaces or adds the line `clave="texto"` of a settings text.
@@ -256,7 +291,7 @@ private:
     int32_t m_nivel;
     Cindice m_indice;
     bool m_indice_cargado = false;
-    bool m_familias = false; // the index holds a family code (ending in '$')
+    bool m_familias = false;         // the index holds a family code (ending in '$')
     int32_t m_tipo = 0, m_clase = 0; // wanted type and class of the next lookup
     std::string m_raiz;              // the file's root code
     std::vector<int32_t> m_ambitos;
@@ -1108,18 +1143,44 @@ int fieBC3::lee_C(char* t)
     }
     m_tipo = tb.tipo;
     m_clase = tb.clase;
-    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 2 : 0);
-    if (!ide) {
-        if (m_op.mcre)
-            anota_error("%s", "");
-        return BC3_NO_APLICADO;
-    }
-    if (!m_vistos_c.insert(ide).second)
-        anota_aviso("%s (%s)", LEN("Concepto repetido"), copia.c_str());
+    const int campo_codigo = numero_campo();
     char* unidad = campo(p, '|');
     char* resumen = campo(p, '|');
     char* precios = campo(p, '|');
     char* fechas = campo(p, '|');
+    // A concept this record creates takes its unit, summary and single price in its own
+    // insert when they need no repair or message and the unit's label is known already
+    // (finding it creates nothing then); otherwise they are written after it, below.
+    std::optional<Cvalores_alta> alta;
+    double precio_alta = 0;
+    const bool un_ambito = m_ambitos.empty() || (m_ambitos.size() == 1 && m_ambitos[0] == 0);
+    if (m_op.mcre && m_op.mres && m_op.mpre && !m_familias && un_ambito && texto_limpio(unidad) &&
+        texto_limpio(resumen) && precios && numero_simple(precios, precio_alta)) {
+        const auto u = m_rotulos.find(std::make_pair(1, recorta(unidad)));
+        if (u != m_rotulos.end() && u->second > 0) {
+            // busca_concepto gives an untyped new concept type 2.
+            alta.emplace(*m_con, std::string(codigo), tb.tipo ? tb.tipo : 2);
+            alta->agrega("uni", Cdato::Cdato_entero(u->second));
+            alta->agrega("res", Cdato::Cdato_texto(resumen));
+            alta->agrega("bc3pre", Cdato::Cdato_doble(precio_alta, -1));
+            alta->agrega("pre", Cdato::Cdato_doble(precio_alta, -1));
+        }
+    }
+    // Messages of the lookup name the code's field, read before the fields above.
+    const int campo_leido = numero_campo();
+    pon_numero_campo(campo_codigo);
+    const int32_t ide = busca_concepto(codigo, m_op.mcre ? 2 : 0);
+    const bool creado_con_valores = alta && alta->tomado() && ide > 1;
+    alta.reset();
+    if (!ide) {
+        if (m_op.mcre)
+            anota_error("%s", "");
+        pon_numero_campo(campo_leido);
+        return BC3_NO_APLICADO;
+    }
+    if (!m_vistos_c.insert(ide).second)
+        anota_aviso("%s (%s)", LEN("Concepto repetido"), copia.c_str());
+    pon_numero_campo(campo_leido);
     const bool raiz = ide == 1 || (m_nivel_actual && m_nivel > 0 && ide == m_nivel);
     if (raiz && precios) {
         char* pc = precios;
@@ -1147,7 +1208,9 @@ int fieBC3::lee_C(char* t)
     const bool con_resumen = m_op.mres && resumen && valida_texto(resumen, true) >= 0;
     const bool con_precios = m_op.mpre && precios && *precios;
     bool precio_escrito = false;
-    if (uni && con_resumen && ide != 1) {
+    if (creado_con_valores) {
+        precio_escrito = true;
+    } else if (uni && con_resumen && ide != 1) {
         // Both plain columns of the concept in one write, and with a single price (no
         // scopes, or only the general one) its two price columns too, as graba_precio
         // writes them and as the loops below read it.
@@ -1672,16 +1735,21 @@ int fieBC3::lee_MN(char* t, bool n)
     }
     // A line this import created has no stored measurement whose references need care.
     const bool nueva = m_nuevas.count(relacion) != 0;
-    if (nueva && m_doc.num_fases() == 0) {
-        // Without phases, quantity and factor are plain columns of the new line.
-        if (m.graba(relacion, true, true) != 0) {
+    if (nueva && m_doc.num_fases() == 0 && m_doc.bloqueo_proyecto() == 0) {
+        // Without phases, the stored lines, quantity and factor are plain columns of the
+        // new line: one write, with no reads of the line through the table.
+        Clis b(1);
+        if (m.formatea(b) != 0) {
             anota_error("%s", "");
             return BC3_NO_APLICADO;
         }
-        const ado::Valor v[] = {ado::Valor(m.total), ado::Valor(m.factor),
-                                ado::Valor(static_cast<int>(relacion))};
-        if (m_doc.ejecuta("update rcc set can=?,fac=? where ide=?", nullptr, false, false, v) !=
-            0) {
+        const ado::Valor v[] = {
+            b.numero() > 0
+                ? ado::Valor::binario(std::string_view(b.datos(), static_cast<size_t>(b.numero())))
+                : ado::Valor(),
+            ado::Valor(m.total), ado::Valor(m.factor), ado::Valor(static_cast<int>(relacion))};
+        if (m_doc.ejecuta("update rcc set med=?,can=?,fac=? where ide=?", nullptr, false, false,
+                          v) != 0) {
             anota_error("%s", "");
             return BC3_NO_APLICADO;
         }

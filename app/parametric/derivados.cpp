@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/pliegos.h"
 #include "app/budget/textos.h"
+#include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -39,11 +41,12 @@ int escribe_der(Cpresupuesto& doc, const char* sql, const ado::Valor& valor, int
 
 // The specification of a calculation: section codes and texts separated by "\\" (a
 // leading one ignored); a part longer than 8 characters, or without a text after it, is a
-// text of the default section.
-int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
+// text of the default section. The (section, text) pairs with a text, line ends trimmed.
+std::vector<std::pair<std::string, std::string>> partes_pliego(const std::string& pliego)
 {
+    std::vector<std::pair<std::string, std::string>> r;
     if (pliego.empty())
-        return 0;
+        return r;
     std::vector<std::string> partes;
     for (size_t i = pliego[0] == '\\' ? 1 : 0;;) {
         const size_t f = pliego.find('\\', i);
@@ -52,9 +55,6 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
             break;
         i = f + 1;
     }
-    Ctabla* tex = doc.busca_tabla("tex");
-    if (!tex)
-        return 0;
     for (size_t k = 0; k < partes.size();) {
         std::string seccion = partes[k], texto;
         if (seccion.size() > 8 || k + 1 >= partes.size()) {
@@ -67,8 +67,20 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
         }
         while (!texto.empty() && (texto.back() == '\r' || texto.back() == '\n'))
             texto.pop_back();
-        if (texto.empty())
-            continue;
+        if (!texto.empty())
+            r.emplace_back(std::move(seccion), std::move(texto));
+    }
+    return r;
+}
+
+// Writes each section of a calculated specification for the concept, its section label
+// created when missing.
+int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
+{
+    Ctabla* tex = doc.busca_tabla("tex");
+    if (!tex)
+        return 0;
+    for (const auto& [seccion, texto] : partes_pliego(pliego)) {
         const int32_t s = busca_seccion(doc, seccion.c_str(), BUSCA_CREA);
         if (s <= 0)
             return -1;
@@ -78,8 +90,11 @@ int escribe_pliego(Cpresupuesto& doc, int32_t ide, const std::string& pliego)
     return 0;
 }
 
-int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::string& codigo,
-             std::string codpar, int nivel, int32_t& ide_salida)
+// The transfer mode with which derived concepts are recalculated.
+constexpr const char* MODO_RECALCULO_DER = "actual3";
+
+int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const Ctraslada& op,
+             const std::string& codigo, std::string codpar, int nivel, int32_t& ide_salida)
 {
     if (nivel > MAX_NIVEL_DER)
         return error_mensaje("%s (%s)", LEN("Descomposición paramétrica circular"), codigo.c_str());
@@ -176,7 +191,8 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
                 fac = 0;
             int32_t hijo = fuente.ide_codigo(c[0]);
             if (!hijo)
-                if (const int e = crea_der(g, fuente, doc, c[0], std::string(), nivel + 1, hijo))
+                if (const int e =
+                        crea_der(g, fuente, doc, op, c[0], std::string(), nivel + 1, hijo))
                     return e;
             const int32_t linea = rcc->crea_relacion(ide, hijo);
             if (!linea)
@@ -187,8 +203,9 @@ int crea_der(gespar& g, Cfuente_proyecto& fuente, Cpresupuesto& doc, const std::
                 return e;
         }
     }
-    if (const int e = escribe_pliego(doc, ide, r.pliego))
-        return e;
+    if (op.mtex)
+        if (const int e = escribe_pliego(doc, ide, r.pliego))
+            return e;
     ide_salida = ide;
     return 0;
 }
@@ -279,6 +296,9 @@ int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& in
     gespar g(fuente);
     if (const int e = g.carga_libreria())
         return e;
+    // Existing concepts are never rewritten by the copies of a recalculation.
+    Ctraslada op(MODO_RECALCULO_DER);
+    op.mexi = 0;
     Cproceso_persona proceso(LEN("Recalculando derivados"));
     Cparametrico f(&g, 0);
     int32_t cargada = 0;
@@ -303,7 +323,7 @@ int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara, Clistex& in
                     : "";
             Ctransaccion t(proyecto);
             int32_t nuevo = 0;
-            if (t.inicia() != 0 || crea_der(g, fuente, proyecto, codigo, "", 0, nuevo) != 0 ||
+            if (t.inicia() != 0 || crea_der(g, fuente, proyecto, op, codigo, "", 0, nuevo) != 0 ||
                 t.confirma() != 0) {
                 informe.agrega_formato("%s ERROR: %s", codigo.c_str(), ultimo_error);
                 return true;
@@ -323,11 +343,13 @@ int crea_derivado_parametrico(Cpresupuesto& proyecto, const std::string& codigo,
     gespar g(fuente);
     if (const int e = g.carga_libreria())
         return e;
+    Ctraslada op;
+    op.mexi = 0;
     Ctransaccion t(proyecto);
     if (const int e = t.inicia())
         return e;
     int32_t nuevo = 0;
-    if (const int e = crea_der(g, fuente, proyecto, codigo, codpar, 0, nuevo))
+    if (const int e = crea_der(g, fuente, proyecto, op, codigo, codpar, 0, nuevo))
         return e;
     if (const int e = t.confirma())
         return e;
@@ -424,4 +446,59 @@ int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& fam
         }
     }
     return 0;
+}
+
+int importa_pliego_familia(Cpresupuesto& origen, const std::string& codigo, Cpresupuesto& destino)
+{
+    Cfuente_proyecto fuente(origen);
+    gespar g(fuente);
+    if (const int e = g.carga_libreria())
+        return e;
+    if (g.familia_de_codigo(codigo, nullptr) <= 0) {
+        (void)error_mensaje("%s (%s)", LEN("Código no encontrado"), codigo.c_str());
+        return -1;
+    }
+    if (fuente.ide_codigo(codigo) <= 0)
+        return 1;
+    Cparametrico f(&g, 0);
+    if (const int e = g.lee_derivado(f, codigo))
+        return e;
+    const auto partes = partes_pliego(f.resultado().pliego);
+    const int32_t ide = Cfuente_proyecto(destino).ide_codigo(codigo);
+    Ctabla* tex = destino.busca_tabla("tex");
+    Ctabla* rot = origen.busca_tabla("rot");
+    if (partes.empty() || ide <= 0 || !tex || !rot)
+        return 0;
+    // The catalogues list no sections of their own: the source's sections are tried.
+    Clis secciones(sizeof(int32_t));
+    if (const int e = lista_secciones(origen, secciones))
+        return e;
+    Ctransaccion t(destino);
+    if (const int e = t.inicia())
+        return e;
+    for (int i = 0; i < secciones.numero(); ++i) {
+        const int32_t s = *secciones.elemento<int32_t>(i);
+        const Cdato& cod = rot->lee_campo_ide_dato(s, "cod");
+        const std::string seccion = cod.texto() ? cod.texto() : "";
+        const auto p = std::find_if(partes.begin(), partes.end(),
+                                    [&](const auto& x) { return x.first == seccion; });
+        if (seccion.empty() || p == partes.end())
+            continue;
+        const Cdato& res = rot->lee_campo_ide_dato(s, "res");
+        const std::string rotulo = res.texto() ? res.texto() : "";
+        int32_t d = busca_seccion(destino, seccion.c_str(), BUSCA);
+        if (d <= 0) {
+            d = busca_seccion(destino, seccion.c_str(), BUSCA_CREA);
+            if (d <= 0)
+                return -1;
+            if (!rotulo.empty()) {
+                const ado::Valor v[] = {ado::Valor::texto(rotulo), ado::Valor(static_cast<int>(d))};
+                if (const int e = ejecuta_sql("update rot set res=? where ide=?", destino, v))
+                    return e;
+            }
+        }
+        if (const int e = pon_texto_concepto(*tex, ide, d, "tex", p->second.c_str()))
+            return e;
+    }
+    return t.confirma();
 }

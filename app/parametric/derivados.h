@@ -27,7 +27,9 @@ class Cpresupuesto;
 
 /// recalcula_derivados: rewrites every derivative of the families under the mask (all
 /// when none) from its family's calculation and corrects its family reference; a line
-/// per failure or correction goes to `informe`. 0, or the error of the walk.
+/// per failure or correction goes to `informe`. The transfer options are those of the
+/// mode "actual3" (its specification-texts flag says whether the calculated texts are
+/// written). 0, or the error of the walk.
 [[nodiscard]] int recalcula_derivados(Cpresupuesto& proyecto, const char* mascara,
                                       Clistex& informe);
 
@@ -38,3 +40,14 @@ class Cpresupuesto;
 /// family's first parent chapter, with a report line. 0 or the error.
 [[nodiscard]] int derivados_aleatorios(Cpresupuesto& proyecto, const std::vector<int32_t>& familias,
                                        int n, bool destacados, unsigned semilla, Clistex& informe);
+
+/// importa_pliego_familia: the specification of `codigo` (a code of one of the source's
+/// families), priced in `origen`, written into `destino` for its concept of that code,
+/// section by section into field `tex`: the sections are the source's labels of type 10
+/// (the catalogues list none of their own), each text the section's part of the calculated
+/// specification (plain text: the catalogues carry no RTF). A section label missing in the
+/// target is created with the source label's text. -1 when the source knows no family of
+/// the code, 1 when the source has no concept with that code, 0 otherwise (also when the
+/// target has no such concept), or the error of the pricing or of a write.
+[[nodiscard]] int importa_pliego_familia(Cpresupuesto& origen, const std::string& codigo,
+                                         Cpresupuesto& destino);

@@ -130,4 +130,26 @@ TEST_P(Altas, ExtraValuesTakenByTheMatchingCreation)
     EXPECT_EQ(m_db.rcc.cuenta(nullptr), antes);
 }
 
+// Keyed by code, the values go only to the record created with that code and type.
+TEST_P(Altas, ExtraValuesByCodeTakenByThatCodeAndType)
+{
+    Cvalores_alta v(m_db.con, "B", 2);
+    v.agrega("res", Cdato::Cdato_texto("Resumen de B"));
+    const int32_t a = m_db.con.busca_clave3(2, "A", 0, BUSCA_CREA);
+    const int32_t b1 = m_db.con.busca_clave3(1, "B", 0, BUSCA_CREA);
+    EXPECT_FALSE(v.tomado());
+    const int32_t b2 = m_db.con.busca_clave3(2, "B", 0, BUSCA_CREA);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b1, 0);
+    ASSERT_GT(b2, 0);
+    EXPECT_TRUE(v.tomado());
+    const auto res = [&](int32_t ide) {
+        const char* t = m_db.con.lee_campo_ide_dato(ide, "res").texto();
+        return std::string(t ? t : "");
+    };
+    EXPECT_EQ(res(a), "");
+    EXPECT_EQ(res(b1), "");
+    EXPECT_EQ(res(b2), "Resumen de B");
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include "app/budget/tests/monedas_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
 #include "app/budget/textos.h"
+#include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/parametric/convierte.h"
@@ -28,6 +29,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/sys/programa.h"
 #include "platform/ado/Valor.h"
 
 // Every test on a new project of each engine.
@@ -268,6 +270,96 @@ TEST_P(Proyecto_par, DerivedConceptsAreRecalculated)
     EXPECT_EQ(texto("select res from con where ide=?", ide), "Muro 20");
     EXPECT_EQ(texto("select codpar from con where ide=?", ide), "MURO$");
     EXPECT_EQ(texto("select codpar from con where ide=?", largo), ""); // not a derivative
+}
+
+// Recalculation writes with the transfer mode "actual3": without its specification texts
+// the calculated texts are left as they are; without the mode file, the defaults write them.
+TEST_P(Proyecto_par, DerivedRecalculationTakesTheModeActual3)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    programa(concepto("PARED$", 2, 0, 0), PARED_JS);
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "PAREDa", "", ide), 0) << ultimo_error;
+    const auto pliego = [&] {
+        Clis t(1);
+        const int32_t s = busca_seccion(m_doc, "PRESC", BUSCA);
+        if (s <= 0 || lee_texto_concepto(*m_doc.busca_tabla("tex"), ide, s, "tex", t) != 0)
+            return std::string();
+        return std::string(t.datos() ? t.datos() : "", static_cast<size_t>(t.numero()));
+    };
+    ASSERT_EQ(pliego(), "Se medirá");
+
+    // A private Macros folder (taken before the shipped one, so a copy of it) with the mode.
+    const std::filesystem::path macros = std::filesystem::path(carpeta_privada()) / "Macros";
+    std::error_code ec;
+    std::filesystem::copy(std::filesystem::path(carpeta_publica()) / "Macros", macros,
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    struct Cborra {
+        std::filesystem::path p;
+        ~Cborra()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    } borra{macros};
+    Ctraslada modo;
+    modo.mtex = 0;
+    ASSERT_EQ(modo.graba_modo("actual3"), 0) << ultimo_error;
+    ASSERT_TRUE(std::filesystem::exists(macros / "actual3.tra"));
+
+    const auto recalcula = [&] {
+        ASSERT_EQ(ejecuta_sql("delete from tex", m_doc), 0) << ultimo_error;
+        ASSERT_EQ(ejecuta_sql("update con set res='viejo' where cod='PAREDa'", m_doc), 0);
+        Clistex informe;
+        ASSERT_EQ(recalcula_derivados(m_doc, nullptr, informe), 0) << ultimo_error;
+        EXPECT_EQ(texto("select res from con where ide=?", ide), "Pared 1");
+    };
+    recalcula();
+    EXPECT_EQ(pliego(), "");
+    std::filesystem::remove(macros / "actual3.tra");
+    recalcula();
+    EXPECT_EQ(pliego(), "Se medirá");
+}
+
+// A family's specification into another project: the source's sections that the
+// calculated specification fills, with their labels.
+TEST_P(Proyecto_par, FamilySpecificationIntoAnotherProject)
+{
+    (void)concepto("MO1", 7, 1, 10);
+    programa(concepto("PARED$", 2, 0, 0), PARED_JS);
+    const int32_t presc = busca_seccion(m_doc, "PRESC", BUSCA_CREA);
+    ASSERT_GT(presc, 0);
+    {
+        const ado::Valor p[] = {ado::Valor::texto("Prescripciones"),
+                                ado::Valor(static_cast<int>(presc))};
+        ASSERT_EQ(ejecuta_sql("update rot set res=? where ide=?", m_doc, p), 0);
+    }
+    ASSERT_GT(busca_seccion(m_doc, "OTRA", BUSCA_CREA), 0); // no text for it
+    int32_t ide = 0;
+    ASSERT_EQ(crea_derivado_parametrico(m_doc, "PAREDa", "", ide), 0) << ultimo_error;
+
+    Cpresupuesto destino;
+    ASSERT_EQ(destino.crea((m_dir / "destino.qub").string().c_str()), 0) << ultimo_error;
+    Cdato c;
+    (void)c.pon_texto("PAREDa");
+    const int32_t ajeno = destino.crea_registro("con", c, 2, 0);
+    ASSERT_GT(ajeno, 0) << ultimo_error;
+
+    Csilencio silencio;
+    EXPECT_EQ(importa_pliego_familia(m_doc, "NADAa", destino), -1);
+    EXPECT_EQ(importa_pliego_familia(m_doc, "PAREDb", destino), 1); // not in the source
+    ASSERT_EQ(importa_pliego_familia(m_doc, "PAREDa", destino), 0) << ultimo_error;
+    const int32_t s = busca_seccion(destino, "PRESC", BUSCA);
+    ASSERT_GT(s, 0);
+    Clis t(1);
+    ASSERT_EQ(lee_texto_concepto(*destino.busca_tabla("tex"), ajeno, s, "tex", t), 0);
+    EXPECT_EQ(std::string(t.datos(), static_cast<size_t>(t.numero())), "Se medirá");
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(s))};
+    const Cdato& r = consulta_valor(destino, "select res from rot where ide=?", p);
+    EXPECT_STREQ(r.texto(), "Prescripciones");
+    EXPECT_EQ(busca_seccion(destino, "OTRA", BUSCA), 0);
+    (void)destino.cierra();
 }
 
 TEST_P(Proyecto_par, LibraryBuilderChangesNothingUntilItSucceeds)
