@@ -84,7 +84,8 @@ public:
 
     /// The record a key gives (arguments from `desde`; none: the default record) in one of
     /// the lookup modes (BUSCA, BUSCA_CREA, CREA_SIEMPRE): its ide, 0 when missing, -1 when
-    /// the arguments do not make a key of this table.
+    /// the arguments do not make a key of this table, -2 when one is neither an integer
+    /// nor a text (the call is refused).
     int32_t clave(const Parametros& p, size_t desde, size_t hasta, int modo);
 
 private:

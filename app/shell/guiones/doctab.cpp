@@ -28,6 +28,8 @@ constexpr int32_t ID_TAB_CABF = 2000000;
 constexpr int32_t ID_TAB_VAL = 3000000;
 constexpr int32_t ID_TAB_VALF = 4000000;
 constexpr int32_t ID_TAB_FIN = 5000000;
+// A key argument of a type no key takes.
+constexpr int32_t CLAVE_REHUSADA = -2;
 
 constexpr Cbas::Miembro MIEMBROS_TAB[] = {
     {"dbdao", ID_TAB_DBDAO},   {"bas", ID_TAB_BAS},       {"busca", ID_TAB_BUSCA},
@@ -173,6 +175,10 @@ int32_t docTAB::clave(const Parametros& p, size_t desde, size_t hasta, int modo)
     const size_t n = hasta - desde;
     if (n == 0)
         return m_base.defecto();
+    // Key parts are integers or texts; a boolean or any other value is refused.
+    for (size_t i = desde; i < hasta; ++i)
+        if (!es_entero_arg(p.arg(i)) && !es_texto_tab(p.arg(i)))
+            return CLAVE_REHUSADA;
     const Variant& a = p.arg(desde);
     const int32_t tipo = m_tabla.tipo();
     const bool crea = modo != BUSCA;
@@ -229,7 +235,7 @@ int32_t docTAB::clave(const Parametros& p, size_t desde, size_t hasta, int modo)
     default:
         break;
     }
-    return ide < -1 ? -1 : ide;
+    return ide < BUSQUEDA_FALLIDA ? BUSQUEDA_FALLIDA : ide;
 }
 
 int32_t docTAB::campo(int32_t indice, bool formato, bool por_nombre, uint16_t modo,
@@ -246,6 +252,8 @@ int32_t docTAB::campo(int32_t indice, bool formato, bool por_nombre, uint16_t mo
         if (!m_base.proyecto().edicion())
             return m_base.para(LEN("Necesita estar en edición"));
         const int32_t ide = clave(p, desde, n - 1, BUSCA);
+        if (ide == CLAVE_REHUSADA)
+            return DISP_E_BADPARAMCOUNT;
         if (ide <= 0) {
             error_pon(LEN("No encontrado registro"));
             return m_base.falla();
@@ -265,6 +273,8 @@ int32_t docTAB::campo(int32_t indice, bool formato, bool por_nombre, uint16_t mo
         return S_OK;
     }
     int32_t ide = clave(p, desde, n, BUSCA);
+    if (ide == CLAVE_REHUSADA)
+        return DISP_E_BADPARAMCOUNT;
     if (ide <= 0) {
         if (!m_tabla.valores_tabla) {
             if (por_nombre && r)
@@ -331,6 +341,8 @@ int32_t docTAB::valor_codigo(int32_t id, uint16_t modo, const Parametros& p, Var
         if (!doc.edicion())
             return m_base.para(LEN("Necesita estar en edición"));
         const int32_t concepto = clave(p, 0, n - 1, BUSCA);
+        if (concepto == CLAVE_REHUSADA)
+            return DISP_E_BADPARAMCOUNT;
         if (concepto <= 0)
             return m_base.falla();
         Cdato v = Cdato::Cdato_variant(p.arg(n - 1));
@@ -339,6 +351,8 @@ int32_t docTAB::valor_codigo(int32_t id, uint16_t modo, const Parametros& p, Var
         return S_OK;
     }
     const int32_t concepto = clave(p, 0, n, BUSCA);
+    if (concepto == CLAVE_REHUSADA)
+        return DISP_E_BADPARAMCOUNT;
     if (concepto <= 0) {
         if (r)
             r->pon_i4(0);
@@ -363,7 +377,7 @@ int32_t docTAB::crea(int32_t id, const Parametros& p, Variant* r)
     if (!m_base.proyecto().edicion())
         return m_base.para(LEN("Necesita estar en edición"));
     const int32_t ide = clave(p, 0, p.numero(), id == ID_TAB_CREA ? CREA_SIEMPRE : BUSCA_CREA);
-    if (ide < 0)
+    if (ide < 0 || ide == CLAVE_REHUSADA)
         return DISP_E_BADPARAMCOUNT;
     if (r)
         r->pon_i4(ide);
@@ -388,10 +402,14 @@ int32_t docTAB::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         if (r)
             r->pon_despacho(&m_base);
         return S_OK;
-    case ID_TAB_BUSCA:
+    case ID_TAB_BUSCA: {
+        const int32_t ide = clave(p, 0, n, BUSCA);
+        if (ide == CLAVE_REHUSADA)
+            return DISP_E_BADPARAMCOUNT;
         if (r)
-            r->pon_i4(clave(p, 0, n, BUSCA));
+            r->pon_i4(ide);
         return S_OK;
+    }
     case ID_TAB_CREA:
     case ID_TAB_CREASINO:
         return crea(id, p, r);
