@@ -57,6 +57,12 @@ Cscriptapl::Cscriptapl(Cdocumento& proyecto, std::string archivo, Cglobales_guio
     registra_miembros_aplicacion();
 }
 
+Cscriptapl::~Cscriptapl()
+{
+    if (m_base)
+        m_base->libera();
+}
+
 int32_t Cscriptapl::busca_nombre(std::string_view nombre, int32_t& id)
 {
     const std::string n(nombre);
@@ -99,7 +105,8 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
         }
         {
             const Cdato d = Cdato::Cdato_variant(p.arg(0));
-            m_retval = d.texto_formato(false, false, false);
+            const char* t = d.texto_formato(false, true, true);
+            m_retval = t ? t : "";
         }
         m_hay_retval = true;
         return S_OK;
@@ -117,11 +124,14 @@ int32_t Cscriptapl::base(const Parametros& p, Variant* r)
     if (n > 1)
         return DISP_E_BADPARAMCOUNT;
     if (n == 0) {
-        auto* b = crea_docbas(this, m_proyecto, m_archivo, nullptr);
-        b->agrega_ref();
+        // One object per host, so that its default record, phase and flags hold from one
+        // use of `base` to the next.
+        if (!m_base) {
+            m_base = crea_docbas(this, m_proyecto, m_archivo, nullptr);
+            m_base->agrega_ref();
+        }
         if (r)
-            r->pon_despacho(b);
-        b->libera();
+            r->pon_despacho(m_base);
         return S_OK;
     }
     const Variant& a = p.arg(0);

@@ -17,6 +17,7 @@ using Cscript_base_apl = Cscript;
 
 class Cdocumento;
 class Cglobales_guion;
+class docBAS;
 
 /// Name ids of the host's globals.
 inline constexpr int32_t ID_BASE = 3000;
@@ -33,6 +34,8 @@ public:
     /// A host on `proyecto` (borrowed; must outlive it) whose file is `archivo` (1252).
     /// `extra` (borrowed, may be null) adds globals.
     Cscriptapl(Cdocumento& proyecto, std::string archivo, Cglobales_guion* extra = nullptr);
+    /// Releases the project's database object.
+    ~Cscriptapl() override;
 
     int32_t busca_nombre(std::string_view nombre, int32_t& id) override;
     int32_t invoca_funcion_script(int32_t id, uint16_t modo, const Parametros& p,
@@ -57,6 +60,7 @@ private:
     Cdocumento& m_proyecto;
     std::string m_archivo;
     Cglobales_guion* m_extra;
+    docBAS* m_base = nullptr; // the project's database object, one per host (a reference)
     std::string m_retval;
     bool m_hay_retval = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/lengua.h"
+#include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/script/Cscript.h"
 #include "framework/script/intern/motor.h"
@@ -275,8 +276,13 @@ duk_ret_t invoca_y_empuja(duk_context* ctx, Despacho* d, int32_t id, uint16_t mo
     int32_t hr = d ? d->invoca(id, modo, Parametros{valores}, &r, &ex) : E_FAIL;
     if (host && host->estado() >= SCRIPT_PARADO)
         puente_lanza(ctx, E_FAIL, "");
-    if (fallo_hr(hr))
+    if (fallo_hr(hr)) {
+        // A member that failed the run (state 2) recorded why: the script's error says it.
+        if (ex.descripcion.empty() && hr == E_FAIL && host && host->estado() == SCRIPT_FALLO &&
+            *ultimo_error)
+            ex.descripcion = ultimo_error;
         puente_lanza(ctx, hr, ex.descripcion.empty() ? nullptr : ex.descripcion.c_str());
+    }
     if (r.tipo() == VT_I4) { // the common case, without the general conversion
         duk_push_int(ctx, r.i4());
         return 1;
