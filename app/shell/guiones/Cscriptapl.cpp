@@ -36,9 +36,12 @@ int32_t global_entero_apl(Cscript& h, const char* nombre, int32_t defecto)
     return d.tipo() == DATO_VACIO ? defecto : d.entero();
 }
 
-// Absolute path of a database named by a script; the program's extension when it has none.
+// Absolute path of a database file named by a script, with the program's extension when it
+// has none; a connection text as it is.
 std::string camino_base_apl(const std::string& nombre)
 {
+    if (nombre.find('=') != std::string::npos)
+        return nombre; // a connection text
     std::string n = nombre;
     const size_t barra = n.find_last_of("/\\");
     const size_t punto = n.rfind('.');
