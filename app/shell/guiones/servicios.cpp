@@ -1,8 +1,10 @@
 #include "app/shell/guiones/servicios.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/guiones/Cscriptapl.h"
 #include "framework/core/lengua.h"
@@ -117,4 +119,47 @@ int evalua_sqljs(Cdocumento& proyecto, const char* texto, Cdato& valor)
     if (st == 0)
         valor.traspasa(r.valor);
     return st;
+}
+
+int valida_consulta_lectura(const char* sql)
+{
+    // Words outside literals, quoted names and comments, in lower case; ';' kept as a word.
+    std::vector<std::string> palabras;
+    const std::string t = sql ? sql : "";
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            const char cierre = c == '[' ? ']' : c;
+            size_t j = i + 1;
+            while (j < t.size() && t[j] != cierre)
+                ++j;
+            i = j + 1;
+            palabras.emplace_back("?");
+        } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
+            while (i < t.size() && t[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            const size_t f = t.find("*/", i + 2);
+            i = f == std::string::npos ? t.size() : f + 2;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            size_t j = i;
+            std::string w;
+            while (j < t.size() && (std::isalnum(static_cast<unsigned char>(t[j])) || t[j] == '_'))
+                w += static_cast<char>(std::tolower(static_cast<unsigned char>(t[j++])));
+            palabras.push_back(std::move(w));
+            i = j;
+        } else {
+            if (c == ';')
+                palabras.emplace_back(";");
+            ++i;
+        }
+    }
+    while (!palabras.empty() && palabras.back() == ";")
+        palabras.pop_back();
+    bool valida = !palabras.empty() && palabras.front() == "select";
+    for (const std::string& w : palabras)
+        valida = valida && w != ";" && w != "into";
+    if (!valida)
+        return error_pon(LEN("La consulta debe ser una única selección de solo lectura"));
+    return 0;
 }

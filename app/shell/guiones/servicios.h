@@ -66,3 +66,9 @@ struct Cguion_resultado {
 /// Runs `texto` under the label "sqljs " and evaluates "sqljs()" into `valor`. 0 or the
 /// status of the run.
 [[nodiscard]] int evalua_sqljs(Cdocumento& proyecto, const char* texto, Cdato& valor);
+
+/// Whether `sql` is one read-only query, as the query text stored in a project (a concept's
+/// text) must be before a report runs it: a single SELECT (comments and a final ";" allowed),
+/// no second statement, no INTO. 0, or nonzero with "La consulta debe ser una única
+/// selección de solo lectura" recorded.
+[[nodiscard]] int valida_consulta_lectura(const char* sql);
