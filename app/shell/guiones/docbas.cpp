@@ -12,6 +12,7 @@
 #include "app/db/Cdocumento.h"
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/doccan.h"
+#include "app/shell/guiones/docpar.h"
 #include "app/shell/guiones/scrdefmon.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
@@ -43,6 +44,7 @@ constexpr int32_t ID_BAS_EDICION = 1120;
 constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
 constexpr int32_t ID_BAS_MONEDA = 1311;
+constexpr int32_t ID_BAS_GESPAR = 1312;
 constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
 constexpr int32_t ID_BAS_AMBITO = 1512;
 // Budget members.
@@ -77,6 +79,7 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"fordfs", ID_BAS_FOR2 + 0},     {"fordn", ID_BAS_FOR2 + 1},
     {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
+    {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
     {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
     {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
 };
@@ -172,6 +175,7 @@ void registra_miembros_aplicacion()
     registra_miembros_scrdefmon();
     registra_miembros_doccan();
     registra_miembros_dialogo();
+    registra_miembros_docpar();
 }
 
 docBAS* crea_docbas(Cscript* dueno, Cdocumento& proyecto, std::string archivo,
@@ -543,6 +547,16 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return S_OK;
     case ID_BAS_MONEDA:
         return moneda(p, r);
+    case ID_BAS_GESPAR: {
+        if (n != 0 || !m_presupuesto)
+            return DISP_E_BADPARAMCOUNT;
+        auto* g = new docparXD(dueno(), *this, *m_presupuesto);
+        g->agrega_ref();
+        if (r)
+            r->pon_despacho(g);
+        g->libera();
+        return S_OK;
+    }
     case ID_BAS_DIBMAP:
     case ID_BAS_DIBMAP + 1:
     case ID_BAS_DIBMAP + 2:

@@ -8,6 +8,8 @@
 #include "app/shell/guiones/Cscriptapl.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/works/tests/obra_prueba.h"
+#include "app/db/consultas.h"
+#include "platform/ado/Valor.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -205,4 +207,36 @@ TEST_P(GuionApl, DialogAnsweredWithoutAPerson)
     p.agrega_respuesta(1, nullptr, "prueba");
     EXPECT_EQ(corre(guion), "1|antes|0|0");
     EXPECT_EQ(corre("try { dialogo().opcion(0, 'x'); } catch (e) { RetVal('no'); }"), "no");
+}
+
+TEST_P(GuionApl, ParametricFamilyThroughGespar)
+{
+    Ccontab& con = m_doc.conceptos();
+    const int32_t mo = con.crea(7, 1, "MO1"), mt = con.crea(7, 3, "MT1");
+    const int32_t f = con.crea(2, 0, "MURO$");
+    ASSERT_GT(f, 0) << ultimo_error;
+    sql("update con set pre=10 where ide=" + std::to_string(mo));
+    sql("update con set pre=2 where ide=" + std::to_string(mt));
+    const ado::Valor v[] = {ado::Valor(static_cast<int>(f)),
+                            ado::Valor::texto("\\ESPESOR\\10 cm\\20 cm\\\n"
+                                              "MO1 : %A\nMT1 : 2\n\\R\\Muro de $A\\\n")};
+    ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", m_doc, v), 0)
+        << ultimo_error;
+    const std::string ide = std::to_string(f);
+    EXPECT_EQ(corre("var g = base.gespar();\n"
+                    "var antes = '';\n"
+                    "try { g.parnum(); } catch (e) { antes = e.message; }\n"
+                    "RetVal(antes)"),
+              "No hay paramétrico leido");
+    EXPECT_EQ(corre("var g = base.Cpar();\n"
+                    "var l = g.lee(" + ide + ");\n"
+                    "var sin = '';\n"
+                    "try { g.codigo(); } catch (e) { sin = e.message; }\n"
+                    "var c = g.calcula(1);\n"
+                    "var d = g.descom();\n"
+                    "RetVal([l, g.parnum(), g.parrot(0), g.opcnum(0), g.opcrot(0, 1), g.opctot(),\n"
+                    "        g.opcval(), sin, c, g.codigo(), g.resumen(), g.precio(), d.length,\n"
+                    "        d[1] === undefined, d[0].split('|')[0]].join('/'))"),
+              "0/1/ESPESOR/2/20 cm/2/-1/No hay derivado calculado/0/MUROb/Muro de 20 cm/24/3/"
+              "true/MO1");
 }
