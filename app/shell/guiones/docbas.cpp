@@ -13,6 +13,9 @@
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/doccan.h"
 #include "app/shell/guiones/docpar.h"
+#ifdef CUBREL_INFORMES
+#include "app/shell/guiones/grafico.h"
+#endif
 #include "app/shell/guiones/scrdefmon.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
@@ -45,6 +48,7 @@ constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
 constexpr int32_t ID_BAS_MONEDA = 1311;
 constexpr int32_t ID_BAS_GESPAR = 1312;
+constexpr int32_t ID_BAS_DIBIMA = 1402;
 constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
 constexpr int32_t ID_BAS_AMBITO = 1512;
 // Budget members.
@@ -80,6 +84,7 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
     {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
+    {"dibima", ID_BAS_DIBIMA},       {"Cima", ID_BAS_DIBIMA},
     {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
     {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
 };
@@ -556,6 +561,20 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
             r->pon_despacho(g);
         g->libera();
         return S_OK;
+    }
+    case ID_BAS_DIBIMA: {
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+#ifdef CUBREL_INFORMES
+        auto* g = new Cgrafico_script(dueno(), m_proyecto);
+        g->agrega_ref();
+        if (r)
+            r->pon_despacho(g);
+        g->libera();
+        return S_OK;
+#else
+        return E_NOTIMPL; // images need the graphics layer
+#endif
     }
     case ID_BAS_DIBMAP:
     case ID_BAS_DIBMAP + 1:
