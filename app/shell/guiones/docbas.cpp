@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/graficos.h"
+#include "app/budget/medlin.h"
+#include "app/budget/recalculo.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Cconsulta.h"
@@ -23,6 +28,9 @@
 #include "framework/sys/csv.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/redondeo.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/Archivo.h"
 #include "platform/ado/adotipos.h"
 
 namespace
@@ -39,6 +47,18 @@ constexpr int32_t ID_BAS_BUSCA1 = 10041;
 constexpr int32_t ID_BAS_BUSCAN = 10042;
 constexpr int32_t ID_BAS_EJECUTA = 1005;
 constexpr int32_t ID_BAS_DEFECTO = 1009;
+constexpr int32_t ID_BAS_PREGUNTA = 10051;
+constexpr int32_t ID_BAS_ACTUAL = 1006;
+constexpr int32_t ID_BAS_ACTUALES = 1007;
+constexpr int32_t ID_BAS_TIPTAB = 1008;
+constexpr int32_t ID_BAS_TIPCOD = 10081;
+constexpr int32_t ID_BAS_TIPRES = 10082;
+constexpr int32_t ID_BAS_TIPICO = 10083;
+constexpr int32_t ID_BAS_TIPNUM = 10084;
+constexpr int32_t ID_BAS_GRAGRABA = 1401;
+constexpr int32_t ID_BAS_RCG_PRINCIPAL = 1410;
+// Results of the project's operations that stand for bad parameters.
+constexpr int32_t RESULTADO_PARAMETROS = 1111;
 constexpr int32_t ID_BAS_DEC = 1101;     // 1101-1108
 constexpr int32_t ID_BAS_FOR = 1111;     // 1111-1118
 constexpr int32_t ID_BAS_DEC2 = 1130;    // 1130-1133
@@ -54,6 +74,9 @@ constexpr int32_t ID_BAS_AMBITO = 1512;
 // Budget members.
 constexpr int32_t ID_PRE_COECI = 2001;
 constexpr int32_t ID_PRE_CALCULADO = 2003;
+constexpr int32_t ID_PRE_RECALCULA = 2004;
+constexpr int32_t ID_PRE_DESCOMPUESTOS = 2030;
+constexpr int32_t ID_PRE_CALCULATODO = 2054;
 constexpr int32_t ID_PRE_FASE = 2010;
 constexpr int32_t ID_PRE_FASACT = 2011;
 constexpr int32_t ID_PRE_FASNUM = 2012;
@@ -70,6 +93,11 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"tabla", ID_BAS_TABLA},         {"busca", ID_BAS_BUSCA},
     {"busca1", ID_BAS_BUSCA1},       {"buscaN", ID_BAS_BUSCAN},
     {"ejecuta", ID_BAS_EJECUTA},     {"defecto", ID_BAS_DEFECTO},
+    {"pregunta", ID_BAS_PREGUNTA},   {"actual", ID_BAS_ACTUAL},
+    {"actuales", ID_BAS_ACTUALES},   {"tiptab", ID_BAS_TIPTAB},
+    {"tipcod", ID_BAS_TIPCOD},       {"tipres", ID_BAS_TIPRES},
+    {"tipico", ID_BAS_TIPICO},       {"tipnum", ID_BAS_TIPNUM},
+    {"gragraba", ID_BAS_GRAGRABA},   {"rcg_principal", ID_BAS_RCG_PRINCIPAL},
     {"deci", ID_BAS_DEC + 0},        {"decu", ID_BAS_DEC + 1},
     {"decp", ID_BAS_DEC + 2},        {"decc", ID_BAS_DEC + 3},
     {"decm", ID_BAS_DEC + 4},        {"decr", ID_BAS_DEC + 5},
@@ -91,6 +119,8 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
 // The budget's own names come first; its `ambito` replaces the plain one.
 constexpr Cbas::Miembro MIEMBROS_PRE[] = {
     {"coeci", ID_PRE_COECI},           {"calculado", ID_PRE_CALCULADO},
+    {"recalcula", ID_PRE_RECALCULA},   {"descompuestos", ID_PRE_DESCOMPUESTOS},
+    {"calculatodo", ID_PRE_CALCULATODO},
     {"fase", ID_PRE_FASE},             {"fasact", ID_PRE_FASACT},
     {"fasnum", ID_PRE_FASNUM},         {"ambito", ID_PRE_AMBITO},
     {"ambact", ID_PRE_AMBACT},         {"ambnum", ID_PRE_AMBNUM},
@@ -530,6 +560,50 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
             return DISP_E_BADPARAMCOUNT;
         m_defecto = p.arg(0).i4();
         return S_OK;
+    case ID_BAS_PREGUNTA: {
+        if (n != 2 || !es_entero_arg(p.arg(0)) || !es_texto_bas(p.arg(1)))
+            return DISP_E_BADPARAMCOUNT;
+        const int res = consulta_condicion(m_proyecto, p.arg(0).i4(), p.arg(1).texto().c_str());
+        if (res == RESULTADO_PARAMETROS)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(res);
+        return S_OK;
+    }
+    case ID_BAS_ACTUAL:
+        // The current decomposition list belongs to the document window; a project run
+        // without one has no current line.
+        if (n == 1 && es_entero_arg(p.arg(0)) && p.arg(0).i4() > 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(0);
+        return S_OK;
+    case ID_BAS_ACTUALES:
+        if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
+            return DISP_E_BADPARAMCOUNT;
+        if (n == 2 && p.arg(1).i4() != 0)
+            return para(LEN("La base no tiene selección"));
+        if (r)
+            r->pon_arreglo(Arreglo(VT_VARIANT, 0));
+        return S_OK;
+    case ID_BAS_TIPTAB:
+    case ID_BAS_TIPCOD:
+    case ID_BAS_TIPRES:
+    case ID_BAS_TIPICO:
+    case ID_BAS_TIPNUM:
+        return tipos(id, p, r);
+    case ID_BAS_GRAGRABA:
+        return graba_grafico(p, r);
+    case ID_BAS_RCG_PRINCIPAL: {
+        if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
+            return DISP_E_BADPARAMCOUNT;
+        Ctabla* rcg = m_proyecto.tabla("rcg");
+        if (r)
+            r->pon_i4(rcg ? primer_grafico(*rcg, p.arg(0).i4(), n == 2 && p.arg(1).i4() != 0) : 0);
+        return S_OK;
+    }
     case ID_BAS_EDICION:
         return edicion(modo, p, r);
     case ID_BAS_EXCLUSIVO:
@@ -628,6 +702,23 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
         return cantidades(p, r, id == ID_PRE_TENDENCIAS);
     case ID_PRE_MEDICIONES:
         return mediciones(p, r);
+    case ID_PRE_RECALCULA: {
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        // Worked off at once: a run without the program's idle loop has no queue.
+        const int st = n == 0 ? recalcula_fase(pre, -1, 0)
+                              : recalcula_uno(pre, p.arg(0).i4(), pre.fase_actual());
+        return st == 0 ? S_OK : falla();
+    }
+    case ID_PRE_CALCULATODO: {
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        return entero(pre.conceptos().recalcula_todo(n == 1 ? p.arg(0).i4() : 2));
+    }
+    case ID_PRE_DESCOMPUESTOS:
+        return descompuestos(p, r);
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -705,6 +796,122 @@ int32_t docBAS::mediciones(const Parametros& p, Variant* r)
             (void)fila.pon(7, Variant::de_texto(numero_formato_bas(subtotal, aj.decm)));
         }
         (void)fila.pon(8, Variant::de_i4(l.color));
+        Variant v;
+        v.pon_arreglo(std::move(fila));
+        (void)lista.pon(k++, v);
+    }
+    if (r)
+        r->pon_arreglo(std::move(lista));
+    return S_OK;
+}
+
+int32_t docBAS::tipos(int32_t id, const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    for (size_t i = 0; i < n; ++i)
+        if (!es_entero_arg(p.arg(i)))
+            return DISP_E_BADPARAMCOUNT;
+    if (!m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    const Ctabtip& t = m_presupuesto->tipos();
+    const int32_t tipo = n >= 1 ? p.arg(0).i4() : 0;
+    const int32_t clase = n >= 2 ? p.arg(1).i4() : 0;
+    switch (id) {
+    case ID_BAS_TIPTAB: {
+        if (n != 1)
+            return DISP_E_BADPARAMCOUNT;
+        Ctabla* tabla = t.objeto_tipo(tipo);
+        if (!tabla)
+            return DISP_E_BADPARAMCOUNT;
+        auto* o = new docTAB(dueno(), *this, *tabla);
+        o->agrega_ref();
+        if (r)
+            r->pon_despacho(o);
+        o->libera();
+        return S_OK;
+    }
+    case ID_BAS_TIPCOD:
+    case ID_BAS_TIPRES: {
+        if (n < 1 || n > 3)
+            return DISP_E_BADPARAMCOUNT;
+        const bool junto = n == 3 && p.arg(2).i4() != 0;
+        const char* texto = id == ID_BAS_TIPCOD ? t.codigo(tipo, clase, junto)
+                                                : t.resumen(tipo, clase, junto);
+        if (r)
+            r->pon_texto(texto ? texto : "");
+        return S_OK;
+    }
+    case ID_BAS_TIPICO:
+        if (n < 1 || n > 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(t.icono_numero(tipo, clase));
+        return S_OK;
+    default:
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(tipo == 0 ? static_cast<int32_t>(t.tipos().size()) : t.num_clases(tipo));
+        return S_OK;
+    }
+}
+
+int32_t docBAS::graba_grafico(const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    if (n < 2 || n > 3 || !es_entero_arg(p.arg(0)) || !es_texto_bas(p.arg(1)) ||
+        (n == 3 && !es_entero_arg(p.arg(2))))
+        return DISP_E_BADPARAMCOUNT;
+    Ctabgra* t = tabla_graficos(m_proyecto);
+    if (!t)
+        return S_OK;
+    std::string nombre;
+    Clis datos(1);
+    Csilencio silencio;
+    if (nombre_grafico(*t, p.arg(0).i4(), nombre, datos, n == 3 ? p.arg(2).i4() : GRAFICO_COMPLETO) !=
+            0 ||
+        datos.numero() == 0)
+        return S_OK;
+    // The target is a folder (the graphic's own file name kept) or a file name (the
+    // graphic's extension added when it has none).
+    namespace fs = std::filesystem;
+    const std::string destino = p.arg(1).texto();
+    fs::path ruta(a_utf8(destino));
+    const fs::path propio = fs::path(a_utf8(nombre)).filename();
+    std::error_code ec;
+    if (fs::is_directory(ruta, ec))
+        ruta /= propio;
+    else if (!ruta.has_extension())
+        ruta.replace_extension(propio.extension());
+    const std::string salida = de_utf8(ruta.string());
+    if (arcgraba(salida.c_str(), datos) != 0)
+        return S_OK;
+    if (r)
+        r->pon_texto(salida);
+    return S_OK;
+}
+
+int32_t docBAS::descompuestos(const Parametros& p, Variant* r)
+{
+    if (p.numero() != 2 || !es_entero_arg(p.arg(0)) || !es_entero_arg(p.arg(1)))
+        return DISP_E_BADPARAMCOUNT;
+    Cmedlin m(*m_presupuesto);
+    const int32_t ambito = m_presupuesto->ambito_actual();
+    if (m.lee(p.arg(0).i4(), p.arg(1).i4()) != 0)
+        return falla();
+    const Cajustes& a = m_presupuesto->ajustes();
+    Arreglo lista(VT_VARIANT, m.lineas.size());
+    int32_t k = 0;
+    for (const Clinmed& l : m.lineas) {
+        Arreglo fila(VT_VARIANT, 7);
+        (void)fila.pon(0, Variant::de_texto(l.cod));
+        (void)fila.pon(1, Variant::de_i4(l.rcc));
+        (void)fila.pon(2, Variant::de_i4(l.tip));
+        (void)fila.pon(3, Variant::de_i4(l.cla));
+        (void)fila.pon(4, Variant::de_r8(redondea(l.can0, a.decr)));
+        (void)fila.pon(5, Variant::de_r8(l.fac));
+        (void)fila.pon(6, Variant::de_r8(
+                              redondea(precio_ambito(l.amb_des.c_str(), ambito, l.pre_des), a.decp)));
         Variant v;
         v.pon_arreglo(std::move(fila));
         (void)lista.pon(k++, v);

@@ -58,6 +58,9 @@ private:
     int32_t invoca_presupuesto(int32_t id, uint16_t modo, const Parametros& p, Variant* r);
     int32_t cantidades(const Parametros& p, Variant* r, bool tendencias);
     int32_t mediciones(const Parametros& p, Variant* r);
+    int32_t tipos(int32_t id, const Parametros& p, Variant* r);
+    int32_t graba_grafico(const Parametros& p, Variant* r);
+    int32_t descompuestos(const Parametros& p, Variant* r);
 
     Cdocumento& m_proyecto;
     Cpresupuesto* m_presupuesto;

@@ -240,3 +240,36 @@ TEST_P(GuionApl, ParametricFamilyThroughGespar)
               "0/1/ESPESOR/2/20 cm/2/-1/No hay derivado calculado/0/MUROb/Muro de 20 cm/24/3/"
               "true/MO1");
 }
+
+TEST_P(GuionApl, TypesDecompositionsAndTheWindowlessMembers)
+{
+    const std::string c1 = std::to_string(m_c1), p1 = std::to_string(m_p[0]);
+    struct Caso {
+        const char* id;
+        std::string guion, esperado;
+    } casos[] = {
+        {"tipos", "RetVal(base.tipcod(1) + '|' + base.tiptab(1).filnum() + '|' + "
+                  "(base.tipnum() > 5 ? 'si' : 'no'))",
+         "car|2|si"},
+        {"descompuestos", "var d = base.descompuestos(" + c1 + ", 0);\n"
+                          "RetVal(d.length + '|' + d[0][0] + '|' + d[0][4] + '|' + d[1][6])",
+         "2|P1|2|" + std::to_string(10 * m_p[1])},
+        {"sin ventana", "RetVal(base.actual() + '|' + base.actuales(0).length + '|' + "
+                        "base.rcg_principal(" + p1 + "))",
+         "0|0|0"},
+        {"pregunta", "try { base.pregunta(1, 'x'); RetVal('si'); } catch (e) { RetVal('no'); }",
+         "si"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(corre(c.guion), c.esperado);
+    }
+    int estado = 0;
+    EXPECT_EQ(corre("base.actuales(0, 1); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:La base no tiene selección");
+    // A recalculation through the project object writes the chapter's price (P1 is two of
+    // M1, and the chapter two of P1 and two of P2).
+    sql("update con set pre=0 where ide=" + c1);
+    EXPECT_EQ(corre("base.recalcula(); RetVal(base.con.pre(" + c1 + "))"),
+              std::to_string(2 * (2 * 10 * m_m1) + 2 * 10 * m_p[1]));
+}
