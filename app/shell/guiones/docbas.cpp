@@ -21,6 +21,7 @@
 #ifdef CUBREL_INFORMES
 #include "app/shell/guiones/grafico.h"
 #endif
+#include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
@@ -211,6 +212,7 @@ void registra_miembros_aplicacion()
     registra_miembros_doccan();
     registra_miembros_dialogo();
     registra_miembros_docpar();
+    registra_miembros_scrdef();
 }
 
 docBAS* crea_docbas(Cscript* dueno, Cdocumento& proyecto, std::string archivo,

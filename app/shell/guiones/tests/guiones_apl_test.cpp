@@ -273,3 +273,14 @@ TEST_P(GuionApl, TypesDecompositionsAndTheWindowlessMembers)
     EXPECT_EQ(corre("base.recalcula(); RetVal(base.con.pre(" + c1 + "))"),
               std::to_string(2 * (2 * 10 * m_m1) + 2 * 10 * m_p[1]));
 }
+
+TEST_P(GuionApl, DefinitionsOfTablesFieldsAndIndexes)
+{
+    EXPECT_EQ(corre("var t = base.tabla('rcc');\n"
+                    "var d = t.deftab(), c = t.defcam('can'), i = t.defind('indpos');\n"
+                    "RetVal([d.cod(), d.cod1(), d.tab2(), d.deftip(), c.cod(), c.tip(),\n"
+                    "        t.defcam(999) === undefined, i.cod()].join('/'))"),
+              "rcc/com/con/7/can/7/true/indpos");
+    EXPECT_EQ(corre("try { base.tabla('con').defcam('cod').val(); } catch (e) { RetVal('no'); }"),
+              "no");
+}
