@@ -76,6 +76,8 @@ TEST_P(GuionApl, ArgumentsAreStrict)
         {"real entero", "base.defecto(2.0); RetVal('si')", "si"},
         {"desconocido", "try { base.nada(); } catch (e) { RetVal(e.message); }",
          "El objeto no acepta esta propiedad o método"},
+        {"sin ventana", "try { panabre('x'); } catch (e) { RetVal(e.message); }",
+         "Número de argumentos no válido"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
