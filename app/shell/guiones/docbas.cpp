@@ -11,6 +11,10 @@
 #include "app/budget/graficos.h"
 #include "app/budget/medlin.h"
 #include "app/budget/recalculo.h"
+#include "app/budget/ambitos.h"
+#include "app/budget/traslada.h"
+#include "app/exchange/exporta.h"
+#include "app/exchange/importa.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Cconsulta.h"
@@ -23,12 +27,16 @@
 #endif
 #include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
+#include "app/works/fases.h"
 #include "app/works/gesmed.h"
+#include "app/works/revision.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/sys/csv.h"
 #include "framework/core/lengua.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/redondeo.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
@@ -69,6 +77,8 @@ constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
 constexpr int32_t ID_BAS_MONEDA = 1311;
 constexpr int32_t ID_BAS_GESPAR = 1312;
+constexpr int32_t ID_BAS_IMPORTA = 1200;
+constexpr int32_t ID_BAS_EXPORTA = 1201;
 constexpr int32_t ID_BAS_DIBIMA = 1402;
 constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
 constexpr int32_t ID_BAS_AMBITO = 1512;
@@ -77,6 +87,15 @@ constexpr int32_t ID_PRE_COECI = 2001;
 constexpr int32_t ID_PRE_CALCULADO = 2003;
 constexpr int32_t ID_PRE_RECALCULA = 2004;
 constexpr int32_t ID_PRE_DESCOMPUESTOS = 2030;
+constexpr int32_t ID_PRE_FASELIMINATODAS = 2013;
+constexpr int32_t ID_PRE_FASCREA = 2017;
+constexpr int32_t ID_PRE_FASRECREA = 2018;
+constexpr int32_t ID_PRE_FASELIMINA = 2019;
+constexpr int32_t ID_PRE_AMBBORRA = 2028;
+constexpr int32_t ID_PRE_AMBELIMINA = 2029;
+constexpr int32_t ID_PRE_CANCALCULA = 2032;
+constexpr int32_t ID_PRE_REVPRECIOS = 2052;
+constexpr int32_t ID_PRE_REVPRECIOSL = 2053;
 constexpr int32_t ID_PRE_CALCULATODO = 2054;
 constexpr int32_t ID_PRE_FASE = 2010;
 constexpr int32_t ID_PRE_FASACT = 2011;
@@ -113,6 +132,7 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
     {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
+    {"importa", ID_BAS_IMPORTA},     {"exporta", ID_BAS_EXPORTA},
     {"dibima", ID_BAS_DIBIMA},       {"Cima", ID_BAS_DIBIMA},
     {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
     {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
@@ -122,6 +142,11 @@ constexpr Cbas::Miembro MIEMBROS_PRE[] = {
     {"coeci", ID_PRE_COECI},           {"calculado", ID_PRE_CALCULADO},
     {"recalcula", ID_PRE_RECALCULA},   {"descompuestos", ID_PRE_DESCOMPUESTOS},
     {"calculatodo", ID_PRE_CALCULATODO},
+    {"faseliminatodas", ID_PRE_FASELIMINATODAS}, {"fascrea", ID_PRE_FASCREA},
+    {"fasrecrea", ID_PRE_FASRECREA},   {"faselimina", ID_PRE_FASELIMINA},
+    {"ambborra", ID_PRE_AMBBORRA},     {"ambelimina", ID_PRE_AMBELIMINA},
+    {"cancalcula", ID_PRE_CANCALCULA}, {"revprecios", ID_PRE_REVPRECIOS},
+    {"revpreciosL", ID_PRE_REVPRECIOSL},
     {"fase", ID_PRE_FASE},             {"fasact", ID_PRE_FASACT},
     {"fasnum", ID_PRE_FASNUM},         {"ambito", ID_PRE_AMBITO},
     {"ambact", ID_PRE_AMBACT},         {"ambnum", ID_PRE_AMBNUM},
@@ -628,6 +653,9 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return S_OK;
     case ID_BAS_MONEDA:
         return moneda(p, r);
+    case ID_BAS_IMPORTA:
+    case ID_BAS_EXPORTA:
+        return intercambio(id == ID_BAS_IMPORTA, p, r);
     case ID_BAS_GESPAR: {
         if (n != 0 || !m_presupuesto)
             return DISP_E_BADPARAMCOUNT;
@@ -721,6 +749,60 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
     }
     case ID_PRE_DESCOMPUESTOS:
         return descompuestos(p, r);
+    case ID_PRE_FASELIMINATODAS:
+    case ID_PRE_FASRECREA:
+    case ID_PRE_FASELIMINA:
+    case ID_PRE_AMBELIMINA:
+        // These go through the document window, which a project run here does not have.
+        return DISP_E_BADPARAMCOUNT;
+    case ID_PRE_FASCREA: {
+        if (n > 1 || (n == 1 && !es_texto_bas(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        const std::string nombre = n == 1 ? p.arg(0).texto() : std::string();
+        if (crea_fase(pre, n == 1 ? nombre.c_str() : nullptr, 0) != 0)
+            return falla();
+        return entero(pre.num_fases());
+    }
+    case ID_PRE_AMBBORRA: {
+        if (n != 2 || !es_entero_arg(p.arg(0)) || !es_entero_arg(p.arg(1)))
+            return DISP_E_BADPARAMCOUNT;
+        const int32_t ambito = p.arg(0).i4();
+        if (ambito < 1 || ambito > pre.num_ambitos())
+            return para(LEN("No hay ámbito seleccionado"));
+        if (ambito_borra_fase(pre, ambito, p.arg(1).i4()) != 0)
+            return para(ultimo_error);
+        return S_OK;
+    }
+    case ID_PRE_CANCALCULA: {
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        Clista_totales& t = pre.totales();
+        std::vector<Ctotal> lista;
+        if (cantidades_totales(pre, lista, 1, pre.fase_actual(), p.arg(0).i4() != 0, false,
+                               false) != 0)
+            return falla();
+        t.filas = std::move(lista);
+        t.fase = pre.fase_actual();
+        t.modo = p.arg(0).i4() != 0 ? 1 : 2;
+        return S_OK;
+    }
+    case ID_PRE_REVPRECIOS:
+    case ID_PRE_REVPRECIOSL: {
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        std::string informe, datos;
+        double coeficiente = 0;
+        const int st = id == ID_PRE_REVPRECIOS
+                           ? coeficiente_revision(pre, informe, coeficiente, datos, false)
+                           : indices_fases(pre, datos);
+        if (st != 0 && n == 0)
+            return falla();
+        if (r)
+            r->pon_texto(st != 0 ? std::string() : id == ID_PRE_REVPRECIOS ? informe : datos);
+        return S_OK;
+    }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -804,6 +886,51 @@ int32_t docBAS::mediciones(const Parametros& p, Variant* r)
     }
     if (r)
         r->pon_arreglo(std::move(lista));
+    return S_OK;
+}
+
+int32_t docBAS::intercambio(bool importa, const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    if (n < 1 || n > 3 || !es_texto_bas(p.arg(0)) || (n >= 2 && !es_texto_bas(p.arg(1))))
+        return DISP_E_BADPARAMCOUNT;
+    if (n == 3 && (importa ? !es_entero_arg(p.arg(2)) : !es_texto_bas(p.arg(2))))
+        return DISP_E_BADPARAMCOUNT;
+    if (importa && !m_proyecto.edicion())
+        return para(LEN("Necesita estar en edición"));
+    std::error_code ec;
+    const std::filesystem::path ruta = std::filesystem::absolute(a_utf8(p.arg(0).texto()), ec);
+    std::string ext = ruta.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // INX goes through the document window, which a project run here does not have.
+    if (ec || ext != ".bc3" || !m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    const std::string archivo = de_utf8(ruta.string());
+    Ctraslada modos;
+    if (n >= 2 && !p.arg(1).texto().empty())
+        (void)modos.lee_modo(p.arg(1).texto().c_str());
+    int st;
+    if (importa) {
+        Clistex archivos, log;
+        archivos.agrega(archivo.c_str());
+        st = importa_bc3(*m_presupuesto, archivos, &modos, false, false, &log, nullptr, nullptr,
+                         false, 0);
+        if (n == 3 && p.arg(2).i4() != 0) {
+            std::string texto;
+            for (int i = 0; i < log.numero(); ++i)
+                texto += std::string(log.texto(i)) + "\r\n";
+            (void)persona().presenta_texto(Clis::Clis_texto(texto.c_str()));
+        }
+    } else {
+        const std::string codigos = n == 3 ? p.arg(2).texto() : std::string();
+        st = exporta_bc3(*m_presupuesto, archivo.c_str(), &modos,
+                         codigos.empty() ? nullptr : codigos.c_str());
+    }
+    if (st == RESULTADO_PARAMETROS)
+        return DISP_E_BADPARAMCOUNT;
+    if (r)
+        r->pon_i4(st);
     return S_OK;
 }
 

@@ -286,3 +286,32 @@ TEST_P(GuionApl, DefinitionsOfTablesFieldsAndIndexes)
     EXPECT_EQ(corre("try { base.tabla('con').defcam('cod').val(); } catch (e) { RetVal('no'); }"),
               "no");
 }
+
+TEST_P(GuionApl, ExchangeAndPhasesThroughTheProjectObject)
+{
+    const std::string bc3 = m_ruta + ".exportado.bc3", nuevo = m_ruta + ".nuevo.bc3";
+    {
+        std::FILE* f = std::fopen(nuevo.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("~V|SOFT S.A.|FIEBDC-3/2020|PRUEBA|\r\n~C|X1|u|Nuevo|5|010101|3|\r\n", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(corre("var e = base.exporta('" + bc3 + "');\n"
+                    "var i = base.importa('" + nuevo + "');\n"
+                    "RetVal(e + '|' + i + '|' + base.busca1(\"select count(*) from con where "
+                    "cod='X1'\"))"),
+              "0|0|1");
+    std::FILE* f = std::fopen(bc3.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char cabeza[4] = {};
+    EXPECT_EQ(std::fread(cabeza, 1, 3, f), 3u);
+    std::fclose(f);
+    EXPECT_STREQ(cabeza, "~V|");
+    std::remove(bc3.c_str());
+    std::remove(nuevo.c_str());
+    EXPECT_EQ(corre("try { base.importa('x.inx'); } catch (e) { RetVal('no'); }"), "no");
+    EXPECT_EQ(corre("var n = base.fascrea('Primera');\n"
+                    "var s = ''; try { base.faselimina(1); } catch (e) { s = 'sin ventana'; }\n"
+                    "RetVal(n + '|' + base.fasnum() + '|' + s + '|' + base.revprecios(0))"),
+              "1|1|sin ventana|");
+}
