@@ -11,6 +11,7 @@
 #include "app/budget/graficos.h"
 #include "app/budget/medlin.h"
 #include "app/budget/recalculo.h"
+#include "app/budget/rotulos.h"
 #include "app/budget/ambitos.h"
 #include "app/budget/traslada.h"
 #include "app/exchange/exporta.h"
@@ -78,6 +79,12 @@ constexpr int32_t ID_BAS_BAJONIVEL = 1124;
 constexpr int32_t ID_BAS_MONEDA = 1311;
 constexpr int32_t ID_BAS_GESPAR = 1312;
 constexpr int32_t ID_BAS_IMPORTA = 1200;
+constexpr int32_t ID_BAS_ROTRESCREA = 1501;
+constexpr int32_t ID_BAS_ROTRESBUSCA = 1502;
+constexpr int32_t ID_BAS_CONRESCREA = 1503;
+constexpr int32_t ID_BAS_CONRESBUSCA = 1504;
+constexpr int32_t ID_BAS_ROTCREASINO = 1505;
+constexpr int32_t ID_BAS_CONCREASINO = 1506;
 constexpr int32_t ID_BAS_EXPORTA = 1201;
 constexpr int32_t ID_BAS_DIBIMA = 1402;
 constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
@@ -133,6 +140,9 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
     {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
     {"importa", ID_BAS_IMPORTA},     {"exporta", ID_BAS_EXPORTA},
+    {"rotrescrea", ID_BAS_ROTRESCREA}, {"rotresbusca", ID_BAS_ROTRESBUSCA},
+    {"conrescrea", ID_BAS_CONRESCREA}, {"conresbusca", ID_BAS_CONRESBUSCA},
+    {"rotcreasino", ID_BAS_ROTCREASINO}, {"concreasino", ID_BAS_CONCREASINO},
     {"dibima", ID_BAS_DIBIMA},       {"Cima", ID_BAS_DIBIMA},
     {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
     {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
@@ -653,6 +663,13 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return S_OK;
     case ID_BAS_MONEDA:
         return moneda(p, r);
+    case ID_BAS_ROTRESCREA:
+    case ID_BAS_ROTRESBUSCA:
+    case ID_BAS_CONRESCREA:
+    case ID_BAS_CONRESBUSCA:
+    case ID_BAS_ROTCREASINO:
+    case ID_BAS_CONCREASINO:
+        return crea_por_resumen(id, p, r);
     case ID_BAS_IMPORTA:
     case ID_BAS_EXPORTA:
         return intercambio(id == ID_BAS_IMPORTA, p, r);
@@ -886,6 +903,79 @@ int32_t docBAS::mediciones(const Parametros& p, Variant* r)
     }
     if (r)
         r->pon_arreglo(std::move(lista));
+    return S_OK;
+}
+
+int32_t docBAS::crea_por_resumen(int32_t id, const Parametros& p, Variant* r)
+{
+    // Argument shapes: 'i' an integer, 't' a text; optional ones after '|'.
+    struct Forma {
+        int32_t id;
+        const char* tipos;
+    };
+    static constexpr Forma FORMAS[] = {
+        {ID_BAS_ROTRESCREA, "it"},     {ID_BAS_ROTRESBUSCA, "it|i"}, {ID_BAS_CONRESCREA, "iit"},
+        {ID_BAS_ROTCREASINO, "itt|i"}, {ID_BAS_CONCREASINO, "iitt|i"},
+    };
+    const size_t n = p.numero();
+    auto encaja = [&](const char* tipos) {
+        size_t k = 0;
+        bool opcional = false;
+        for (const char* c = tipos; *c; ++c) {
+            if (*c == '|') {
+                opcional = true;
+                continue;
+            }
+            if (k >= n)
+                return opcional;
+            if ((*c == 'i' && !es_entero_arg(p.arg(k))) || (*c == 't' && !es_texto_bas(p.arg(k))))
+                return false;
+            ++k;
+        }
+        return k == n;
+    };
+    if (!m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    bool valida = false;
+    if (id == ID_BAS_CONRESBUSCA)
+        // (type, summary), (type, class, summary) or (type, class, summary, mode)
+        valida = encaja("it") || encaja("iit|i");
+    else
+        for (const Forma& f : FORMAS)
+            valida = valida || (f.id == id && encaja(f.tipos));
+    if (!valida)
+        return DISP_E_BADPARAMCOUNT;
+    Ctabla* rot = m_proyecto.tabla("rot");
+    Ccontab& con = m_presupuesto->conceptos();
+    auto texto = [&](size_t i) { return p.arg(i).texto(); };
+    auto opcion = [&](size_t i, int32_t defecto) { return n > i ? p.arg(i).i4() : defecto; };
+    int32_t ide = 0;
+    switch (id) {
+    case ID_BAS_ROTRESCREA:
+        ide = rot ? nuevo_rotulo(*rot, p.arg(0).i4(), texto(1).c_str()) : 0;
+        break;
+    case ID_BAS_ROTRESBUSCA:
+        ide = rot ? busca_rotulo(*rot, texto(1).c_str(), p.arg(0).i4(), opcion(2, 0)) : 0;
+        break;
+    case ID_BAS_CONRESCREA:
+        ide = con.crea_con_resumen(p.arg(0).i4(), p.arg(1).i4(), texto(2).c_str());
+        break;
+    case ID_BAS_CONRESBUSCA:
+        ide = n == 2 ? con.busca_por_resumen(p.arg(0).i4(), 0, texto(1).c_str(), 0)
+                     : con.busca_por_resumen(p.arg(0).i4(), p.arg(1).i4(), texto(2).c_str(),
+                                             opcion(3, 0));
+        break;
+    case ID_BAS_ROTCREASINO:
+        // The wildcard flag only steers code patterns; the code is looked up as given.
+        ide = rot ? busca_rotulo_codigo(*rot, texto(1).c_str(), p.arg(0).i4(), texto(2).c_str(), 1)
+                  : 0;
+        break;
+    default:
+        ide = con.busca_crea(texto(2).c_str(), p.arg(0).i4(), p.arg(1).i4(), texto(3).c_str(), 1);
+        break;
+    }
+    if (r)
+        r->pon_i4(ide);
     return S_OK;
 }
 

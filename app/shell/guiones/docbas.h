@@ -60,6 +60,7 @@ private:
     int32_t mediciones(const Parametros& p, Variant* r);
     int32_t tipos(int32_t id, const Parametros& p, Variant* r);
     int32_t intercambio(bool importa, const Parametros& p, Variant* r);
+    int32_t crea_por_resumen(int32_t id, const Parametros& p, Variant* r);
     int32_t graba_grafico(const Parametros& p, Variant* r);
     int32_t descompuestos(const Parametros& p, Variant* r);
 

@@ -315,3 +315,15 @@ TEST_P(GuionApl, ExchangeAndPhasesThroughTheProjectObject)
                     "RetVal(n + '|' + base.fasnum() + '|' + s + '|' + base.revprecios(0))"),
               "1|1|sin ventana|");
 }
+
+TEST_P(GuionApl, ConceptsAndLabelsFoundOrCreatedBySummary)
+{
+    EXPECT_EQ(corre("var a = base.concreasino(2, 0, 'NUEVA', 'Partida nueva');\n"
+                    "var b = base.concreasino(2, 0, 'NUEVA', 'Otra');\n"
+                    "var c = base.conresbusca(2, 0, 'Partida nueva');\n"
+                    "var l = base.rotrescrea(3, 'Etiqueta');\n"
+                    "var m = base.rotresbusca(3, 'Etiqueta');\n"
+                    "var s = ''; try { base.concreasino(2, true, 'X', 'Y'); } catch (e) { s = 'no'; }\n"
+                    "RetVal([a > 0, a == b, a == c, l > 0, l == m, s].join('/'))"),
+              "true/true/true/true/true/no");
+}
