@@ -76,6 +76,8 @@ constexpr int32_t ID_BAS_FOR2 = 1140;    // 1140-1141
 constexpr int32_t ID_BAS_EDICION = 1120;
 constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
+constexpr int32_t ID_BAS_CHEQUEA = 1122;
+constexpr int32_t ID_BAS_COMPACTA = 1123;
 constexpr int32_t ID_BAS_MONEDA = 1311;
 constexpr int32_t ID_BAS_GESPAR = 1312;
 constexpr int32_t ID_BAS_IMPORTA = 1200;
@@ -138,6 +140,7 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"fordfs", ID_BAS_FOR2 + 0},     {"fordn", ID_BAS_FOR2 + 1},
     {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
+    {"chequea", ID_BAS_CHEQUEA},     {"compacta", ID_BAS_COMPACTA},
     {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
     {"importa", ID_BAS_IMPORTA},     {"exporta", ID_BAS_EXPORTA},
     {"rotrescrea", ID_BAS_ROTRESCREA}, {"rotresbusca", ID_BAS_ROTRESBUSCA},
@@ -644,11 +647,48 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
     case ID_BAS_EDICION:
         return edicion(modo, p, r);
     case ID_BAS_EXCLUSIVO:
+        if (modo & DISPATCH_PROPERTYPUT) {
+            if (n != 1 || !es_entero_arg(p.arg(0)))
+                return DISP_E_BADPARAMCOUNT;
+            const int32_t quiere = p.arg(0).i4() != 0 ? 1 : 0;
+            if (m_propio) {
+                m_exclusivo = quiere;
+                if (m_proyecto.cambia_modo(m_proyecto.edicion() ? 1 : 0, quiere) != 0)
+                    return falla();
+            } else if (quiere && !m_proyecto.modo_exclusivo) {
+                return para(LEN("Necesita estar en exclusivo"));
+            } else {
+                m_exclusivo = quiere;
+            }
+            return (m_proyecto.modo_exclusivo ? 1 : 0) == m_exclusivo ? S_OK : falla();
+        }
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
         if (r)
-            r->pon_i4(m_proyecto.modo_exclusivo ? 1 : 0);
+            r->pon_i4(m_exclusivo && m_proyecto.modo_exclusivo ? 2
+                                                                : (m_proyecto.modo_exclusivo ? 1 : 0));
         return S_OK;
+    case ID_BAS_CHEQUEA: {
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        (void)persona().titulo(formatea("%s: %s", LEN("Chequeando"), m_archivo.c_str()));
+        if (r)
+            r->pon_i4(m_proyecto.chequea_bajo_nivel(false));
+        return S_OK;
+    }
+    case ID_BAS_COMPACTA: {
+        if (n != 1 || !es_texto_bas(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        const std::string destino = p.arg(0).texto();
+        std::error_code ec;
+        if (std::filesystem::exists(a_utf8(destino), ec))
+            return para(LEN("No puede compactar sobre un archivo existente"));
+        (void)persona().titulo(
+            formatea("%s: %s -> %s", LEN("Compactando"), m_archivo.c_str(), destino.c_str()));
+        if (r)
+            r->pon_i4(compacta_bd(m_proyecto, destino.c_str()));
+        return S_OK;
+    }
     case ID_BAS_BAJONIVEL:
         if (modo & DISPATCH_PROPERTYPUT) {
             if (n != 1 || !es_entero_arg(p.arg(0)))

@@ -70,6 +70,7 @@ private:
     std::string m_archivo;
     int32_t m_defecto = 0;
     int32_t m_edicion = 0;
+    int32_t m_exclusivo = 0;
     int32_t m_bajo_nivel = 0;
     int32_t m_moneda = 0;
     int32_t m_fase = 0;

@@ -327,3 +327,20 @@ TEST_P(GuionApl, ConceptsAndLabelsFoundOrCreatedBySummary)
                     "RetVal([a > 0, a == b, a == c, l > 0, l == m, s].join('/'))"),
               "true/true/true/true/true/no");
 }
+
+TEST_P(GuionApl, CheckAndCompaction)
+{
+    if (GetParam() != std::string("sqlite"))
+        GTEST_SKIP() << "compaction writes a file copy of an SQLite project";
+    const std::string copia = m_ruta + ".compacta.qub";
+    std::remove(copia.c_str());
+    EXPECT_EQ(corre("RetVal(base.compacta('" + copia + "'))"), "0");
+    int estado = 0;
+    EXPECT_EQ(corre("base.compacta('" + copia + "'); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:No puede compactar sobre un archivo existente");
+    std::remove(copia.c_str());
+    // The project of the test is not open exclusive: the object may not ask for it.
+    ASSERT_EQ(m_doc.modo_exclusivo, 0);
+    EXPECT_EQ(corre("try { base.exclusivo = 1; } catch (e) {} RetVal('x')", nullptr, &estado),
+              "ERROR:3:Necesita estar en exclusivo");
+}
