@@ -16,6 +16,8 @@
 #include "app/budget/traslada.h"
 #include "app/exchange/exporta.h"
 #include "app/exchange/importa.h"
+#include "app/parametric/convierte.h"
+#include "app/parametric/libreria.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Cconsulta.h"
@@ -65,7 +67,10 @@ constexpr int32_t ID_BAS_TIPCOD = 10081;
 constexpr int32_t ID_BAS_TIPRES = 10082;
 constexpr int32_t ID_BAS_TIPICO = 10083;
 constexpr int32_t ID_BAS_TIPNUM = 10084;
+constexpr int32_t ID_BAS_GRALEE = 1400;
 constexpr int32_t ID_BAS_GRAGRABA = 1401;
+constexpr int32_t ID_BAS_PARCONVERTIR = 1510;
+constexpr int32_t ID_BAS_PARCOMPILAR = 1511;
 constexpr int32_t ID_BAS_RCG_PRINCIPAL = 1410;
 // Results of the project's operations that stand for bad parameters.
 constexpr int32_t RESULTADO_PARAMETROS = 1111;
@@ -127,6 +132,8 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"tipcod", ID_BAS_TIPCOD},       {"tipres", ID_BAS_TIPRES},
     {"tipico", ID_BAS_TIPICO},       {"tipnum", ID_BAS_TIPNUM},
     {"gragraba", ID_BAS_GRAGRABA},   {"rcg_principal", ID_BAS_RCG_PRINCIPAL},
+    {"gralee", ID_BAS_GRALEE},       {"parconvertir", ID_BAS_PARCONVERTIR},
+    {"parcompilar", ID_BAS_PARCOMPILAR},
     {"deci", ID_BAS_DEC + 0},        {"decu", ID_BAS_DEC + 1},
     {"decp", ID_BAS_DEC + 2},        {"decc", ID_BAS_DEC + 3},
     {"decm", ID_BAS_DEC + 4},        {"decr", ID_BAS_DEC + 5},
@@ -636,6 +643,45 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return tipos(id, p, r);
     case ID_BAS_GRAGRABA:
         return graba_grafico(p, r);
+    case ID_BAS_GRALEE: {
+        if (n < 1 || n > 4 || !es_texto_bas(p.arg(0)) || (n >= 2 && !es_entero_arg(p.arg(1))) ||
+            (n >= 3 && !es_texto_bas(p.arg(2))) || (n == 4 && !es_entero_arg(p.arg(3))))
+            return DISP_E_BADPARAMCOUNT;
+        Ctabgra* t = tabla_graficos(m_proyecto);
+        const std::string ruta = p.arg(0).texto();
+        int recuerda = 0;
+        const int32_t ide =
+            t ? importa_archivo_grafico(&recuerda, ruta.c_str(), *t, nullptr,
+                                        n == 4 ? p.arg(3).i4() : VINCULO_CARPETA)
+              : 0;
+        if (r)
+            r->pon_i4(ide);
+        return S_OK;
+    }
+    case ID_BAS_PARCONVERTIR:
+    case ID_BAS_PARCOMPILAR: {
+        const size_t max = id == ID_BAS_PARCONVERTIR ? 2 : 1;
+        if (n > max || !m_presupuesto)
+            return DISP_E_BADPARAMCOUNT;
+        for (size_t i = 0; i < n; ++i)
+            if (!es_texto_bas(p.arg(i)))
+                return DISP_E_BADPARAMCOUNT;
+        Clistex log;
+        const std::string mascara = id == ID_BAS_PARCONVERTIR && n >= 1 ? p.arg(0).texto() : "";
+        const int st = id == ID_BAS_PARCONVERTIR
+                           ? convierte_parametricos_js(*m_presupuesto, mascara.c_str(), log)
+                           : genera_dll_parametrica(*m_presupuesto, log);
+        const size_t log_arg = id == ID_BAS_PARCONVERTIR ? 1 : 0;
+        if (n > log_arg && !p.arg(log_arg).texto().empty()) {
+            std::string texto;
+            for (int i = 0; i < log.numero(); ++i)
+                texto += std::string(log.texto(i)) + "\r\n";
+            const std::string archivo = p.arg(log_arg).texto();
+            Csilencio silencio;
+            (void)arcgraba(archivo.c_str(), Clis::Clis_texto(texto.c_str()));
+        }
+        return st == 0 ? S_OK : para(ultimo_error);
+    }
     case ID_BAS_RCG_PRINCIPAL: {
         if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
             return DISP_E_BADPARAMCOUNT;

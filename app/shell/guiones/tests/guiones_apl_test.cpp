@@ -344,3 +344,18 @@ TEST_P(GuionApl, CheckAndCompaction)
     EXPECT_EQ(corre("try { base.exclusivo = 1; } catch (e) {} RetVal('x')", nullptr, &estado),
               "ERROR:3:Necesita estar en exclusivo");
 }
+
+TEST_P(GuionApl, ParametricConversionStopsOnFailureAndWritesItsLog)
+{
+    // The test program has no data folder, so the library script cannot be found.
+    const std::string log = m_ruta + ".parconvertir.log";
+    int estado = 0;
+    EXPECT_EQ(corre("base.parconvertir('', '" + log + "'); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:No se encuentra el archivo (libpar.xjs)");
+    std::FILE* f = std::fopen(log.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (f)
+        std::fclose(f);
+    std::remove(log.c_str());
+    EXPECT_EQ(corre("try { base.parconvertir(1); } catch (e) { RetVal('no'); }"), "no");
+}
