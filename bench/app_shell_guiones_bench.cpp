@@ -22,8 +22,7 @@ namespace
 std::string archivo_bench(int64_t n)
 {
     return (std::filesystem::temp_directory_path() /
-            ("cubrel_guiones_bench_" + std::to_string(getpid()) + "_" + std::to_string(n) +
-             ".qub"))
+            ("cubrel_guiones_bench_" + std::to_string(getpid()) + "_" + std::to_string(n) + ".qub"))
         .string();
 }
 
@@ -91,13 +90,14 @@ void BM_Guion(benchmark::State& st)
         st.SkipWithError(ultimo_error);
         return;
     }
-    const std::string guion =
-        "var t = base.tabla('con'), largo = 0, suma = 0;\n"
-        "for (var i = 2; i <= " + std::to_string(n + 1) + "; i++) {\n"
-        "    largo += t.res(i).length;\n"
-        "    suma += t.pre(i);\n"
-        "}\n"
-        "RetVal(largo + '|' + suma.toFixed(2));\n";
+    const std::string guion = "var t = base.tabla('con'), largo = 0, suma = 0;\n"
+                              "for (var i = 2; i <= " +
+                              std::to_string(n + 1) +
+                              "; i++) {\n"
+                              "    largo += t.res(i).length;\n"
+                              "    suma += t.pre(i);\n"
+                              "}\n"
+                              "RetVal(largo + '|' + suma.toFixed(2));\n";
     const std::string esperado = esperado_bench(n);
     for (auto _ : st) {
         Cguion_opciones o;

@@ -23,14 +23,26 @@ struct Global_apl {
     int32_t id;
 };
 constexpr Global_apl GLOBALES_APL[] = {
-    {"base", ID_BASE},         {"Cbas", ID_BASE},         {"screjecuta", ID_SCREJECUTA},
-    {"dialogo", ID_DIALOGO},   {"RetVal", ID_RETVAL},
+    {"base", ID_BASE},
+    {"Cbas", ID_BASE},
+    {"screjecuta", ID_SCREJECUTA},
+    {"dialogo", ID_DIALOGO},
+    {"RetVal", ID_RETVAL},
     // The panels of the project's document window.
-    {"panrotcrea", 3010},      {"panauxcrea", 3011},      {"pannuecrea", 3012},
-    {"panvenlee", 3013},       {"manvenlee", 3014},       {"panbusqueda", 3015},
-    {"panpresenta", 3015},     {"pandibuja", 3016},       {"panlinea", 3017},
-    {"panabre", 3018},         {"panprofoco", 3019},      {"panproforzado", 3020},
-    {"panprovirtual", 3021},   {"pancierra", 30181},
+    {"panrotcrea", 3010},
+    {"panauxcrea", 3011},
+    {"pannuecrea", 3012},
+    {"panvenlee", 3013},
+    {"manvenlee", 3014},
+    {"panbusqueda", 3015},
+    {"panpresenta", 3015},
+    {"pandibuja", 3016},
+    {"panlinea", 3017},
+    {"panabre", 3018},
+    {"panprofoco", 3019},
+    {"panproforzado", 3020},
+    {"panprovirtual", 3021},
+    {"pancierra", 30181},
 };
 // Ids of the members that need the document window.
 bool es_panel_apl(int32_t id)

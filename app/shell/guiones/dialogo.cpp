@@ -28,9 +28,9 @@ constexpr int32_t ID_DIA_AYUDA = 30;
 constexpr int32_t RAIZ_DIA = 10000;
 
 constexpr Cbas::Miembro MIEMBROS_DIA[] = {
-    {"texto", ID_DIA_TEXTO},       {"campo", ID_DIA_CAMPO},     {"opcion", ID_DIA_OPCION},
-    {"campoM", ID_DIA_CAMPOM},     {"grupo", ID_DIA_GRUPO},     {"opcionL", ID_DIA_OPCIONL},
-    {"boton", ID_DIA_BOTON},       {"crea", ID_DIA_CREA},       {"valor", ID_DIA_VALOR},
+    {"texto", ID_DIA_TEXTO},         {"campo", ID_DIA_CAMPO}, {"opcion", ID_DIA_OPCION},
+    {"campoM", ID_DIA_CAMPOM},       {"grupo", ID_DIA_GRUPO}, {"opcionL", ID_DIA_OPCIONL},
+    {"boton", ID_DIA_BOTON},         {"crea", ID_DIA_CREA},   {"valor", ID_DIA_VALOR},
     {"seleccion", ID_DIA_SELECCION}, {"ayuda", ID_DIA_AYUDA},
 };
 
@@ -170,8 +170,8 @@ int32_t Cdialogo_script::crea(const Parametros& p, Variant* r)
         }
     }
     const std::string previa = m_disposicion;
-    m_disposicion += m_ayuda.empty() ? "1,THl0,,,:2m  1000:PAC PCA\r\n"
-                                     : "1,THl0,,,:2m  1000:PAC PCA PA\r\n";
+    m_disposicion +=
+        m_ayuda.empty() ? "1,THl0,,,:2m  1000:PAC PCA\r\n" : "1,THl0,,,:2m  1000:PAC PCA PA\r\n";
     const int res = muestra(titulo);
     m_disposicion = previa;
     if (res < 0) {
@@ -240,9 +240,9 @@ int32_t Cdialogo_script::invoca(int32_t id, uint16_t, const Parametros& p, Varia
         if (n == 0)
             m_disposicion += formatea("%d,T,,,:m SH\r\n", pad);
         else
-            m_disposicion += formatea("%d,T,,,:m S%s,'%s'\r\n", pad,
-                                      n == 2 ? texto_dia(p.arg(1)).c_str() : "",
-                                      cita_dia(texto_dia(p.arg(0))).c_str());
+            m_disposicion +=
+                formatea("%d,T,,,:m S%s,'%s'\r\n", pad, n == 2 ? texto_dia(p.arg(1)).c_str() : "",
+                         cita_dia(texto_dia(p.arg(0))).c_str());
         return S_OK;
     case ID_DIA_CAMPO:
     case ID_DIA_CAMPOM: {
@@ -266,9 +266,9 @@ int32_t Cdialogo_script::invoca(int32_t id, uint16_t, const Parametros& p, Varia
             m_disposicion += formatea("%d,TH,,,:m %d:%s%s,,-%d%s\r\n", pad, cid, letras.c_str(),
                                       opcion.c_str(), ancho, lineas.c_str());
         else
-            m_disposicion += formatea("%d,TH,,,:m %d:%s%s,,-%d%s %d:S,'%s',-10:m\r\n", pad, cid,
-                                      letras.c_str(), opcion.c_str(), ancho, lineas.c_str(),
-                                      ++m_etiqueta, etiqueta.c_str());
+            m_disposicion +=
+                formatea("%d,TH,,,:m %d:%s%s,,-%d%s %d:S,'%s',-10:m\r\n", pad, cid, letras.c_str(),
+                         opcion.c_str(), ancho, lineas.c_str(), ++m_etiqueta, etiqueta.c_str());
         registra(TEXTO, cid, "", "");
         return S_OK;
     }
@@ -278,8 +278,8 @@ int32_t Cdialogo_script::invoca(int32_t id, uint16_t, const Parametros& p, Varia
         const int32_t cid = p.arg(0).i4();
         const std::string t = cita_dia(p.arg(1).texto());
         if (t.find(';') == std::string::npos) {
-            m_disposicion += formatea("%d,TH,,,:m %d:BCb0e1,'%s' %d:S\r\n", pad, cid, t.c_str(),
-                                      ++m_etiqueta);
+            m_disposicion +=
+                formatea("%d,TH,,,:m %d:BCb0e1,'%s' %d:S\r\n", pad, cid, t.c_str(), ++m_etiqueta);
             registra(MARCA, cid, "", "");
         } else {
             std::string linea = formatea("%d,TV,,,:m ", pad);

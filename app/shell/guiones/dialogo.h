@@ -40,8 +40,7 @@ public:
     [[nodiscard]] virtual int muestra(const std::string& titulo);
 
 private:
-    Campo& registra(int32_t tipo, int32_t id, const std::string& accion,
-                    const std::string& filtro);
+    Campo& registra(int32_t tipo, int32_t id, const std::string& accion, const std::string& filtro);
     int32_t padre() const;
     int32_t crea(const Parametros& p, Variant* r);
     int32_t valor(const Parametros& p, Variant* r);

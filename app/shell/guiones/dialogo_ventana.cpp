@@ -109,7 +109,8 @@ public:
             break;
         case 'D': {
             char carpeta[260];
-            std::snprintf(carpeta, sizeof carpeta, "%s", std::string(camino).substr(0, 259).c_str());
+            std::snprintf(carpeta, sizeof carpeta, "%s",
+                          std::string(camino).substr(0, 259).c_str());
             r = selecciona_directorio(m_hwnd, LEN("Seleccione archivo"), carpeta);
             std::snprintf(camino, sizeof camino, "%s", carpeta);
             break;

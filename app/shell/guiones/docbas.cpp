@@ -8,20 +8,20 @@
 #include <utility>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/ambitos.h"
 #include "app/budget/graficos.h"
 #include "app/budget/medlin.h"
+#include "app/budget/monedas.h"
 #include "app/budget/recalculo.h"
 #include "app/budget/rotulos.h"
-#include "app/budget/ambitos.h"
+#include "app/budget/tabmon.h"
 #include "app/budget/traslada.h"
+#include "app/db/Cconsulta.h"
+#include "app/db/Cdocumento.h"
 #include "app/exchange/exporta.h"
 #include "app/exchange/importa.h"
 #include "app/parametric/convierte.h"
 #include "app/parametric/libreria.h"
-#include "app/budget/monedas.h"
-#include "app/budget/tabmon.h"
-#include "app/db/Cconsulta.h"
-#include "app/db/Cdocumento.h"
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/doccan.h"
 #include "app/shell/guiones/docpar.h"
@@ -35,7 +35,6 @@
 #include "app/works/revision.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
-#include "framework/sys/csv.h"
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
@@ -43,6 +42,7 @@
 #include "framework/core/redondeo.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/csv.h"
 #include "platform/ado/adotipos.h"
 
 namespace
@@ -74,10 +74,10 @@ constexpr int32_t ID_BAS_PARCOMPILAR = 1511;
 constexpr int32_t ID_BAS_RCG_PRINCIPAL = 1410;
 // Results of the project's operations that stand for bad parameters.
 constexpr int32_t RESULTADO_PARAMETROS = 1111;
-constexpr int32_t ID_BAS_DEC = 1101;     // 1101-1108
-constexpr int32_t ID_BAS_FOR = 1111;     // 1111-1118
-constexpr int32_t ID_BAS_DEC2 = 1130;    // 1130-1133
-constexpr int32_t ID_BAS_FOR2 = 1140;    // 1140-1141
+constexpr int32_t ID_BAS_DEC = 1101;  // 1101-1108
+constexpr int32_t ID_BAS_FOR = 1111;  // 1111-1118
+constexpr int32_t ID_BAS_DEC2 = 1130; // 1130-1133
+constexpr int32_t ID_BAS_FOR2 = 1140; // 1140-1141
 constexpr int32_t ID_BAS_EDICION = 1120;
 constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
@@ -122,55 +122,98 @@ constexpr int32_t ID_PRE_TENDENCIAS = 2033;
 constexpr int32_t ID_PRE_MEDICIONES = 2050;
 
 constexpr Cbas::Miembro MIEMBROS_BAS[] = {
-    {"esbase", ID_BAS_ESBASE},       {"dbdao", ID_BAS_DBDAO},
-    {"archivo", ID_BAS_ARCHIVO},     {"tabnum", ID_BAS_TABNUM},
-    {"tabla", ID_BAS_TABLA},         {"busca", ID_BAS_BUSCA},
-    {"busca1", ID_BAS_BUSCA1},       {"buscaN", ID_BAS_BUSCAN},
-    {"ejecuta", ID_BAS_EJECUTA},     {"defecto", ID_BAS_DEFECTO},
-    {"pregunta", ID_BAS_PREGUNTA},   {"actual", ID_BAS_ACTUAL},
-    {"actuales", ID_BAS_ACTUALES},   {"tiptab", ID_BAS_TIPTAB},
-    {"tipcod", ID_BAS_TIPCOD},       {"tipres", ID_BAS_TIPRES},
-    {"tipico", ID_BAS_TIPICO},       {"tipnum", ID_BAS_TIPNUM},
-    {"gragraba", ID_BAS_GRAGRABA},   {"rcg_principal", ID_BAS_RCG_PRINCIPAL},
-    {"gralee", ID_BAS_GRALEE},       {"parconvertir", ID_BAS_PARCONVERTIR},
+    {"esbase", ID_BAS_ESBASE},
+    {"dbdao", ID_BAS_DBDAO},
+    {"archivo", ID_BAS_ARCHIVO},
+    {"tabnum", ID_BAS_TABNUM},
+    {"tabla", ID_BAS_TABLA},
+    {"busca", ID_BAS_BUSCA},
+    {"busca1", ID_BAS_BUSCA1},
+    {"buscaN", ID_BAS_BUSCAN},
+    {"ejecuta", ID_BAS_EJECUTA},
+    {"defecto", ID_BAS_DEFECTO},
+    {"pregunta", ID_BAS_PREGUNTA},
+    {"actual", ID_BAS_ACTUAL},
+    {"actuales", ID_BAS_ACTUALES},
+    {"tiptab", ID_BAS_TIPTAB},
+    {"tipcod", ID_BAS_TIPCOD},
+    {"tipres", ID_BAS_TIPRES},
+    {"tipico", ID_BAS_TIPICO},
+    {"tipnum", ID_BAS_TIPNUM},
+    {"gragraba", ID_BAS_GRAGRABA},
+    {"rcg_principal", ID_BAS_RCG_PRINCIPAL},
+    {"gralee", ID_BAS_GRALEE},
+    {"parconvertir", ID_BAS_PARCONVERTIR},
     {"parcompilar", ID_BAS_PARCOMPILAR},
-    {"deci", ID_BAS_DEC + 0},        {"decu", ID_BAS_DEC + 1},
-    {"decp", ID_BAS_DEC + 2},        {"decc", ID_BAS_DEC + 3},
-    {"decm", ID_BAS_DEC + 4},        {"decr", ID_BAS_DEC + 5},
-    {"decd", ID_BAS_DEC + 6},        {"decs", ID_BAS_DEC + 7},
-    {"decdfs", ID_BAS_DEC2 + 0},     {"decdn", ID_BAS_DEC2 + 1},
-    {"decdec", ID_BAS_DEC2 + 2},     {"decdes", ID_BAS_DEC2 + 3},
-    {"fori", ID_BAS_FOR + 0},        {"foru", ID_BAS_FOR + 1},
-    {"forp", ID_BAS_FOR + 2},        {"forc", ID_BAS_FOR + 3},
-    {"form", ID_BAS_FOR + 4},        {"forr", ID_BAS_FOR + 5},
-    {"ford", ID_BAS_FOR + 6},        {"fors", ID_BAS_FOR + 7},
-    {"fordfs", ID_BAS_FOR2 + 0},     {"fordn", ID_BAS_FOR2 + 1},
-    {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
-    {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
-    {"chequea", ID_BAS_CHEQUEA},     {"compacta", ID_BAS_COMPACTA},
-    {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
-    {"importa", ID_BAS_IMPORTA},     {"exporta", ID_BAS_EXPORTA},
-    {"rotrescrea", ID_BAS_ROTRESCREA}, {"rotresbusca", ID_BAS_ROTRESBUSCA},
-    {"conrescrea", ID_BAS_CONRESCREA}, {"conresbusca", ID_BAS_CONRESBUSCA},
-    {"rotcreasino", ID_BAS_ROTCREASINO}, {"concreasino", ID_BAS_CONCREASINO},
-    {"dibima", ID_BAS_DIBIMA},       {"Cima", ID_BAS_DIBIMA},
-    {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
-    {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
+    {"deci", ID_BAS_DEC + 0},
+    {"decu", ID_BAS_DEC + 1},
+    {"decp", ID_BAS_DEC + 2},
+    {"decc", ID_BAS_DEC + 3},
+    {"decm", ID_BAS_DEC + 4},
+    {"decr", ID_BAS_DEC + 5},
+    {"decd", ID_BAS_DEC + 6},
+    {"decs", ID_BAS_DEC + 7},
+    {"decdfs", ID_BAS_DEC2 + 0},
+    {"decdn", ID_BAS_DEC2 + 1},
+    {"decdec", ID_BAS_DEC2 + 2},
+    {"decdes", ID_BAS_DEC2 + 3},
+    {"fori", ID_BAS_FOR + 0},
+    {"foru", ID_BAS_FOR + 1},
+    {"forp", ID_BAS_FOR + 2},
+    {"forc", ID_BAS_FOR + 3},
+    {"form", ID_BAS_FOR + 4},
+    {"forr", ID_BAS_FOR + 5},
+    {"ford", ID_BAS_FOR + 6},
+    {"fors", ID_BAS_FOR + 7},
+    {"fordfs", ID_BAS_FOR2 + 0},
+    {"fordn", ID_BAS_FOR2 + 1},
+    {"edicion", ID_BAS_EDICION},
+    {"exclusivo", ID_BAS_EXCLUSIVO},
+    {"bajonivel", ID_BAS_BAJONIVEL},
+    {"moneda", ID_BAS_MONEDA},
+    {"chequea", ID_BAS_CHEQUEA},
+    {"compacta", ID_BAS_COMPACTA},
+    {"gespar", ID_BAS_GESPAR},
+    {"Cpar", ID_BAS_GESPAR},
+    {"importa", ID_BAS_IMPORTA},
+    {"exporta", ID_BAS_EXPORTA},
+    {"rotrescrea", ID_BAS_ROTRESCREA},
+    {"rotresbusca", ID_BAS_ROTRESBUSCA},
+    {"conrescrea", ID_BAS_CONRESCREA},
+    {"conresbusca", ID_BAS_CONRESBUSCA},
+    {"rotcreasino", ID_BAS_ROTCREASINO},
+    {"concreasino", ID_BAS_CONCREASINO},
+    {"dibima", ID_BAS_DIBIMA},
+    {"Cima", ID_BAS_DIBIMA},
+    {"dibmap", ID_BAS_DIBMAP},
+    {"Cmap", ID_BAS_DIBMAP},
+    {"Cvek", ID_BAS_DIBMAP + 1},
+    {"Cwebmap", ID_BAS_DIBMAP + 2},
 };
 // The budget's own names come first; its `ambito` replaces the plain one.
 constexpr Cbas::Miembro MIEMBROS_PRE[] = {
-    {"coeci", ID_PRE_COECI},           {"calculado", ID_PRE_CALCULADO},
-    {"recalcula", ID_PRE_RECALCULA},   {"descompuestos", ID_PRE_DESCOMPUESTOS},
+    {"coeci", ID_PRE_COECI},
+    {"calculado", ID_PRE_CALCULADO},
+    {"recalcula", ID_PRE_RECALCULA},
+    {"descompuestos", ID_PRE_DESCOMPUESTOS},
     {"calculatodo", ID_PRE_CALCULATODO},
-    {"faseliminatodas", ID_PRE_FASELIMINATODAS}, {"fascrea", ID_PRE_FASCREA},
-    {"fasrecrea", ID_PRE_FASRECREA},   {"faselimina", ID_PRE_FASELIMINA},
-    {"ambborra", ID_PRE_AMBBORRA},     {"ambelimina", ID_PRE_AMBELIMINA},
-    {"cancalcula", ID_PRE_CANCALCULA}, {"revprecios", ID_PRE_REVPRECIOS},
+    {"faseliminatodas", ID_PRE_FASELIMINATODAS},
+    {"fascrea", ID_PRE_FASCREA},
+    {"fasrecrea", ID_PRE_FASRECREA},
+    {"faselimina", ID_PRE_FASELIMINA},
+    {"ambborra", ID_PRE_AMBBORRA},
+    {"ambelimina", ID_PRE_AMBELIMINA},
+    {"cancalcula", ID_PRE_CANCALCULA},
+    {"revprecios", ID_PRE_REVPRECIOS},
     {"revpreciosL", ID_PRE_REVPRECIOSL},
-    {"fase", ID_PRE_FASE},             {"fasact", ID_PRE_FASACT},
-    {"fasnum", ID_PRE_FASNUM},         {"ambito", ID_PRE_AMBITO},
-    {"ambact", ID_PRE_AMBACT},         {"ambnum", ID_PRE_AMBNUM},
-    {"cantidades", ID_PRE_CANTIDADES}, {"tendencias", ID_PRE_TENDENCIAS},
+    {"fase", ID_PRE_FASE},
+    {"fasact", ID_PRE_FASACT},
+    {"fasnum", ID_PRE_FASNUM},
+    {"ambito", ID_PRE_AMBITO},
+    {"ambact", ID_PRE_AMBACT},
+    {"ambnum", ID_PRE_AMBNUM},
+    {"cantidades", ID_PRE_CANTIDADES},
+    {"tendencias", ID_PRE_TENDENCIAS},
     {"mediciones", ID_PRE_MEDICIONES},
 };
 constexpr Cbas::Miembro MIEMBRO_AMBITO[] = {{"ambito", ID_BAS_AMBITO}};
@@ -503,14 +546,20 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
     if ((id >= ID_BAS_DEC && id < ID_BAS_DEC + 8) || (id >= ID_BAS_DEC2 && id < ID_BAS_DEC2 + 4)) {
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
-        static const char* const claves[] = {"deci", "decu", "decp", "decc", "decm", "decr",
-                                             "decd", "decs"};
+        static const char* const claves[] = {"deci", "decu", "decp", "decc",
+                                             "decm", "decr", "decd", "decs"};
         static const char* const claves2[] = {"decdfs", "decdn", "decdec", "decdes"};
         int32_t v = 0;
         if (m_presupuesto) {
             const Cajustes& a = m_presupuesto->ajustes();
-            const int32_t valores[] = {a.deci_efectivo(), a.decu_efectivo(), a.decp_efectivo(),
-                                       a.decc, a.decm, a.decr, a.decd, a.decs};
+            const int32_t valores[] = {a.deci_efectivo(),
+                                       a.decu_efectivo(),
+                                       a.decp_efectivo(),
+                                       a.decc,
+                                       a.decm,
+                                       a.decr,
+                                       a.decd,
+                                       a.decs};
             const int32_t valores2[] = {a.decdfs, a.decdn, a.decdec, a.decdes};
             v = id < ID_BAS_DEC2 ? valores[id - ID_BAS_DEC] : valores2[id - ID_BAS_DEC2];
         } else {
@@ -528,8 +577,8 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
             return S_OK;
         if (!es_numero_arg(p.arg(0)))
             return DISP_E_BADPARAMCOUNT;
-        const int32_t dec_id = id < ID_BAS_FOR2 ? ID_BAS_DEC + (id - ID_BAS_FOR)
-                                                : ID_BAS_DEC2 + (id - ID_BAS_FOR2);
+        const int32_t dec_id =
+            id < ID_BAS_FOR2 ? ID_BAS_DEC + (id - ID_BAS_FOR) : ID_BAS_DEC2 + (id - ID_BAS_FOR2);
         Variant dec;
         (void)invoca(dec_id, DISPATCH_PROPERTYGET, Parametros{}, &dec, nullptr);
         const double x = p.arg(0).tipo() == VT_I4 ? p.arg(0).i4() : p.arg(0).r8();
@@ -650,10 +699,9 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         Ctabgra* t = tabla_graficos(m_proyecto);
         const std::string ruta = p.arg(0).texto();
         int recuerda = 0;
-        const int32_t ide =
-            t ? importa_archivo_grafico(&recuerda, ruta.c_str(), *t, nullptr,
-                                        n == 4 ? p.arg(3).i4() : VINCULO_CARPETA)
-              : 0;
+        const int32_t ide = t ? importa_archivo_grafico(&recuerda, ruta.c_str(), *t, nullptr,
+                                                        n == 4 ? p.arg(3).i4() : VINCULO_CARPETA)
+                              : 0;
         if (r)
             r->pon_i4(ide);
         return S_OK;
@@ -711,8 +759,8 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
         if (r)
-            r->pon_i4(m_exclusivo && m_proyecto.modo_exclusivo ? 2
-                                                                : (m_proyecto.modo_exclusivo ? 1 : 0));
+            r->pon_i4(
+                m_exclusivo && m_proyecto.modo_exclusivo ? 2 : (m_proyecto.modo_exclusivo ? 1 : 0));
         return S_OK;
     case ID_BAS_CHEQUEA: {
         if (n != 0)
@@ -976,9 +1024,9 @@ int32_t docBAS::mediciones(const Parametros& p, Variant* r)
             const bool formula = l.tipo == 'C';
             (void)fila.pon(2, Variant::de_texto(numero_formato_bas(l.valor[0], aj.decdn)));
             for (int c = 1; c < 4; ++c)
-                (void)fila.pon(2 + c, Variant::de_texto(
-                                          formula ? std::string()
-                                                  : numero_formato_bas(l.valor[c], aj.decd)));
+                (void)fila.pon(
+                    2 + c, Variant::de_texto(formula ? std::string()
+                                                     : numero_formato_bas(l.valor[c], aj.decd)));
             (void)fila.pon(6, Variant::de_texto(numero_formato_bas(cantidad, aj.decm)));
             (void)fila.pon(7, Variant::de_texto(numero_formato_bas(subtotal, aj.decm)));
         }
@@ -1000,7 +1048,7 @@ int32_t docBAS::crea_por_resumen(int32_t id, const Parametros& p, Variant* r)
         const char* tipos;
     };
     static constexpr Forma FORMAS[] = {
-        {ID_BAS_ROTRESCREA, "it"},     {ID_BAS_ROTRESBUSCA, "it|i"}, {ID_BAS_CONRESCREA, "iit"},
+        {ID_BAS_ROTRESCREA, "it"},     {ID_BAS_ROTRESBUSCA, "it|i"},   {ID_BAS_CONRESCREA, "iit"},
         {ID_BAS_ROTCREASINO, "itt|i"}, {ID_BAS_CONCREASINO, "iitt|i"},
     };
     const size_t n = p.numero();
@@ -1140,8 +1188,8 @@ int32_t docBAS::tipos(int32_t id, const Parametros& p, Variant* r)
         if (n < 1 || n > 3)
             return DISP_E_BADPARAMCOUNT;
         const bool junto = n == 3 && p.arg(2).i4() != 0;
-        const char* texto = id == ID_BAS_TIPCOD ? t.codigo(tipo, clase, junto)
-                                                : t.resumen(tipo, clase, junto);
+        const char* texto =
+            id == ID_BAS_TIPCOD ? t.codigo(tipo, clase, junto) : t.resumen(tipo, clase, junto);
         if (r)
             r->pon_texto(texto ? texto : "");
         return S_OK;
@@ -1173,8 +1221,8 @@ int32_t docBAS::graba_grafico(const Parametros& p, Variant* r)
     std::string nombre;
     Clis datos(1);
     Csilencio silencio;
-    if (nombre_grafico(*t, p.arg(0).i4(), nombre, datos, n == 3 ? p.arg(2).i4() : GRAFICO_COMPLETO) !=
-            0 ||
+    if (nombre_grafico(*t, p.arg(0).i4(), nombre, datos,
+                       n == 3 ? p.arg(2).i4() : GRAFICO_COMPLETO) != 0 ||
         datos.numero() == 0)
         return S_OK;
     // The target is a folder (the graphic's own file name kept) or a file name (the
@@ -1215,8 +1263,8 @@ int32_t docBAS::descompuestos(const Parametros& p, Variant* r)
         (void)fila.pon(3, Variant::de_i4(l.cla));
         (void)fila.pon(4, Variant::de_r8(redondea(l.can0, a.decr)));
         (void)fila.pon(5, Variant::de_r8(l.fac));
-        (void)fila.pon(6, Variant::de_r8(
-                              redondea(precio_ambito(l.amb_des.c_str(), ambito, l.pre_des), a.decp)));
+        (void)fila.pon(6, Variant::de_r8(redondea(
+                              precio_ambito(l.amb_des.c_str(), ambito, l.pre_des), a.decp)));
         Variant v;
         v.pon_arreglo(std::move(fila));
         (void)lista.pon(k++, v);

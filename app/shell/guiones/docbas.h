@@ -95,8 +95,8 @@ public:
     int32_t clave(const Parametros& p, size_t desde, size_t hasta, int modo);
 
 private:
-    int32_t campo(int32_t indice, bool formato, bool por_nombre, uint16_t modo,
-                  const Parametros& p, size_t desde, Variant* r);
+    int32_t campo(int32_t indice, bool formato, bool por_nombre, uint16_t modo, const Parametros& p,
+                  size_t desde, Variant* r);
     int32_t valor_codigo(int32_t id, uint16_t modo, const Parametros& p, Variant* r);
     int32_t crea(int32_t id, const Parametros& p, Variant* r);
 

@@ -17,11 +17,25 @@ constexpr int32_t ID_CAN_POR_IDE = 10; // 10-17
 constexpr int32_t ID_CAN_POR_POS = 20; // 20-27
 
 constexpr Cbas::Miembro MIEMBROS_CAN[] = {
-    {"num", ID_CAN_NUM},     {"ordena", ID_CAN_ORDENA}, {"simples", ID_CAN_SIMPLES},
-    {"ide", 10},  {"tip", 11},  {"cla", 12},  {"niv", 13},
-    {"can", 14},  {"acu", 15},  {"canf", 16}, {"acuf", 17},
-    {"idei", 20}, {"tipi", 21}, {"clai", 22}, {"nivi", 23},
-    {"cani", 24}, {"acui", 25}, {"canif", 26}, {"acuif", 27},
+    {"num", ID_CAN_NUM},
+    {"ordena", ID_CAN_ORDENA},
+    {"simples", ID_CAN_SIMPLES},
+    {"ide", 10},
+    {"tip", 11},
+    {"cla", 12},
+    {"niv", 13},
+    {"can", 14},
+    {"acu", 15},
+    {"canf", 16},
+    {"acuf", 17},
+    {"idei", 20},
+    {"tipi", 21},
+    {"clai", 22},
+    {"nivi", 23},
+    {"cani", 24},
+    {"acui", 25},
+    {"canif", 26},
+    {"acuif", 27},
 };
 
 } // namespace
@@ -78,7 +92,8 @@ int32_t docCAN::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     default:
         break;
     }
-    if (id < ID_CAN_POR_IDE || id > ID_CAN_POR_POS + 7 || (id > ID_CAN_POR_IDE + 7 && id < ID_CAN_POR_POS))
+    if (id < ID_CAN_POR_IDE || id > ID_CAN_POR_POS + 7 ||
+        (id > ID_CAN_POR_IDE + 7 && id < ID_CAN_POR_POS))
         return DISP_E_MEMBERNOTFOUND;
     if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
         return DISP_E_BADPARAMCOUNT;

@@ -36,11 +36,11 @@ constexpr int32_t ID_PAR_DESCOM = 16;
 constexpr int32_t ID_PAR_PRECIO = 17;
 
 constexpr Cbas::Miembro MIEMBROS_PAR[] = {
-    {"lee", ID_PAR_LEE},         {"parnum", ID_PAR_PARNUM},   {"parrot", ID_PAR_PARROT},
-    {"opcnum", ID_PAR_OPCNUM},   {"opcrot", ID_PAR_OPCROT},   {"opcmax", ID_PAR_OPCMAX},
-    {"opctot", ID_PAR_OPCTOT},   {"opcval", ID_PAR_OPCVAL},   {"opcinv", ID_PAR_OPCINV},
-    {"calcula", ID_PAR_CALCULA}, {"codigo", ID_PAR_CODIGO},   {"unidad", ID_PAR_UNIDAD},
-    {"resumen", ID_PAR_RESUMEN}, {"texto", ID_PAR_TEXTO},     {"pliego", ID_PAR_PLIEGO},
+    {"lee", ID_PAR_LEE},         {"parnum", ID_PAR_PARNUM}, {"parrot", ID_PAR_PARROT},
+    {"opcnum", ID_PAR_OPCNUM},   {"opcrot", ID_PAR_OPCROT}, {"opcmax", ID_PAR_OPCMAX},
+    {"opctot", ID_PAR_OPCTOT},   {"opcval", ID_PAR_OPCVAL}, {"opcinv", ID_PAR_OPCINV},
+    {"calcula", ID_PAR_CALCULA}, {"codigo", ID_PAR_CODIGO}, {"unidad", ID_PAR_UNIDAD},
+    {"resumen", ID_PAR_RESUMEN}, {"texto", ID_PAR_TEXTO},   {"pliego", ID_PAR_PLIEGO},
     {"descom", ID_PAR_DESCOM},   {"precio", ID_PAR_PRECIO},
 };
 
@@ -223,7 +223,9 @@ int32_t docparXD::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, 
                 const size_t a = l.find('|');
                 const size_t b = a == std::string::npos ? a : l.find('|', a + 1);
                 const std::string can =
-                    a == std::string::npos ? "" : l.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+                    a == std::string::npos
+                        ? ""
+                        : l.substr(a + 1, b == std::string::npos ? b : b - a - 1);
                 if (Cdato::Cdato_texto(can.c_str()).real() == 0)
                     continue;
                 std::string e = l.substr(0, 255);

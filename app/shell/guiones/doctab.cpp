@@ -36,10 +36,10 @@ constexpr int32_t ID_TAB_FIN = 5000000;
 constexpr int32_t CLAVE_REHUSADA = -2;
 
 constexpr Cbas::Miembro MIEMBROS_TAB[] = {
-    {"dbdao", ID_TAB_DBDAO},   {"bas", ID_TAB_BAS},       {"busca", ID_TAB_BUSCA},
+    {"dbdao", ID_TAB_DBDAO},   {"bas", ID_TAB_BAS},           {"busca", ID_TAB_BUSCA},
     {"crea", ID_TAB_CREA},     {"creasino", ID_TAB_CREASINO}, {"elimina", ID_TAB_ELIMINA},
-    {"filnum", ID_TAB_FILNUM}, {"camnum", ID_TAB_CAMNUM}, {"campo", ID_TAB_CAMPO},
-    {"campof", ID_TAB_CAMPOF}, {"deftab", ID_TAB_DEFTAB}, {"defcam", ID_TAB_DEFCAM},
+    {"filnum", ID_TAB_FILNUM}, {"camnum", ID_TAB_CAMNUM},     {"campo", ID_TAB_CAMPO},
+    {"campof", ID_TAB_CAMPOF}, {"deftab", ID_TAB_DEFTAB},     {"defcam", ID_TAB_DEFCAM},
     {"defind", ID_TAB_DEFIND},
 };
 

@@ -21,8 +21,8 @@ constexpr int32_t ID_GRA_EXPORTA = 103;
 constexpr int32_t ID_GRA_IMPORTA = 104;
 
 constexpr Cbas::Miembro MIEMBROS_GRA[] = {
-    {"conlee", ID_GRA_CONLEE},   {"con", ID_GRA_CONLEE},         {"gralee", ID_GRA_GRALEE},
-    {"gra", ID_GRA_GRALEE},      {"exporta", ID_GRA_EXPORTA},    {"importa", ID_GRA_IMPORTA},
+    {"conlee", ID_GRA_CONLEE}, {"con", ID_GRA_CONLEE},      {"gralee", ID_GRA_GRALEE},
+    {"gra", ID_GRA_GRALEE},    {"exporta", ID_GRA_EXPORTA}, {"importa", ID_GRA_IMPORTA},
 };
 
 // The image members and these, once.

@@ -7,9 +7,9 @@ namespace
 {
 
 constexpr Cbas::Miembro MIEMBROS_DEFTAB[] = {
-    {"res", 0},  {"pad", 1},  {"cod", 2},  {"cod1", 3},    {"cod2", 4},    {"cod3", 5},
-    {"tab1", 6}, {"tab2", 7}, {"tab3", 8}, {"pos", 9},     {"pospad", 10}, {"deftip", 11},
-    {"bastip", 12}, {"doctip", 13}, {"unico", 14},
+    {"res", 0},     {"pad", 1},     {"cod", 2},     {"cod1", 3},    {"cod2", 4},
+    {"cod3", 5},    {"tab1", 6},    {"tab2", 7},    {"tab3", 8},    {"pos", 9},
+    {"pospad", 10}, {"deftip", 11}, {"bastip", 12}, {"doctip", 13}, {"unico", 14},
 };
 constexpr Cbas::Miembro MIEMBROS_DEFCAM[] = {
     {"val", 0}, {"res", 1}, {"pad", 2}, {"cod", 3}, {"tip", 4}, {"tam", 5}, {"atr", 6}, {"sel", 7},

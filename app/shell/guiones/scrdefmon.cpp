@@ -22,9 +22,9 @@ constexpr int32_t ID_MON_FORMA = 10;
 constexpr int32_t ID_MON_LETRA = 11;
 
 constexpr Cbas::Miembro MIEMBROS_MON[] = {
-    {"num", ID_MON_NUM},   {"sim", ID_MON_SIM},       {"cod", ID_MON_COD},
-    {"nom", ID_MON_NOM},   {"fac", ID_MON_FAC},       {"mas", ID_MON_MAS},
-    {"decp", ID_MON_DECP}, {"deci", ID_MON_DECI},     {"precio", ID_MON_PRECIO},
+    {"num", ID_MON_NUM},     {"sim", ID_MON_SIM},     {"cod", ID_MON_COD},
+    {"nom", ID_MON_NOM},     {"fac", ID_MON_FAC},     {"mas", ID_MON_MAS},
+    {"decp", ID_MON_DECP},   {"deci", ID_MON_DECI},   {"precio", ID_MON_PRECIO},
     {"forma", ID_MON_FORMA}, {"letra", ID_MON_LETRA},
 };
 

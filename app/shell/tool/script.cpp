@@ -93,7 +93,8 @@ int orden_script(int argc, char** argv, std::FILE* salida)
     (void)doc.cierra();
     if (st != 0 || r.estado == SCRIPT_PARADO || r.estado == SCRIPT_FALLO) {
         (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
-                                error.empty() ? LEN("Error de ejecución del guion") : error.c_str());
+                                error.empty() ? LEN("Error de ejecución del guion")
+                                              : error.c_str());
         return SALIDA_FALLO;
     }
     if (r.hay_retval)

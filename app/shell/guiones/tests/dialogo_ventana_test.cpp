@@ -2,9 +2,9 @@
 // its values set and read back, and what the person sees.
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/guiones/servicios.h"
@@ -37,16 +37,17 @@ TEST(DialogoVentana, APersonFillsTheDialogAndAccepts)
                                        ("cubrel_dialogo_" + std::to_string(getpid()) + ".qub");
     Cpresupuesto doc;
     ASSERT_EQ(doc.crea(ruta.string().c_str()), 0) << ultimo_error;
-    const char* guion = "var d = dialogo();\n"
-                        "d.texto('Datos de la obra');\n"
-                        "d.campo(10, 'Nombre', 20);\n"
-                        "d.opcion(50, 'Uno;Dos;Tres');\n"
-                        "d.opcion(60, 'Con IVA');\n"
-                        "d.opcionL(70, 'Tipo', 'Obra;Reforma;Estudio', 12);\n"
-                        "d.valor(10, 'antes');\n"
-                        "d.valor(70, 'Reforma');\n"
-                        "var r = d.crea('Datos', 'prueba');\n"
-                        "RetVal([r, d.valor(10), d.valor(50), d.valor(60), d.valor(70)].join('|'));";
+    const char* guion =
+        "var d = dialogo();\n"
+        "d.texto('Datos de la obra');\n"
+        "d.campo(10, 'Nombre', 20);\n"
+        "d.opcion(50, 'Uno;Dos;Tres');\n"
+        "d.opcion(60, 'Con IVA');\n"
+        "d.opcionL(70, 'Tipo', 'Obra;Reforma;Estudio', 12);\n"
+        "d.valor(10, 'antes');\n"
+        "d.valor(70, 'Reforma');\n"
+        "var r = d.crea('Datos', 'prueba');\n"
+        "RetVal([r, d.valor(10), d.valor(50), d.valor(60), d.valor(70)].join('|'));";
     std::string visto;
     Cguion_resultado res;
     {

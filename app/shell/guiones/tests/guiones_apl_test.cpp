@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/db/consultas.h"
 #include "app/shell/guiones/Cscriptapl.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/works/tests/obra_prueba.h"
-#include "app/db/consultas.h"
-#include "platform/ado/Valor.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/persona_terminal.h"
+#include "platform/ado/Valor.h"
 
 class GuionApl : public ObraPrueba
 {
@@ -45,14 +45,14 @@ TEST_P(GuionApl, NamesInAnyCaseAndTheFForms)
         std::string guion, esperado;
     } casos[] = {
         {"tabla", "RetVal(base.tabla('CON').filnum())", "8"},
-        {"miembros", "RetVal(base.Con.COD(" + std::to_string(m_c1) + ") + base.con.codF(" +
-                         std::to_string(m_c2) + "))",
+        {"miembros",
+         "RetVal(base.Con.COD(" + std::to_string(m_c1) + ") + base.con.codF(" +
+             std::to_string(m_c2) + "))",
          "C1C2"},
         {"defecto", "base.defecto(" + std::to_string(m_p[0]) + "); RetVal(base.con.cod())", "P1"},
         {"sin clave", "RetVal(base.con.cod() + '/' + base.con.campo('cod'))", "0/undefined"},
         {"campo", "RetVal(base.tabla('con').campof('cod', " + std::to_string(m_p[1]) + "))", "P2"},
-        {"referencia", "RetVal(base.rcc.desf(" + std::to_string(m_r_c1p1) + "))",
-         "P1 \xB7 "},
+        {"referencia", "RetVal(base.rcc.desf(" + std::to_string(m_r_c1p1) + "))", "P1 \xB7 "},
         {"tabnum", "RetVal(base.tabla(base.tabnum()) === undefined ? 'nada' : 'algo')", "nada"},
         {"cab", "base.cab.prueba = 'v1'; RetVal(base.cab.prueba)", "v1"},
     };
@@ -104,9 +104,13 @@ TEST_P(GuionApl, AStopIsNotCaughtAFailureIs)
 TEST_P(GuionApl, PutsWithArgumentsWriteTheField)
 {
     const std::string p = std::to_string(m_p[2]);
-    EXPECT_EQ(corre("var t = base.con;\nt.campo('res', " + p + ") = 'uno';\n"
-                    "var a = t.res(" + p + ");\nt.res(" + p + ") = 'dos';\n"
-                    "RetVal(a + '/' + base.con.res(" + p + "));"),
+    EXPECT_EQ(corre("var t = base.con;\nt.campo('res', " + p +
+                    ") = 'uno';\n"
+                    "var a = t.res(" +
+                    p + ");\nt.res(" + p +
+                    ") = 'dos';\n"
+                    "RetVal(a + '/' + base.con.res(" +
+                    p + "));"),
               "uno/dos");
     Cdato d;
     ASSERT_EQ(m_doc.tabla("con")->valor_campo("res", m_p[2], d), 0);
@@ -118,9 +122,14 @@ TEST_P(GuionApl, BuscaNBuildsArraysWhateverTheTextsHold)
     const std::string p = std::to_string(m_p[3]);
     // Quotes, a backslash and a line end: none of them changes the array.
     const std::string resumen = "a\\\"b'c\\\\d\\n";
-    EXPECT_EQ(corre("base.con.res(" + p + ") = \"" + resumen + "\";\n"
-                    "var a = base.buscaN('select res from con where ide=" + p + "');\n"
-                    "var b = base.buscaN('select ide, res, pre from con where ide=" + p + "');\n"
+    EXPECT_EQ(corre("base.con.res(" + p + ") = \"" + resumen +
+                    "\";\n"
+                    "var a = base.buscaN('select res from con where ide=" +
+                    p +
+                    "');\n"
+                    "var b = base.buscaN('select ide, res, pre from con where ide=" +
+                    p +
+                    "');\n"
                     "RetVal(a.length + '|' + (a[0] === b[0][1]) + '|' + b[0][0] + '|' + "
                     "b[0][2] + '|' + a[0].length)"),
               "1|true|" + p + "|" + std::to_string(10 * m_p[3]) + "|8");
@@ -133,8 +142,7 @@ TEST_P(GuionApl, BaseOpensOtherDatabasesOrAnswersNothing)
         const char* id;
         std::string guion, esperado;
     } casos[] = {
-        {"archivo", "RetVal(base(" + std::string("'") + m_ruta + "').tabla('con').filnum())",
-         "8"},
+        {"archivo", "RetVal(base(" + std::string("'") + m_ruta + "').tabla('con').filnum())", "8"},
         {"falta", "RetVal(base('/no/existe/obra') === undefined ? 'nada' : 'algo')", "nada"},
         {"paralela", "RetVal(base(1) === undefined ? 'nada' : 'algo')", "nada"},
         {"dos", "try { base(2); } catch (e) { RetVal('no'); }", "no"},
@@ -148,7 +156,9 @@ TEST_P(GuionApl, BaseOpensOtherDatabasesOrAnswersNothing)
 TEST_P(GuionApl, QuantitiesAndCurrency)
 {
     EXPECT_EQ(corre("var c = base.cantidades();\n"
-                    "RetVal(c.num() + '|' + c.can(" + std::to_string(m_p[0]) + ") + '|' + "
+                    "RetVal(c.num() + '|' + c.can(" +
+                    std::to_string(m_p[0]) +
+                    ") + '|' + "
                     "c.cani(c.num()))"),
               "8|4|0");
     EXPECT_EQ(corre("try { base.moneda(99); } catch (e) { RetVal(e.message); }"),
@@ -231,7 +241,9 @@ TEST_P(GuionApl, ParametricFamilyThroughGespar)
                     "RetVal(antes)"),
               "No hay paramétrico leido");
     EXPECT_EQ(corre("var g = base.Cpar();\n"
-                    "var l = g.lee(" + ide + ");\n"
+                    "var l = g.lee(" +
+                    ide +
+                    ");\n"
                     "var sin = '';\n"
                     "try { g.codigo(); } catch (e) { sin = e.message; }\n"
                     "var c = g.calcula(1);\n"
@@ -250,14 +262,19 @@ TEST_P(GuionApl, TypesDecompositionsAndTheWindowlessMembers)
         const char* id;
         std::string guion, esperado;
     } casos[] = {
-        {"tipos", "RetVal(base.tipcod(1) + '|' + base.tiptab(1).filnum() + '|' + "
-                  "(base.tipnum() > 5 ? 'si' : 'no'))",
+        {"tipos",
+         "RetVal(base.tipcod(1) + '|' + base.tiptab(1).filnum() + '|' + "
+         "(base.tipnum() > 5 ? 'si' : 'no'))",
          "car|2|si"},
-        {"descompuestos", "var d = base.descompuestos(" + c1 + ", 0);\n"
-                          "RetVal(d.length + '|' + d[0][0] + '|' + d[0][4] + '|' + d[1][6])",
+        {"descompuestos",
+         "var d = base.descompuestos(" + c1 +
+             ", 0);\n"
+             "RetVal(d.length + '|' + d[0][0] + '|' + d[0][4] + '|' + d[1][6])",
          "2|P1|2|" + std::to_string(10 * m_p[1])},
-        {"sin ventana", "RetVal(base.actual() + '|' + base.actuales(0).length + '|' + "
-                        "base.rcg_principal(" + p1 + "))",
+        {"sin ventana",
+         "RetVal(base.actual() + '|' + base.actuales(0).length + '|' + "
+         "base.rcg_principal(" +
+             p1 + "))",
          "0|0|0"},
         {"pregunta", "try { base.pregunta(1, 'x'); RetVal('si'); } catch (e) { RetVal('no'); }",
          "si"},
@@ -296,8 +313,11 @@ TEST_P(GuionApl, ExchangeAndPhasesThroughTheProjectObject)
         std::fputs("~V|SOFT S.A.|FIEBDC-3/2020|PRUEBA|\r\n~C|X1|u|Nuevo|5|010101|3|\r\n", f);
         std::fclose(f);
     }
-    EXPECT_EQ(corre("var e = base.exporta('" + bc3 + "');\n"
-                    "var i = base.importa('" + nuevo + "');\n"
+    EXPECT_EQ(corre("var e = base.exporta('" + bc3 +
+                    "');\n"
+                    "var i = base.importa('" +
+                    nuevo +
+                    "');\n"
                     "RetVal(e + '|' + i + '|' + base.busca1(\"select count(*) from con where "
                     "cod='X1'\"))"),
               "0|0|1");
@@ -318,14 +338,15 @@ TEST_P(GuionApl, ExchangeAndPhasesThroughTheProjectObject)
 
 TEST_P(GuionApl, ConceptsAndLabelsFoundOrCreatedBySummary)
 {
-    EXPECT_EQ(corre("var a = base.concreasino(2, 0, 'NUEVA', 'Partida nueva');\n"
-                    "var b = base.concreasino(2, 0, 'NUEVA', 'Otra');\n"
-                    "var c = base.conresbusca(2, 0, 'Partida nueva');\n"
-                    "var l = base.rotrescrea(3, 'Etiqueta');\n"
-                    "var m = base.rotresbusca(3, 'Etiqueta');\n"
-                    "var s = ''; try { base.concreasino(2, true, 'X', 'Y'); } catch (e) { s = 'no'; }\n"
-                    "RetVal([a > 0, a == b, a == c, l > 0, l == m, s].join('/'))"),
-              "true/true/true/true/true/no");
+    EXPECT_EQ(
+        corre("var a = base.concreasino(2, 0, 'NUEVA', 'Partida nueva');\n"
+              "var b = base.concreasino(2, 0, 'NUEVA', 'Otra');\n"
+              "var c = base.conresbusca(2, 0, 'Partida nueva');\n"
+              "var l = base.rotrescrea(3, 'Etiqueta');\n"
+              "var m = base.rotresbusca(3, 'Etiqueta');\n"
+              "var s = ''; try { base.concreasino(2, true, 'X', 'Y'); } catch (e) { s = 'no'; }\n"
+              "RetVal([a > 0, a == b, a == c, l > 0, l == m, s].join('/'))"),
+        "true/true/true/true/true/no");
 }
 
 TEST_P(GuionApl, CheckAndCompaction)

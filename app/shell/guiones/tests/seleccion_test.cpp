@@ -1,9 +1,10 @@
 // The selection, folder-path and value-list operations.
+#include "app/shell/guiones/seleccion.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/shell/guiones/seleccion.h"
 #include "app/shell/guiones/servicios.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
