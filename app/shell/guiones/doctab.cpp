@@ -1,5 +1,6 @@
 #include <string>
 
+#include "app/budget/Ccontab.h"
 #include "app/budget/valores.h"
 #include "app/db/Cdocumento.h"
 #include "app/shell/guiones/docbas.h"
@@ -8,6 +9,7 @@
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 
 namespace
 {
@@ -18,6 +20,8 @@ constexpr int32_t ID_TAB_BUSCA = 1003;
 constexpr int32_t ID_TAB_CREA = 1004;
 constexpr int32_t ID_TAB_CREASINO = 1005;
 constexpr int32_t ID_TAB_ELIMINA = 1006;
+constexpr int32_t ID_TAB_CREACOPIA = 10051;
+constexpr int32_t ID_TAB_TRASLADA = 10052;
 constexpr int32_t ID_TAB_FILNUM = 1010;
 constexpr int32_t ID_TAB_CAMNUM = 1011;
 constexpr int32_t ID_TAB_CAMPO = 1020;
@@ -36,11 +40,14 @@ constexpr int32_t ID_TAB_FIN = 5000000;
 constexpr int32_t CLAVE_REHUSADA = -2;
 
 constexpr Cbas::Miembro MIEMBROS_TAB[] = {
-    {"dbdao", ID_TAB_DBDAO},   {"bas", ID_TAB_BAS},           {"busca", ID_TAB_BUSCA},
-    {"crea", ID_TAB_CREA},     {"creasino", ID_TAB_CREASINO}, {"elimina", ID_TAB_ELIMINA},
-    {"filnum", ID_TAB_FILNUM}, {"camnum", ID_TAB_CAMNUM},     {"campo", ID_TAB_CAMPO},
-    {"campof", ID_TAB_CAMPOF}, {"deftab", ID_TAB_DEFTAB},     {"defcam", ID_TAB_DEFCAM},
-    {"defind", ID_TAB_DEFIND},
+    {"dbdao", ID_TAB_DBDAO},       {"bas", ID_TAB_BAS},
+    {"busca", ID_TAB_BUSCA},       {"crea", ID_TAB_CREA},
+    {"creasino", ID_TAB_CREASINO}, {"elimina", ID_TAB_ELIMINA},
+    {"filnum", ID_TAB_FILNUM},     {"camnum", ID_TAB_CAMNUM},
+    {"campo", ID_TAB_CAMPO},       {"campof", ID_TAB_CAMPOF},
+    {"deftab", ID_TAB_DEFTAB},     {"defcam", ID_TAB_DEFCAM},
+    {"defind", ID_TAB_DEFIND},     {"creacopia", ID_TAB_CREACOPIA},
+    {"traslada", ID_TAB_TRASLADA},
 };
 
 // Hands a new object to the script (count 0 until then).
@@ -428,6 +435,52 @@ int32_t docTAB::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
     case ID_TAB_CREA:
     case ID_TAB_CREASINO:
         return crea(id, p, r);
+    case ID_TAB_CREACOPIA: {
+        auto* con = dynamic_cast<Ccontab*>(&m_tabla);
+        if (!con)
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_base.proyecto().edicion())
+            return m_base.para(LEN("Necesita estar en edición"));
+        const int32_t ide = clave(p, 0, n, BUSCA_CREA);
+        if (ide == CLAVE_REHUSADA || ide < 0)
+            return DISP_E_BADPARAMCOUNT;
+        // The copy takes the code increased until no concept of its type and class has it.
+        const std::string codigo = ide > 0 ? con->siguiente_codigo_libre(ide) : std::string();
+        Copciones_traslado opciones;
+        opciones.crea = 1;
+        const int32_t copia = codigo.empty()
+                                  ? 0
+                                  : con->copia_codigo(*con, ide, opciones, codigo.c_str(),
+                                                      con->tip(ide), con->cla(ide));
+        if (copia <= 0)
+            return m_base.falla();
+        if (r)
+            r->pon_i4(copia);
+        return S_OK;
+    }
+    case ID_TAB_TRASLADA: {
+        if (n != 2 || p.arg(0).tipo() != VT_DISPATCH || !es_entero_arg(p.arg(1)) ||
+            p.arg(1).i4() == 0)
+            return DISP_E_BADPARAMCOUNT;
+        // Only another database object is a destination.
+        auto* otra = dynamic_cast<docBAS*>(p.arg(0).despacho());
+        if (!otra)
+            return DISP_E_BADPARAMCOUNT;
+        Ctabla* destino = otra->proyecto().tabla(m_tabla.nombre_tabla());
+        if (!destino) {
+            error_mensaje("%s (%s)", LEN("No existe tabla"), m_tabla.nombre_tabla());
+            (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+            if (r)
+                r->pon_i4(0);
+            return S_OK;
+        }
+        Copciones_traslado opciones;
+        opciones.sobrescribe = 1;
+        opciones.crea = 1;
+        if (r)
+            r->pon_i4(destino->copia_registro(m_tabla, p.arg(1).i4(), opciones));
+        return S_OK;
+    }
     case ID_TAB_ELIMINA: {
         if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
             return DISP_E_BADPARAMCOUNT;

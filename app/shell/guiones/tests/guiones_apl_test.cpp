@@ -1,6 +1,7 @@
 // The application's script host and objects, run on a budget made by the test: names in any
 // case, strict argument types, stop and failure, puts with arguments, arrays as values, the
 // forms of `base`, the embedder's globals and the dialog answered without a person.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -379,4 +380,43 @@ TEST_P(GuionApl, ParametricConversionStopsOnFailureAndWritesItsLog)
         std::fclose(f);
     std::remove(log.c_str());
     EXPECT_EQ(corre("try { base.parconvertir(1); } catch (e) { RetVal('no'); }"), "no");
+}
+
+TEST_P(GuionApl, CopiesOfConceptsAndRecordsIntoAnotherDatabase)
+{
+    const std::string p1 = std::to_string(m_p[0]);
+    EXPECT_EQ(corre("var t = base.con;\n"
+                    "var c = t.creacopia(" +
+                    p1 +
+                    ");\n"
+                    "var s = ''; try { base.rcc.creacopia(1); } catch (e) { s = 'no'; }\n"
+                    "RetVal((c > " +
+                    p1 + ") + '|' + t.cod(c) + '|' + t.res(c) + '|' + s)"),
+              "true|P5|" +
+                  std::string(m_doc.tabla("con")->lee_resumen(m_p[0])
+                                  ? m_doc.tabla("con")->lee_resumen(m_p[0])
+                                  : "") +
+                  "|no");
+    EXPECT_EQ(corre("try { base.con.traslada(1, " + p1 + "); } catch (e) { RetVal('no'); }"), "no");
+}
+
+TEST_P(GuionApl, TrasladaCopiesARecordIntoAnotherProject)
+{
+    if (GetParam() != std::string("sqlite"))
+        GTEST_SKIP() << "the other project is an SQLite file";
+    const std::string otra = m_ruta + ".otra.qub";
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.crea(otra.c_str()), 0) << ultimo_error;
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    EXPECT_EQ(corre("var o = base('" + otra +
+                    "');\n"
+                    "o.edicion = 1;\n"
+                    "var i = base.con.traslada(o, " +
+                    std::to_string(m_p[1]) +
+                    ");\n"
+                    "RetVal((i > 0) + '|' + o.con.cod(i))"),
+              "true|P2");
+    std::filesystem::remove(otra);
 }
