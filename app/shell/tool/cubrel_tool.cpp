@@ -66,6 +66,15 @@ constexpr Corden_her ORDENES[] = {
     {"parametricos", orden_parametricos},
     {"divide", orden_divide},
     {"une", orden_une},
+    {"navega", orden_navega},
+    {"funde", orden_concepto},
+    {"sustituye", orden_concepto},
+    {"duplica", orden_concepto},
+    {"recodifica", orden_concepto},
+    {"elimina", orden_concepto},
+    {"descuelga", orden_concepto},
+    {"organiza", orden_concepto},
+    {"ordena", orden_concepto},
 };
 
 int uso_her()
@@ -90,7 +99,15 @@ int uso_her()
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
                                 "volcado|recalcula ...\n"
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"
-                                "         une ARCHIVO_BASE"));
+                                "         une ARCHIVO_BASE\n"
+                                "         navega PROYECTO CAMINO [--respuesta TEXTO] [--confia]\n"
+                                "         funde|sustituye PROYECTO ORIGEN DESTINO\n"
+                                "         duplica PROYECTO CONCEPTO NUEVO [PADRE]\n"
+                                "         recodifica PROYECTO CONCEPTO \"[VIEJO] NUEVO\"\n"
+                                "         elimina PROYECTO CONCEPTO... | descuelga PROYECTO "
+                                "PADRE HIJO\n"
+                                "         organiza PROYECTO MASCARA [CODIGO] | ordena PROYECTO "
+                                "[CAPITULO]"));
     return SALIDA_USO;
 }
 

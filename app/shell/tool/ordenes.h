@@ -94,3 +94,13 @@ std::string real_volcado(double x);
 [[nodiscard]] int orden_divide(int argc, char** argv, std::FILE* salida);
 /// une BASE: the numbered parts of BASE (or of the base of a part named) joined into BASE.
 [[nodiscard]] int orden_une(int argc, char** argv, std::FILE* salida);
+
+/// navega PROYECTO CAMINO [--respuesta TEXTO]... [--confia]: the list a navigation path
+/// names (its kind, subject and rows: position, line or concept, key, quantity, summary);
+/// the answers feed a search's prompts; --confia trusts the project's stored searches.
+[[nodiscard]] int orden_navega(int argc, char** argv, std::FILE* salida);
+/// funde|sustituye PROYECTO ORIGEN DESTINO, duplica PROYECTO CONCEPTO NUEVO [PADRE],
+/// recodifica PROYECTO CONCEPTO "[VIEJO] NUEVO", elimina PROYECTO CONCEPTO...,
+/// descuelga PROYECTO PADRE HIJO, organiza PROYECTO MASCARA [CODIGO], ordena PROYECTO
+/// [CAPITULO]: the concept operations on the project (argv[-1] is the verb).
+[[nodiscard]] int orden_concepto(int argc, char** argv, std::FILE* salida);
