@@ -359,7 +359,8 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
                 (void)error_mensaje("%s", LEN("Camino recursivo"));
             } else {
                 const std::string error = ultimo_error;
-                (void)carga_camino(padre, profundidad + 1);
+                std::string carga = padre;
+                (void)carga_camino(carga, profundidad + 1);
                 (void)error_mensaje("%s", error.c_str());
             }
             camino = padre;
@@ -377,7 +378,8 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
         nuevo += recogidas;
         if (nuevo.size() > LARGO_CAMINO)
             nuevo.resize(LARGO_CAMINO);
-        camino = nuevo;
+        if (!camino.empty() || nuevo != ".")
+            camino = nuevo;
     }
     // A leaf of a typed concept lists the concepts that refer to it.
     if (m_lista.modo == Creferencias::HIJOS_ORDEN && m_lista.entradas.numero() == 0 &&
@@ -585,14 +587,15 @@ int camino_hermano(Cpresupuesto& doc, const Creferencias& actual, std::string& c
     const int32_t abierto = actual.dueno;
     if (abierto == 0 || camino.find('\\') == std::string::npos)
         return 1;
-    std::string padre = camino_padre(camino);
+    const std::string padre = camino_padre(camino);
+    std::string carga = padre;
     Creferencias r(doc);
     r.dueno = abierto;
     Cnavegador n(doc, r);
     n.orden = orden;
     {
         Csilencio s;
-        if (n.carga_camino(padre) != 0)
+        if (n.carga_camino(carga) != 0)
             return 1;
     }
     const int32_t i = r.actual;

@@ -75,11 +75,6 @@ const char* nombre_modo(int32_t m)
     }
 }
 
-std::string texto_dato(const Cdato& d)
-{
-    const char* t = d.texto();
-    return t ? std::string(t, static_cast<size_t>(d.longitud() > 0 ? d.longitud() : 0)) : "";
-}
 
 // Closes an edited project: the operation's status, or the close's.
 int cierra_nav(Cpresupuesto& doc, int r)
