@@ -1,10 +1,12 @@
 #include "app/navigation/carpetas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
@@ -116,18 +118,47 @@ int carpetas_de_tipo(Cpresupuesto& doc, int32_t ide, Clis& lista)
     Ccontab& con = doc.conceptos();
     const int32_t t = con.tip(ide), k = con.cla(ide);
     const int32_t base = t * 1000000;
+    int e = 0;
     if (k == 0) {
         const ado::Valor p[] = {ado::Valor(base)};
-        return consulta_enteros(
-            "select ide from con where ide in (select ide from car where tip=?) order by cod", doc,
-            lista, p);
+        e = consulta_enteros("select ide from con where ide in (select ide from car where tip=?)",
+                             doc, lista, p);
+    } else {
+        const ado::Valor p[] = {ado::Valor(base), ado::Valor(base + k)};
+        if (entero_sql(doc, "select count(*) from car where tip=? or tip=?", p) == 0)
+            return 0;
+        e = consulta_enteros("select ide from con where ide in (select ide from car where tip=? "
+                             "or tip=?)",
+                             doc, lista, p);
     }
-    const ado::Valor p[] = {ado::Valor(base), ado::Valor(base + k)};
-    if (entero_sql(doc, "select count(*) from car where tip=? or tip=?", p) == 0)
-        return 0;
-    return consulta_enteros("select ide from con where ide in (select ide from car where tip=? "
-                            "or tip=?) order by cod",
-                            doc, lista, p);
+    if (e == 0)
+        ordena_conceptos(doc, lista, false);
+    return e;
+}
+
+void ordena_conceptos(Cpresupuesto& doc, Clis& ides, bool por_tipo)
+{
+    struct Fila {
+        int32_t tip, cla;
+        std::string cod;
+        int32_t ide;
+    };
+    Ccontab& con = doc.conceptos();
+    std::vector<Fila> filas;
+    for (int i = 0; i < ides.numero(); ++i) {
+        const int32_t ide = *ides.elemento<int32_t>(i);
+        filas.push_back({por_tipo ? con.tip(ide) : 0, por_tipo ? con.cla(ide) : 0,
+                         texto_car(con.lee_campo_ide_dato(ide, "cod")), ide});
+    }
+    // Ties keep the ide order so that every engine gives the same list.
+    std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+        if (a.tip != b.tip || a.cla != b.cla)
+            return a.tip != b.tip ? a.tip < b.tip : a.cla < b.cla;
+        const int c = compara_texto(a.cod.c_str(), b.cod.c_str(), 0);
+        return c != 0 ? c < 0 : a.ide < b.ide;
+    });
+    for (size_t i = 0; i < filas.size(); ++i)
+        *ides.elemento<int32_t>(static_cast<int>(i)) = filas[i].ide;
 }
 
 int comprueba_carpetas(Cpresupuesto& doc)

@@ -46,6 +46,10 @@ std::vector<std::string> campos_cabecera(const std::vector<Ccabecera>& lineas,
 /// The folders associated with the type and class of concept `ide`, by code. 0 or the error.
 [[nodiscard]] int carpetas_de_tipo(Cpresupuesto& doc, int32_t ide, Clis& lista);
 
+/// Sorts a list of concept ides (int32) by code in the program's text order (by type and
+/// class first with `por_tipo`), the same on every engine.
+void ordena_conceptos(Cpresupuesto& doc, Clis& ides, bool por_tipo);
+
 /// Checks the root concept (ide 1: type 1, class 0, code "."), repairing and reporting each
 /// fault on the output channel. 0.
 int comprueba_carpetas(Cpresupuesto& doc);

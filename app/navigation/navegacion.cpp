@@ -512,11 +512,13 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
             !es_nombre_nav(n.c_str()))
             continue;
         const std::string sql = "select ide from con where ide in (select ide from " + n +
-                                " where " + c.nombre + "=?) order by cod";
+                                " where " + c.nombre + "=?)";
         if (const int e = consulta_enteros(sql.c_str(), doc, salida, p))
             return e;
-        if (salida.numero() > 0)
+        if (salida.numero() > 0) {
+            ordena_conceptos(doc, salida, false);
             return 0;
+        }
     }
     std::string sql;
     std::vector<ado::Valor> valores;
@@ -528,15 +530,17 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
                 continue;
             if (!sql.empty())
                 sql += "union ";
-            sql += std::string("select ide,tip,cla,cod from con where ide in (select ide from ") +
+            sql += std::string("select ide from con where ide in (select ide from ") +
                    r.tabla->nombre_tabla() + " where " + c.nombre + "=?) ";
             valores.emplace_back(ide);
         }
     }
     if (sql.empty())
         return 0;
-    sql += "order by tip,cla,cod";
-    return consulta_enteros(sql.c_str(), doc, salida, valores);
+    if (const int e = consulta_enteros(sql.c_str(), doc, salida, valores))
+        return e;
+    ordena_conceptos(doc, salida, true);
+    return 0;
 }
 
 int macro_fecha(const char* nombre, int32_t fecha, int32_t& valor)

@@ -220,11 +220,16 @@ TEST_P(NavegaObra, TypedSearches)
 
 TEST_P(NavegaObra, FoldersOfATypeAndRootCheck)
 {
-    ASSERT_EQ(m_doc.graba_campo("car", carp, "tip", Cdato::Cdato_entero(2000000)), 0);
+    // Codes sort in the program's order (a small letter before the next capital).
+    const int32_t b1 = m_doc.conceptos().crea(1, 0, "B1"), a1 = m_doc.conceptos().crea(1, 0, "a1");
+    for (int32_t f : {b1, a1, carp})
+        ASSERT_EQ(m_doc.graba_campo("car", f, "tip", Cdato::Cdato_entero(2000000)), 0);
     Clis l{4};
     ASSERT_EQ(carpetas_de_tipo(m_doc, e011, l), 0);
-    ASSERT_EQ(l.numero(), 1);
-    EXPECT_EQ(*l.elemento<int32_t>(0), carp);
+    ASSERT_EQ(l.numero(), 3);
+    EXPECT_EQ(*l.elemento<int32_t>(0), a1);
+    EXPECT_EQ(*l.elemento<int32_t>(1), b1);
+    EXPECT_EQ(*l.elemento<int32_t>(2), carp);
     Ccarpeta c;
     ASSERT_EQ(lee_carpeta(m_doc, sf, c), 0);
     EXPECT_EQ(c.clase, CARPETA_BUSQUEDA);
