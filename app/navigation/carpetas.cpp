@@ -7,10 +7,13 @@
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
+#include "framework/core/entorno.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -98,6 +101,26 @@ void analiza_cabeceras(const char* texto, std::vector<Ccabecera>& lineas)
         }
         lineas.push_back(std::move(l));
     }
+}
+
+int lee_cabeceras(Cpresupuesto& doc, std::vector<Ccabecera>& lineas)
+{
+    lineas.clear();
+    if (const char* t = doc.lee_cabecera("carcab"))
+        analiza_cabeceras(std::string(t).c_str(), lineas);
+    const char* c = camino_macros("tabcar_cabcam", "dat");
+    if (!c)
+        return 0;
+    const std::string archivo = c;
+    Clis texto{1};
+    if (arclee(archivo.c_str(), texto) != 0) {
+        const char* d = lee_ajuste("tabcar", "cab");
+        (void)texto.pon_texto(d ? d : "");
+        Csilencio s;
+        (void)arcgraba(archivo.c_str(), texto);
+    }
+    analiza_cabeceras(texto.texto(), lineas);
+    return 0;
 }
 
 std::vector<std::string> campos_cabecera(const std::vector<Ccabecera>& lineas, const char* nombre)

@@ -39,6 +39,11 @@ struct Ccabecera {
 /// Appends the lines of a header text: "//" comments out, blanks and control characters
 /// trimmed, split at the first '>' or else at the first middle dot.
 void analiza_cabeceras(const char* texto, std::vector<Ccabecera>& lineas);
+/// Reloads the header lines: the project's own ("carpetas particulares", header value
+/// "carcab") first, then the common file "tabcar_cabcam.dat" of the Macros folder; when that
+/// file cannot be read, the setting cab of section tabcar is taken and written to it (a
+/// failed write is ignored). 0.
+int lee_cabeceras(Cpresupuesto& doc, std::vector<Ccabecera>& lineas);
 /// The definitions of every line whose header name is empty or equal to `nombre`, in order.
 std::vector<std::string> campos_cabecera(const std::vector<Ccabecera>& lineas,
                                          const char* nombre);

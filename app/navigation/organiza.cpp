@@ -296,3 +296,27 @@ int copia_ascendientes(Cpresupuesto& origen, const char* codigo, Cpresupuesto& d
     }
     return tr.confirma();
 }
+
+int copia_con_componentes(Cpresupuesto& destino, Cpresupuesto& origen, const char* codigo,
+                          const char* mascara, bool textos)
+{
+    const std::string k = codigo ? codigo : "";
+    std::vector<std::string> codigos{k};
+    const int32_t ide = ide_de_codigo(destino, k);
+    if (ide > 0) {
+        Clis hijos{4};
+        const ado::Valor p[] = {ado::Valor(ide)};
+        if (const int e = consulta_enteros("select des from rcc where com=?", destino, hijos, p))
+            return e;
+        for (int i = 0; i < hijos.numero(); ++i)
+            codigos.push_back(codigo_org(destino, *hijos.elemento<int32_t>(i)));
+    }
+    for (const std::string& c : codigos) {
+        if (const int e = copia_ascendientes(origen, c.c_str(), destino, textos))
+            return e;
+        if (mascara && *mascara)
+            if (const int e = organiza_por_mascara(destino, mascara, c.c_str(), &origen))
+                return e;
+    }
+    return 0;
+}

@@ -28,3 +28,8 @@ bool prefijo_nivel(const char* mascara, const char* codigo, std::string& prefijo
 /// (and long texts when `textos`). 0 or the error.
 [[nodiscard]] int copia_ascendientes(Cpresupuesto& origen, const char* codigo,
                                      Cpresupuesto& destino, bool textos);
+/// Copies the ancestors of `codigo` and of each of its components (as they are in
+/// `destino`) from `origen`, organising each by `mascara` when it is not empty. 0 or the
+/// first error.
+[[nodiscard]] int copia_con_componentes(Cpresupuesto& destino, Cpresupuesto& origen,
+                                        const char* codigo, const char* mascara, bool textos);

@@ -5,6 +5,10 @@
 #include "app/db/Creferencias.h"
 #include "app/navigation/carpetas.h"
 #include "app/navigation/confianza.h"
+#include "app/navigation/historia.h"
+#include "app/db/consultas.h"
+#include "framework/core/Cdato.h"
+#include "platform/ado/Valor.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "navegacion_prueba.h"
@@ -234,6 +238,45 @@ TEST_P(NavegaObra, FoldersOfATypeAndRootCheck)
     ASSERT_EQ(lee_carpeta(m_doc, sf, c), 0);
     EXPECT_EQ(c.clase, CARPETA_BUSQUEDA);
     EXPECT_NE(c.tex.find("<<Prefijo>>"), std::string::npos);
+}
+
+TEST_P(NavegaObra, ApostropheCodesAndQuickSearch)
+{
+    const int32_t a = m_doc.conceptos().crea(2, 0, "A'1");
+    ASSERT_GT(a, 0) << ultimo_error;
+    linea(c01, a);
+    Creferencias r(m_doc);
+    Cnavegador n(m_doc, r);
+    std::string c = "\\C01\\\xAB" "2\xB7" "A'1";
+    ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
+    EXPECT_EQ(r.dueno, a);
+    EXPECT_EQ(conceptos(r), (std::vector<int32_t>{c01}));
+    // The quick search's texts go as values: lower case and an apostrophe are harmless.
+    for (const char* t : {"e01", "A'"}) {
+        SCOPED_TRACE(t);
+        Cbusqueda_rapida b{2, 0, t, ""};
+        std::vector<std::string> v;
+        const std::string sql = consulta_busqueda(b, Cajustes_busqueda{}, v);
+        ASSERT_EQ(v.size(), 1u);
+        const ado::Valor p[] = {ado::Valor::texto(v[0])};
+        Clis l{4};
+        ASSERT_EQ(consulta_enteros(sql.c_str(), m_doc, l, p), 0) << ultimo_error;
+        EXPECT_EQ(l.numero(), t[0] == 'e' ? 2 : 0) << "LIKE ignores case";
+    }
+}
+
+TEST_P(NavegaObra, RootCheckRepairsInThreeSteps)
+{
+    ASSERT_EQ(m_doc.tabla("con")->graba_campo_ide(1, "tip", Cdato::Cdato_entero(2)), 0);
+    ASSERT_EQ(m_doc.tabla("con")->graba_campo_ide(1, "cla", Cdato::Cdato_entero(5)), 0);
+    ASSERT_EQ(m_doc.tabla("con")->graba_campo_ide(1, "cod", Cdato::Cdato_texto("RAIZ")), 0);
+    m_doc.conceptos().olvida();
+    CapturaSalida s;
+    ASSERT_EQ(comprueba_carpetas(m_doc), 0);
+    EXPECT_EQ(s.texto(), "Tipo incorrecto (1\xB7.)Corregido.\n"
+                         "Clase incorrecta (1.0\xB7.)Corregido.\n"
+                         "C\xF3" "digo incorrecto (1\xB7.)Corregido.\n");
+    EXPECT_EQ(m_doc.conceptos().busca("."), 1);
 }
 
 MOTORES_BD(NavegaObra);

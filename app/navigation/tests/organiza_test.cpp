@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/db/consultas.h"
 #include "framework/core/mem.h"
 #include "navegacion_prueba.h"
 
@@ -54,6 +55,31 @@ TEST_P(OrganizaObra, OrderByCodeKeepsDuplicatesTogether)
     EXPECT_EQ(*l.elemento<int32_t>(1), e011);
     EXPECT_EQ(*l.elemento<int32_t>(2), e015);
     EXPECT_EQ(cuenta("select max(pos) from rcc where com=" + std::to_string(c01)), 150);
+}
+
+TEST_P(OrganizaObra, AncestorsComeFromTheOtherProject)
+{
+    if (es_pg())
+        GTEST_SKIP() << "a second project file is a SQLite case";
+    const int32_t e01 = m_doc.conceptos().crea(1, 0, "E01");
+    ASSERT_GT(e01, 0);
+    ASSERT_EQ(m_doc.conceptos().pon_resumen(e01, "Demoliciones"), 0);
+    linea(c01, e01);
+    Cpresupuesto otro;
+    const std::string ruta = (m_dir / "otra.qub").string();
+    ASSERT_EQ(otro.crea(ruta.c_str()), 0) << ultimo_error;
+    ASSERT_GT(otro.conceptos().crea(2, 0, "E011"), 0);
+    ASSERT_EQ(copia_con_componentes(otro, m_doc, "E011", "AAAB", false), 0) << ultimo_error;
+    const int32_t k = otro.conceptos().busca("E01");
+    ASSERT_GT(k, 0);
+    EXPECT_STREQ(otro.conceptos().res(k), "Demoliciones");
+    EXPECT_GT(otro.conceptos().busca("C01"), 0) << "the chain of first parents";
+    // Organised by the mask: E011 under E01 under the root.
+    EXPECT_EQ(entero_sql(otro, ("select com from rcc where des=" +
+                                std::to_string(otro.conceptos().busca("2\xB7" "E011")))
+                                   .c_str()),
+              k);
+    (void)otro.cierra();
 }
 
 MOTORES_BD(OrganizaObra);
