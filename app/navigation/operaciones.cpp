@@ -298,15 +298,23 @@ int descuelga_lineas(Cpresupuesto& doc, const std::vector<int32_t>& lineas)
 }
 
 int aplica_tipo_clase(Cpresupuesto& doc, const std::vector<int32_t>& ides, int32_t tipo,
-                      int32_t clase)
+                      int32_t clase, int32_t* par)
 {
     if (const int e = en_edicion(doc))
         return e;
+    const int32_t previo = par ? *par : 0;
+    const int32_t nuevo = tipo * 100 + clase;
+    if (par)
+        *par = nuevo;
     if (tipo == TIPO_CLASE_UNO)
         clase = 1;
     for (int32_t ide : ides)
         if (ide > 0)
             if (const int e = doc.conceptos().cambia_tipo_clase(ide, tipo, clase))
                 return e;
+    // New chapters change the structure the calculated totals came from.
+    if (nuevo != previo && tipo == 1 && doc.calculo_automatico())
+        if (const int e = doc.cabecera().pon_valor_entero("calculado", 0))
+            return e;
     return 0;
 }

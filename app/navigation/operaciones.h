@@ -37,6 +37,8 @@ int32_t usos_concepto(Cpresupuesto& doc, int32_t ide);
 [[nodiscard]] int elimina_conceptos(Cpresupuesto& doc, const std::vector<int32_t>& ides);
 /// Removes the decomposition lines in order (the concepts stay). As elimina_conceptos.
 [[nodiscard]] int descuelga_lineas(Cpresupuesto& doc, const std::vector<int32_t>& lineas);
-/// Gives the concepts type and class (type 8 always class 1). 0 or the first error.
+/// Gives the concepts type and class (type 8 always class 1). `par` (may be null) is the
+/// window's remembered pair, type x 100 + class, updated; turning concepts into chapters
+/// with another pair than before switches automatic calculation off. 0 or the first error.
 [[nodiscard]] int aplica_tipo_clase(Cpresupuesto& doc, const std::vector<int32_t>& ides,
-                                    int32_t tipo, int32_t clase);
+                                    int32_t tipo, int32_t clase, int32_t* par = nullptr);

@@ -130,8 +130,14 @@ TEST_P(Operaciones, DeleteAndUnhook)
     EXPECT_GT(ide("2\xB7"
                   "E020"),
               0);
-    ASSERT_EQ(aplica_tipo_clase(m_doc, {e020}, 8, 0), 0) << ultimo_error;
+    int32_t par = 0;
+    ASSERT_EQ(aplica_tipo_clase(m_doc, {e020}, 8, 0, &par), 0) << ultimo_error;
     EXPECT_EQ(m_doc.conceptos().tip(e020) * 100 + m_doc.conceptos().cla(e020), 801);
+    EXPECT_EQ(par, 800);
+    ASSERT_EQ(m_doc.cabecera().pon_valor_entero("calculado", 1), 0);
+    ASSERT_TRUE(m_doc.calculo_automatico());
+    ASSERT_EQ(aplica_tipo_clase(m_doc, {e020}, 1, 0, &par), 0) << ultimo_error;
+    EXPECT_FALSE(m_doc.calculo_automatico()) << "new chapters switch calculation off";
 }
 
 MOTORES_BD(Operaciones);
