@@ -508,7 +508,7 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
     const std::string n = propia->nombre_tabla();
     const ado::Valor p[] = {ado::Valor(ide)};
     for (const Ccampo& c : propia->diccionario()) {
-        if (!c.es_referencia() || n != c.tabla_ref || !es_nombre_nav(c.nombre) ||
+        if (!c.es_referencia() || c.calculado() || n != c.tabla_ref || !es_nombre_nav(c.nombre) ||
             !es_nombre_nav(n.c_str()))
             continue;
         const std::string sql = "select ide from con where ide in (select ide from " + n +
@@ -526,7 +526,8 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
         if (!r.tabla || r.tabla == propia || !es_nombre_nav(r.tabla->nombre_tabla()))
             continue;
         for (const Ccampo& c : r.tabla->diccionario()) {
-            if (!c.es_referencia() || n != c.tabla_ref || !es_nombre_nav(c.nombre))
+            if (!c.es_referencia() || c.calculado() || n != c.tabla_ref ||
+                !es_nombre_nav(c.nombre))
                 continue;
             if (!sql.empty())
                 sql += "union ";

@@ -265,6 +265,23 @@ TEST_P(NavegaObra, ApostropheCodesAndQuickSearch)
     }
 }
 
+TEST_P(NavegaObra, LeafEntityListsTheConceptsReferringToIt)
+{
+    Ccontab& con = m_doc.conceptos();
+    const int32_t ent = con.crea(5, 0, "ENT1");
+    const int32_t doc = con.crea(9, 0, "DOC1");
+    const int32_t cnt = con.crea(8, 0, "CON1");
+    ASSERT_GT(ent * doc * cnt, 0) << ultimo_error;
+    ASSERT_EQ(m_doc.graba_campo("doc", doc, "ent", Cdato::Cdato_entero(ent)), 0) << ultimo_error;
+    ASSERT_EQ(m_doc.graba_campo("cnt", cnt, "ent", Cdato::Cdato_entero(ent)), 0) << ultimo_error;
+    Creferencias r(m_doc);
+    Cnavegador n(m_doc, r);
+    std::string c = "5\xB7" "ENT1";
+    ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
+    EXPECT_EQ(r.modo, Creferencias::HIJOS_ORDEN);
+    EXPECT_EQ(conceptos(r), (std::vector<int32_t>{cnt, doc})) << "by type, class and code";
+}
+
 TEST_P(NavegaObra, RootCheckRepairsInThreeSteps)
 {
     ASSERT_EQ(m_doc.tabla("con")->graba_campo_ide(1, "tip", Cdato::Cdato_entero(2)), 0);
