@@ -41,10 +41,9 @@ int prepara(Cpresupuesto& doc, const std::string& ruta, int unidades, int32_t& p
     };
     const auto linea = [&](int32_t com, int32_t des) {
         ++rcc;
-        const ado::Valor p[] = {ado::Valor(static_cast<int>(rcc)),
-                                ado::Valor(static_cast<int>(com)),
-                                ado::Valor(static_cast<int>(des)),
-                                ado::Valor(static_cast<int>(rcc * 512))};
+        const ado::Valor p[] = {
+            ado::Valor(static_cast<int>(rcc)), ado::Valor(static_cast<int>(com)),
+            ado::Valor(static_cast<int>(des)), ado::Valor(static_cast<int>(rcc * 512))};
         return ejecuta_sql("insert into rcc (ide,com,des,pos,can,fac) values (?,?,?,?,1,0)", doc,
                            p);
     };

@@ -21,10 +21,10 @@ inline constexpr int32_t TIPO_CARPETA = 1;
 /// What navigation reads of a folder's record.
 struct Ccarpeta {
     int32_t clase = 0;
-    std::string tex;  // command text
-    std::string cab;  // column header name of the children list
-    int32_t par = 0;  // acts on the parallel window's database
-    int32_t tip = 0;  // associated type x 1000000 + class
+    std::string tex; // command text
+    std::string cab; // column header name of the children list
+    int32_t par = 0; // acts on the parallel window's database
+    int32_t tip = 0; // associated type x 1000000 + class
 };
 
 /// Reads folder `ide` (its class from `con`, the rest from `car`; a missing `car` row
@@ -45,8 +45,7 @@ void analiza_cabeceras(const char* texto, std::vector<Ccabecera>& lineas);
 /// failed write is ignored). 0.
 int lee_cabeceras(Cpresupuesto& doc, std::vector<Ccabecera>& lineas);
 /// The definitions of every line whose header name is empty or equal to `nombre`, in order.
-std::vector<std::string> campos_cabecera(const std::vector<Ccabecera>& lineas,
-                                         const char* nombre);
+std::vector<std::string> campos_cabecera(const std::vector<Ccabecera>& lineas, const char* nombre);
 
 /// The folders associated with the type and class of concept `ide`, by code. 0 or the error.
 [[nodiscard]] int carpetas_de_tipo(Cpresupuesto& doc, int32_t ide, Clis& lista);

@@ -34,12 +34,12 @@ bool confia_proyecto(Cbasedatos& bd)
         if (confiados().count(ruta))
             return true;
     }
-    const int r = persona().mensaje(
-        Ctipo_mensaje::pregunta, LEN("Búsquedas guardadas"),
-        formatea("%s\n(%s)",
-                 LEN("El archivo contiene búsquedas o programas guardados.\n"
-                     "¿Confía en este archivo para ejecutarlos?"),
-                 ruta.c_str()));
+    const int r =
+        persona().mensaje(Ctipo_mensaje::pregunta, LEN("Búsquedas guardadas"),
+                          formatea("%s\n(%s)",
+                                   LEN("El archivo contiene búsquedas o programas guardados.\n"
+                                       "¿Confía en este archivo para ejecutarlos?"),
+                                   ruta.c_str()));
     if (r != 0)
         return false;
     pon_confianza(ruta.c_str(), true);

@@ -115,8 +115,8 @@ void Chistoria_busqueda::agrega(const Cbusqueda_rapida& b)
 
 std::string Chistoria_busqueda::texto_entrada(const Cbusqueda_rapida& b)
 {
-    std::string e = std::to_string(b.tipo) + "~" + std::to_string(b.clase) + "~" + b.codigo +
-                    "~" + b.resumen;
+    std::string e =
+        std::to_string(b.tipo) + "~" + std::to_string(b.clase) + "~" + b.codigo + "~" + b.resumen;
     if (e.size() > LARGO_HISTORIA)
         e.resize(LARGO_HISTORIA);
     return e;

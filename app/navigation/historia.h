@@ -11,9 +11,9 @@ inline constexpr int MAX_HISTORIA_BUSQUEDA = 25;
 
 /// One quick search.
 struct Cbusqueda_rapida {
-    int32_t tipo = 1;   // < 0: every type
-    int32_t clase = 0;  // 0: every class of the type
-    std::string codigo; // code field
+    int32_t tipo = 1;    // < 0: every type
+    int32_t clase = 0;   // 0: every class of the type
+    std::string codigo;  // code field
     std::string resumen; // summary field
 };
 

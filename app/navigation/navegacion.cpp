@@ -249,7 +249,7 @@ int ejecuta_busqueda(Cpresupuesto& doc, const std::string& t, int32_t& modo, Cli
         for (int i = 0; i < l.numero(); ++i)
             *l.elemento<int32_t>(i) = -*l.elemento<int32_t>(i);
         modo = l.numero() > 0 && *l.elemento<int32_t>(0) > 0 ? Creferencias::HIJOS
-                                                              : Creferencias::CONCEPTOS;
+                                                             : Creferencias::CONCEPTOS;
     }
     entradas.libera();
     for (int i = 0; i < l.numero(); ++i)
@@ -331,10 +331,10 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
         if (seleccion.ides) {
             for (int i = 0; i < seleccion.ides->numero(); ++i)
                 (void)m_lista.entradas.agrega(seleccion.ides->elemento<int32_t>(i));
-            m_lista.modo = m_lista.entradas.numero() > 0 &&
-                                   *m_lista.entradas.elemento<int32_t>(0) < 0
-                               ? Creferencias::CONCEPTOS
-                               : Creferencias::HIJOS;
+            m_lista.modo =
+                m_lista.entradas.numero() > 0 && *m_lista.entradas.elemento<int32_t>(0) < 0
+                    ? Creferencias::CONCEPTOS
+                    : Creferencias::HIJOS;
         } else if (const int e = carga_texto(seleccion.sql)) {
             return e;
         }
@@ -367,8 +367,7 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
             return CAMINO_RECORTADO;
         }
         std::string nuevo = cabeza + ultimo;
-        std::string recogidas(m_lista.textos.texto(),
-                              static_cast<size_t>(m_lista.textos.numero()));
+        std::string recogidas(m_lista.textos.texto(), static_cast<size_t>(m_lista.textos.numero()));
         if (con_respuestas) {
             nuevo += INTERROGACION;
             nuevo += respuestas;
@@ -511,8 +510,8 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
         if (!c.es_referencia() || c.calculado() || n != c.tabla_ref || !es_nombre_nav(c.nombre) ||
             !es_nombre_nav(n.c_str()))
             continue;
-        const std::string sql = "select ide from con where ide in (select ide from " + n +
-                                " where " + c.nombre + "=?)";
+        const std::string sql =
+            "select ide from con where ide in (select ide from " + n + " where " + c.nombre + "=?)";
         if (const int e = consulta_enteros(sql.c_str(), doc, salida, p))
             return e;
         if (salida.numero() > 0) {
@@ -526,8 +525,7 @@ int carga_referidos(Cpresupuesto& doc, int32_t ide, Clis& salida)
         if (!r.tabla || r.tabla == propia || !es_nombre_nav(r.tabla->nombre_tabla()))
             continue;
         for (const Ccampo& c : r.tabla->diccionario()) {
-            if (!c.es_referencia() || c.calculado() || n != c.tabla_ref ||
-                !es_nombre_nav(c.nombre))
+            if (!c.es_referencia() || c.calculado() || n != c.tabla_ref || !es_nombre_nav(c.nombre))
                 continue;
             if (!sql.empty())
                 sql += "union ";

@@ -84,8 +84,8 @@ std::string camino_padre(const std::string& camino);
 /// The path of the next (previous) sibling of the open concept of `doc`'s list `actual`:
 /// 0 with `camino` changed, 1 when there is none (last or first child, or no parent),
 /// or "Camino demasiado largo".
-[[nodiscard]] int camino_hermano(Cpresupuesto& doc, const Creferencias& actual,
-                                 std::string& camino, bool siguiente, const char* orden);
+[[nodiscard]] int camino_hermano(Cpresupuesto& doc, const Creferencias& actual, std::string& camino,
+                                 bool siguiente, const char* orden);
 /// The path element of a concept: its code for a plain chapter, "type·code", or
 /// "type·class·code".
 std::string elemento_camino(Cpresupuesto& doc, int32_t ide);

@@ -64,8 +64,9 @@ int comprueba_par(Cpresupuesto& doc, int32_t origen, int32_t destino, const char
 
 int funde_conceptos(Cpresupuesto& doc, int32_t origen, int32_t destino)
 {
-    if (const int e = comprueba_par(doc, origen, destino, LEN("No se puede fusionar el mismo "
-                                                              "concepto")))
+    if (const int e = comprueba_par(doc, origen, destino,
+                                    LEN("No se puede fusionar el mismo "
+                                        "concepto")))
         return e;
     Ccontab& con = doc.conceptos();
     // Every refusal of the deletion is known before any reference moves.
@@ -90,8 +91,9 @@ int funde_conceptos(Cpresupuesto& doc, int32_t origen, int32_t destino)
 
 int sustituye_concepto(Cpresupuesto& doc, int32_t origen, int32_t destino)
 {
-    if (const int e = comprueba_par(doc, origen, destino, LEN("No se puede sustituir el mismo "
-                                                              "concepto")))
+    if (const int e = comprueba_par(doc, origen, destino,
+                                    LEN("No se puede sustituir el mismo "
+                                        "concepto")))
         return e;
     Ccontab& con = doc.conceptos();
     const int32_t t = con.tip(origen);

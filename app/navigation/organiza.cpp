@@ -253,8 +253,7 @@ int organiza_por_mascara(Cpresupuesto& doc, const char* mascara, const char* cod
     return tr.confirma();
 }
 
-int copia_ascendientes(Cpresupuesto& origen, const char* codigo, Cpresupuesto& destino,
-                       bool textos)
+int copia_ascendientes(Cpresupuesto& origen, const char* codigo, Cpresupuesto& destino, bool textos)
 {
     std::string c = codigo ? codigo : "";
     int32_t a = 0;

@@ -21,8 +21,8 @@ bool prefijo_nivel(const char* mascara, const char* codigo, std::string& prefijo
 /// Builds the chapter tree of `mascara` over every concept (`codigo` null or empty) or over
 /// one code; new chapters take the summary of the same code in `otro` (may be null).
 /// One transaction. 0, or the error (nothing changed).
-[[nodiscard]] int organiza_por_mascara(Cpresupuesto& doc, const char* mascara,
-                                       const char* codigo, Cpresupuesto* otro);
+[[nodiscard]] int organiza_por_mascara(Cpresupuesto& doc, const char* mascara, const char* codigo,
+                                       Cpresupuesto* otro);
 /// Creates in `destino` the concept above `codigo` in `origen` (found by dropping final
 /// characters) and the chain of its first parents, with code, type, class and summary
 /// (and long texts when `textos`). 0 or the error.

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Creferencias.h"
+#include "app/db/consultas.h"
 #include "app/navigation/carpetas.h"
 #include "app/navigation/confianza.h"
 #include "app/navigation/historia.h"
-#include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
-#include "platform/ado/Valor.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "navegacion_prueba.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -190,8 +190,9 @@ TEST_P(NavegaObra, TypedSearches)
     };
     const Caso casos[] = {
         {"rcc", "select ide from rcc where com=" + std::to_string(c01), Creferencias::HIJOS, 2},
-        {"con", "select ide from con where ide in (select des from rcc where com=" +
-                    std::to_string(c01) + ")",
+        {"con",
+         "select ide from con where ide in (select des from rcc where com=" + std::to_string(c01) +
+             ")",
          Creferencias::CONCEPTOS, 2},
         {"macro", "select ide from con where tip=2 and [[hoy]]>0", Creferencias::CONCEPTOS, 3},
         {"js", "function sqljs() { return [" + std::to_string(e011) + "]; }",
@@ -247,7 +248,9 @@ TEST_P(NavegaObra, ApostropheCodesAndQuickSearch)
     linea(c01, a);
     Creferencias r(m_doc);
     Cnavegador n(m_doc, r);
-    std::string c = "\\C01\\\xAB" "2\xB7" "A'1";
+    std::string c = "\\C01\\\xAB"
+                    "2\xB7"
+                    "A'1";
     ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
     EXPECT_EQ(r.dueno, a);
     EXPECT_EQ(conceptos(r), (std::vector<int32_t>{c01}));
@@ -276,7 +279,8 @@ TEST_P(NavegaObra, LeafEntityListsTheConceptsReferringToIt)
     ASSERT_EQ(m_doc.graba_campo("cnt", cnt, "ent", Cdato::Cdato_entero(ent)), 0) << ultimo_error;
     Creferencias r(m_doc);
     Cnavegador n(m_doc, r);
-    std::string c = "5\xB7" "ENT1";
+    std::string c = "5\xB7"
+                    "ENT1";
     ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
     EXPECT_EQ(r.modo, Creferencias::HIJOS_ORDEN);
     EXPECT_EQ(conceptos(r), (std::vector<int32_t>{cnt, doc})) << "by type, class and code";
@@ -292,7 +296,8 @@ TEST_P(NavegaObra, RootCheckRepairsInThreeSteps)
     ASSERT_EQ(comprueba_carpetas(m_doc), 0);
     EXPECT_EQ(s.texto(), "Tipo incorrecto (1\xB7.)Corregido.\n"
                          "Clase incorrecta (1.0\xB7.)Corregido.\n"
-                         "C\xF3" "digo incorrecto (1\xB7.)Corregido.\n");
+                         "C\xF3"
+                         "digo incorrecto (1\xB7.)Corregido.\n");
     EXPECT_EQ(m_doc.conceptos().busca("."), 1);
 }
 

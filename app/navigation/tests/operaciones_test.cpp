@@ -22,7 +22,8 @@ TEST_P(Operaciones, MergeMovesEveryReferenceAndDeletesTheOrigin)
 TEST_P(Operaciones, MergeAndSubstituteRefuseBeforeChangingAnything)
 {
     ASSERT_EQ(m_doc.graba_campo("con", e015, "blo", Cdato::Cdato_entero(20250101)), 0);
-    const int32_t lineas = cuenta("select count(*) from rcc"), con = cuenta("select count(*) from con");
+    const int32_t lineas = cuenta("select count(*) from rcc"),
+                  con = cuenta("select count(*) from con");
     struct Caso {
         const char* id;
         int32_t origen, destino;
@@ -90,7 +91,8 @@ TEST_P(Operaciones, RecodeByMasksChecksEveryTargetFirst)
               e015);
     EXPECT_EQ(ide("2\xB7"
                   "E020"),
-              e020) << "not matched by the mask";
+              e020)
+        << "not matched by the mask";
     // A target that exists refuses the whole group: nothing is renamed.
     ASSERT_EQ(recodifica(m_doc, e011, "F015 E021", nullptr), 0);
     EXPECT_NE(recodifica(m_doc, e011, "E02* F01*", nullptr), 0);
@@ -119,7 +121,8 @@ TEST_P(Operaciones, DeleteAndUnhook)
     ASSERT_EQ(descuelga_lineas(m_doc, {l}), 0) << ultimo_error;
     EXPECT_GT(ide("2\xB7"
                   "E015"),
-              0) << "unhooking keeps the concept";
+              0)
+        << "unhooking keeps the concept";
     EXPECT_EQ(usos_concepto(m_doc, e015), 0);
     // The first failure stops the loop; the concepts before it stay deleted.
     EXPECT_NE(elimina_conceptos(m_doc, {e015, 1, e020}), 0);

@@ -14,7 +14,7 @@ TEST(Organiza, LevelPrefix)
         const char* prefijo; // null: none
     };
     const Caso casos[] = {
-        {"AAABB", "12345", "123"}, {"AAABB", "123", "."},  {"AAABB", "1234#", "123"},
+        {"AAABB", "12345", "123"}, {"AAABB", "123", "."},    {"AAABB", "1234#", "123"},
         {"AAABB", ".", nullptr},   {"AAABB", "1%", nullptr}, {"AAABB", "1234", "123"},
         {"AB", "12345", "12"},     {"AAA", "1", "."},
     };
@@ -76,7 +76,8 @@ TEST_P(OrganizaObra, AncestorsComeFromTheOtherProject)
     EXPECT_GT(otro.conceptos().busca("C01"), 0) << "the chain of first parents";
     // Organised by the mask: E011 under E01 under the root.
     EXPECT_EQ(entero_sql(otro, ("select com from rcc where des=" +
-                                std::to_string(otro.conceptos().busca("2\xB7" "E011")))
+                                std::to_string(otro.conceptos().busca("2\xB7"
+                                                                      "E011")))
                                    .c_str()),
               k);
     (void)otro.cierra();

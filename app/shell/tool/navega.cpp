@@ -75,7 +75,6 @@ const char* nombre_modo(int32_t m)
     }
 }
 
-
 // Closes an edited project: the operation's status, or the close's.
 int cierra_nav(Cpresupuesto& doc, int r)
 {

@@ -41,8 +41,8 @@ TEST_F(Navega, AnchorRootChapterSearchesAndParents)
         std::filesystem::path(carpeta_anclas()) / "fparra00__pres.bc3";
     if (carpeta_anclas().empty() || !std::filesystem::exists(bc3))
         GTEST_SKIP() << "sin archivos de anclaje";
-    Cejecucion e = ejecuta_programa(m_dir, CUBREL_TOOL,
-                                    {"import", bc3.string(), "--project", m_ruta}, true);
+    Cejecucion e =
+        ejecuta_programa(m_dir, CUBREL_TOOL, {"import", bc3.string(), "--project", m_ruta}, true);
     ASSERT_EQ(e.estado, 0) << e.errores;
     // A search folder kept in the project, asking for a code prefix.
     {
@@ -69,7 +69,10 @@ TEST_F(Navega, AnchorRootChapterSearchesAndParents)
     EXPECT_EQ(capitulo[0].rfind("0\trel\tSC_01.01\t", 0), 0u) << capitulo[0];
     e = ejecuta_programa(m_dir, CUBREL_TOOL, {"navega", m_ruta, "\\C01\\SC_01.01"}, true);
     ASSERT_EQ(e.estado, 0) << e.errores;
-    e = ejecuta_programa(m_dir, CUBREL_TOOL, {"navega", m_ruta, "\xC2\xAB" "2\xC2\xB7VDE_DYD_01"},
+    e = ejecuta_programa(m_dir, CUBREL_TOOL,
+                         {"navega", m_ruta,
+                          "\xC2\xAB"
+                          "2\xC2\xB7VDE_DYD_01"},
                          true);
     ASSERT_EQ(e.estado, 0) << e.errores;
     EXPECT_NE(e.salida.find("lista\t1\tpadres\n"), std::string::npos) << e.salida;
@@ -78,7 +81,8 @@ TEST_F(Navega, AnchorRootChapterSearchesAndParents)
     e = ejecuta_programa(m_dir, CUBREL_TOOL,
                          {"navega", m_ruta, "BUSCA", "--confia", "--respuesta", "C0"}, true);
     ASSERT_EQ(e.estado, 0) << e.errores;
-    EXPECT_NE(e.salida.find("camino\tBUSCA\xC2\xBF" "C0\nlista\t4\tconceptos\n"),
+    EXPECT_NE(e.salida.find("camino\tBUSCA\xC2\xBF"
+                            "C0\nlista\t4\tconceptos\n"),
               std::string::npos)
         << e.salida;
     EXPECT_EQ(filas_nav(e.salida).size(), 9u) << e.salida;
@@ -106,12 +110,22 @@ TEST_F(Navega, ConceptVerbs)
         ASSERT_GT(crea_registro_bd(*doc.tabla("rcc"), Cdato::Cdato_entero(1), c), 0);
         ASSERT_EQ(doc.cierra(), 0);
     }
-    Cejecucion e = ejecuta_programa(
-        m_dir, CUBREL_TOOL, {"recodifica", m_ruta, "2\xC2\xB7" "E011", "E01* F01*"}, true);
+    Cejecucion e = ejecuta_programa(m_dir, CUBREL_TOOL,
+                                    {"recodifica", m_ruta,
+                                     "2\xC2\xB7"
+                                     "E011",
+                                     "E01* F01*"},
+                                    true);
     ASSERT_EQ(e.estado, 0) << e.errores;
     e = ejecuta_programa(m_dir, CUBREL_TOOL, {"navega", m_ruta, "C01"}, true);
-    EXPECT_NE(e.salida.find("\t2\xC2\xB7" "F011\t"), std::string::npos) << e.salida;
-    EXPECT_NE(e.salida.find("\t2\xC2\xB7" "F015\t"), std::string::npos) << e.salida;
+    EXPECT_NE(e.salida.find("\t2\xC2\xB7"
+                            "F011\t"),
+              std::string::npos)
+        << e.salida;
+    EXPECT_NE(e.salida.find("\t2\xC2\xB7"
+                            "F015\t"),
+              std::string::npos)
+        << e.salida;
     e = ejecuta_programa(m_dir, CUBREL_TOOL, {"organiza", m_ruta, "AAABB"}, true);
     EXPECT_EQ(e.estado, 0) << e.errores;
     e = ejecuta_programa(m_dir, CUBREL_TOOL, {"funde", m_ruta, "C01", "C01"}, true);
