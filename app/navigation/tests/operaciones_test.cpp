@@ -1,7 +1,9 @@
 #include "app/navigation/operaciones.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "app/db/consultas.h"
 #include "framework/core/mem.h"
 #include "navegacion_prueba.h"
 
@@ -141,6 +143,33 @@ TEST_P(Operaciones, DeleteAndUnhook)
     ASSERT_TRUE(m_doc.calculo_automatico());
     ASSERT_EQ(aplica_tipo_clase(m_doc, {e020}, 1, 0, &par), 0) << ultimo_error;
     EXPECT_FALSE(m_doc.calculo_automatico()) << "new chapters switch calculation off";
+}
+
+TEST_P(Operaciones, AFailureHalfwayRollsEverythingBack)
+{
+    if (es_pg())
+        GTEST_SKIP() << "the failure is injected with an SQLite trigger";
+    // The engine refuses the second rename and the deletion of the merge's origin.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_ruta.c_str(), &db), SQLITE_OK);
+    const std::string disparadores =
+        "create trigger falla_cod before update of cod on con when new.cod='F015' begin select "
+        "raise(abort,'inyectado'); end; create trigger falla_del before delete on con when "
+        "old.ide=" +
+        std::to_string(e015) + " begin select raise(abort,'inyectado'); end;";
+    ASSERT_EQ(sqlite3_exec(db, disparadores.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    EXPECT_NE(recodifica(m_doc, e011, "E01* F01*", nullptr), 0);
+    m_doc.conceptos().olvida();
+    EXPECT_EQ(ide("2\xB7"
+                  "E011"),
+              e011)
+        << "the first rename was undone";
+    EXPECT_NE(funde_conceptos(m_doc, e015, e020), 0);
+    EXPECT_EQ(cuenta("select count(*) from rcc where des=" + std::to_string(e015)), 1)
+        << "the moved references came back";
+    EXPECT_EQ(cuenta("select count(*) from rcc where des=" + std::to_string(e020)), 1);
 }
 
 MOTORES_BD(Operaciones);
