@@ -141,10 +141,9 @@ int orden_navega(int argc, char** argv, std::FILE* salida)
     return doc.cierra() == 0 ? 0 : falla_nav();
 }
 
-int orden_concepto(int argc, char** argv, std::FILE* salida)
+int orden_concepto(const char* nombre, int argc, char** argv, std::FILE* salida)
 {
-    // argv[-1] is the verb itself (the table passes argv + 2).
-    const std::string verbo = argv[-1];
+    const std::string verbo = nombre;
     Cpresupuesto doc;
     auto abre = [&]() { return argc >= 1 && abre_nav(doc, argv[0], 1) == 0; };
     if (verbo == "funde" || verbo == "sustituye") {

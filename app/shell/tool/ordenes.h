@@ -102,5 +102,5 @@ std::string real_volcado(double x);
 /// funde|sustituye PROYECTO ORIGEN DESTINO, duplica PROYECTO CONCEPTO NUEVO [PADRE],
 /// recodifica PROYECTO CONCEPTO "[VIEJO] NUEVO", elimina PROYECTO CONCEPTO...,
 /// descuelga PROYECTO PADRE HIJO, organiza PROYECTO MASCARA [CODIGO], ordena PROYECTO
-/// [CAPITULO]: the concept operations on the project (argv[-1] is the verb).
-[[nodiscard]] int orden_concepto(int argc, char** argv, std::FILE* salida);
+/// [CAPITULO]: the concept operations on the project, `verbo` naming which.
+[[nodiscard]] int orden_concepto(const char* verbo, int argc, char** argv, std::FILE* salida);
