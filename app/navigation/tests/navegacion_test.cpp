@@ -99,6 +99,27 @@ TEST_P(NavegaObra, CodesChildrenParentsAndMissing)
     EXPECT_EQ(r.modo, Creferencias::PADRES) << "list untouched";
 }
 
+TEST_P(NavegaObra, TwoDotsListTheSelection)
+{
+    Creferencias r(m_doc);
+    Cnavegador n(m_doc, r);
+    Clis sel{4};
+    for (int32_t v : {-e020, -e011})
+        (void)sel.agrega(&v);
+    n.seleccion.ides = &sel;
+    n.seleccion.dueno = c02;
+    std::string c = "\\C01\\..";
+    ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
+    EXPECT_EQ(r.modo, Creferencias::CONCEPTOS);
+    EXPECT_EQ(r.dueno, c02);
+    EXPECT_EQ(conceptos(r), (std::vector<int32_t>{e020, e011}));
+    n.seleccion = {};
+    n.seleccion.sql = "select ide from rcc where com=1";
+    ASSERT_EQ(n.carga_camino(c), 0) << ultimo_error;
+    EXPECT_EQ(r.modo, Creferencias::HIJOS);
+    EXPECT_EQ(r.entradas.numero(), 4);
+}
+
 TEST_P(NavegaObra, SiblingsStopAtTheLastChild)
 {
     Creferencias r(m_doc);
