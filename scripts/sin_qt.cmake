@@ -1,5 +1,5 @@
 # Fails when engine code includes a Qt header.
-set(carpetas framework/core framework/sys framework/drawing platform/registro platform/automation app/db app/budget app/exchange app/parametric app/works base parbase)
+set(carpetas framework/core framework/sys framework/drawing platform/registro platform/automation app/db app/budget app/exchange app/parametric app/works app/navigation base parbase)
 set(hallados "")
 foreach(c IN LISTS carpetas)
     if(EXISTS "${RAIZ}/${c}")

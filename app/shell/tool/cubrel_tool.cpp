@@ -68,6 +68,18 @@ constexpr Corden_her ORDENES[] = {
     {"divide", orden_divide},
     {"une", orden_une},
     {"dibujo", orden_dibujo},
+    {"navega", orden_navega},
+    {"funde", [](int c, char** v, std::FILE* s) { return orden_concepto("funde", c, v, s); }},
+    {"sustituye",
+     [](int c, char** v, std::FILE* s) { return orden_concepto("sustituye", c, v, s); }},
+    {"duplica", [](int c, char** v, std::FILE* s) { return orden_concepto("duplica", c, v, s); }},
+    {"recodifica",
+     [](int c, char** v, std::FILE* s) { return orden_concepto("recodifica", c, v, s); }},
+    {"elimina", [](int c, char** v, std::FILE* s) { return orden_concepto("elimina", c, v, s); }},
+    {"descuelga",
+     [](int c, char** v, std::FILE* s) { return orden_concepto("descuelga", c, v, s); }},
+    {"organiza", [](int c, char** v, std::FILE* s) { return orden_concepto("organiza", c, v, s); }},
+    {"ordena", [](int c, char** v, std::FILE* s) { return orden_concepto("ordena", c, v, s); }},
 };
 
 int uso_her()
@@ -96,7 +108,15 @@ int uso_her()
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"
                                 "         une ARCHIVO_BASE\n"
                                 "         dibujo orden|tema|envolvente|parte|empaqueta|amapas|"
-                                "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]"));
+                                "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]\n"
+                                "         navega PROYECTO CAMINO [--respuesta TEXTO] [--confia]\n"
+                                "         funde|sustituye PROYECTO ORIGEN DESTINO\n"
+                                "         duplica PROYECTO CONCEPTO NUEVO [PADRE]\n"
+                                "         recodifica PROYECTO CONCEPTO \"[VIEJO] NUEVO\"\n"
+                                "         elimina PROYECTO CONCEPTO... | descuelga PROYECTO "
+                                "PADRE HIJO\n"
+                                "         organiza PROYECTO MASCARA [CODIGO] | ordena PROYECTO "
+                                "[CAPITULO]"));
     return SALIDA_USO;
 }
 

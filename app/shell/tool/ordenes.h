@@ -107,3 +107,12 @@ std::string real_volcado(double x);
 /// empaqueta [equilibra|une|escala]; amapas NOMBRE; ortofoto (ENTRADA a world file)
 /// [--trocea BxC]; imagen (SALIDA a picture) [OPCIONES].
 [[nodiscard]] int orden_dibujo(int argc, char** argv, std::FILE* salida);
+/// navega PROYECTO CAMINO [--respuesta TEXTO]... [--confia]: the list a navigation path
+/// names (its kind, subject and rows: position, line or concept, key, quantity, summary);
+/// the answers feed a search's prompts; --confia trusts the project's stored searches.
+[[nodiscard]] int orden_navega(int argc, char** argv, std::FILE* salida);
+/// funde|sustituye PROYECTO ORIGEN DESTINO, duplica PROYECTO CONCEPTO NUEVO [PADRE],
+/// recodifica PROYECTO CONCEPTO "[VIEJO] NUEVO", elimina PROYECTO CONCEPTO...,
+/// descuelga PROYECTO PADRE HIJO, organiza PROYECTO MASCARA [CODIGO], ordena PROYECTO
+/// [CAPITULO]: the concept operations on the project, `verbo` naming which.
+[[nodiscard]] int orden_concepto(const char* verbo, int argc, char** argv, std::FILE* salida);

@@ -1,7 +1,7 @@
 #include "app/windows/nucleo/utilidades_usuario.h"
 
 #include "app/db/Cdocumento.h"
-#include "app/windows/nucleo/confianza.h"
+#include "app/db/confianza.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"

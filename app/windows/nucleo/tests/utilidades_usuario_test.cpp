@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Cdocumento.h"
-#include "app/windows/nucleo/confianza.h"
+#include "app/db/confianza.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"

@@ -1,4 +1,4 @@
-#include "app/windows/nucleo/confianza.h"
+#include "app/db/confianza.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,13 @@ namespace
 
 // Projects the person declined in this run: she is not asked again until the next start.
 std::set<std::string>& rechazados_cf()
+{
+    static std::set<std::string> r;
+    return r;
+}
+
+// Projects trusted for this run only (pon_confianza).
+std::set<std::string>& confiados_cf()
 {
     static std::set<std::string> r;
     return r;
@@ -55,7 +62,7 @@ bool confia_proyecto(const char* archivo)
         return false;
     }
     const std::string clave = clave_cf(ruta);
-    if (inilee_entero("confianza", clave.c_str(), 0) == 1)
+    if (confiados_cf().count(ruta) || inilee_entero("confianza", clave.c_str(), 0) == 1)
         return true;
     if (rechazados_cf().count(ruta) == 0) {
         const std::string texto = formatea(
@@ -79,7 +86,22 @@ bool confia_proyecto(const Cbdgen& bd)
     return confia_proyecto(bd.archivo.c_str());
 }
 
+void pon_confianza(const char* archivo, bool confia)
+{
+    const std::string ruta = normal_cf(archivo);
+    rechazados_cf().erase(ruta);
+    if (confia) {
+        confiados_cf().insert(ruta);
+        return;
+    }
+    confiados_cf().erase(ruta);
+    const std::string clave = clave_cf(ruta);
+    if (inilee_entero("confianza", clave.c_str(), 0) == 1)
+        inigraba_entero("confianza", clave.c_str(), 0);
+}
+
 void olvida_confianza_sesion()
 {
     rechazados_cf().clear();
+    confiados_cf().clear();
 }

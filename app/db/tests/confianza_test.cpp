@@ -1,4 +1,4 @@
-#include "app/windows/nucleo/confianza.h"
+#include "app/db/confianza.h"
 
 #include <gtest/gtest.h>
 
