@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class Cdocumento;
 class Cscript;
 class QWidget;
 class QLabel;
@@ -35,6 +36,9 @@ public:
     virtual std::unique_ptr<Cscript> host_guion(const std::string& archivo) = 0;
     /// Runs a report of the reports folder on the window's project by name.
     virtual int ejecuta_informe(const char* nombre) = 0;
+    /// The project open in the window (borrowed), or null: automation runs its scripts and
+    /// transactions on it.
+    virtual Cdocumento* proyecto() { return nullptr; }
     /// The window itself (shown, raised, lowered by the frame).
     virtual QWidget* ventana() = 0;
     /// Position text "left top width height".
