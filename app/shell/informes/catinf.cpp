@@ -137,7 +137,7 @@ int lee_indice_informes(const char* archivo, std::vector<Centrada_informe>& list
         e.codigo = recorta_cat(f[1]);
         e.descripcion = f[2];
         e.icono = f.size() > 3 ? std::atoi(f[3].c_str()) : 0;
-        e.estado = e.carpeta() ? 0 : -1;
+        e.estado = e.carpeta() ? 1 : -1; // folders open until their saved state says
         r.push_back(std::move(e));
         if (j >= texto.size())
             break;

@@ -215,7 +215,10 @@ int Cparametros_informe::cambia(size_t i, const std::string& valor, bool defecto
     if (i >= m_lista.size())
         return error_mensaje("%s", LEN("No se encontró el parámetro en el informe"));
     Cparametro_informe& p = m_lista[i];
-    const std::string nuevo = defecto ? p.defecto : valor;
+    std::string nuevo = defecto ? p.defecto : valor;
+    // The statement's own ';' is not part of the value the person sees and types.
+    if (!p.valor.empty() && p.valor.back() == ';' && (nuevo.empty() || nuevo.back() != ';'))
+        nuevo += ';';
     const std::string ruta = ruta_par(m_carpeta, p.programa);
     std::string texto;
     if (lee_par(ruta, texto) != 0)

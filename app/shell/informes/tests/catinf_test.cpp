@@ -82,8 +82,9 @@ TEST_F(Catalogo, FormatosDeIndice)
         std::vector<Centrada_informe> r;
         ASSERT_EQ(lee_indice_informes((m_dir / "i.prg").string().c_str(), r), c.estado);
         EXPECT_EQ(r.size(), c.entradas);
-        if (c.estado != 0)
+        if (c.estado != 0) {
             EXPECT_NE(std::string(ultimo_error).find("Formato incorrecto"), std::string::npos);
+        }
     }
 }
 

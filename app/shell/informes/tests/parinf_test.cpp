@@ -106,7 +106,7 @@ TEST_F(Parametros, InclusionesYPrimeraDeclaracion)
 
     // Changing a value rewrites only its declaration; the default is written back on restore.
     ASSERT_EQ(ps.cambia(0, Cparametros_informe::escribe(ps.lista()[0], "7.50")), 0);
-    EXPECT_NE(lee("inf.xjs").find("\r\nvar x = 7.5 ////NCantidad[[3]]\r\n"), std::string::npos);
+    EXPECT_NE(lee("inf.xjs").find("\r\nvar x = 7.5; ////NCantidad[[3]]\r\n"), std::string::npos);
     ASSERT_EQ(ps.cambia(1, {}, true), 0);
     EXPECT_NE(lee("inf.xjs").find("var t = \"\" ////CTitulo"), std::string::npos);
     ASSERT_EQ(ps.cambia(2, "0"), 0);
