@@ -10,6 +10,7 @@
 
 #include "app/shell/informes/venINFPAR.h"
 #include "app/shell/informes/venINFPRO.h"
+#include "app/shell/informes/venINFSEL.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/regini.h"
@@ -151,6 +152,41 @@ TEST_F(VentanasInformes, CarpetaPlegadaOcultaSusInformes)
               3u); // "Presupuestos", "Mediciones", "med1": "comun" sits in the first folder
     envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
     EXPECT_NE(inilee("imprime", m_c.carpeta.c_str(), ""), std::string());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VentanasInformes, SeleccionImprimeElElegido)
+{
+    Cguion guion;
+    const std::vector<std::string> candidatos = {(m_dir / "pre2.xjs").string(),
+                                                 (m_dir / "pre1.xjs").string()};
+    {
+        // Shown for a look, then cancelled.
+        venINFSEL d(m_c, candidatos, "var actual=5;");
+        ASSERT_EQ(d.abre(nullptr), 0);
+        EXPECT_EQ(d.codigo(1), "pre1");
+        d.pon_texto_id(232, "5-9");
+        const std::string p = d.preludio(2);
+        EXPECT_EQ(p.rfind("\r\nvar destino=2;", 0), 0u);
+        EXPECT_NE(p.find("var pagpri=5;\r\nvar pagult=9;"), std::string::npos);
+        EXPECT_EQ(p.substr(p.size() - 13), "var actual=5;");
+        captura_inf(d.m_hwnd, "seleccion_informes");
+        d.contenedor_pon(900, 905);
+        captura_inf(d.m_hwnd, "seleccion_informes_parametros");
+    }
+    persona().agrega_respuesta(6, nullptr, "paninfsel");
+    EXPECT_EQ(elige_e_imprime(m_c, nullptr, candidatos, ""), 0);
+    // "PDF" on the first candidate: the file named in the save dialog is written.
+    const std::string pdf = (m_dir / "elegido.pdf").string();
+    persona().agrega_respuesta(2, nullptr, "paninfsel");
+    persona().agrega_respuesta(0, pdf.c_str(), "grabar");
+    EXPECT_EQ(elige_e_imprime(m_c, nullptr, candidatos, ""), 0) << ultimo_error;
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
 }
 
 } // namespace
