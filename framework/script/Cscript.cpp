@@ -256,6 +256,8 @@ int Cscript::arranca_motor_script(bool vbscript, bool incorporadas)
     puente_inicia(m->ctx);
     duk_push_c_function(m->ctx, sigue, 0);
     duk_put_global_string(m->ctx, REESCRIBE_SIGUE);
+    duk_push_c_function(m->ctx, puente_marca_pon, 1);
+    duk_put_global_string(m->ctx, REESCRIBE_PON);
     ultimo_codigo = S_OK;
     return 0;
 }
@@ -295,6 +297,8 @@ int Cscript::corre(const char* texto, const char* fuente, bool expresion, Varian
             duk_push_c_function(ctx, incorporada, DUK_VARARGS);
             duk_set_magic(ctx, -1, static_cast<duk_int_t>(m->ids.size()));
             m->ids.push_back(id);
+            if (global_es_valor(id))
+                puente_global_valor(ctx);
             duk_put_global_lstring(ctx, n.data(), n.size());
         }
     }

@@ -71,6 +71,10 @@ public:
     /// in another case (o.HORS) is read as the table writes it. Hosts register the tables of
     /// their objects before running texts.
     static void registra_miembros(std::span<const Miembro> tabla);
+    /// A member whose value the script reads where it names it (`base.con.res(1)`: the
+    /// table `con` is an object, not a method): the bridge invokes it as a property get
+    /// at the access.
+    virtual bool miembro_es_valor(int32_t) const { return false; }
 
 protected:
     /// E_FAIL while the owner's state is 5 (objects that stop with the script use it).
@@ -147,6 +151,9 @@ public:
     /// `interrumpe`.
     virtual int32_t invoca_funcion_script(int32_t id, uint16_t modo, const Parametros& parametros,
                                           Variant* resultado);
+    /// A global whose value the script may also name without calling it (`base.tabla(..)`
+    /// beside `base()`): property reads on the name go to its value.
+    virtual bool global_es_valor(int32_t) const { return false; }
     /// End-of-run step of a file run: the base shows the output list when it holds text.
     virtual void fin_ejecucion();
 

@@ -1,37 +1,111 @@
 #include "app/shell/guiones/docbas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "app/budget/Cpresupuesto.h"
+#include "app/budget/monedas.h"
+#include "app/budget/tabmon.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdocumento.h"
+#include "app/shell/guiones/dialogo.h"
+#include "app/shell/guiones/doccan.h"
+#include "app/shell/guiones/scrdefmon.h"
+#include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
+#include "framework/sys/csv.h"
+#include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "platform/ado/adotipos.h"
 
 namespace
 {
 
+// docBAS members.
+constexpr int32_t ID_BAS_ESBASE = 1999;
+constexpr int32_t ID_BAS_DBDAO = 1000;
+constexpr int32_t ID_BAS_ARCHIVO = 1001;
+constexpr int32_t ID_BAS_TABNUM = 1002;
+constexpr int32_t ID_BAS_TABLA = 1003;
+constexpr int32_t ID_BAS_BUSCA = 1004;
+constexpr int32_t ID_BAS_BUSCA1 = 10041;
+constexpr int32_t ID_BAS_BUSCAN = 10042;
+constexpr int32_t ID_BAS_EJECUTA = 1005;
+constexpr int32_t ID_BAS_DEFECTO = 1009;
+constexpr int32_t ID_BAS_DEC = 1101;     // 1101-1108
+constexpr int32_t ID_BAS_FOR = 1111;     // 1111-1118
+constexpr int32_t ID_BAS_DEC2 = 1130;    // 1130-1133
+constexpr int32_t ID_BAS_FOR2 = 1140;    // 1140-1141
+constexpr int32_t ID_BAS_EDICION = 1120;
+constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
+constexpr int32_t ID_BAS_BAJONIVEL = 1124;
+constexpr int32_t ID_BAS_MONEDA = 1311;
+constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
+constexpr int32_t ID_BAS_AMBITO = 1512;
+// Budget members.
+constexpr int32_t ID_PRE_COECI = 2001;
+constexpr int32_t ID_PRE_CALCULADO = 2003;
+constexpr int32_t ID_PRE_FASE = 2010;
+constexpr int32_t ID_PRE_FASACT = 2011;
+constexpr int32_t ID_PRE_FASNUM = 2012;
+constexpr int32_t ID_PRE_AMBITO = 2020;
+constexpr int32_t ID_PRE_AMBACT = 2021;
+constexpr int32_t ID_PRE_AMBNUM = 2022;
+constexpr int32_t ID_PRE_CANTIDADES = 2031;
+constexpr int32_t ID_PRE_TENDENCIAS = 2033;
+constexpr int32_t ID_PRE_MEDICIONES = 2050;
+
 constexpr Cbas::Miembro MIEMBROS_BAS[] = {
-    {"esbase", ID_BAS_ESBASE},
-    {"archivo", ID_BAS_ARCHIVO},
-    {"busca", ID_BAS_BUSCA},
-    {"busca1", ID_BAS_BUSCA1},
+    {"esbase", ID_BAS_ESBASE},       {"dbdao", ID_BAS_DBDAO},
+    {"archivo", ID_BAS_ARCHIVO},     {"tabnum", ID_BAS_TABNUM},
+    {"tabla", ID_BAS_TABLA},         {"busca", ID_BAS_BUSCA},
+    {"busca1", ID_BAS_BUSCA1},       {"buscaN", ID_BAS_BUSCAN},
+    {"ejecuta", ID_BAS_EJECUTA},     {"defecto", ID_BAS_DEFECTO},
+    {"deci", ID_BAS_DEC + 0},        {"decu", ID_BAS_DEC + 1},
+    {"decp", ID_BAS_DEC + 2},        {"decc", ID_BAS_DEC + 3},
+    {"decm", ID_BAS_DEC + 4},        {"decr", ID_BAS_DEC + 5},
+    {"decd", ID_BAS_DEC + 6},        {"decs", ID_BAS_DEC + 7},
+    {"decdfs", ID_BAS_DEC2 + 0},     {"decdn", ID_BAS_DEC2 + 1},
+    {"decdec", ID_BAS_DEC2 + 2},     {"decdes", ID_BAS_DEC2 + 3},
+    {"fori", ID_BAS_FOR + 0},        {"foru", ID_BAS_FOR + 1},
+    {"forp", ID_BAS_FOR + 2},        {"forc", ID_BAS_FOR + 3},
+    {"form", ID_BAS_FOR + 4},        {"forr", ID_BAS_FOR + 5},
+    {"ford", ID_BAS_FOR + 6},        {"fors", ID_BAS_FOR + 7},
+    {"fordfs", ID_BAS_FOR2 + 0},     {"fordn", ID_BAS_FOR2 + 1},
+    {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
+    {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
+    {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
+    {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
 };
+// The budget's own names come first; its `ambito` replaces the plain one.
+constexpr Cbas::Miembro MIEMBROS_PRE[] = {
+    {"coeci", ID_PRE_COECI},           {"calculado", ID_PRE_CALCULADO},
+    {"fase", ID_PRE_FASE},             {"fasact", ID_PRE_FASACT},
+    {"fasnum", ID_PRE_FASNUM},         {"ambito", ID_PRE_AMBITO},
+    {"ambact", ID_PRE_AMBACT},         {"ambnum", ID_PRE_AMBNUM},
+    {"cantidades", ID_PRE_CANTIDADES}, {"tendencias", ID_PRE_TENDENCIAS},
+    {"mediciones", ID_PRE_MEDICIONES},
+};
+constexpr Cbas::Miembro MIEMBRO_AMBITO[] = {{"ambito", ID_BAS_AMBITO}};
 
 // docREC's fixed members; any other name is a column of the rows.
+constexpr int32_t ID_REC_DBDAO = 0;
 constexpr int32_t ID_REC_FINAL = 1;
 constexpr int32_t ID_REC_SIGUIENTE = 2;
 constexpr int32_t ID_REC_FILNUM = 3;
 constexpr int32_t ID_REC_CAMNUM = 4;
 constexpr int32_t ID_REC_CAMCOD = 5;
+constexpr int32_t ID_REC_CAMTIP = 6;
 constexpr int32_t ID_REC_CAMPO = 7;
 constexpr int32_t ID_REC_CAMPOF = 8;
+constexpr int32_t ID_REC_BAS = 1001;
 constexpr Cbas::Miembro MIEMBROS_REC[] = {
-    {"final", ID_REC_FINAL},   {"siguiente", ID_REC_SIGUIENTE}, {"filnum", ID_REC_FILNUM},
-    {"camnum", ID_REC_CAMNUM}, {"camcod", ID_REC_CAMCOD},       {"campo", ID_REC_CAMPO},
+    {"dbdao", ID_REC_DBDAO},         {"bas", ID_REC_BAS},       {"final", ID_REC_FINAL},
+    {"siguiente", ID_REC_SIGUIENTE}, {"filnum", ID_REC_FILNUM}, {"camnum", ID_REC_CAMNUM},
+    {"camcod", ID_REC_CAMCOD},       {"camtip", ID_REC_CAMTIP}, {"campo", ID_REC_CAMPO},
     {"campof", ID_REC_CAMPOF},
 };
 // Column names get ids from here, one per name, so that a member the script engine keeps
@@ -49,26 +123,105 @@ void pon_dato_bas(const Cdato& d, Variant* r)
         r->pon_texto("ERROR");
 }
 
+// A number with thousands separators and `dec` decimals; 0 gives an empty text.
+std::string numero_formato_bas(double x, int32_t dec)
+{
+    if (std::fabs(x) < 0.00001)
+        return {};
+    Cdato d = Cdato::Cdato_doble(x, std::clamp(dec, 0, 15));
+    const char* t = d.texto_formato(true, false, false);
+    return t ? t : "";
+}
+
+// A value of a query column as buscaN gives it: reals and dates as numbers, texts as they
+// are, anything else as an integer.
+Variant valor_columna_bas(const Cdato& d)
+{
+    switch (d.tipo()) {
+    case DATO_REAL:
+    case DATO_REAL4:
+    case DATO_FECHA_HORA:
+        return Variant::de_r8(d.real());
+    case DATO_TEXTO:
+        return Variant::de_texto(d.texto() ? d.texto() : "");
+    case DATO_VACIO:
+        return Variant::de_i4(0);
+    default:
+        return Variant::de_i4(d.entero());
+    }
+}
+
 } // namespace
 
-docBAS::docBAS(Cscript* dueno, Cdocumento& proyecto, std::string archivo)
-    : Cbas("docBAS", dueno), m_proyecto(proyecto), m_archivo(std::move(archivo))
+bool es_entero_arg(const Variant& v)
 {
+    return v.tipo() == VT_I4;
+}
+
+bool es_numero_arg(const Variant& v)
+{
+    return v.tipo() == VT_I4 || v.tipo() == VT_R8;
+}
+
+void registra_miembros_aplicacion()
+{
+    Cbas::registra_miembros(MIEMBROS_BAS);
+    Cbas::registra_miembros(MIEMBROS_PRE);
+    Cbas::registra_miembros(MIEMBROS_REC);
+    registra_miembros_tab();
+    registra_miembros_scrdefmon();
+    registra_miembros_doccan();
+    registra_miembros_dialogo();
+}
+
+docBAS* crea_docbas(Cscript* dueno, Cdocumento& proyecto, std::string archivo,
+                    std::unique_ptr<Cdocumento> propio)
+{
+    return new docBAS(dueno, proyecto, std::move(archivo), std::move(propio));
+}
+
+// ---------------------------------------------------------------------------------------
+// docBAS
+
+docBAS::docBAS(Cscript* dueno, Cdocumento& proyecto, std::string archivo,
+               std::unique_ptr<Cdocumento> propio)
+    : Cbas("docBAS", dueno), m_proyecto(proyecto),
+      m_presupuesto(dynamic_cast<Cpresupuesto*>(&proyecto)), m_propio(std::move(propio)),
+      m_archivo(std::move(archivo))
+{
+    if (m_presupuesto)
+        m_moneda = moneda_mostrada(*m_presupuesto);
+}
+
+docBAS::~docBAS()
+{
+    if (m_propio) {
+        Csilencio silencio;
+        (void)m_propio->cierra();
+    }
 }
 
 int32_t docBAS::id_de_nombre(std::string_view nombre, int32_t& id)
 {
-    return busca_miembro(MIEMBROS_BAS, nombre, id);
+    if (m_presupuesto && busca_miembro(MIEMBROS_PRE, nombre, id) == S_OK)
+        return S_OK;
+    if (busca_miembro(MIEMBROS_BAS, nombre, id) == S_OK)
+        return S_OK;
+    if (!m_presupuesto && busca_miembro(MIEMBRO_AMBITO, nombre, id) == S_OK)
+        return S_OK;
+    const std::string n(nombre);
+    const auto& tablas = m_proyecto.tablas();
+    for (size_t i = 0; i < tablas.size(); ++i)
+        if (compara_texto(tablas[i]->nombre_tabla(), n.c_str(), 1) == 0) {
+            id = static_cast<int32_t>(i);
+            return S_OK;
+        }
+    return DISP_E_MEMBERNOTFOUND;
 }
 
-std::span<const Cbas::Miembro> docBAS::miembros() const
+bool docBAS::miembro_es_valor(int32_t id) const
 {
-    return MIEMBROS_BAS;
-}
-
-std::span<const Cbas::Miembro> miembros_docBAS()
-{
-    return MIEMBROS_BAS;
+    return id >= 0 && id < static_cast<int32_t>(m_proyecto.tablas().size());
 }
 
 int32_t docBAS::falla()
@@ -78,20 +231,249 @@ int32_t docBAS::falla()
     return E_FAIL;
 }
 
-int32_t docBAS::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
+int32_t docBAS::para(const char* mensaje)
+{
+    error_pon(mensaje);
+    if (Cscript* h = dueno())
+        return h->interrumpe(SCRIPT_PARADO);
+    return E_FAIL;
+}
+
+int docBAS::lee_campo(Ctabla& t, const char* campo, int32_t ide, Cdato& valor)
+{
+    if (!m_presupuesto)
+        return t.valor_campo(campo, ide, valor);
+    Cpresupuesto& p = *m_presupuesto;
+    const int32_t fase = p.fase_actual(), ambito = p.ambito_actual();
+    const int32_t moneda = moneda_mostrada(p);
+    if (moneda != m_moneda)
+        pon_moneda_visible(p, m_moneda);
+    p.pon_fase_actual(m_fase);
+    p.pon_ambito_actual(m_ambito);
+    const int r = t.valor_campo(campo, ide, valor);
+    p.pon_fase_actual(fase);
+    p.pon_ambito_actual(ambito);
+    if (moneda != m_moneda)
+        pon_moneda_visible(p, moneda);
+    return r;
+}
+
+int docBAS::graba_campo(Ctabla& t, const char* campo, int32_t ide, Cdato& valor)
+{
+    if (m_bajo_nivel)
+        return t.graba_campo_ide(ide, campo, valor);
+    if (!m_presupuesto)
+        return t.modifica_campo(ide, campo, valor, nullptr);
+    Cpresupuesto& p = *m_presupuesto;
+    const int32_t fase = p.fase_actual(), ambito = p.ambito_actual();
+    p.pon_fase_actual(m_fase);
+    p.pon_ambito_actual(m_ambito);
+    const int r = t.modifica_campo(ide, campo, valor, nullptr);
+    p.pon_fase_actual(fase);
+    p.pon_ambito_actual(ambito);
+    return r;
+}
+
+int32_t docBAS::tabla_n(int32_t n, Variant* r)
+{
+    const auto& tablas = m_proyecto.tablas();
+    if (n < 0 || n >= static_cast<int32_t>(tablas.size()))
+        return S_OK;
+    auto* t = new docTAB(dueno(), *this, *tablas[static_cast<size_t>(n)]);
+    t->agrega_ref();
+    if (r)
+        r->pon_despacho(t);
+    t->libera();
+    return S_OK;
+}
+
+int32_t docBAS::tabla(const Parametros& p, Variant* r)
+{
+    if (p.numero() != 1)
+        return DISP_E_BADPARAMCOUNT;
+    const Variant& a = p.arg(0);
+    if (es_entero_arg(a))
+        return tabla_n(a.i4(), r);
+    if (!es_texto_bas(a))
+        return DISP_E_BADPARAMCOUNT;
+    const std::string nombre = a.texto();
+    const auto& tablas = m_proyecto.tablas();
+    for (size_t i = 0; i < tablas.size(); ++i)
+        if (compara_texto(tablas[i]->nombre_tabla(), nombre.c_str(), 1) == 0)
+            return tabla_n(static_cast<int32_t>(i), r);
+    return S_OK;
+}
+
+int32_t docBAS::busca_n(const Parametros& p, Variant* r)
+{
+    if (p.numero() != 1 || !es_texto_bas(p.arg(0)))
+        return DISP_E_BADPARAMCOUNT;
+    Cconsulta q(m_proyecto, 1);
+    const std::string sql = p.arg(0).texto();
+    if (q.ejecuta(sql.c_str()) != 0)
+        return falla();
+    // Rows are built as values: texts reach the script whatever quotes they hold.
+    std::vector<Variant> filas;
+    const int columnas = q.columnas();
+    while (!q.fin()) {
+        if (columnas == 1) {
+            Cdato d;
+            if (q.lee_columna(0, d) != 0)
+                return falla();
+            filas.push_back(valor_columna_bas(d));
+        } else {
+            Arreglo fila(VT_VARIANT, static_cast<size_t>(std::max(columnas, 0)));
+            for (int c = 0; c < columnas; ++c) {
+                Cdato d;
+                if (q.lee_columna(c, d) != 0)
+                    return falla();
+                (void)fila.pon(c, valor_columna_bas(d));
+            }
+            Variant v;
+            v.pon_arreglo(std::move(fila));
+            filas.push_back(std::move(v));
+        }
+        if (q.siguiente() != 0)
+            return falla();
+    }
+    Arreglo a(VT_VARIANT, filas.size());
+    for (size_t i = 0; i < filas.size(); ++i)
+        (void)a.pon(static_cast<int32_t>(i), filas[i]);
+    if (r)
+        r->pon_arreglo(std::move(a));
+    return S_OK;
+}
+
+int32_t docBAS::moneda(const Parametros& p, Variant* r)
+{
+    if (!m_presupuesto || p.numero() > 1)
+        return DISP_E_BADPARAMCOUNT;
+    Ccsv& tabla = tabla_monedas();
+    int32_t n = 0;
+    if (p.numero() == 0) {
+        n = moneda_mostrada(*m_presupuesto);
+    } else if (es_entero_arg(p.arg(0))) {
+        n = p.arg(0).i4();
+        if (n < 1 || n > num_monedas(tabla)) {
+            error_pon(LEN("Índice de moneda fuera de límites"));
+            return falla();
+        }
+    } else if (es_texto_bas(p.arg(0))) {
+        const std::string codigo = p.arg(0).texto();
+        for (int32_t i = 1; i <= num_monedas(tabla) && n == 0; ++i) {
+            Ccsvfila* f = fila_moneda(tabla, i);
+            const char* c = f ? f->texto(MON_CODIGO) : nullptr;
+            if (c && compara_texto(c, codigo.c_str(), 1) == 0)
+                n = i;
+        }
+        if (n == 0) {
+            error_mensaje("%s (%s)", LEN("Índice de moneda fuera de límites"), codigo.c_str());
+            return falla();
+        }
+    } else {
+        return DISP_E_BADPARAMCOUNT;
+    }
+    auto* m = new scrdefmon(dueno(), *m_presupuesto, n);
+    m->agrega_ref();
+    if (r)
+        r->pon_despacho(m);
+    m->libera();
+    return S_OK;
+}
+
+int32_t docBAS::edicion(uint16_t modo, const Parametros& p, Variant* r)
+{
+    const int actual = m_proyecto.edicion();
+    if (!(modo & DISPATCH_PROPERTYPUT)) {
+        if (p.numero() != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(m_edicion && actual ? 2 : (actual ? 1 : 0));
+        return S_OK;
+    }
+    if (p.numero() != 1 || !es_entero_arg(p.arg(0)))
+        return DISP_E_BADPARAMCOUNT;
+    const int32_t quiere = p.arg(0).i4() != 0 ? 1 : 0;
+    m_edicion = quiere;
+    if ((actual ? 1 : 0) != quiere) {
+        const int exclusivo = m_proyecto.modo_exclusivo;
+        if (m_proyecto.cambia_modo(quiere, exclusivo) != 0)
+            return falla();
+    }
+    if ((m_proyecto.edicion() ? 1 : 0) != quiere)
+        return falla();
+    return S_OK;
+}
+
+int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion*)
 {
     if (dueno_terminado())
         return E_FAIL;
     const size_t n = p.numero();
+    if (id >= 0 && id < static_cast<int32_t>(m_proyecto.tablas().size()))
+        return n == 0 ? tabla_n(id, r) : DISP_E_BADPARAMCOUNT;
+    if (m_presupuesto && id >= 2000 && id < 3000)
+        return invoca_presupuesto(id, modo, p, r);
+    if ((id >= ID_BAS_DEC && id < ID_BAS_DEC + 8) || (id >= ID_BAS_DEC2 && id < ID_BAS_DEC2 + 4)) {
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        static const char* const claves[] = {"deci", "decu", "decp", "decc", "decm", "decr",
+                                             "decd", "decs"};
+        static const char* const claves2[] = {"decdfs", "decdn", "decdec", "decdes"};
+        int32_t v = 0;
+        if (m_presupuesto) {
+            const Cajustes& a = m_presupuesto->ajustes();
+            const int32_t valores[] = {a.deci_efectivo(), a.decu_efectivo(), a.decp_efectivo(),
+                                       a.decc, a.decm, a.decr, a.decd, a.decs};
+            const int32_t valores2[] = {a.decdfs, a.decdn, a.decdec, a.decdes};
+            v = id < ID_BAS_DEC2 ? valores[id - ID_BAS_DEC] : valores2[id - ID_BAS_DEC2];
+        } else {
+            v = m_proyecto.entero_cabecera(id < ID_BAS_DEC2 ? claves[id - ID_BAS_DEC]
+                                                            : claves2[id - ID_BAS_DEC2]);
+        }
+        if (r)
+            r->pon_i4(v);
+        return S_OK;
+    }
+    if ((id >= ID_BAS_FOR && id < ID_BAS_FOR + 8) || (id >= ID_BAS_FOR2 && id < ID_BAS_FOR2 + 2)) {
+        if (n != 1)
+            return DISP_E_BADPARAMCOUNT;
+        if (p.arg(0).tipo() == VT_EMPTY)
+            return S_OK;
+        if (!es_numero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        const int32_t dec_id = id < ID_BAS_FOR2 ? ID_BAS_DEC + (id - ID_BAS_FOR)
+                                                : ID_BAS_DEC2 + (id - ID_BAS_FOR2);
+        Variant dec;
+        (void)invoca(dec_id, DISPATCH_PROPERTYGET, Parametros{}, &dec, nullptr);
+        const double x = p.arg(0).tipo() == VT_I4 ? p.arg(0).i4() : p.arg(0).r8();
+        if (r)
+            r->pon_texto(numero_formato_bas(x, dec.i4()));
+        return S_OK;
+    }
     switch (id) {
     case ID_BAS_ESBASE:
         return n == 0 ? S_OK : DISP_E_BADPARAMCOUNT;
+    case ID_BAS_DBDAO:
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        return para(LEN("No soportado en versión 8"));
     case ID_BAS_ARCHIVO:
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
         if (r)
             r->pon_texto(m_archivo);
         return S_OK;
+    case ID_BAS_TABNUM:
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(static_cast<int32_t>(m_proyecto.tablas().size()));
+        return S_OK;
+    case ID_BAS_TABLA:
+        return tabla(p, r);
     case ID_BAS_BUSCA: {
         if (n != 1 || !es_texto_bas(p.arg(0)))
             return DISP_E_BADPARAMCOUNT;
@@ -121,10 +503,186 @@ int32_t docBAS::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
             r->pon_i4(d.entero());
         return S_OK;
     }
+    case ID_BAS_BUSCAN:
+        return busca_n(p, r);
+    case ID_BAS_EJECUTA: {
+        if (n != 1 || !es_texto_bas(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        Cconsulta q(m_proyecto, 0);
+        const std::string sql = p.arg(0).texto();
+        if (q.ejecuta(sql.c_str()) != 0)
+            return falla();
+        return S_OK;
+    }
+    case ID_BAS_DEFECTO:
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        m_defecto = p.arg(0).i4();
+        return S_OK;
+    case ID_BAS_EDICION:
+        return edicion(modo, p, r);
+    case ID_BAS_EXCLUSIVO:
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(m_proyecto.modo_exclusivo ? 1 : 0);
+        return S_OK;
+    case ID_BAS_BAJONIVEL:
+        if (modo & DISPATCH_PROPERTYPUT) {
+            if (n != 1 || !es_entero_arg(p.arg(0)))
+                return DISP_E_BADPARAMCOUNT;
+            m_bajo_nivel = p.arg(0).i4() != 0 ? 1 : 0;
+            return S_OK;
+        }
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(m_bajo_nivel);
+        return S_OK;
+    case ID_BAS_MONEDA:
+        return moneda(p, r);
+    case ID_BAS_DIBMAP:
+    case ID_BAS_DIBMAP + 1:
+    case ID_BAS_DIBMAP + 2:
+        return E_NOTIMPL;
+    case ID_BAS_AMBITO:
+        return n == 1 && es_entero_arg(p.arg(0)) ? S_OK : DISP_E_BADPARAMCOUNT;
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
 }
+
+int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Variant* r)
+{
+    Cpresupuesto& pre = *m_presupuesto;
+    const size_t n = p.numero();
+    auto entero = [&](int32_t v) {
+        if (r)
+            r->pon_i4(v);
+        return S_OK;
+    };
+    switch (id) {
+    case ID_PRE_COECI:
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_r8(pre.ajustes().coeci);
+        return S_OK;
+    case ID_PRE_CALCULADO:
+        return n == 0 ? entero(pre.ajustes().calculado) : DISP_E_BADPARAMCOUNT;
+    case ID_PRE_FASE:
+    case ID_PRE_AMBITO: {
+        int32_t& campo = id == ID_PRE_FASE ? m_fase : m_ambito;
+        if (n == 0)
+            return entero(campo);
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        campo = p.arg(0).i4();
+        return entero(campo);
+    }
+    case ID_PRE_FASACT:
+        return n == 0 ? entero(pre.fase_actual()) : DISP_E_BADPARAMCOUNT;
+    case ID_PRE_FASNUM:
+        return n == 0 ? entero(pre.num_fases()) : DISP_E_BADPARAMCOUNT;
+    case ID_PRE_AMBACT:
+        return n == 0 ? entero(pre.ambito_actual()) : DISP_E_BADPARAMCOUNT;
+    case ID_PRE_AMBNUM:
+        return n == 0 ? entero(pre.num_ambitos()) : DISP_E_BADPARAMCOUNT;
+    case ID_PRE_CANTIDADES:
+    case ID_PRE_TENDENCIAS:
+        return cantidades(p, r, id == ID_PRE_TENDENCIAS);
+    case ID_PRE_MEDICIONES:
+        return mediciones(p, r);
+    default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+}
+
+int32_t docBAS::cantidades(const Parametros& p, Variant* r, bool tendencias)
+{
+    const size_t n = p.numero();
+    if (n > 4)
+        return DISP_E_BADPARAMCOUNT;
+    int32_t v[4] = {1, m_fase, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        if (!es_entero_arg(p.arg(i)))
+            return DISP_E_BADPARAMCOUNT;
+        v[i] = p.arg(i).i4();
+    }
+    auto* c = new docCAN(dueno(), *this);
+    c->agrega_ref();
+    if (cantidades_totales(*m_presupuesto, c->lista, v[0], v[1], v[2] != 0, v[3] != 0,
+                           tendencias) != 0) {
+        c->libera();
+        return falla();
+    }
+    if (r)
+        r->pon_despacho(c);
+    c->libera();
+    return S_OK;
+}
+
+int32_t docBAS::mediciones(const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    if (n < 1 || n > 3)
+        return DISP_E_BADPARAMCOUNT;
+    for (size_t i = 0; i < n; ++i)
+        if (!es_entero_arg(p.arg(i)))
+            return DISP_E_BADPARAMCOUNT;
+    const bool texto = n >= 2 && p.arg(1).i4() != 0;
+    const bool crudo = n >= 3 && p.arg(2).i4() != 0;
+    gesmed g(m_presupuesto, m_fase);
+    if (g.lee(p.arg(0).i4()) != 0)
+        return falla();
+    if (!crudo && g.expande() != 0)
+        return falla();
+    (void)g.calcula();
+    const Cajustes& aj = m_presupuesto->ajustes();
+    Arreglo lista(VT_VARIANT, g.lineas.size());
+    int32_t k = 0;
+    for (gesmed::Clinmed& l : g.lineas) {
+        for (int c = 0; c < 4; ++c)
+            if (!(g.mascara & (1u << c)))
+                l.valor[c] = 0;
+        std::string comentario = l.texto;
+        std::replace(comentario.begin(), comentario.end(), '\'', '\xB4');
+        const bool suma = l.tipo == 'P' || l.tipo == 'T';
+        const double cantidad = suma ? 0 : l.parcial;
+        const double subtotal = suma ? l.parcial : 0;
+        const std::string letra = l.tipo ? std::string(1, l.tipo) : std::string();
+        Arreglo fila(VT_VARIANT, 9);
+        (void)fila.pon(0, Variant::de_texto(letra));
+        (void)fila.pon(1, Variant::de_texto(comentario));
+        if (!texto) {
+            for (int c = 0; c < 4; ++c)
+                (void)fila.pon(2 + c, Variant::de_r8(l.valor[c]));
+            (void)fila.pon(6, Variant::de_r8(cantidad));
+            (void)fila.pon(7, Variant::de_r8(subtotal));
+        } else {
+            const bool formula = l.tipo == 'C';
+            (void)fila.pon(2, Variant::de_texto(numero_formato_bas(l.valor[0], aj.decdn)));
+            for (int c = 1; c < 4; ++c)
+                (void)fila.pon(2 + c, Variant::de_texto(
+                                          formula ? std::string()
+                                                  : numero_formato_bas(l.valor[c], aj.decd)));
+            (void)fila.pon(6, Variant::de_texto(numero_formato_bas(cantidad, aj.decm)));
+            (void)fila.pon(7, Variant::de_texto(numero_formato_bas(subtotal, aj.decm)));
+        }
+        (void)fila.pon(8, Variant::de_i4(l.color));
+        Variant v;
+        v.pon_arreglo(std::move(fila));
+        (void)lista.pon(k++, v);
+    }
+    if (r)
+        r->pon_arreglo(std::move(lista));
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// docREC
 
 docREC::docREC(Cscript* dueno, docBAS& base)
     : Cbas("docREC", dueno), m_base(base),
@@ -138,11 +696,6 @@ docREC::~docREC()
     m_consulta->cierra();
     m_consulta.reset();
     m_base.libera();
-}
-
-std::span<const Cbas::Miembro> docREC::miembros() const
-{
-    return {}; // column names are looked up each time
 }
 
 int docREC::abre(const char* sql)
@@ -198,6 +751,13 @@ int32_t docREC::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
         return E_FAIL;
     const size_t n = p.numero();
     switch (id) {
+    case ID_REC_DBDAO:
+        return n == 0 ? m_base.invoca(ID_BAS_DBDAO, DISPATCH_METHOD, p, r, nullptr)
+                      : DISP_E_BADPARAMCOUNT;
+    case ID_REC_BAS:
+        if (r)
+            r->pon_despacho(&m_base);
+        return S_OK;
     case ID_REC_FINAL:
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
@@ -207,11 +767,8 @@ int32_t docREC::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     case ID_REC_SIGUIENTE:
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
-        if (m_consulta->abierta() && !m_consulta->fin() && m_consulta->siguiente() != 0) {
-            if (Cscript* h = dueno())
-                return h->interrumpe(SCRIPT_FALLO);
-            return E_FAIL;
-        }
+        if (m_consulta->abierta() && !m_consulta->fin() && m_consulta->siguiente() != 0)
+            return m_base.falla();
         if (r)
             r->pon_i4(0);
         return S_OK;
@@ -240,6 +797,14 @@ int32_t docREC::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
         const char* nombre = c >= 0 ? m_consulta->nombre_columna(c) : nullptr;
         if (r)
             r->pon_texto(nombre ? nombre : "");
+        return S_OK;
+    }
+    case ID_REC_CAMTIP: {
+        if (n != 1 || (p.arg(0).tipo() != VT_I4 && !es_texto_bas(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        const int c = columna(p.arg(0));
+        if (r)
+            r->pon_i4(c >= 0 ? m_consulta->clase_columna_n(c) : 0);
         return S_OK;
     }
     case ID_REC_CAMPO:

@@ -63,6 +63,7 @@ constexpr Corden_her ORDENES[] = {
     {"bc4", orden_bc4},
     {"inx", orden_inx},
     {"informe", orden_informe},
+    {"script", orden_script},
     {"parametricos", orden_parametricos},
     {"divide", orden_divide},
     {"une", orden_une},
@@ -87,6 +88,8 @@ int uso_her()
                                 "ARCHIVO...\n"
                                 "         informe PROYECTO INFORME.xjs --destino "
                                 "pdf|txt|rtf|html --salida ARCHIVO\n"
+                                "         script PROYECTO GUION.xjs [--edicion] "
+                                "[--salida ARCHIVO]\n"
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
                                 "volcado|recalcula ...\n"
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"

@@ -48,6 +48,11 @@ inline constexpr int SALIDA_USO = 2;
 /// that reports are not available.
 [[nodiscard]] int orden_informe(int argc, char** argv, std::FILE* salida);
 
+/// script PROYECTO GUION.xjs [--edicion] [--salida ARCHIVO]: the script file run on the
+/// project (read-only unless --edicion) through the application's script host; the value
+/// it hands back with RetVal goes to the output (UTF-8). Sub-reports write to ARCHIVO.
+[[nodiscard]] int orden_script(int argc, char** argv, std::FILE* salida);
+
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts
 /// and number, and the price of every phase. 0 or the error.

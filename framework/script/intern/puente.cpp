@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/lengua.h"
+#include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/script/Cscript.h"
 #include "framework/script/intern/motor.h"
@@ -22,6 +23,8 @@ const char K_PTR[] = "\xFF" "ptr";   // on a member function: that target's Desp
 const char K_MANEJADOR[] = "\xFF" "manejador";
 const char K_PROTO[] = "\xFF" "proto";
 const char K_MANEJADOR_TABLA[] = "\xFF" "manejador_tabla";
+const char K_PON[] = "\xFF" "pon"; // on a put marker: the value put
+const char K_MANEJADOR_GLOBAL[] = "\xFF" "manejador_global";
 
 std::string a_u8(const std::u16string& s)
 {
@@ -258,6 +261,13 @@ duk_ret_t invoca_y_empuja(duk_context* ctx, Despacho* d, int32_t id, uint16_t mo
     Cscript* host = host_de(ctx);
     if (host && host->estado() >= SCRIPT_PARADO)
         puente_lanza(ctx, E_FAIL, "");
+    // A last argument marked by the rewrite of `o.m(args) = v` makes the call a put.
+    if (n > 0 && duk_is_object(ctx, n - 1) && !duk_is_function(ctx, n - 1) &&
+        duk_has_prop_string(ctx, n - 1, K_PON)) {
+        duk_get_prop_string(ctx, n - 1, K_PON);
+        duk_replace(ctx, n - 1);
+        modo = DISPATCH_PROPERTYPUT;
+    }
     std::vector<Variant> valores(static_cast<size_t>(n)); // no allocation for none
     for (duk_idx_t i = 0; i < n; ++i)
         puente_lee(ctx, i, valores[static_cast<size_t>(n - 1 - i)]);
@@ -266,8 +276,13 @@ duk_ret_t invoca_y_empuja(duk_context* ctx, Despacho* d, int32_t id, uint16_t mo
     int32_t hr = d ? d->invoca(id, modo, Parametros{valores}, &r, &ex) : E_FAIL;
     if (host && host->estado() >= SCRIPT_PARADO)
         puente_lanza(ctx, E_FAIL, "");
-    if (fallo_hr(hr))
+    if (fallo_hr(hr)) {
+        // A member that failed the run (state 2) recorded why: the script's error says it.
+        if (ex.descripcion.empty() && hr == E_FAIL && host && host->estado() == SCRIPT_FALLO &&
+            *ultimo_error)
+            ex.descripcion = ultimo_error;
         puente_lanza(ctx, hr, ex.descripcion.empty() ? nullptr : ex.descripcion.c_str());
+    }
     if (r.tipo() == VT_I4) { // the common case, without the general conversion
         duk_push_int(ctx, r.i4());
         return 1;
@@ -364,6 +379,10 @@ duk_ret_t trampa_get(duk_context* ctx)
         }
         puente_lanza(ctx, DISP_E_MEMBERNOTFOUND, nullptr);
     }
+    if (auto* bas = dynamic_cast<Cbas*>(d); bas && bas->miembro_es_valor(id)) {
+        duk_set_top(ctx, 0);
+        return invoca_y_empuja(ctx, d, id, DISPATCH_PROPERTYGET, 0);
+    }
     empuja_miembro(ctx, 0, d, id);
     if (cacheable) {
         duk_dup(ctx, -1);
@@ -444,6 +463,49 @@ void empuja_objeto(duk_context* ctx, Despacho* d)
 }
 } // namespace
 
+namespace
+{
+// get(target, key, receiver) of a global read as its value.
+duk_ret_t trampa_global_get(duk_context* ctx)
+{
+    bool propia = duk_is_symbol(ctx, 1);
+    if (!propia) {
+        duk_dup(ctx, 1);
+        propia = duk_has_prop(ctx, 0);
+    }
+    if (propia) {
+        duk_dup(ctx, 1);
+        duk_get_prop(ctx, 0);
+        return 1;
+    }
+    duk_dup(ctx, 0);
+    duk_call(ctx, 0);
+    if (!duk_is_object(ctx, -1)) {
+        duk_push_undefined(ctx);
+        return 1;
+    }
+    duk_dup(ctx, 1);
+    duk_get_prop(ctx, -2);
+    return 1;
+}
+} // namespace
+
+void puente_global_valor(duk_context* ctx)
+{
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, K_MANEJADOR_GLOBAL);
+    duk_remove(ctx, -2);
+    duk_push_proxy(ctx, 0);
+}
+
+duk_ret_t puente_marca_pon(duk_context* ctx)
+{
+    duk_push_object(ctx);
+    duk_dup(ctx, 0);
+    duk_put_prop_string(ctx, -2, K_PON);
+    return 1;
+}
+
 void puente_inicia(duk_context* ctx)
 {
     duk_push_heap_stash(ctx);
@@ -462,6 +524,10 @@ void puente_inicia(duk_context* ctx)
     duk_push_c_function(ctx, trampa_has, 2);
     duk_put_prop_string(ctx, -2, "has");
     duk_put_prop_string(ctx, -2, K_MANEJADOR_TABLA);
+    duk_push_object(ctx);
+    duk_push_c_function(ctx, trampa_global_get, 3);
+    duk_put_prop_string(ctx, -2, "get");
+    duk_put_prop_string(ctx, -2, K_MANEJADOR_GLOBAL);
     // Prototype of member functions: Function.prototype plus valueOf/toString that invoke.
     duk_push_object(ctx);
     duk_get_global_string(ctx, "Function");

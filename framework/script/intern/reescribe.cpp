@@ -185,7 +185,7 @@ Creescrito reescribe_guion(std::string_view t,
             pareja[k + 1] != SIZE_MAX && es(pareja[k + 1] + 1, "{")) {
             cambios.push_back({p[pareja[k + 1] + 1].fin, std::string(REESCRIBE_SIGUE) + "();"});
         }
-        // x.m(args) = v  ->  x.m(args, v)
+        // x.m(args) = v  ->  x.m(args, __xjs_pon(v))
         if (es(k, ")") && pareja[k] != SIZE_MAX && es(k + 1, "=")) {
             size_t abre = pareja[k];
             if (abre == 0)
@@ -225,8 +225,8 @@ Creescrito reescribe_guion(std::string_view t,
             bool sin_argumentos = abre + 1 == k;
             // Remove ")" and "=" (keeping what lies between), then close after the value.
             cambios.push_back({p[k].ini, sin_argumentos ? "" : ",", 1});
-            cambios.push_back({p[k + 1].ini, "", 1});
-            cambios.push_back({p[j - 1].fin, ")"});
+            cambios.push_back({p[k + 1].ini, std::string(REESCRIBE_PON) + "(", 1});
+            cambios.push_back({p[j - 1].fin, "))"});
         }
     }
 

@@ -1,7 +1,8 @@
 // The rewrite a script text gets before the engine compiles it. It reads the text as the
 // engine does (strings, comments and regular expressions are left alone) and:
 // - makes an assignment to a call, `t.campo("x", 7) = v`, the call with the value as its last
-//   argument, `t.campo("x", 7, v)` (the automation put of a member with arguments);
+//   argument marked as a put, `t.campo("x", 7, __xjs_pon(v))` (the automation put of a
+//   member with arguments);
 // - starts every catch block with a call that raises again while the host stops the script;
 // - writes a member name (after ".") that a host object table holds in another case as
 //   the table writes it;
@@ -15,6 +16,8 @@
 
 /// The function the catch blocks call first (a host function).
 constexpr const char* REESCRIBE_SIGUE = "__xjs_sigue";
+/// The function that marks the value of a put with arguments (a host function).
+constexpr const char* REESCRIBE_PON = "__xjs_pon";
 
 struct Creescrito {
     std::string texto;                 // UTF-8, as given

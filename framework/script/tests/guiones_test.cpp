@@ -314,7 +314,7 @@ TEST(puente, miembros_sin_caso_put_como_llamada_y_asignacion_a_una_llamada)
               0)
         << ultimo_error;
     EXPECT_EQ(o->valor, 5);
-    EXPECT_EQ(o->registro, "1/4/1:5,;1/2/0:;2/3/3:x,2,12,;2/3/1:z,;");
+    EXPECT_EQ(o->registro, "1/4/1:5,;1/2/0:;2/4/3:x,2,12,;2/4/1:z,;");
     EXPECT_EQ(h.evalua_texto("a", "p"), 0);
     EXPECT_EQ(h.resultado.entero(), 6);
     // An unknown member, and a member refusing its arguments, stop with a script error.
@@ -358,9 +358,9 @@ TEST(reescribe, deja_textos_comentarios_y_regex_y_cambia_lo_demas)
         const char* entrada;
         const char* salida;
     } casos[] = {
-        {"t.campo(\"x\", 7) = v + 1;", "t.campo(\"x\", 7,  v + 1);"},
-        {"t.campo() = 2\nsigue()", "t.campo(  2)\nsigue()"},
-        {"a.b(f(1), [2,3]) = {x: 1}", "a.b(f(1), [2,3],  {x: 1})"},
+        {"t.campo(\"x\", 7) = v + 1;", "t.campo(\"x\", 7, __xjs_pon( v + 1));"},
+        {"t.campo() = 2\nsigue()", "t.campo( __xjs_pon( 2))\nsigue()"},
+        {"a.b(f(1), [2,3]) = {x: 1}", "a.b(f(1), [2,3], __xjs_pon( {x: 1}))"},
         {"if (a) x = 1; f(a) == 2;", "if (a) x = 1; f(a) == 2;"},
         {"s = 'catch (e) {'; // catch (e) {\n/* t.m() = 1 */", "s = 'catch (e) {'; // catch (e) {\n/* t.m() = 1 */"},
         {"var r = /\\)=/g; try {} catch (e) { }", "var r = /\\)=/g; try {} catch (e) {__xjs_sigue(); }"},

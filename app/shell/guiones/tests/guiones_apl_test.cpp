@@ -1,0 +1,208 @@
+// The application's script host and objects, run on a budget made by the test: names in any
+// case, strict argument types, stop and failure, puts with arguments, arrays as values, the
+// forms of `base`, the embedder's globals and the dialog answered without a person.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/guiones/Cscriptapl.h"
+#include "app/shell/guiones/servicios.h"
+#include "app/works/tests/obra_prueba.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/core/persona_terminal.h"
+
+class GuionApl : public ObraPrueba
+{
+protected:
+    // Runs a script text on the project; its RetVal, or "ERROR:<state>:<error>" when it
+    // gave none. A failure the script caught still leaves the run failed (state 2).
+    std::string corre(const std::string& texto, Cglobales_guion* extra = nullptr,
+                      int* estado = nullptr)
+    {
+        Cguion_opciones o;
+        o.archivo = "prueba";
+        o.codigo = texto.c_str();
+        o.globales = extra;
+        Cguion_resultado r;
+        const int st = ejecuta_guion_proyecto(m_doc, o, &r);
+        if (estado)
+            *estado = r.estado;
+        if (st != 0 || !r.hay_retval)
+            return "ERROR:" + std::to_string(r.estado) + ":" + ultimo_error;
+        return r.retval;
+    }
+};
+MOTORES_BD(GuionApl);
+
+TEST_P(GuionApl, NamesInAnyCaseAndTheFForms)
+{
+    struct Caso {
+        const char* id;
+        std::string guion, esperado;
+    } casos[] = {
+        {"tabla", "RetVal(base.tabla('CON').filnum())", "8"},
+        {"miembros", "RetVal(base.Con.COD(" + std::to_string(m_c1) + ") + base.con.codF(" +
+                         std::to_string(m_c2) + "))",
+         "C1C2"},
+        {"defecto", "base.defecto(" + std::to_string(m_p[0]) + "); RetVal(base.con.cod())", "P1"},
+        {"sin clave", "RetVal(base.con.cod() + '/' + base.con.campo('cod'))", "0/undefined"},
+        {"campo", "RetVal(base.tabla('con').campof('cod', " + std::to_string(m_p[1]) + "))", "P2"},
+        {"referencia", "RetVal(base.rcc.desf(" + std::to_string(m_r_c1p1) + "))",
+         "P1 \xB7 "},
+        {"tabnum", "RetVal(base.tabla(base.tabnum()) === undefined ? 'nada' : 'algo')", "nada"},
+        {"cab", "base.cab.prueba = 'v1'; RetVal(base.cab.prueba)", "v1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(corre(c.guion), c.esperado);
+    }
+}
+
+TEST_P(GuionApl, ArgumentsAreStrict)
+{
+    struct Caso {
+        const char* id;
+        const char* guion;
+        const char* esperado;
+    } casos[] = {
+        {"booleano", "try { base.tabla(true); RetVal('si'); } catch (e) { RetVal(e.message); }",
+         "Número de argumentos no válido"},
+        {"booleano en clave", "try { base.con.cod(false); } catch (e) { RetVal('no'); }", "no"},
+        {"real no entero", "try { base.defecto(1.5); } catch (e) { RetVal('no'); }", "no"},
+        {"real entero", "base.defecto(2.0); RetVal('si')", "si"},
+        {"desconocido", "try { base.nada(); } catch (e) { RetVal(e.message); }",
+         "El objeto no acepta esta propiedad o método"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(corre(c.guion), c.esperado);
+    }
+}
+
+TEST_P(GuionApl, AStopIsNotCaughtAFailureIs)
+{
+    // A failing query is a run-time error the script may catch; the run stays failed.
+    int estado = 0;
+    EXPECT_EQ(corre("try { base.busca('select * from nada'); } catch (e) { RetVal('cogido'); }",
+                    nullptr, &estado),
+              "cogido");
+    EXPECT_EQ(estado, SCRIPT_FALLO);
+    // The DAO object stops the run: the handler never runs, nor what follows.
+    const std::string r = corre("try { base.dbdao(); } catch (e) { RetVal('cogido'); }\n"
+                                "RetVal('sigue');",
+                                nullptr, &estado);
+    EXPECT_EQ(estado, SCRIPT_PARADO);
+    EXPECT_EQ(r, "ERROR:3:No soportado en versión 8");
+}
+
+TEST_P(GuionApl, PutsWithArgumentsWriteTheField)
+{
+    const std::string p = std::to_string(m_p[2]);
+    EXPECT_EQ(corre("var t = base.con;\nt.campo('res', " + p + ") = 'uno';\n"
+                    "var a = t.res(" + p + ");\nt.res(" + p + ") = 'dos';\n"
+                    "RetVal(a + '/' + base.con.res(" + p + "));"),
+              "uno/dos");
+    Cdato d;
+    ASSERT_EQ(m_doc.tabla("con")->valor_campo("res", m_p[2], d), 0);
+    EXPECT_STREQ(d.texto(), "dos");
+}
+
+TEST_P(GuionApl, BuscaNBuildsArraysWhateverTheTextsHold)
+{
+    const std::string p = std::to_string(m_p[3]);
+    // Quotes, a backslash and a line end: none of them changes the array.
+    const std::string resumen = "a\\\"b'c\\\\d\\n";
+    EXPECT_EQ(corre("base.con.res(" + p + ") = \"" + resumen + "\";\n"
+                    "var a = base.buscaN('select res from con where ide=" + p + "');\n"
+                    "var b = base.buscaN('select ide, res, pre from con where ide=" + p + "');\n"
+                    "RetVal(a.length + '|' + (a[0] === b[0][1]) + '|' + b[0][0] + '|' + "
+                    "b[0][2] + '|' + a[0].length)"),
+              "1|true|" + p + "|" + std::to_string(10 * m_p[3]) + "|8");
+    EXPECT_EQ(corre("RetVal(base.buscaN('select ide from con where ide<0').length)"), "0");
+}
+
+TEST_P(GuionApl, BaseOpensOtherDatabasesOrAnswersNothing)
+{
+    struct Caso {
+        const char* id;
+        std::string guion, esperado;
+    } casos[] = {
+        {"archivo", "RetVal(base(" + std::string("'") + m_ruta + "').tabla('con').filnum())",
+         "8"},
+        {"falta", "RetVal(base('/no/existe/obra') === undefined ? 'nada' : 'algo')", "nada"},
+        {"paralela", "RetVal(base(1) === undefined ? 'nada' : 'algo')", "nada"},
+        {"dos", "try { base(2); } catch (e) { RetVal('no'); }", "no"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(corre(c.guion), c.esperado);
+    }
+}
+
+TEST_P(GuionApl, QuantitiesAndCurrency)
+{
+    EXPECT_EQ(corre("var c = base.cantidades();\n"
+                    "RetVal(c.num() + '|' + c.can(" + std::to_string(m_p[0]) + ") + '|' + "
+                    "c.cani(c.num()))"),
+              "8|4|0");
+    EXPECT_EQ(corre("try { base.moneda(99); } catch (e) { RetVal(e.message); }"),
+              "Índice de moneda fuera de límites");
+}
+
+namespace
+{
+// An embedder's global: `cuenta(n)` adds n to a counter it keeps.
+struct Globales_prueba : Cglobales_guion {
+    int32_t total = 0;
+    int32_t busca(std::string_view nombre, int32_t& id) override
+    {
+        if (nombre != "cuenta")
+            return DISP_E_MEMBERNOTFOUND;
+        id = ID_GLOBAL_EXTRA_MIN;
+        return S_OK;
+    }
+    int32_t invoca(Cscript&, int32_t, uint16_t, const Parametros& p, Variant* r) override
+    {
+        if (p.numero() != 1 || p.arg(0).tipo() != VT_I4)
+            return DISP_E_BADPARAMCOUNT;
+        total += p.arg(0).i4();
+        if (r)
+            r->pon_i4(total);
+        return S_OK;
+    }
+};
+} // namespace
+
+TEST_P(GuionApl, RetValAndTheEmbeddersGlobals)
+{
+    Globales_prueba g;
+    EXPECT_EQ(corre("cuenta(2); RetVal(cuenta(3));", &g), "5");
+    EXPECT_EQ(g.total, 5);
+    Cguion_opciones o;
+    o.archivo = "prueba";
+    o.codigo = "RetVal(1); RetVal();";
+    Cguion_resultado r;
+    ASSERT_EQ(ejecuta_guion_proyecto(m_doc, o, &r), 0) << ultimo_error;
+    EXPECT_FALSE(r.hay_retval);
+}
+
+TEST_P(GuionApl, DialogAnsweredWithoutAPerson)
+{
+    Cpersona_terminal p;
+    Cinstala_persona instala(p);
+    const std::string guion = "var d = dialogo();\n"
+                              "d.campo(10, 'Nombre', 20);\n"
+                              "d.opcion(50, 'uno;dos;tres');\n"
+                              "d.opcion(60, 'Marca');\n"
+                              "d.valor(10, 'antes');\n"
+                              "var r = d.crea('Datos', 'prueba');\n"
+                              "RetVal(r + '|' + d.valor(10) + '|' + d.valor(50) + '|' + "
+                              "d.valor(60));";
+    p.agrega_respuesta(0, "10=Juan\t50=2\t60=1", "prueba");
+    EXPECT_EQ(corre(guion), "0|Juan|2|1");
+    p.agrega_respuesta(1, nullptr, "prueba");
+    EXPECT_EQ(corre(guion), "1|antes|0|0");
+    EXPECT_EQ(corre("try { dialogo().opcion(0, 'x'); } catch (e) { RetVal('no'); }"), "no");
+}

@@ -1,0 +1,97 @@
+// cubrel-tool script: fixture scripts run on the example budget through the application's
+// script host, each handing its answer back with RetVal.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/tests/ejecuta_programa.h"
+#include "app/shell/tool/tests/herramienta_prueba.h"
+#include "framework/core/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const fs::path EJEMPLO_SCR = fs::path(CUBREL_DATOS) / "ejemplos" / "reforma.bc3";
+const fs::path GUIONES_SCR = fs::path(DATOS_HERRAMIENTA) / "guiones";
+
+} // namespace
+
+class OrdenScript : public Cprueba_herramienta
+{
+protected:
+    void SetUp() override
+    {
+        Cprueba_herramienta::SetUp();
+        unsetenv("QT_QPA_PLATFORM");
+        Cejecucion r = herramienta({"import", EJEMPLO_SCR.string(), "--project", m_ruta});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+    }
+
+    Cejecucion herramienta(std::vector<std::string> args)
+    {
+        return ejecuta_programa(m_dir, CUBREL_TOOL, std::move(args), /*aislado=*/true);
+    }
+
+    // The RetVal line of a fixture script; the errors after a failure.
+    std::string guion(const fs::path& xjs, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args{"script", m_ruta, xjs.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Cejecucion r = herramienta(args);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        std::string s = r.salida;
+        if (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        return r.estado == 0 ? s : r.errores;
+    }
+};
+
+TEST_F(OrdenScript, FixtureScriptsReadTheProjectThroughItsObjects)
+{
+    struct Caso {
+        const char* guion;
+        const char* esperado;
+    } casos[] = {
+        {"tablas.xjs", "13|Reforma de local (ejemplo)|Reforma de local (ejemplo)|35"},
+        {"booleano.xjs", "Número de argumentos no válido"},
+        {"busca.xjs", ".;C01;C02;3"},
+        {"moneda.xjs", "1,234.50|EUR|2"},
+        {"mediciones.xjs",
+         "2|,Fachada principal,1,8.5,0,2.8,23.8,0,0|,Fachada principal,1.00,8.50,,2.80,23.80,,0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guion);
+        EXPECT_EQ(guion(GUIONES_SCR / c.guion), a_utf8(c.esperado)); // sources are 1252
+    }
+}
+
+TEST_F(OrdenScript, BuscaNKeepsBothQuotesOfASummary)
+{
+    EXPECT_EQ(guion(GUIONES_SCR / "comillas.xjs", {"--edicion"}),
+              "1|Dice \"hola\" y 'adios' \\ fin|C01|Dice \"hola\" y 'adios' \\ fin");
+}
+
+TEST_F(OrdenScript, ScrejecutaAnswersTheSubReportPagesPlusOne)
+{
+    const fs::path xjs = m_dir / "principal.xjs", pdf = m_dir / "sub.pdf";
+    std::ofstream(xjs, std::ios::binary)
+        << "var destino = 2;\nvar pagact = 4;\nRetVal(screjecuta(\""
+        << (GUIONES_SCR / "subinforme.xjs").string() << "\"));\n";
+    EXPECT_EQ(guion(xjs, {"--salida", pdf.string()}), "3");
+    EXPECT_EQ(lee_archivo_prueba(pdf).substr(0, 4), "%PDF");
+}
+
+TEST_F(OrdenScript, ReadOnlyProjectRefusesAWriteAndAStopEndsTheRun)
+{
+    const fs::path xjs = m_dir / "escribe.xjs";
+    std::ofstream(xjs, std::ios::binary) << "base.con.res(1) = 'x';\nRetVal('sigue');\n";
+    Cejecucion r = herramienta({"script", m_ruta, xjs.string()});
+    EXPECT_NE(r.estado, 0);
+    EXPECT_NE(r.errores.find(a_utf8("Necesita estar en edición")), std::string::npos) << r.errores;
+    EXPECT_EQ(r.salida.find("sigue"), std::string::npos);
+}
