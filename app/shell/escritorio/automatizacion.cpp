@@ -129,7 +129,7 @@ uint32_t sin_ventana_auto()
     return AUTO_SIN_VENTANA;
 }
 
-// The host of automation runs: the application's host with `RetVal`.
+// A host of automation runs with `RetVal` keeping the value's type.
 template <class Base> class Cretorno_auto : public Base
 {
 public:
@@ -162,19 +162,26 @@ public:
     }
 };
 
-// Runs a report text on the window's project (a plain report host when it has none):
-// `nombre` labels it, `preludio` runs first, `pdf` (UTF-8) is the PDF device's file.
+// Runs a report text on the window's project: `nombre` labels it, `preludio` runs first,
+// `pdf` (UTF-8) is the PDF device's file. A script stopped by error() is a failure.
 int corre_informe_auto(Cventana_documento& d, const char* nombre, const std::string& codigo,
                        const std::string& preludio, const std::string& pdf)
 {
     archivo_pdf_pendiente().clear();
+    // The application's host (or a plain report host when the window has no project) with
+    // the automation's typed `RetVal` in front of the host's own.
     std::unique_ptr<Cscrimp> host;
     if (Cdocumento* p = d.proyecto())
         host = std::make_unique<Cretorno_auto<Cscriptapl>>(*p, d.archivo());
     else
         host = std::make_unique<Cretorno_auto<Cscrimp>>();
     host->archivo_salida = pdf;
-    return host->ejecuta_informe(nombre, codigo.c_str(), preludio.c_str(), nullptr, nullptr);
+    const int r = host->ejecuta_informe(nombre, codigo.c_str(), preludio.c_str(), nullptr, nullptr);
+    if (r != 0)
+        return r;
+    if (host->estado() == SCRIPT_FALLO || host->estado() == SCRIPT_PARADO)
+        return -1; // stopped by error(): the message is recorded
+    return 0;
 }
 
 // Reads a script file: 0 with its text, or AUTO_LECTURA after telling the person.

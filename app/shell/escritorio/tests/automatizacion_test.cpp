@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -201,8 +202,10 @@ TEST_F(Automatizacion, AbreEjecutaYDevuelveValor)
     EXPECT_EQ(lee(c, "Error"), "(<''>,)\n");
     EXPECT_EQ(lee(c, "RetVal"), "(<<'hecho'>>,)\n");
 
-    // A script error fails the call.
+    // A script error, or a stop by error(), fails the call.
     EXPECT_NE(llama(c, "EjecutaStr", {"nohay();"}).find("E_80DE0003"), std::string::npos);
+    const std::string parado = llama(c, "EjecutaStr", {"error('Falta la obra');"});
+    EXPECT_NE(parado.find("E_80DE0003"), std::string::npos) << parado;
     kill(c.pid.toInt(), SIGTERM);
 }
 
@@ -247,7 +250,9 @@ TEST_F(Automatizacion, TransaccionesYClienteQueDesaparece)
 
     EXPECT_NE(llama(a, "TransTermina").find("E_80DE000D"), std::string::npos);
     EXPECT_EQ(llama(a, "TransInicia"), "()\n");
-    ASSERT_EQ(g_ventana->m_doc.ejecuta("update con set res='cambiado' where cod='E01'"), 0);
+    EXPECT_EQ(
+        llama(a, "EjecutaStr", {"base.ejecuta(\"update con set res='cambiado' where cod='E01'\")"}),
+        "()\n");
     EXPECT_EQ(resumen_e01(), "cambiado");
     // Another client cannot join the pending transaction.
     EXPECT_NE(llama(b, "TransInicia").find("E_80DE000A"), std::string::npos);
@@ -257,7 +262,10 @@ TEST_F(Automatizacion, TransaccionesYClienteQueDesaparece)
 
     // Begun, written, and the client killed: its transaction is rolled back.
     EXPECT_EQ(llama(b, "TransInicia"), "()\n");
-    ASSERT_EQ(g_ventana->m_doc.ejecuta("update con set res='perdido' where cod='E01'"), 0);
+    EXPECT_EQ(
+        llama(b, "EjecutaStr", {"base.ejecuta(\"update con set res='perdido' where cod='E01'\")"}),
+        "()\n");
+    EXPECT_EQ(resumen_e01(), "perdido");
     kill(b.pid.toInt(), SIGKILL);
     QElapsedTimer t;
     t.start();
