@@ -1,15 +1,25 @@
 #include "app/shell/informes/venINFSEL.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "app/budget/Cpresupuesto.h"
+#include "app/db/consultas.h"
+#include "app/shell/guiones/servicios.h"
 #include "app/shell/informes/catinf.h"
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -275,4 +285,134 @@ int elige_e_imprime(const Cimpresion_informes& c, Hventana padre,
     Cimpresion_informes x = c;
     x.carpeta = carpeta;
     return imprime_informes(x, {cod}, final_preludio);
+}
+
+namespace
+{
+
+std::string mayus_sel(std::string t)
+{
+    for (char& c : t)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// The files "<prefijo>*.xjs" of the folder, in name order (letter case ignored).
+std::vector<std::string> archivos_patron(const std::string& carpeta, const std::string& prefijo)
+{
+    std::vector<std::string> r;
+    std::error_code e;
+    const std::string p = mayus_sel(prefijo);
+    for (const auto& f : std::filesystem::directory_iterator(a_utf8(carpeta), e)) {
+        const std::string n = de_utf8(f.path().filename().string());
+        const std::string m = mayus_sel(n);
+        if (m.size() > 4 && m.rfind(p, 0) == 0 && m.substr(m.size() - 4) == ".XJS")
+            r.push_back(carpeta + "/" + n);
+    }
+    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
+        return mayus_sel(a) < mayus_sel(b);
+    });
+    return r;
+}
+
+struct Cconcepto_sel {
+    int32_t tipo = 0, clase = 0;
+    std::string resumen, texto, cab;
+};
+
+bool lee_concepto_sel(Cpresupuesto& doc, int32_t ide, Cconcepto_sel& c)
+{
+    const ado::Valor p[] = {ado::Valor(static_cast<int>(ide))};
+    Clis tipo(4);
+    if (consulta_enteros("select tip from con where ide=?", doc, tipo, p) != 0 ||
+        tipo.numero() == 0)
+        return false;
+    c.tipo = *static_cast<const int32_t*>(tipo.elemento(0));
+    Clis clase(4);
+    if (consulta_enteros("select cla from con where ide=?", doc, clase, p) == 0 &&
+        clase.numero() > 0)
+        c.clase = *static_cast<const int32_t*>(clase.elemento(0));
+    for (auto [campo, destino] :
+         {std::pair{"res", &c.resumen}, std::pair{"tex", &c.texto}, std::pair{"cab", &c.cab}}) {
+        Csilencio s; // a project without the column has no value for it
+        const Cdato& v = consulta_valor(doc, formatea("select %s from con where ide=?", campo), p);
+        *destino = v.texto() ? v.texto() : "";
+    }
+    return true;
+}
+
+std::string literal_sel(const std::string& t)
+{
+    return Cdato::Cdato_texto(t.c_str()).literal_script();
+}
+
+} // namespace
+
+std::vector<std::string> candidatos_concepto(const std::string& carpeta, Cpresupuesto& doc,
+                                             int32_t tipo, int32_t clase, bool varios,
+                                             const char* patron)
+{
+    std::vector<std::string> prefijos;
+    if (patron && *patron)
+        prefijos.push_back(patron);
+    if (clase != 0)
+        if (const char* c = doc.tipos().codigo(tipo, clase, false))
+            prefijos.push_back(c);
+    if (const char* c = doc.tipos().codigo(tipo, 0, false))
+        prefijos.push_back(c);
+    prefijos.push_back("con");
+    std::vector<std::string> r;
+    for (const std::string& p : prefijos)
+        for (std::string& f : archivos_patron(carpeta, p + (varios ? "2" : "1")))
+            if (std::find(r.begin(), r.end(), f) == r.end())
+                r.push_back(std::move(f));
+    return r;
+}
+
+int imprime_conceptos(const Cimpresion_informes& c, Cpresupuesto& doc, Hventana padre,
+                      const std::vector<int32_t>& ides, const std::string& preludio,
+                      const char* patron)
+{
+    Cconcepto_sel primero;
+    if (ides.empty() || !lee_concepto_sel(doc, ides[0], primero) || primero.tipo == 0)
+        return 0;
+    const std::vector<std::string> cand =
+        candidatos_concepto(c.carpeta, doc, primero.tipo, primero.clase, true, patron);
+    std::string p = preludio + "\r\nvar actuales=[";
+    for (size_t i = 0; i < ides.size(); ++i)
+        p += (i ? "," : "") + std::to_string(ides[i]);
+    p += "];";
+    if (preludio.find("subtitulo=") == std::string::npos)
+        p += "\r\nvar subtitulo=" +
+             literal_sel(doc.tipos().resumen(primero.tipo, primero.clase, false)) + ";";
+    return elige_e_imprime(c, padre, cand, p);
+}
+
+int imprime_concepto(const Cimpresion_informes& c, Cpresupuesto& doc, Hventana padre, int32_t ide,
+                     const std::string& preludio, const char* patron)
+{
+    Cconcepto_sel k;
+    if (!lee_concepto_sel(doc, ide, k) || k.tipo == 0)
+        return 0;
+    if (k.tipo == 1 && k.clase == 1) {
+        // A query concept: the concepts its text selects. The text comes with the project
+        // (an import can bring it), so only one read-only query runs.
+        std::string sql = k.texto;
+        std::replace(sql.begin(), sql.end(), '"', '\'');
+        if (valida_consulta_lectura(sql.c_str()) != 0)
+            return -1;
+        Clis l(4);
+        if (consulta_enteros(sql.c_str(), doc, l) != 0)
+            return -1;
+        std::vector<int32_t> ides;
+        for (int32_t i = 0; i < l.numero(); ++i)
+            ides.push_back(*static_cast<const int32_t*>(l.elemento(i)));
+        return imprime_conceptos(c, doc, padre, ides, preludio, k.cab.c_str());
+    }
+    const std::vector<std::string> cand =
+        candidatos_concepto(c.carpeta, doc, k.tipo, k.clase, false, patron);
+    std::string p = preludio + formatea("\r\nvar actual=%d;", ide);
+    p += "\r\nvar titulo=" + literal_sel(doc.tipos().resumen(k.tipo, k.clase, false)) + ";";
+    p += "\r\nvar subtitulo=" + literal_sel(k.resumen) + ";";
+    return elige_e_imprime(c, padre, cand, p);
 }

@@ -39,6 +39,29 @@ private:
     Cparametros_informe m_parametros;
 };
 
+class Cpresupuesto;
+
+/// The report files of the reports folder `carpeta` for concepts of a type and class:
+/// "<p>1*.xjs" (one concept) or "<p>2*.xjs" (a set) for the caller's pattern, the class code
+/// (class not 0) and the type code, then "con1*"/"con2*"; full paths, each once, in that
+/// order.
+std::vector<std::string> candidatos_concepto(const std::string& carpeta, Cpresupuesto& doc,
+                                             int32_t tipo, int32_t clase, bool varios,
+                                             const char* patron);
+/// Prints the reports meant for a set of concepts: candidates of the first concept's type
+/// and class, the prelude "var actuales=[...];" and its type and class summary as
+/// `subtitulo` (unless the caller's prelude sets it). 0 when the list is empty, the first
+/// concept has type 0 or nothing was chosen; else the printing's result.
+int imprime_conceptos(const Cimpresion_informes& c, Cpresupuesto& doc, Hventana padre,
+                      const std::vector<int32_t>& ides, const std::string& preludio,
+                      const char* patron = nullptr);
+/// The same for one concept ("var actual=<ide>;", its type and class summary as `titulo`,
+/// its summary as `subtitulo`). A query concept (type 1, class 1) prints the concepts its
+/// query text selects, as a set, with its `cab` as the pattern; the query must be one
+/// read-only SELECT.
+int imprime_concepto(const Cimpresion_informes& c, Cpresupuesto& doc, Hventana padre, int32_t ide,
+                     const std::string& preludio, const char* patron = nullptr);
+
 /// Shows the selection dialog over `padre` and prints the report chosen with a printing
 /// button; the printing's result, 0 when cancelled.
 int elige_e_imprime(const Cimpresion_informes& c, Hventana padre,

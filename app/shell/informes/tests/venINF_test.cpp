@@ -1,6 +1,7 @@
 // The catalogue, favourites, parameters and program windows, driven offscreen.
 #include "app/shell/informes/venINF.h"
 
+#include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/budget/Cpresupuesto.h"
+#include "app/db/consultas.h"
 #include "app/shell/informes/venINFPAR.h"
 #include "app/shell/informes/venINFPRO.h"
 #include "app/shell/informes/venINFSEL.h"
@@ -187,6 +190,48 @@ TEST_F(VentanasInformes, SeleccionImprimeElElegido)
     EXPECT_EQ(elige_e_imprime(m_c, nullptr, candidatos, ""), 0) << ultimo_error;
     EXPECT_TRUE(fs::exists(pdf));
     EXPECT_EQ(persona().respuestas_pendientes(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VentanasInformes, ImprimeParaConceptos)
+{
+    Cguion guion;
+    const std::string qub = (m_dir / "obra.qub").string();
+    QProcess imp;
+    imp.start(CUBREL_TOOL, {"import", CUBREL_EJEMPLO, "--project", QString::fromStdString(qub)});
+    ASSERT_TRUE(imp.waitForFinished(60000));
+    ASSERT_EQ(imp.exitCode(), 0) << imp.readAllStandardError().toStdString();
+    Cpresupuesto doc;
+    ASSERT_EQ(doc.abre(qub.c_str(), 1, 0), 0) << ultimo_error;
+    // The report checks the variables it was given; a wrong one fails the run.
+    escribe("con2lista.xjs", "if (actuales.length != 2 || actuales[1] != 5 || "
+                             "typeof subtitulo != 'string') nohay();\r\n"
+                             "var i = impresor('x'); i.campo('ok'); i.linea();\r\n");
+    escribe("con1uno.xjs", "if (actual != 4 || subtitulo.indexOf('\"') < 0) nohay();\r\n"
+                           "var i = impresor('x'); i.campo('ok'); i.linea();\r\n");
+    const auto cand = candidatos_concepto(m_c.carpeta, doc, 2, 0, true, nullptr);
+    ASSERT_FALSE(cand.empty());
+    EXPECT_EQ(fs::path(cand.back()).filename(), "con2lista.xjs");
+
+    persona().agrega_respuesta(3, nullptr, "paninfsel"); // RTF
+    EXPECT_EQ(imprime_conceptos(m_c, doc, nullptr, {4, 5}, ""), 0) << ultimo_error;
+    persona().agrega_respuesta(3, nullptr, "paninfsel"); // the report did run: three fail
+    EXPECT_NE(imprime_conceptos(m_c, doc, nullptr, {4, 5, 6}, ""), 0);
+    // A summary holding both quotes reaches the report as a text.
+    ASSERT_EQ(doc.ejecuta("update con set res='Muro \"A\" d''e' where ide=4"), 0);
+    persona().agrega_respuesta(3, nullptr, "paninfsel");
+    EXPECT_EQ(imprime_concepto(m_c, doc, nullptr, 4, ""), 0) << ultimo_error;
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+
+    // A query concept whose text is no read-only SELECT runs nothing.
+    ASSERT_EQ(doc.ejecuta("update con set tip=1, cla=1, tex='delete from con' where ide=3"), 0);
+    EXPECT_NE(imprime_concepto(m_c, doc, nullptr, 3, ""), 0);
+    EXPECT_GT(entero_sql(doc, "select count(*) from con"), 5);
+    (void)doc.cierra();
 }
 
 } // namespace
