@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -11,10 +13,15 @@
 #include "app/shell/informes/venINFPRO.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/Archivo.h"
+#include "framework/sys/regini.h"
+#include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 
@@ -83,6 +90,8 @@ int venINF::abre(Hventana dueno)
                   LEN("Parámetros del informe, con CTRL Programa de informe"), LEN("Cierra"),
                   LEN("Ayuda"), LEN("Desplaza carpeta a la izquierda"),
                   LEN("Desplaza carpeta a la derecha"));
+    if (!m_favoritos)
+        l += formatea(" B,'%s'", LEN("Cambio de directorio"));
     l += "\n";
     const std::string nombre =
         m_favoritos ? std::string(LEN("Informes Favoritos")) : formatea("panimp-%d", m_numero);
@@ -353,6 +362,132 @@ void venINF::pon_descripcion(const std::string& codigo, const std::string& descr
     repinta_hijo(LISTA_INF, 1);
 }
 
+namespace
+{
+
+std::string ruta_xjs(const std::string& carpeta, const std::string& codigo)
+{
+    std::string r = carpeta;
+    if (!r.empty() && r.back() != '/')
+        r += '/';
+    return r + codigo + ".xjs";
+}
+
+bool existe_inf(const std::string& ruta)
+{
+    std::error_code e;
+    return std::filesystem::exists(a_utf8(ruta), e);
+}
+
+} // namespace
+
+int venINF::elimina(size_t i)
+{
+    if (i >= m_entradas.size())
+        return 0;
+    const Centrada_informe e = m_entradas[i];
+    const int b =
+        e.carpeta()
+            ? persona().mensaje(
+                  Ctipo_mensaje::pregunta, LEN("Eliminar carpeta"),
+                  formatea("%s\n(%s)", LEN("Quiere eliminar la carpeta"), e.descripcion.c_str()))
+            : persona().mensaje(Ctipo_mensaje::pregunta, LEN("Eliminar informe"),
+                                formatea("%s\n(%s \xB7 %s)", LEN("Quiere eliminar el informe"),
+                                         e.codigo.c_str(), e.descripcion.c_str()));
+    if (b != 0)
+        return 1;
+    if (!e.carpeta()) {
+        std::error_code x;
+        if (!std::filesystem::remove(a_utf8(ruta_xjs(m_c.carpeta, e.codigo)), x) && x)
+            return error_mensaje("%s (%s)", LEN("No se puede eliminar el archivo"),
+                                 e.codigo.c_str());
+    }
+    m_entradas.erase(m_entradas.begin() + static_cast<std::ptrdiff_t>(i));
+    m_indice_cambiado = true;
+    rehace_filas();
+    return 0;
+}
+
+int venINF::cambia_descripcion(size_t i, const std::string& texto)
+{
+    if (i >= m_entradas.size())
+        return 0;
+    Centrada_informe& e = m_entradas[i];
+    if (!e.carpeta()) {
+        const std::string ruta = ruta_xjs(m_c.carpeta, e.codigo);
+        Clis bytes(1);
+        if (arclee(ruta.c_str(), bytes) != 0)
+            return -1;
+        std::string t(bytes.texto(), static_cast<size_t>(bytes.numero()));
+        if (t.rfind("////", 0) == 0) {
+            const size_t fin = t.find('\n');
+            t.erase(0, fin == std::string::npos ? t.size() : fin + 1);
+        }
+        t = formatea("//// %s\r\n", texto.c_str()) + t;
+        if (arcgraba_bytes(ruta.c_str(), t.data(), static_cast<int64_t>(t.size())) != 0)
+            return -1;
+    }
+    e.descripcion = texto;
+    m_indice_cambiado = true;
+    repinta_hijo(LISTA_INF, 1);
+    return 0;
+}
+
+int venINF::cambia_codigo(size_t i, const std::string& codigo)
+{
+    if (i >= m_entradas.size())
+        return 0;
+    Centrada_informe& e = m_entradas[i];
+    if (codigo.empty()) {
+        if (e.carpeta())
+            return 0;
+        return error_mensaje("%s", LEN("No se puede eliminar el código de un informe"));
+    }
+    if (codigo.find_first_of("/\\") != std::string::npos || codigo == "." || codigo == "..")
+        return error_mensaje("%s (%s)", LEN("Código incorrecto"), codigo.c_str());
+    const std::string nueva = ruta_xjs(m_c.carpeta, codigo);
+    if (existe_inf(nueva))
+        return error_mensaje("%s (%s)", LEN("Código existente"), codigo.c_str());
+    if (e.carpeta()) {
+        if (arcgraba_bytes(nueva.c_str(), "", 0) != 0)
+            return -1;
+        e.estado = -1;
+    } else {
+        std::error_code x;
+        std::filesystem::rename(a_utf8(ruta_xjs(m_c.carpeta, e.codigo)), a_utf8(nueva), x);
+        if (x)
+            return error_mensaje("%s (%s)", LEN("No se puede renombrar el archivo"),
+                                 e.codigo.c_str());
+    }
+    e.codigo = codigo;
+    m_indice_cambiado = true;
+    rehace_filas();
+    return 0;
+}
+
+int venINF::cambia_carpeta()
+{
+    Cadena archivo;
+    if (dialogo_abrir_cad(m_hwnd, LEN("Directorio de informes"), "Carpetas.prg|Carpetas.prg|",
+                          archivo, nullptr) != 0 ||
+        archivo.longitud() == 0)
+        return 1;
+    (void)guarda();
+    std::string c = archivo.texto();
+    const size_t b = c.find_last_of("/\\");
+    c = b == std::string::npos ? std::string(".") : c.substr(0, b);
+    // Stored relative to the data folder when it lies inside it.
+    std::string guardada = c;
+    const std::string datos = carpeta_datos();
+    if (!datos.empty() && c.rfind(datos, 0) == 0 && c.size() > datos.size() + 1)
+        guardada = c.substr(datos.size() + 1);
+    if (inigraba("imprime", "directorio", guardada.c_str()) != 0)
+        return -1;
+    m_c.carpeta = c;
+    carga();
+    return 0;
+}
+
 void venINF::cierra_hija(Cventana* v)
 {
     if (v == m_parametros)
@@ -382,6 +517,22 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
                 } else if (imprime(static_cast<int32_t>(i), 0) != 0)
                     (void)dialogo_error_cad(Cadena(ultimo_error));
                 return 0;
+            }
+            if (c.columna == VCAM_ELIMINA && c.fila >= 0 &&
+                static_cast<size_t>(c.fila) < m_filas.size()) {
+                if (elimina(m_filas[static_cast<size_t>(c.fila)]) < 0)
+                    (void)dialogo_error_cad(Cadena(ultimo_error));
+                return 1; // the list is rebuilt here, not by the grid
+            }
+            if (c.columna > LISTA_INF && c.columna <= LISTA_INF + 3 && c.fila >= 0 &&
+                static_cast<size_t>(c.fila) < m_filas.size()) {
+                const size_t i = m_filas[static_cast<size_t>(c.fila)];
+                const int e = c.columna - LISTA_INF == 3   ? cambia_codigo(i, c.texto)
+                              : c.columna - LISTA_INF == 2 ? cambia_descripcion(i, c.texto)
+                                                           : 0;
+                if (e != 0)
+                    (void)dialogo_error_cad(Cadena(ultimo_error));
+                return e != 0;
             }
             if (c.columna == VCAM_FILA) {
                 if (m_parametros)
@@ -437,6 +588,10 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
         envia_mensaje(m_hwnd, WM_CLOSE, 0, 0);
         return 0;
     case 1007:
+        return 0;
+    case 1010:
+        if (!m_favoritos && cambia_carpeta() < 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
     case 1008:
     case 1009:

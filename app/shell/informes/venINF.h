@@ -56,6 +56,18 @@ public:
     void abre_parametros();
     void abre_programa();
     const Cimpresion_informes& impresion() const { return m_c; }
+    /// Deletes an entry after asking (a report's file too). 0, 1 when declined, or -1 with
+    /// the error recorded.
+    int elimina(size_t entrada);
+    /// A new description: a report's file gets it as its "////" first line. 0 or -1.
+    int cambia_descripcion(size_t entrada, const std::string& texto);
+    /// A new code: a report's file is renamed; a folder given a code becomes a report with an
+    /// empty file. 0, or -1 with "No se puede eliminar el código de un informe" or "Código
+    /// existente" recorded.
+    int cambia_codigo(size_t entrada, const std::string& codigo);
+    /// Another reports folder, chosen by its "Carpetas.prg" (stored as setting "directorio"
+    /// of section "imprime"). 0, 1 when cancelled, or -1.
+    int cambia_carpeta();
     /// Gives the report of that code a new description (the program window read it from
     /// the program's first line).
     void pon_descripcion(const std::string& codigo, const std::string& descripcion);

@@ -235,3 +235,44 @@ TEST_F(VentanasInformes, ImprimeParaConceptos)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(VentanasInformes, EdicionDelCatalogo)
+{
+    Cguion guion;
+    venINF* v = abre_catalogo_informes(m_c, false, 2);
+    ASSERT_NE(v, nullptr);
+    // A new description becomes the program's first line.
+    ASSERT_EQ(v->cambia_descripcion(entrada(*v, "pre2"), "Resumen de obra"), 0);
+    EXPECT_EQ(lee("pre2.xjs"), "//// Resumen de obra\r\nvar i = impresor('x');\r\n");
+    ASSERT_EQ(v->cambia_descripcion(entrada(*v, "pre2"), "Otra"), 0);
+    EXPECT_EQ(lee("pre2.xjs"), "//// Otra\r\nvar i = impresor('x');\r\n");
+    // Codes: renamed, never emptied, never onto another report.
+    EXPECT_EQ(v->cambia_codigo(entrada(*v, "pre2"), ""), -1);
+    EXPECT_NE(std::string(ultimo_error).find("No se puede eliminar"), std::string::npos);
+    EXPECT_EQ(v->cambia_codigo(entrada(*v, "pre2"), "pre1"), -1);
+    EXPECT_NE(std::string(ultimo_error).find("Código existente"), std::string::npos);
+    EXPECT_EQ(v->cambia_codigo(entrada(*v, "pre2"), "../fuera"), -1);
+    ASSERT_EQ(v->cambia_codigo(entrada(*v, "pre2"), "pre3"), 0);
+    EXPECT_TRUE(fs::exists(m_dir / "pre3.xjs"));
+    EXPECT_FALSE(fs::exists(m_dir / "pre2.xjs"));
+    // A folder given a code becomes a report with an empty file.
+    ASSERT_EQ(v->cambia_codigo(0, "nuevo"), 0);
+    EXPECT_TRUE(fs::exists(m_dir / "nuevo.xjs"));
+    EXPECT_FALSE(v->entradas()[0].carpeta());
+    // Deleting asks; "no" keeps the file.
+    persona().agrega_respuesta(1);
+    EXPECT_EQ(v->elimina(entrada(*v, "pre3")), 1);
+    EXPECT_TRUE(fs::exists(m_dir / "pre3.xjs"));
+    persona().agrega_respuesta(0);
+    EXPECT_EQ(v->elimina(entrada(*v, "pre3")), 0);
+    EXPECT_FALSE(fs::exists(m_dir / "pre3.xjs"));
+    envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
+    const std::string indice = lee("carpetas.prg");
+    EXPECT_EQ(indice.find("pre3"), std::string::npos) << indice;
+    EXPECT_NE(indice.find("|nuevo|Presupuestos|"), std::string::npos) << indice;
+}
+
+} // namespace
