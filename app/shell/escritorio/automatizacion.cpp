@@ -27,6 +27,7 @@
 #include "framework/core/utf8.h"
 #include "framework/script/incorporadas.h"
 #include "framework/sys/Archivo.h"
+#include "framework/ui/marco.h"
 
 namespace
 {
@@ -61,7 +62,8 @@ QString a_qt_auto(const std::string& t)
 
 bool ocupado_auto()
 {
-    if (g_ocupado > 0)
+    // A script of the program's own, the framework's modal loop, or a Qt modal dialog.
+    if (g_ocupado > 0 || ventana_modal != nullptr)
         return true;
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QApplication::activeModalWidget() != nullptr;
