@@ -56,6 +56,8 @@ venINF::~venINF()
     (void)guarda();
     delete m_parametros;
     delete m_programa;
+    while (!m_otros.empty())
+        delete m_otros.back(); // each takes itself out of the list
     auto& a = abiertos_inf();
     const auto i = a.find({m_numero, m_favoritos});
     if (i != a.end() && i->second == this)
@@ -488,8 +490,20 @@ int venINF::cambia_carpeta()
     return 0;
 }
 
+venINFPRO* venINF::abre_otro_programa()
+{
+    auto* p = new venINFPRO(*this, true);
+    if (p->abre(m_hwnd) != 0) {
+        delete p;
+        return nullptr;
+    }
+    m_otros.push_back(p);
+    return p;
+}
+
 void venINF::cierra_hija(Cventana* v)
 {
+    m_otros.erase(std::remove(m_otros.begin(), m_otros.end(), v), m_otros.end());
     if (v == m_parametros)
         m_parametros = nullptr;
     if (v == m_programa)

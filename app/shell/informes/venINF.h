@@ -55,6 +55,8 @@ public:
     /// Opens the parameters window (or brings it forward and reloads it).
     void abre_parametros();
     void abre_programa();
+    /// Opens a further program window for the selected report ("Nueva ventana").
+    venINFPRO* abre_otro_programa();
     const Cimpresion_informes& impresion() const { return m_c; }
     /// Deletes an entry after asking (a report's file too). 0, 1 when declined, or -1 with
     /// the error recorded.
@@ -90,6 +92,7 @@ private:
     bool m_estados_cambiados = false;
     venINFPAR* m_parametros = nullptr;
     venINFPRO* m_programa = nullptr;
+    std::vector<venINFPRO*> m_otros; // further program windows
 };
 
 /// Opens (or brings forward) the catalogue or favourites window of a document window; null

@@ -132,6 +132,9 @@ std::intptr_t venINFPRO::mensaje(Cmensaje& m)
     case 1006:
         envia_mensaje(m_hwnd, WM_CLOSE, 0, 0);
         return 0;
+    case 1008:
+        (void)m_catalogo.abre_otro_programa();
+        return 0;
     case 1009:
         r = abre_asociado(Cadena(ruta_programa(m_catalogo.carpeta(), m_codigo).c_str()), nullptr,
                           nullptr);

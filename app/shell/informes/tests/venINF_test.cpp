@@ -131,6 +131,9 @@ TEST_F(VentanasInformes, CatalogoFavoritosYParametros)
     EXPECT_EQ(v->programa()->codigo(), "pre1");
     ASSERT_EQ(v->programa()->guarda("//// Presupuesto nuevo\r\nvar x = 1;\r\n"), 0);
     captura_inf(v->programa()->m_hwnd, "programa_informe");
+    venINFPRO* otro = v->abre_otro_programa(); // goes with the catalogue
+    ASSERT_NE(otro, nullptr);
+    EXPECT_EQ(otro->codigo(), "pre1");
     envia_mensaje(f->m_hwnd, WM_CLOSE, 0, 0);
     envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
     // The new description went to the index when the window closed.
