@@ -21,6 +21,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/interfaces.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
@@ -226,10 +227,22 @@ void venINF::celda(Ccelda& c)
 
 std::vector<size_t> venINF::seleccion()
 {
-    const int32_t f = lista_primera_seleccion(LISTA_INF);
-    if (f < 0 || static_cast<size_t>(f) >= m_filas.size())
-        return {};
-    return {m_filas[static_cast<size_t>(f)]};
+    std::vector<size_t> r;
+    // The grid's selected rows in row order; without a selection, the current row.
+    auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(LISTA_INF, "L"));
+    const Clis* s = l ? l->seleccion() : nullptr;
+    std::vector<int32_t> filas;
+    for (int32_t i = 0; s && i < s->numero(); ++i)
+        filas.push_back(*static_cast<const int32_t*>(s->elemento(i)));
+    if (filas.size() < 2) { // one selected row is the current one
+        filas.clear();
+        filas.push_back(lista_primera_seleccion(LISTA_INF));
+    }
+    std::sort(filas.begin(), filas.end());
+    for (int32_t f : filas)
+        if (f >= 0 && static_cast<size_t>(f) < m_filas.size())
+            r.push_back(m_filas[static_cast<size_t>(f)]);
+    return r;
 }
 
 void venINF::selecciona(size_t entrada)

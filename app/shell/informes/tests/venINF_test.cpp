@@ -2,6 +2,7 @@
 #include "app/shell/informes/venINF.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,20 @@ TEST_F(VentanasInformes, CatalogoFavoritosYParametros)
     EXPECT_EQ(lee("favoritos.prg"), "IMPIND20010305\r\n1|pre1|Presupuesto|0\r\n");
     captura_inf(v->m_hwnd, "catalogo_informes");
 
+    // Selected rows go to the favourites together.
+    v->lista_selecciona(500, 3, 1);
+    v->lista_selecciona(500, 5, 1);
+    const std::vector<size_t> sel = v->seleccion();
+    EXPECT_NE(std::find(sel.begin(), sel.end(), entrada(*v, "pre2")), sel.end());
+    EXPECT_NE(std::find(sel.begin(), sel.end(), entrada(*v, "med1")), sel.end());
+    persona().agrega_respuesta(0);
+    orden(*v, 214);
+    EXPECT_NE(lee("favoritos.prg").find("1|pre2|"), std::string::npos);
+    EXPECT_NE(lee("favoritos.prg").find("1|med1|"), std::string::npos);
+    escribe("favoritos.prg", "IMPIND20010305\r\n1|pre1|Presupuesto|0\r\n");
+    v->lista_selecciona(500, 3, 0);
+    v->lista_selecciona(500, 5, 0);
+    v->selecciona(entrada(*v, "pre1"));
     venINF* f = abre_catalogo_informes(m_c, true, 0);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->entradas().size(), 1u);
