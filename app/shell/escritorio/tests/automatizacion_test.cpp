@@ -174,6 +174,10 @@ TEST_F(Automatizacion, SinVentanaSoloContestanLasPropiedadesDelPrograma)
     EXPECT_EQ(lee(c, "Version"), "(<7000>,)\n");
     EXPECT_EQ(lee(c, "Error"), "(<''>,)\n"); // a successful read cleared it
     EXPECT_NE(llama(c, "EjecutaStr", {"1"}).find("E_80DE0002"), std::string::npos);
+    // Quit needs no document window.
+    EXPECT_EQ(llama(c, "Quit"), "()\n");
+    gira_auto(100);
+    EXPECT_TRUE(m_frame->cerrado());
     // A property read cannot carry an error over the bus: it answers 0 and Error tells.
     EXPECT_EQ(lee(c, "Visible"), "(<0>,)\n");
     EXPECT_NE(lee(c, "Error").find("ventana de documento"), std::string::npos);
