@@ -277,8 +277,11 @@ TEST_F(Automatizacion, TransaccionesYClienteQueDesaparece)
         gira_auto(50);
     EXPECT_FALSE(g_ventana->m_doc.transaccion_activa());
     EXPECT_EQ(resumen_e01(), antes);
-    // And the first client may begin again, then commit.
+    // A second TransInicia of the same object rolls the first one back.
     EXPECT_EQ(llama(a, "TransInicia"), "()\n");
+    ASSERT_EQ(g_ventana->m_doc.ejecuta("update con set res='primero' where cod='E01'"), 0);
+    EXPECT_EQ(llama(a, "TransInicia"), "()\n");
+    EXPECT_EQ(resumen_e01(), antes);
     ASSERT_EQ(g_ventana->m_doc.ejecuta("update con set res='firme' where cod='E01'"), 0);
     EXPECT_EQ(llama(a, "TransTermina"), "()\n");
     EXPECT_EQ(resumen_e01(), "firme");
