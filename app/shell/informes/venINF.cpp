@@ -602,8 +602,9 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
         break;
     }
     case 1004:
-        (void)persona().mensaje(Ctipo_mensaje::avisa, LEN("Configuración impresora"),
-                                LEN("La configuración de impresión se elige al imprimir"));
+        (void)persona().mensaje(
+            Ctipo_mensaje::avisa, LEN("Configuración impresora"),
+            LEN("La configuración de impresión no está disponible en esta versión"));
         return 0;
     case 1005:
         if (tecla_pulsada(0x11)) // VK_CONTROL

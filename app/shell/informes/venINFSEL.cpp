@@ -14,6 +14,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/marco.h"
@@ -241,6 +242,9 @@ std::intptr_t venINFSEL::mensaje(Cmensaje& m)
         return 0;
     }
     case 1004:
+        (void)persona().mensaje(Ctipo_mensaje::avisa, LEN("Configuración impresora"),
+                                LEN("La configuración de impresión no está disponible en esta "
+                                    "versión"));
         return 0;
     case 1006:
         resultado_modal = 6;
