@@ -7,6 +7,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 #include "framework/sys/escritorio.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/editor.h"
@@ -136,8 +137,16 @@ std::intptr_t venINFPRO::mensaje(Cmensaje& m)
         (void)m_catalogo.abre_otro_programa();
         return 0;
     case 1009:
-        r = abre_asociado(Cadena(ruta_programa(m_catalogo.carpeta(), m_codigo).c_str()), nullptr,
-                          nullptr);
+        if (tecla_pulsada(0x11)) { // VK_CONTROL: the editor's text as it stands
+            auto* e = dynamic_cast<Ceditor*>(hijo(EDITOR_PRO));
+            const char* ruta = dirtemporal("defecto", "rtf");
+            const std::string t = e ? e->texto_plano() : std::string();
+            r = !ruta ? -1 : arcgraba_bytes(ruta, t.data(), static_cast<int64_t>(t.size()));
+            if (r == 0)
+                r = abre_asociado(Cadena(ruta), nullptr, nullptr);
+        } else
+            r = abre_asociado(Cadena(ruta_programa(m_catalogo.carpeta(), m_codigo).c_str()),
+                              nullptr, nullptr);
         break;
     default:
         return 1;
