@@ -25,7 +25,18 @@ struct Global_apl {
 constexpr Global_apl GLOBALES_APL[] = {
     {"base", ID_BASE},         {"Cbas", ID_BASE},         {"screjecuta", ID_SCREJECUTA},
     {"dialogo", ID_DIALOGO},   {"RetVal", ID_RETVAL},
+    // The panels of the project's document window.
+    {"panrotcrea", 3010},      {"panauxcrea", 3011},      {"pannuecrea", 3012},
+    {"panvenlee", 3013},       {"manvenlee", 3014},       {"panbusqueda", 3015},
+    {"panpresenta", 3015},     {"pandibuja", 3016},       {"panlinea", 3017},
+    {"panabre", 3018},         {"panprofoco", 3019},      {"panproforzado", 3020},
+    {"panprovirtual", 3021},   {"pancierra", 30181},
 };
+// Ids of the members that need the document window.
+bool es_panel_apl(int32_t id)
+{
+    return (id >= 3010 && id <= 3021) || id == 30181;
+}
 
 // The value of a script global as an integer; `defecto` when the script has none.
 int32_t global_entero_apl(Cscript& h, const char* nombre, int32_t defecto)
@@ -91,7 +102,7 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
     case ID_DIALOGO: {
         if (p.numero() != 0)
             return DISP_E_BADPARAMCOUNT;
-        auto* d = new Cdialogo_script(this);
+        auto* d = crea_dialogo_script(this);
         d->agrega_ref();
         if (r)
             r->pon_despacho(d);
@@ -116,6 +127,10 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
     default:
         break;
     }
+    // A project run on this host has no document window: its panel members answer as
+    // the program does for a project opened without one.
+    if (es_panel_apl(id))
+        return DISP_E_BADPARAMCOUNT;
     if (id >= ID_GLOBAL_EXTRA_MIN && id <= ID_GLOBAL_EXTRA_MAX && m_extra)
         return m_extra->invoca(*this, id, modo, p, r);
     return Cscript_base_apl::invoca_funcion_script(id, modo, p, r);

@@ -364,3 +364,10 @@ int32_t Cdialogo_script::invoca(int32_t id, uint16_t, const Parametros& p, Varia
         return DISP_E_MEMBERNOTFOUND;
     }
 }
+
+#ifndef CUBREL_DIALOGO_VENTANA
+Cdialogo_script* crea_dialogo_script(Cscript* dueno)
+{
+    return new Cdialogo_script(dueno);
+}
+#endif

@@ -29,6 +29,9 @@ public:
     /// The layout text written so far (lines ended by CR LF).
     const std::string& disposicion() const { return m_disposicion; }
     const std::vector<Campo>& campos() const { return m_campos; }
+    const std::string& ayuda() const { return m_ayuda; }
+    /// The dialog's name (the window name, and the settings section "dia_<name>").
+    const std::string& nombre() const { return m_nombre; }
     /// The field with that id; null when none.
     Campo* campo(int32_t id);
 
@@ -54,3 +57,6 @@ private:
 
 /// Registers the member table (Cbas::registra_miembros).
 void registra_miembros_dialogo();
+/// A new dialog object (count 0): with the window layer, one that shows a window to a
+/// person.
+Cdialogo_script* crea_dialogo_script(Cscript* dueno);

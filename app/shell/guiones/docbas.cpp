@@ -2,23 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/graficos.h"
+#include "app/budget/medlin.h"
+#include "app/budget/recalculo.h"
+#include "app/budget/rotulos.h"
+#include "app/budget/ambitos.h"
+#include "app/budget/traslada.h"
+#include "app/exchange/exporta.h"
+#include "app/exchange/importa.h"
+#include "app/parametric/convierte.h"
+#include "app/parametric/libreria.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdocumento.h"
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/doccan.h"
+#include "app/shell/guiones/docpar.h"
+#ifdef CUBREL_INFORMES
+#include "app/shell/guiones/grafico.h"
+#endif
+#include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
+#include "app/works/fases.h"
 #include "app/works/gesmed.h"
+#include "app/works/revision.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/sys/csv.h"
 #include "framework/core/lengua.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/core/redondeo.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/Archivo.h"
 #include "platform/ado/adotipos.h"
 
 namespace
@@ -35,6 +59,21 @@ constexpr int32_t ID_BAS_BUSCA1 = 10041;
 constexpr int32_t ID_BAS_BUSCAN = 10042;
 constexpr int32_t ID_BAS_EJECUTA = 1005;
 constexpr int32_t ID_BAS_DEFECTO = 1009;
+constexpr int32_t ID_BAS_PREGUNTA = 10051;
+constexpr int32_t ID_BAS_ACTUAL = 1006;
+constexpr int32_t ID_BAS_ACTUALES = 1007;
+constexpr int32_t ID_BAS_TIPTAB = 1008;
+constexpr int32_t ID_BAS_TIPCOD = 10081;
+constexpr int32_t ID_BAS_TIPRES = 10082;
+constexpr int32_t ID_BAS_TIPICO = 10083;
+constexpr int32_t ID_BAS_TIPNUM = 10084;
+constexpr int32_t ID_BAS_GRALEE = 1400;
+constexpr int32_t ID_BAS_GRAGRABA = 1401;
+constexpr int32_t ID_BAS_PARCONVERTIR = 1510;
+constexpr int32_t ID_BAS_PARCOMPILAR = 1511;
+constexpr int32_t ID_BAS_RCG_PRINCIPAL = 1410;
+// Results of the project's operations that stand for bad parameters.
+constexpr int32_t RESULTADO_PARAMETROS = 1111;
 constexpr int32_t ID_BAS_DEC = 1101;     // 1101-1108
 constexpr int32_t ID_BAS_FOR = 1111;     // 1111-1118
 constexpr int32_t ID_BAS_DEC2 = 1130;    // 1130-1133
@@ -42,12 +81,36 @@ constexpr int32_t ID_BAS_FOR2 = 1140;    // 1140-1141
 constexpr int32_t ID_BAS_EDICION = 1120;
 constexpr int32_t ID_BAS_EXCLUSIVO = 1121;
 constexpr int32_t ID_BAS_BAJONIVEL = 1124;
+constexpr int32_t ID_BAS_CHEQUEA = 1122;
+constexpr int32_t ID_BAS_COMPACTA = 1123;
 constexpr int32_t ID_BAS_MONEDA = 1311;
+constexpr int32_t ID_BAS_GESPAR = 1312;
+constexpr int32_t ID_BAS_IMPORTA = 1200;
+constexpr int32_t ID_BAS_ROTRESCREA = 1501;
+constexpr int32_t ID_BAS_ROTRESBUSCA = 1502;
+constexpr int32_t ID_BAS_CONRESCREA = 1503;
+constexpr int32_t ID_BAS_CONRESBUSCA = 1504;
+constexpr int32_t ID_BAS_ROTCREASINO = 1505;
+constexpr int32_t ID_BAS_CONCREASINO = 1506;
+constexpr int32_t ID_BAS_EXPORTA = 1201;
+constexpr int32_t ID_BAS_DIBIMA = 1402;
 constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
 constexpr int32_t ID_BAS_AMBITO = 1512;
 // Budget members.
 constexpr int32_t ID_PRE_COECI = 2001;
 constexpr int32_t ID_PRE_CALCULADO = 2003;
+constexpr int32_t ID_PRE_RECALCULA = 2004;
+constexpr int32_t ID_PRE_DESCOMPUESTOS = 2030;
+constexpr int32_t ID_PRE_FASELIMINATODAS = 2013;
+constexpr int32_t ID_PRE_FASCREA = 2017;
+constexpr int32_t ID_PRE_FASRECREA = 2018;
+constexpr int32_t ID_PRE_FASELIMINA = 2019;
+constexpr int32_t ID_PRE_AMBBORRA = 2028;
+constexpr int32_t ID_PRE_AMBELIMINA = 2029;
+constexpr int32_t ID_PRE_CANCALCULA = 2032;
+constexpr int32_t ID_PRE_REVPRECIOS = 2052;
+constexpr int32_t ID_PRE_REVPRECIOSL = 2053;
+constexpr int32_t ID_PRE_CALCULATODO = 2054;
 constexpr int32_t ID_PRE_FASE = 2010;
 constexpr int32_t ID_PRE_FASACT = 2011;
 constexpr int32_t ID_PRE_FASNUM = 2012;
@@ -64,6 +127,13 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"tabla", ID_BAS_TABLA},         {"busca", ID_BAS_BUSCA},
     {"busca1", ID_BAS_BUSCA1},       {"buscaN", ID_BAS_BUSCAN},
     {"ejecuta", ID_BAS_EJECUTA},     {"defecto", ID_BAS_DEFECTO},
+    {"pregunta", ID_BAS_PREGUNTA},   {"actual", ID_BAS_ACTUAL},
+    {"actuales", ID_BAS_ACTUALES},   {"tiptab", ID_BAS_TIPTAB},
+    {"tipcod", ID_BAS_TIPCOD},       {"tipres", ID_BAS_TIPRES},
+    {"tipico", ID_BAS_TIPICO},       {"tipnum", ID_BAS_TIPNUM},
+    {"gragraba", ID_BAS_GRAGRABA},   {"rcg_principal", ID_BAS_RCG_PRINCIPAL},
+    {"gralee", ID_BAS_GRALEE},       {"parconvertir", ID_BAS_PARCONVERTIR},
+    {"parcompilar", ID_BAS_PARCOMPILAR},
     {"deci", ID_BAS_DEC + 0},        {"decu", ID_BAS_DEC + 1},
     {"decp", ID_BAS_DEC + 2},        {"decc", ID_BAS_DEC + 3},
     {"decm", ID_BAS_DEC + 4},        {"decr", ID_BAS_DEC + 5},
@@ -77,12 +147,26 @@ constexpr Cbas::Miembro MIEMBROS_BAS[] = {
     {"fordfs", ID_BAS_FOR2 + 0},     {"fordn", ID_BAS_FOR2 + 1},
     {"edicion", ID_BAS_EDICION},     {"exclusivo", ID_BAS_EXCLUSIVO},
     {"bajonivel", ID_BAS_BAJONIVEL}, {"moneda", ID_BAS_MONEDA},
+    {"chequea", ID_BAS_CHEQUEA},     {"compacta", ID_BAS_COMPACTA},
+    {"gespar", ID_BAS_GESPAR},       {"Cpar", ID_BAS_GESPAR},
+    {"importa", ID_BAS_IMPORTA},     {"exporta", ID_BAS_EXPORTA},
+    {"rotrescrea", ID_BAS_ROTRESCREA}, {"rotresbusca", ID_BAS_ROTRESBUSCA},
+    {"conrescrea", ID_BAS_CONRESCREA}, {"conresbusca", ID_BAS_CONRESBUSCA},
+    {"rotcreasino", ID_BAS_ROTCREASINO}, {"concreasino", ID_BAS_CONCREASINO},
+    {"dibima", ID_BAS_DIBIMA},       {"Cima", ID_BAS_DIBIMA},
     {"dibmap", ID_BAS_DIBMAP},       {"Cmap", ID_BAS_DIBMAP},
     {"Cvek", ID_BAS_DIBMAP + 1},     {"Cwebmap", ID_BAS_DIBMAP + 2},
 };
 // The budget's own names come first; its `ambito` replaces the plain one.
 constexpr Cbas::Miembro MIEMBROS_PRE[] = {
     {"coeci", ID_PRE_COECI},           {"calculado", ID_PRE_CALCULADO},
+    {"recalcula", ID_PRE_RECALCULA},   {"descompuestos", ID_PRE_DESCOMPUESTOS},
+    {"calculatodo", ID_PRE_CALCULATODO},
+    {"faseliminatodas", ID_PRE_FASELIMINATODAS}, {"fascrea", ID_PRE_FASCREA},
+    {"fasrecrea", ID_PRE_FASRECREA},   {"faselimina", ID_PRE_FASELIMINA},
+    {"ambborra", ID_PRE_AMBBORRA},     {"ambelimina", ID_PRE_AMBELIMINA},
+    {"cancalcula", ID_PRE_CANCALCULA}, {"revprecios", ID_PRE_REVPRECIOS},
+    {"revpreciosL", ID_PRE_REVPRECIOSL},
     {"fase", ID_PRE_FASE},             {"fasact", ID_PRE_FASACT},
     {"fasnum", ID_PRE_FASNUM},         {"ambito", ID_PRE_AMBITO},
     {"ambact", ID_PRE_AMBACT},         {"ambnum", ID_PRE_AMBNUM},
@@ -172,6 +256,8 @@ void registra_miembros_aplicacion()
     registra_miembros_scrdefmon();
     registra_miembros_doccan();
     registra_miembros_dialogo();
+    registra_miembros_docpar();
+    registra_miembros_scrdef();
 }
 
 docBAS* crea_docbas(Cscript* dueno, Cdocumento& proyecto, std::string archivo,
@@ -521,14 +607,134 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
             return DISP_E_BADPARAMCOUNT;
         m_defecto = p.arg(0).i4();
         return S_OK;
+    case ID_BAS_PREGUNTA: {
+        if (n != 2 || !es_entero_arg(p.arg(0)) || !es_texto_bas(p.arg(1)))
+            return DISP_E_BADPARAMCOUNT;
+        const int res = consulta_condicion(m_proyecto, p.arg(0).i4(), p.arg(1).texto().c_str());
+        if (res == RESULTADO_PARAMETROS)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(res);
+        return S_OK;
+    }
+    case ID_BAS_ACTUAL:
+        // The current decomposition list belongs to the document window; a project run
+        // without one has no current line.
+        if (n == 1 && es_entero_arg(p.arg(0)) && p.arg(0).i4() > 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(0);
+        return S_OK;
+    case ID_BAS_ACTUALES:
+        if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
+            return DISP_E_BADPARAMCOUNT;
+        if (n == 2 && p.arg(1).i4() != 0)
+            return para(LEN("La base no tiene selección"));
+        if (r)
+            r->pon_arreglo(Arreglo(VT_VARIANT, 0));
+        return S_OK;
+    case ID_BAS_TIPTAB:
+    case ID_BAS_TIPCOD:
+    case ID_BAS_TIPRES:
+    case ID_BAS_TIPICO:
+    case ID_BAS_TIPNUM:
+        return tipos(id, p, r);
+    case ID_BAS_GRAGRABA:
+        return graba_grafico(p, r);
+    case ID_BAS_GRALEE: {
+        if (n < 1 || n > 4 || !es_texto_bas(p.arg(0)) || (n >= 2 && !es_entero_arg(p.arg(1))) ||
+            (n >= 3 && !es_texto_bas(p.arg(2))) || (n == 4 && !es_entero_arg(p.arg(3))))
+            return DISP_E_BADPARAMCOUNT;
+        Ctabgra* t = tabla_graficos(m_proyecto);
+        const std::string ruta = p.arg(0).texto();
+        int recuerda = 0;
+        const int32_t ide =
+            t ? importa_archivo_grafico(&recuerda, ruta.c_str(), *t, nullptr,
+                                        n == 4 ? p.arg(3).i4() : VINCULO_CARPETA)
+              : 0;
+        if (r)
+            r->pon_i4(ide);
+        return S_OK;
+    }
+    case ID_BAS_PARCONVERTIR:
+    case ID_BAS_PARCOMPILAR: {
+        const size_t max = id == ID_BAS_PARCONVERTIR ? 2 : 1;
+        if (n > max || !m_presupuesto)
+            return DISP_E_BADPARAMCOUNT;
+        for (size_t i = 0; i < n; ++i)
+            if (!es_texto_bas(p.arg(i)))
+                return DISP_E_BADPARAMCOUNT;
+        Clistex log;
+        const std::string mascara = id == ID_BAS_PARCONVERTIR && n >= 1 ? p.arg(0).texto() : "";
+        const int st = id == ID_BAS_PARCONVERTIR
+                           ? convierte_parametricos_js(*m_presupuesto, mascara.c_str(), log)
+                           : genera_dll_parametrica(*m_presupuesto, log);
+        const size_t log_arg = id == ID_BAS_PARCONVERTIR ? 1 : 0;
+        if (n > log_arg && !p.arg(log_arg).texto().empty()) {
+            std::string texto;
+            for (int i = 0; i < log.numero(); ++i)
+                texto += std::string(log.texto(i)) + "\r\n";
+            const std::string archivo = p.arg(log_arg).texto();
+            Csilencio silencio;
+            (void)arcgraba(archivo.c_str(), Clis::Clis_texto(texto.c_str()));
+        }
+        return st == 0 ? S_OK : para(ultimo_error);
+    }
+    case ID_BAS_RCG_PRINCIPAL: {
+        if (n < 1 || n > 2 || !es_entero_arg(p.arg(0)) || (n == 2 && !es_entero_arg(p.arg(1))))
+            return DISP_E_BADPARAMCOUNT;
+        Ctabla* rcg = m_proyecto.tabla("rcg");
+        if (r)
+            r->pon_i4(rcg ? primer_grafico(*rcg, p.arg(0).i4(), n == 2 && p.arg(1).i4() != 0) : 0);
+        return S_OK;
+    }
     case ID_BAS_EDICION:
         return edicion(modo, p, r);
     case ID_BAS_EXCLUSIVO:
+        if (modo & DISPATCH_PROPERTYPUT) {
+            if (n != 1 || !es_entero_arg(p.arg(0)))
+                return DISP_E_BADPARAMCOUNT;
+            const int32_t quiere = p.arg(0).i4() != 0 ? 1 : 0;
+            if (m_propio) {
+                m_exclusivo = quiere;
+                if (m_proyecto.cambia_modo(m_proyecto.edicion() ? 1 : 0, quiere) != 0)
+                    return falla();
+            } else if (quiere && !m_proyecto.modo_exclusivo) {
+                return para(LEN("Necesita estar en exclusivo"));
+            } else {
+                m_exclusivo = quiere;
+            }
+            return (m_proyecto.modo_exclusivo ? 1 : 0) == m_exclusivo ? S_OK : falla();
+        }
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
         if (r)
-            r->pon_i4(m_proyecto.modo_exclusivo ? 1 : 0);
+            r->pon_i4(m_exclusivo && m_proyecto.modo_exclusivo ? 2
+                                                                : (m_proyecto.modo_exclusivo ? 1 : 0));
         return S_OK;
+    case ID_BAS_CHEQUEA: {
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        (void)persona().titulo(formatea("%s: %s", LEN("Chequeando"), m_archivo.c_str()));
+        if (r)
+            r->pon_i4(m_proyecto.chequea_bajo_nivel(false));
+        return S_OK;
+    }
+    case ID_BAS_COMPACTA: {
+        if (n != 1 || !es_texto_bas(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        const std::string destino = p.arg(0).texto();
+        std::error_code ec;
+        if (std::filesystem::exists(a_utf8(destino), ec))
+            return para(LEN("No puede compactar sobre un archivo existente"));
+        (void)persona().titulo(
+            formatea("%s: %s -> %s", LEN("Compactando"), m_archivo.c_str(), destino.c_str()));
+        if (r)
+            r->pon_i4(compacta_bd(m_proyecto, destino.c_str()));
+        return S_OK;
+    }
     case ID_BAS_BAJONIVEL:
         if (modo & DISPATCH_PROPERTYPUT) {
             if (n != 1 || !es_entero_arg(p.arg(0)))
@@ -543,6 +749,40 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return S_OK;
     case ID_BAS_MONEDA:
         return moneda(p, r);
+    case ID_BAS_ROTRESCREA:
+    case ID_BAS_ROTRESBUSCA:
+    case ID_BAS_CONRESCREA:
+    case ID_BAS_CONRESBUSCA:
+    case ID_BAS_ROTCREASINO:
+    case ID_BAS_CONCREASINO:
+        return crea_por_resumen(id, p, r);
+    case ID_BAS_IMPORTA:
+    case ID_BAS_EXPORTA:
+        return intercambio(id == ID_BAS_IMPORTA, p, r);
+    case ID_BAS_GESPAR: {
+        if (n != 0 || !m_presupuesto)
+            return DISP_E_BADPARAMCOUNT;
+        auto* g = new docparXD(dueno(), *this, *m_presupuesto);
+        g->agrega_ref();
+        if (r)
+            r->pon_despacho(g);
+        g->libera();
+        return S_OK;
+    }
+    case ID_BAS_DIBIMA: {
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+#ifdef CUBREL_INFORMES
+        auto* g = new Cgrafico_script(dueno(), m_proyecto);
+        g->agrega_ref();
+        if (r)
+            r->pon_despacho(g);
+        g->libera();
+        return S_OK;
+#else
+        return E_NOTIMPL; // images need the graphics layer
+#endif
+    }
     case ID_BAS_DIBMAP:
     case ID_BAS_DIBMAP + 1:
     case ID_BAS_DIBMAP + 2:
@@ -595,6 +835,77 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
         return cantidades(p, r, id == ID_PRE_TENDENCIAS);
     case ID_PRE_MEDICIONES:
         return mediciones(p, r);
+    case ID_PRE_RECALCULA: {
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        // Worked off at once: a run without the program's idle loop has no queue.
+        const int st = n == 0 ? recalcula_fase(pre, -1, 0)
+                              : recalcula_uno(pre, p.arg(0).i4(), pre.fase_actual());
+        return st == 0 ? S_OK : falla();
+    }
+    case ID_PRE_CALCULATODO: {
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        return entero(pre.conceptos().recalcula_todo(n == 1 ? p.arg(0).i4() : 2));
+    }
+    case ID_PRE_DESCOMPUESTOS:
+        return descompuestos(p, r);
+    case ID_PRE_FASELIMINATODAS:
+    case ID_PRE_FASRECREA:
+    case ID_PRE_FASELIMINA:
+    case ID_PRE_AMBELIMINA:
+        // These go through the document window, which a project run here does not have.
+        return DISP_E_BADPARAMCOUNT;
+    case ID_PRE_FASCREA: {
+        if (n > 1 || (n == 1 && !es_texto_bas(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        const std::string nombre = n == 1 ? p.arg(0).texto() : std::string();
+        if (crea_fase(pre, n == 1 ? nombre.c_str() : nullptr, 0) != 0)
+            return falla();
+        return entero(pre.num_fases());
+    }
+    case ID_PRE_AMBBORRA: {
+        if (n != 2 || !es_entero_arg(p.arg(0)) || !es_entero_arg(p.arg(1)))
+            return DISP_E_BADPARAMCOUNT;
+        const int32_t ambito = p.arg(0).i4();
+        if (ambito < 1 || ambito > pre.num_ambitos())
+            return para(LEN("No hay ámbito seleccionado"));
+        if (ambito_borra_fase(pre, ambito, p.arg(1).i4()) != 0)
+            return para(ultimo_error);
+        return S_OK;
+    }
+    case ID_PRE_CANCALCULA: {
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        Clista_totales& t = pre.totales();
+        std::vector<Ctotal> lista;
+        if (cantidades_totales(pre, lista, 1, pre.fase_actual(), p.arg(0).i4() != 0, false,
+                               false) != 0)
+            return falla();
+        t.filas = std::move(lista);
+        t.fase = pre.fase_actual();
+        t.modo = p.arg(0).i4() != 0 ? 1 : 2;
+        return S_OK;
+    }
+    case ID_PRE_REVPRECIOS:
+    case ID_PRE_REVPRECIOSL: {
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        std::string informe, datos;
+        double coeficiente = 0;
+        const int st = id == ID_PRE_REVPRECIOS
+                           ? coeficiente_revision(pre, informe, coeficiente, datos, false)
+                           : indices_fases(pre, datos);
+        if (st != 0 && n == 0)
+            return falla();
+        if (r)
+            r->pon_texto(st != 0 ? std::string() : id == ID_PRE_REVPRECIOS ? informe : datos);
+        return S_OK;
+    }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -672,6 +983,240 @@ int32_t docBAS::mediciones(const Parametros& p, Variant* r)
             (void)fila.pon(7, Variant::de_texto(numero_formato_bas(subtotal, aj.decm)));
         }
         (void)fila.pon(8, Variant::de_i4(l.color));
+        Variant v;
+        v.pon_arreglo(std::move(fila));
+        (void)lista.pon(k++, v);
+    }
+    if (r)
+        r->pon_arreglo(std::move(lista));
+    return S_OK;
+}
+
+int32_t docBAS::crea_por_resumen(int32_t id, const Parametros& p, Variant* r)
+{
+    // Argument shapes: 'i' an integer, 't' a text; optional ones after '|'.
+    struct Forma {
+        int32_t id;
+        const char* tipos;
+    };
+    static constexpr Forma FORMAS[] = {
+        {ID_BAS_ROTRESCREA, "it"},     {ID_BAS_ROTRESBUSCA, "it|i"}, {ID_BAS_CONRESCREA, "iit"},
+        {ID_BAS_ROTCREASINO, "itt|i"}, {ID_BAS_CONCREASINO, "iitt|i"},
+    };
+    const size_t n = p.numero();
+    auto encaja = [&](const char* tipos) {
+        size_t k = 0;
+        bool opcional = false;
+        for (const char* c = tipos; *c; ++c) {
+            if (*c == '|') {
+                opcional = true;
+                continue;
+            }
+            if (k >= n)
+                return opcional;
+            if ((*c == 'i' && !es_entero_arg(p.arg(k))) || (*c == 't' && !es_texto_bas(p.arg(k))))
+                return false;
+            ++k;
+        }
+        return k == n;
+    };
+    if (!m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    bool valida = false;
+    if (id == ID_BAS_CONRESBUSCA)
+        // (type, summary), (type, class, summary) or (type, class, summary, mode)
+        valida = encaja("it") || encaja("iit|i");
+    else
+        for (const Forma& f : FORMAS)
+            valida = valida || (f.id == id && encaja(f.tipos));
+    if (!valida)
+        return DISP_E_BADPARAMCOUNT;
+    Ctabla* rot = m_proyecto.tabla("rot");
+    Ccontab& con = m_presupuesto->conceptos();
+    auto texto = [&](size_t i) { return p.arg(i).texto(); };
+    auto opcion = [&](size_t i, int32_t defecto) { return n > i ? p.arg(i).i4() : defecto; };
+    int32_t ide = 0;
+    switch (id) {
+    case ID_BAS_ROTRESCREA:
+        ide = rot ? nuevo_rotulo(*rot, p.arg(0).i4(), texto(1).c_str()) : 0;
+        break;
+    case ID_BAS_ROTRESBUSCA:
+        ide = rot ? busca_rotulo(*rot, texto(1).c_str(), p.arg(0).i4(), opcion(2, 0)) : 0;
+        break;
+    case ID_BAS_CONRESCREA:
+        ide = con.crea_con_resumen(p.arg(0).i4(), p.arg(1).i4(), texto(2).c_str());
+        break;
+    case ID_BAS_CONRESBUSCA:
+        ide = n == 2 ? con.busca_por_resumen(p.arg(0).i4(), 0, texto(1).c_str(), 0)
+                     : con.busca_por_resumen(p.arg(0).i4(), p.arg(1).i4(), texto(2).c_str(),
+                                             opcion(3, 0));
+        break;
+    case ID_BAS_ROTCREASINO:
+        // The wildcard flag only steers code patterns; the code is looked up as given.
+        ide = rot ? busca_rotulo_codigo(*rot, texto(1).c_str(), p.arg(0).i4(), texto(2).c_str(), 1)
+                  : 0;
+        break;
+    default:
+        ide = con.busca_crea(texto(2).c_str(), p.arg(0).i4(), p.arg(1).i4(), texto(3).c_str(), 1);
+        break;
+    }
+    if (r)
+        r->pon_i4(ide);
+    return S_OK;
+}
+
+int32_t docBAS::intercambio(bool importa, const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    if (n < 1 || n > 3 || !es_texto_bas(p.arg(0)) || (n >= 2 && !es_texto_bas(p.arg(1))))
+        return DISP_E_BADPARAMCOUNT;
+    if (n == 3 && (importa ? !es_entero_arg(p.arg(2)) : !es_texto_bas(p.arg(2))))
+        return DISP_E_BADPARAMCOUNT;
+    if (importa && !m_proyecto.edicion())
+        return para(LEN("Necesita estar en edición"));
+    std::error_code ec;
+    const std::filesystem::path ruta = std::filesystem::absolute(a_utf8(p.arg(0).texto()), ec);
+    std::string ext = ruta.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // INX goes through the document window, which a project run here does not have.
+    if (ec || ext != ".bc3" || !m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    const std::string archivo = de_utf8(ruta.string());
+    Ctraslada modos;
+    if (n >= 2 && !p.arg(1).texto().empty())
+        (void)modos.lee_modo(p.arg(1).texto().c_str());
+    int st;
+    if (importa) {
+        Clistex archivos, log;
+        archivos.agrega(archivo.c_str());
+        st = importa_bc3(*m_presupuesto, archivos, &modos, false, false, &log, nullptr, nullptr,
+                         false, 0);
+        if (n == 3 && p.arg(2).i4() != 0) {
+            std::string texto;
+            for (int i = 0; i < log.numero(); ++i)
+                texto += std::string(log.texto(i)) + "\r\n";
+            (void)persona().presenta_texto(Clis::Clis_texto(texto.c_str()));
+        }
+    } else {
+        const std::string codigos = n == 3 ? p.arg(2).texto() : std::string();
+        st = exporta_bc3(*m_presupuesto, archivo.c_str(), &modos,
+                         codigos.empty() ? nullptr : codigos.c_str());
+    }
+    if (st == RESULTADO_PARAMETROS)
+        return DISP_E_BADPARAMCOUNT;
+    if (r)
+        r->pon_i4(st);
+    return S_OK;
+}
+
+int32_t docBAS::tipos(int32_t id, const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    for (size_t i = 0; i < n; ++i)
+        if (!es_entero_arg(p.arg(i)))
+            return DISP_E_BADPARAMCOUNT;
+    if (!m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
+    const Ctabtip& t = m_presupuesto->tipos();
+    const int32_t tipo = n >= 1 ? p.arg(0).i4() : 0;
+    const int32_t clase = n >= 2 ? p.arg(1).i4() : 0;
+    switch (id) {
+    case ID_BAS_TIPTAB: {
+        if (n != 1)
+            return DISP_E_BADPARAMCOUNT;
+        Ctabla* tabla = t.objeto_tipo(tipo);
+        if (!tabla)
+            return DISP_E_BADPARAMCOUNT;
+        auto* o = new docTAB(dueno(), *this, *tabla);
+        o->agrega_ref();
+        if (r)
+            r->pon_despacho(o);
+        o->libera();
+        return S_OK;
+    }
+    case ID_BAS_TIPCOD:
+    case ID_BAS_TIPRES: {
+        if (n < 1 || n > 3)
+            return DISP_E_BADPARAMCOUNT;
+        const bool junto = n == 3 && p.arg(2).i4() != 0;
+        const char* texto = id == ID_BAS_TIPCOD ? t.codigo(tipo, clase, junto)
+                                                : t.resumen(tipo, clase, junto);
+        if (r)
+            r->pon_texto(texto ? texto : "");
+        return S_OK;
+    }
+    case ID_BAS_TIPICO:
+        if (n < 1 || n > 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(t.icono_numero(tipo, clase));
+        return S_OK;
+    default:
+        if (n > 1)
+            return DISP_E_BADPARAMCOUNT;
+        if (r)
+            r->pon_i4(tipo == 0 ? static_cast<int32_t>(t.tipos().size()) : t.num_clases(tipo));
+        return S_OK;
+    }
+}
+
+int32_t docBAS::graba_grafico(const Parametros& p, Variant* r)
+{
+    const size_t n = p.numero();
+    if (n < 2 || n > 3 || !es_entero_arg(p.arg(0)) || !es_texto_bas(p.arg(1)) ||
+        (n == 3 && !es_entero_arg(p.arg(2))))
+        return DISP_E_BADPARAMCOUNT;
+    Ctabgra* t = tabla_graficos(m_proyecto);
+    if (!t)
+        return S_OK;
+    std::string nombre;
+    Clis datos(1);
+    Csilencio silencio;
+    if (nombre_grafico(*t, p.arg(0).i4(), nombre, datos, n == 3 ? p.arg(2).i4() : GRAFICO_COMPLETO) !=
+            0 ||
+        datos.numero() == 0)
+        return S_OK;
+    // The target is a folder (the graphic's own file name kept) or a file name (the
+    // graphic's extension added when it has none).
+    namespace fs = std::filesystem;
+    const std::string destino = p.arg(1).texto();
+    fs::path ruta(a_utf8(destino));
+    const fs::path propio = fs::path(a_utf8(nombre)).filename();
+    std::error_code ec;
+    if (fs::is_directory(ruta, ec))
+        ruta /= propio;
+    else if (!ruta.has_extension())
+        ruta.replace_extension(propio.extension());
+    const std::string salida = de_utf8(ruta.string());
+    if (arcgraba(salida.c_str(), datos) != 0)
+        return S_OK;
+    if (r)
+        r->pon_texto(salida);
+    return S_OK;
+}
+
+int32_t docBAS::descompuestos(const Parametros& p, Variant* r)
+{
+    if (p.numero() != 2 || !es_entero_arg(p.arg(0)) || !es_entero_arg(p.arg(1)))
+        return DISP_E_BADPARAMCOUNT;
+    Cmedlin m(*m_presupuesto);
+    const int32_t ambito = m_presupuesto->ambito_actual();
+    if (m.lee(p.arg(0).i4(), p.arg(1).i4()) != 0)
+        return falla();
+    const Cajustes& a = m_presupuesto->ajustes();
+    Arreglo lista(VT_VARIANT, m.lineas.size());
+    int32_t k = 0;
+    for (const Clinmed& l : m.lineas) {
+        Arreglo fila(VT_VARIANT, 7);
+        (void)fila.pon(0, Variant::de_texto(l.cod));
+        (void)fila.pon(1, Variant::de_i4(l.rcc));
+        (void)fila.pon(2, Variant::de_i4(l.tip));
+        (void)fila.pon(3, Variant::de_i4(l.cla));
+        (void)fila.pon(4, Variant::de_r8(redondea(l.can0, a.decr)));
+        (void)fila.pon(5, Variant::de_r8(l.fac));
+        (void)fila.pon(6, Variant::de_r8(
+                              redondea(precio_ambito(l.amb_des.c_str(), ambito, l.pre_des), a.decp)));
         Variant v;
         v.pon_arreglo(std::move(fila));
         (void)lista.pon(k++, v);

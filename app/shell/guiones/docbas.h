@@ -58,6 +58,11 @@ private:
     int32_t invoca_presupuesto(int32_t id, uint16_t modo, const Parametros& p, Variant* r);
     int32_t cantidades(const Parametros& p, Variant* r, bool tendencias);
     int32_t mediciones(const Parametros& p, Variant* r);
+    int32_t tipos(int32_t id, const Parametros& p, Variant* r);
+    int32_t intercambio(bool importa, const Parametros& p, Variant* r);
+    int32_t crea_por_resumen(int32_t id, const Parametros& p, Variant* r);
+    int32_t graba_grafico(const Parametros& p, Variant* r);
+    int32_t descompuestos(const Parametros& p, Variant* r);
 
     Cdocumento& m_proyecto;
     Cpresupuesto* m_presupuesto;
@@ -65,6 +70,7 @@ private:
     std::string m_archivo;
     int32_t m_defecto = 0;
     int32_t m_edicion = 0;
+    int32_t m_exclusivo = 0;
     int32_t m_bajo_nivel = 0;
     int32_t m_moneda = 0;
     int32_t m_fase = 0;

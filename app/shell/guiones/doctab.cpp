@@ -3,6 +3,7 @@
 #include "app/budget/valores.h"
 #include "app/db/Cdocumento.h"
 #include "app/shell/guiones/docbas.h"
+#include "app/shell/guiones/scrdef.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -21,6 +22,9 @@ constexpr int32_t ID_TAB_FILNUM = 1010;
 constexpr int32_t ID_TAB_CAMNUM = 1011;
 constexpr int32_t ID_TAB_CAMPO = 1020;
 constexpr int32_t ID_TAB_CAMPOF = 1021;
+constexpr int32_t ID_TAB_DEFTAB = 10201;
+constexpr int32_t ID_TAB_DEFCAM = 10202;
+constexpr int32_t ID_TAB_DEFIND = 10203;
 // Field names 0-99, with "f" 100-199; header codes and value types from here.
 constexpr int32_t MAX_CAMPOS_TAB = 100;
 constexpr int32_t ID_TAB_CAB = 1000000;
@@ -35,8 +39,19 @@ constexpr Cbas::Miembro MIEMBROS_TAB[] = {
     {"dbdao", ID_TAB_DBDAO},   {"bas", ID_TAB_BAS},       {"busca", ID_TAB_BUSCA},
     {"crea", ID_TAB_CREA},     {"creasino", ID_TAB_CREASINO}, {"elimina", ID_TAB_ELIMINA},
     {"filnum", ID_TAB_FILNUM}, {"camnum", ID_TAB_CAMNUM}, {"campo", ID_TAB_CAMPO},
-    {"campof", ID_TAB_CAMPOF},
+    {"campof", ID_TAB_CAMPOF}, {"deftab", ID_TAB_DEFTAB}, {"defcam", ID_TAB_DEFCAM},
+    {"defind", ID_TAB_DEFIND},
 };
+
+// Hands a new object to the script (count 0 until then).
+int32_t entrega_tab(Despacho* o, Variant* r)
+{
+    o->agrega_ref();
+    if (r)
+        r->pon_despacho(o);
+    o->libera();
+    return S_OK;
+}
 
 bool es_texto_tab(const Variant& v)
 {
@@ -435,6 +450,36 @@ int32_t docTAB::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         if (r)
             r->pon_i4(static_cast<int32_t>(m_tabla.diccionario().size()));
         return S_OK;
+    case ID_TAB_DEFTAB:
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+        return entrega_tab(new scrdeftab(dueno(), m_tabla), r);
+    case ID_TAB_DEFCAM:
+    case ID_TAB_DEFIND: {
+        if (n != 1 || (!es_entero_arg(p.arg(0)) && !es_texto_tab(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        const Variant& a = p.arg(0);
+        if (id == ID_TAB_DEFCAM) {
+            const auto& campos = m_tabla.diccionario();
+            const Ccampo* c = nullptr;
+            if (es_entero_arg(a))
+                c = a.i4() >= 0 && a.i4() < static_cast<int32_t>(campos.size())
+                        ? &campos[static_cast<size_t>(a.i4())]
+                        : nullptr;
+            else
+                c = m_tabla.busca_campo(a.texto().c_str());
+            return c ? entrega_tab(new scrdefcam(dueno(), *c), r) : S_OK;
+        }
+        const auto& indices = m_tabla.indices_tabla();
+        const Cindice* x = nullptr;
+        if (es_entero_arg(a))
+            x = a.i4() >= 0 && a.i4() < static_cast<int32_t>(indices.size())
+                    ? &indices[static_cast<size_t>(a.i4())]
+                    : nullptr;
+        else
+            x = m_tabla.busca_indice_nombre(a.texto().c_str());
+        return x && x->nombre ? entrega_tab(new scrdefind(dueno(), *x), r) : S_OK;
+    }
     case ID_TAB_CAMPO:
     case ID_TAB_CAMPOF: {
         if (n < 1)

@@ -488,6 +488,19 @@ duk_ret_t trampa_global_get(duk_context* ctx)
     duk_get_prop(ctx, -2);
     return 1;
 }
+// set(target, key, value, receiver) of a global read as its value: the value's property.
+duk_ret_t trampa_global_set(duk_context* ctx)
+{
+    duk_dup(ctx, 0);
+    duk_call(ctx, 0);
+    if (!duk_is_object(ctx, -1))
+        return DUK_RET_TYPE_ERROR;
+    duk_dup(ctx, 1);
+    duk_dup(ctx, 2);
+    duk_put_prop(ctx, -3);
+    duk_push_true(ctx);
+    return 1;
+}
 } // namespace
 
 void puente_global_valor(duk_context* ctx)
@@ -527,6 +540,8 @@ void puente_inicia(duk_context* ctx)
     duk_push_object(ctx);
     duk_push_c_function(ctx, trampa_global_get, 3);
     duk_put_prop_string(ctx, -2, "get");
+    duk_push_c_function(ctx, trampa_global_set, 4);
+    duk_put_prop_string(ctx, -2, "set");
     duk_put_prop_string(ctx, -2, K_MANEJADOR_GLOBAL);
     // Prototype of member functions: Function.prototype plus valueOf/toString that invoke.
     duk_push_object(ctx);

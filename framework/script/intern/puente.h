@@ -12,7 +12,8 @@ void puente_inicia(duk_context* ctx);
 /// The host function that marks the value of a put with arguments (REESCRIBE_PON).
 duk_ret_t puente_marca_pon(duk_context* ctx);
 /// Replaces the function on top of the stack by a proxy of it whose property reads, other
-/// than the function's own, read the property of the value the function returns.
+/// than the function's own, read the property of the value the function returns, and whose
+/// property writes write the value's property.
 void puente_global_valor(duk_context* ctx);
 /// Pushes the script value of a Variant (arrays built through the engine API).
 void puente_empuja(duk_context* ctx, const Variant& v);

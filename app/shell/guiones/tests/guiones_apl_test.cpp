@@ -8,6 +8,8 @@
 #include "app/shell/guiones/Cscriptapl.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/works/tests/obra_prueba.h"
+#include "app/db/consultas.h"
+#include "platform/ado/Valor.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -74,6 +76,8 @@ TEST_P(GuionApl, ArgumentsAreStrict)
         {"real entero", "base.defecto(2.0); RetVal('si')", "si"},
         {"desconocido", "try { base.nada(); } catch (e) { RetVal(e.message); }",
          "El objeto no acepta esta propiedad o método"},
+        {"sin ventana", "try { panabre('x'); } catch (e) { RetVal(e.message); }",
+         "Número de argumentos no válido"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
@@ -205,4 +209,153 @@ TEST_P(GuionApl, DialogAnsweredWithoutAPerson)
     p.agrega_respuesta(1, nullptr, "prueba");
     EXPECT_EQ(corre(guion), "1|antes|0|0");
     EXPECT_EQ(corre("try { dialogo().opcion(0, 'x'); } catch (e) { RetVal('no'); }"), "no");
+}
+
+TEST_P(GuionApl, ParametricFamilyThroughGespar)
+{
+    Ccontab& con = m_doc.conceptos();
+    const int32_t mo = con.crea(7, 1, "MO1"), mt = con.crea(7, 3, "MT1");
+    const int32_t f = con.crea(2, 0, "MURO$");
+    ASSERT_GT(f, 0) << ultimo_error;
+    sql("update con set pre=10 where ide=" + std::to_string(mo));
+    sql("update con set pre=2 where ide=" + std::to_string(mt));
+    const ado::Valor v[] = {ado::Valor(static_cast<int>(f)),
+                            ado::Valor::texto("\\ESPESOR\\10 cm\\20 cm\\\n"
+                                              "MO1 : %A\nMT1 : 2\n\\R\\Muro de $A\\\n")};
+    ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", m_doc, v), 0)
+        << ultimo_error;
+    const std::string ide = std::to_string(f);
+    EXPECT_EQ(corre("var g = base.gespar();\n"
+                    "var antes = '';\n"
+                    "try { g.parnum(); } catch (e) { antes = e.message; }\n"
+                    "RetVal(antes)"),
+              "No hay paramétrico leido");
+    EXPECT_EQ(corre("var g = base.Cpar();\n"
+                    "var l = g.lee(" + ide + ");\n"
+                    "var sin = '';\n"
+                    "try { g.codigo(); } catch (e) { sin = e.message; }\n"
+                    "var c = g.calcula(1);\n"
+                    "var d = g.descom();\n"
+                    "RetVal([l, g.parnum(), g.parrot(0), g.opcnum(0), g.opcrot(0, 1), g.opctot(),\n"
+                    "        g.opcval(), sin, c, g.codigo(), g.resumen(), g.precio(), d.length,\n"
+                    "        d[1] === undefined, d[0].split('|')[0]].join('/'))"),
+              "0/1/ESPESOR/2/20 cm/2/-1/No hay derivado calculado/0/MUROb/Muro de 20 cm/24/3/"
+              "true/MO1");
+}
+
+TEST_P(GuionApl, TypesDecompositionsAndTheWindowlessMembers)
+{
+    const std::string c1 = std::to_string(m_c1), p1 = std::to_string(m_p[0]);
+    struct Caso {
+        const char* id;
+        std::string guion, esperado;
+    } casos[] = {
+        {"tipos", "RetVal(base.tipcod(1) + '|' + base.tiptab(1).filnum() + '|' + "
+                  "(base.tipnum() > 5 ? 'si' : 'no'))",
+         "car|2|si"},
+        {"descompuestos", "var d = base.descompuestos(" + c1 + ", 0);\n"
+                          "RetVal(d.length + '|' + d[0][0] + '|' + d[0][4] + '|' + d[1][6])",
+         "2|P1|2|" + std::to_string(10 * m_p[1])},
+        {"sin ventana", "RetVal(base.actual() + '|' + base.actuales(0).length + '|' + "
+                        "base.rcg_principal(" + p1 + "))",
+         "0|0|0"},
+        {"pregunta", "try { base.pregunta(1, 'x'); RetVal('si'); } catch (e) { RetVal('no'); }",
+         "si"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(corre(c.guion), c.esperado);
+    }
+    int estado = 0;
+    EXPECT_EQ(corre("base.actuales(0, 1); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:La base no tiene selección");
+    // A recalculation through the project object writes the chapter's price (P1 is two of
+    // M1, and the chapter two of P1 and two of P2).
+    sql("update con set pre=0 where ide=" + c1);
+    EXPECT_EQ(corre("base.recalcula(); RetVal(base.con.pre(" + c1 + "))"),
+              std::to_string(2 * (2 * 10 * m_m1) + 2 * 10 * m_p[1]));
+}
+
+TEST_P(GuionApl, DefinitionsOfTablesFieldsAndIndexes)
+{
+    EXPECT_EQ(corre("var t = base.tabla('rcc');\n"
+                    "var d = t.deftab(), c = t.defcam('can'), i = t.defind('indpos');\n"
+                    "RetVal([d.cod(), d.cod1(), d.tab2(), d.deftip(), c.cod(), c.tip(),\n"
+                    "        t.defcam(999) === undefined, i.cod()].join('/'))"),
+              "rcc/com/con/7/can/7/true/indpos");
+    EXPECT_EQ(corre("try { base.tabla('con').defcam('cod').val(); } catch (e) { RetVal('no'); }"),
+              "no");
+}
+
+TEST_P(GuionApl, ExchangeAndPhasesThroughTheProjectObject)
+{
+    const std::string bc3 = m_ruta + ".exportado.bc3", nuevo = m_ruta + ".nuevo.bc3";
+    {
+        std::FILE* f = std::fopen(nuevo.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("~V|SOFT S.A.|FIEBDC-3/2020|PRUEBA|\r\n~C|X1|u|Nuevo|5|010101|3|\r\n", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(corre("var e = base.exporta('" + bc3 + "');\n"
+                    "var i = base.importa('" + nuevo + "');\n"
+                    "RetVal(e + '|' + i + '|' + base.busca1(\"select count(*) from con where "
+                    "cod='X1'\"))"),
+              "0|0|1");
+    std::FILE* f = std::fopen(bc3.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char cabeza[4] = {};
+    EXPECT_EQ(std::fread(cabeza, 1, 3, f), 3u);
+    std::fclose(f);
+    EXPECT_STREQ(cabeza, "~V|");
+    std::remove(bc3.c_str());
+    std::remove(nuevo.c_str());
+    EXPECT_EQ(corre("try { base.importa('x.inx'); } catch (e) { RetVal('no'); }"), "no");
+    EXPECT_EQ(corre("var n = base.fascrea('Primera');\n"
+                    "var s = ''; try { base.faselimina(1); } catch (e) { s = 'sin ventana'; }\n"
+                    "RetVal(n + '|' + base.fasnum() + '|' + s + '|' + base.revprecios(0))"),
+              "1|1|sin ventana|");
+}
+
+TEST_P(GuionApl, ConceptsAndLabelsFoundOrCreatedBySummary)
+{
+    EXPECT_EQ(corre("var a = base.concreasino(2, 0, 'NUEVA', 'Partida nueva');\n"
+                    "var b = base.concreasino(2, 0, 'NUEVA', 'Otra');\n"
+                    "var c = base.conresbusca(2, 0, 'Partida nueva');\n"
+                    "var l = base.rotrescrea(3, 'Etiqueta');\n"
+                    "var m = base.rotresbusca(3, 'Etiqueta');\n"
+                    "var s = ''; try { base.concreasino(2, true, 'X', 'Y'); } catch (e) { s = 'no'; }\n"
+                    "RetVal([a > 0, a == b, a == c, l > 0, l == m, s].join('/'))"),
+              "true/true/true/true/true/no");
+}
+
+TEST_P(GuionApl, CheckAndCompaction)
+{
+    if (GetParam() != std::string("sqlite"))
+        GTEST_SKIP() << "compaction writes a file copy of an SQLite project";
+    const std::string copia = m_ruta + ".compacta.qub";
+    std::remove(copia.c_str());
+    EXPECT_EQ(corre("RetVal(base.compacta('" + copia + "'))"), "0");
+    int estado = 0;
+    EXPECT_EQ(corre("base.compacta('" + copia + "'); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:No puede compactar sobre un archivo existente");
+    std::remove(copia.c_str());
+    // The project of the test is not open exclusive: the object may not ask for it.
+    ASSERT_EQ(m_doc.modo_exclusivo, 0);
+    EXPECT_EQ(corre("try { base.exclusivo = 1; } catch (e) {} RetVal('x')", nullptr, &estado),
+              "ERROR:3:Necesita estar en exclusivo");
+}
+
+TEST_P(GuionApl, ParametricConversionStopsOnFailureAndWritesItsLog)
+{
+    // The test program has no data folder, so the library script cannot be found.
+    const std::string log = m_ruta + ".parconvertir.log";
+    int estado = 0;
+    EXPECT_EQ(corre("base.parconvertir('', '" + log + "'); RetVal('sigue')", nullptr, &estado),
+              "ERROR:3:No se encuentra el archivo (libpar.xjs)");
+    std::FILE* f = std::fopen(log.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (f)
+        std::fclose(f);
+    std::remove(log.c_str());
+    EXPECT_EQ(corre("try { base.parconvertir(1); } catch (e) { RetVal('no'); }"), "no");
 }

@@ -95,3 +95,22 @@ TEST_F(OrdenScript, ReadOnlyProjectRefusesAWriteAndAStopEndsTheRun)
     EXPECT_NE(r.errores.find(a_utf8("Necesita estar en edición")), std::string::npos) << r.errores;
     EXPECT_EQ(r.salida.find("sigue"), std::string::npos);
 }
+
+TEST_F(OrdenScript, GraphicsObjectStoresAnImageAndReadsItBack)
+{
+    // A 3 x 2 PNG (made with zlib by hand: red pixels).
+    const fs::path png = m_dir / "p.png", xjs = m_dir / "graficos.xjs";
+    static const char PNG[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x02\x00\x00\x00\x12\x16\xf1\x4d\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x41\x0c\x70\x16\x00\x41\xd2\x05\xfb\x87\xf0\xb9\x48\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    std::ofstream(png, std::ios::binary).write(PNG, sizeof PNG - 1);
+    std::ofstream(xjs, std::ios::binary)
+        << "base.edicion = 1;\n"
+           "base.ejecuta(\"insert into gra (ide, cod) values (900, 'p.png')\");\n"
+           "var g = base.Cima();\n"
+           "var l = g.lee(\"" << png.string() << "\");\n"
+           "var i = g.importa(900);\n"
+           "var h = base.dibima();\n"
+           "var r = h.gralee(900, 2);\n"
+           "RetVal(l + '|' + i + '|' + r + '|' + h.ancho() + 'x' + h.alto() + '|' + "
+           "h.conlee(0));\n";
+    EXPECT_EQ(guion(xjs, {"--edicion"}), "0|0|0|3x2|1");
+}
