@@ -6,8 +6,10 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+
 #include <unistd.h>
 
+#include "app/shell/escritorio/automatizacion.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/registro.h"
 #include "framework/core/mem.h"
@@ -19,7 +21,10 @@ bool ventana_de_usuario = false;
 namespace
 {
 
-std::string de_qt(const QString& t) { return de_utf8(t.toStdString()); }
+std::string de_qt(const QString& t)
+{
+    return de_utf8(t.toStdString());
+}
 
 } // namespace
 
@@ -54,8 +59,9 @@ bool Cservicio_bus::publica()
     m_vigia->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(m_vigia, &QDBusServiceWatcher::serviceUnregistered, this,
             [this](const QString& s) { suelta(s); });
-    if (!bus.registerObject(CAMINO_BUS, this, QDBusConnection::ExportScriptableSlots |
-                                                   QDBusConnection::ExportAllSlots))
+    if (!bus.registerObject(CAMINO_BUS, this,
+                            QDBusConnection::ExportScriptableSlots |
+                                QDBusConnection::ExportAllSlots))
         return false;
     if (!bus.registerService(NOMBRE_BUS))
         return false;
@@ -78,13 +84,33 @@ QDBusObjectPath Cservicio_bus::Crea()
 {
     if (!admite())
         return {};
+    return crea_para(calledFromDBus() ? message().service() : QString());
+}
+
+QDBusObjectPath Cservicio_bus::CreaPara(const QString& cliente)
+{
+    if (!admite())
+        return {};
+    if (calledFromDBus()) {
+        // The owner must be on the bus and be the same user: its departure frees the object.
+        const QDBusReply<QString> dueno = connection().interface()->serviceOwner(cliente);
+        const QDBusReply<uint> uid = connection().interface()->serviceUid(cliente);
+        if (!dueno.isValid() || !uid.isValid() || uid.value() != static_cast<uint>(getuid())) {
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Cubrel: cliente desconocido"));
+            return {};
+        }
+        return crea_para(dueno.value());
+    }
+    return crea_para(cliente);
+}
+
+QDBusObjectPath Cservicio_bus::crea_para(const QString& dueno)
+{
     const QString camino = QString("%1/App/%2").arg(CAMINO_BUS).arg(m_siguiente++);
     auto* app = new Capp_bus(this);
     app->setObjectName(camino);
-    connection().registerObject(camino, app,
-                                QDBusConnection::ExportAllSlots |
-                                    QDBusConnection::ExportAllProperties);
-    const QString dueno = calledFromDBus() ? message().service() : QString();
+    QDBusConnection::sessionBus().registerObject(
+        camino, app, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
     m_objetos[camino] = dueno;
     if (!dueno.isEmpty())
         m_vigia->addWatchedService(dueno);
@@ -171,7 +197,3 @@ void Cservicio_bus::ForwardCall(const QString& texto)
     if (admite() && principal)
         principal->reenvia(de_qt(texto));
 }
-
-QString Capp_bus::Version() const { return QCoreApplication::applicationVersion(); }
-
-void Capp_bus::Quit() { cierra_principal(); }

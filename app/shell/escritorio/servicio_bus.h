@@ -4,13 +4,12 @@
 // activation the program ends 5 s after its last object goes, unless the close-when-idle
 // flag is cleared or the user opened a window.
 #pragma once
-#include <cstdint>
-#include <map>
-
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <map>
 
 class QDBusServiceWatcher;
 
@@ -36,6 +35,10 @@ public:
 public slots:
     /// A new automation object for the caller; its path.
     QDBusObjectPath Crea();
+    /// A new automation object owned by the bus client `cliente` (a unique or well-known
+    /// name of the same user), released when that client leaves the bus: a shell script
+    /// whose every call is a new connection keeps its object through a helper process.
+    QDBusObjectPath CreaPara(const QString& cliente);
     /// Releases an object of the caller.
     void Libera(const QDBusObjectPath& objeto);
     void RunAutoArq();
@@ -52,6 +55,7 @@ public slots:
 
 private:
     bool admite();
+    QDBusObjectPath crea_para(const QString& dueno);
     void suelta(const QString& dueno);
     void revisa_ocio();
     bool m_activado;
@@ -59,20 +63,4 @@ private:
     std::map<QString, QString> m_objetos; // object path -> owning client
     QDBusServiceWatcher* m_vigia = nullptr;
     QTimer m_ocio;
-};
-
-/// One automation object (stub: the version, the close-when-idle flag and Quit).
-class Capp_bus : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.cubrel.App1")
-    Q_PROPERTY(QString Version READ Version)
-    Q_PROPERTY(bool SeCierra READ SeCierra WRITE PonSeCierra)
-public:
-    using QObject::QObject;
-    QString Version() const;
-    bool SeCierra() const { return cierra_sin_uso != 0; }
-    void PonSeCierra(bool si) { cierra_sin_uso = si ? 1 : 0; }
-public slots:
-    void Quit();
 };

@@ -38,14 +38,15 @@ public:
     virtual std::unique_ptr<Cscript> host_guion(const std::string& archivo) = 0;
     /// Runs a report of the reports folder on the window's project by name.
     virtual int ejecuta_informe(const char* nombre) = 0;
+    /// The project open in the window (borrowed), or null: automation runs its scripts and
+    /// transactions on it, and the options kept in the project are read from it.
+    virtual Cpresupuesto* proyecto() { return nullptr; }
     /// The window itself (shown, raised, lowered by the frame).
     virtual QWidget* ventana() = 0;
     /// Position text "left top width height".
     virtual std::string estado() const = 0;
     /// Moves the window to a position text.
     virtual void pon_estado(const std::string& estado) = 0;
-    /// The project shown, for the options kept in it; null when the window has none.
-    virtual Cpresupuesto* proyecto() { return nullptr; }
 };
 
 /// Makes document window `indice` (0 or 1) on the database `archivo` (1252; empty: the last

@@ -1,0 +1,4 @@
+IMPIND211097
+-1|x|saltada
+3|a|A
+|b
