@@ -66,6 +66,9 @@ constexpr Corden_her ORDENES[] = {
     {"parametricos", orden_parametricos},
     {"divide", orden_divide},
     {"une", orden_une},
+    {"compacta", orden_compacta},
+    {"comprueba", orden_comprueba},
+    {"repara", orden_repara},
 };
 
 int uso_her()
@@ -90,7 +93,10 @@ int uso_her()
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
                                 "volcado|recalcula ...\n"
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"
-                                "         une ARCHIVO_BASE"));
+                                "         une ARCHIVO_BASE\n"
+                                "         compacta PROYECTO\n"
+                                "         comprueba PROYECTO\n"
+                                "         repara PROYECTO|CARPETA..."));
     return SALIDA_USO;
 }
 
