@@ -1,5 +1,7 @@
 #include "app/windows/nucleo/mantenimiento.h"
 
+#include "app/windows/nucleo/apertura.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -104,7 +106,8 @@ std::string kb_miles(int64_t bytes)
     return r;
 }
 
-int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida, int64_t segundos)
+int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida, int64_t segundos,
+                      const Capertura* ventana)
 {
     if (!doc.abierta())
         return error_pon(LEN("No hay base de datos abierta"));
@@ -123,7 +126,7 @@ int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida, int
     if (temporal.empty())
         return error_pon(LEN("Error en el nombre del archivo"));
     const int edicion = doc.modo_edicion, exclusivo = doc.modo_exclusivo;
-    if (const int e = doc.cierra())
+    if (const int e = ventana && ventana->cierra ? ventana->cierra() : doc.cierra())
         return e;
     Ccompactacion m;
     m.antes = tamano_ma(archivo);
@@ -151,7 +154,8 @@ int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida, int
     // The project comes back whatever happened; a failure of the compaction is the answer.
     char error[sizeof ultimo_error];
     std::snprintf(error, sizeof error, "%s", ultimo_error);
-    const int a = doc.abre(archivo.c_str(), edicion, exclusivo);
+    const int a = ventana && ventana->abre ? ventana->abre(archivo.c_str())
+                                           : doc.abre(archivo.c_str(), edicion, exclusivo);
     if (r != 0) {
         (void)error_pon(error);
         return r;

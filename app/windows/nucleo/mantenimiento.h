@@ -8,6 +8,7 @@
 #include <vector>
 
 class Cdocumento;
+struct Capertura;
 
 /// The temporary name of a compaction: the path with its last ".qub" (any case) replaced
 /// by "_tmp<segundos>.qub"; empty when the path holds no ".qub".
@@ -28,10 +29,10 @@ struct Ccompactacion {
 /// Compacts the project open in `doc`: with `pregunta` the person confirms first ("Confirmación";
 /// declined answers 0 and does nothing) and sees the sizes ("Compactación correcta").
 /// The project is closed, compacted and reopened in its former modes, also after a failed
-/// compaction. `segundos` names the temporary file (the current time when negative).
-/// 0 or the error.
+/// compaction. `segundos` names the temporary file (the current time when negative). With
+/// `ventana` the window closes and reopens its project itself. 0 or the error.
 [[nodiscard]] int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida = nullptr,
-                                    int64_t segundos = -1);
+                                    int64_t segundos = -1, const Capertura* ventana = nullptr);
 
 /// KB of a size in bytes (remainder dropped) with "." between thousands.
 std::string kb_miles(int64_t bytes);

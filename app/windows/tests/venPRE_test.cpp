@@ -25,6 +25,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
+#include "framework/sys/caminos.h"
 #include "framework/sys/intern/zipfac.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/Cedita.h"
@@ -635,4 +636,30 @@ TEST(venPRE, OpensAnExchangeArchiveIntoItsOwnProject)
     EXPECT_STREQ(ultimo_error, "Extensión desconocida");
     m.marco.cierra_panel(0);
     std::filesystem::remove_all(dir);
+}
+
+TEST(venPRE, CompactsAndChecksTheOpenProject)
+{
+    Cobra_ancla obra;
+    REQUIERE_ANCLA(obra);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    const std::int32_t filas = v->lista_numero(500);
+    Cguion guion;
+    persona().agrega_respuesta(0); // "Confirmación"
+    persona().agrega_respuesta(0); // "Compactación correcta"
+    Cmensaje compacta(v->m_hwnd, WM_ORDEN, 9321, 0, 9321);
+    (void)v->mensaje(compacta);
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(v->documento().archivo, obra.ruta());
+    EXPECT_EQ(v->lista_numero(500), filas);
+    persona().agrega_respuesta(0); // "Chequear Archivo"
+    Cmensaje chequea(v->m_hwnd, WM_ORDEN, 9320, 0, 9320);
+    (void)v->mensaje(chequea);
+    EXPECT_TRUE(std::filesystem::exists(dirtemporal("chequea", "log")));
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
 }
