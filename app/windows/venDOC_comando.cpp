@@ -15,18 +15,22 @@
 #include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/nucleo/apertura.h"
 #include "app/windows/nucleo/copia_auto.h"
+#include "app/windows/nucleo/mantenimiento.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
 #include "app/works/clave.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/copias.h"
+#include "framework/sys/escritorio.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/barra.h"
@@ -103,7 +107,6 @@ constexpr Cpendiente PENDIENTES[] = {
     {9220, 9224, "Tipos y clasificaciones"},
     {9250, 9250, "Actualiza con paralelo"},
     {9300, 9300, "Modos traslada"},
-    {9320, 9321, "Mantenimiento de la base de datos"},
     {9330, 9330, "Reconstruir ventanas"},
     {9390, 9392, "Organización de conceptos"},
     {9395, 9395, "Importa de Excel"},
@@ -431,6 +434,37 @@ int venDOC::comando(Cmensaje& m)
                 lineas.push_back(*m_lineas.elemento<std::int32_t>(pos));
         }
         (void)abre_exportacion_telm(m_hwnd, doc, id == 9394, lineas);
+        return 1;
+    }
+    case 9321: {
+        Capertura v;
+        v.abre = [this](const char* a) { return abre_archivo(a, ""); };
+        v.cierra = [this] { return cierra_archivo(); };
+        if (compacta_proyecto(doc, true, nullptr, -1, &v) != 0)
+            (void)muestra_error(1);
+        actualiza(4);
+        return 1;
+    }
+    case 9320: {
+        if (tecla_pulsada(VK_SHIFT) && tecla_pulsada(VK_CONTROL)) {
+            const char* carpeta = arccamino(doc.archivo.c_str(), true);
+            std::vector<std::string> informe;
+            (void)repara_archivos(archivos_proyecto(carpeta ? carpeta : "."), informe);
+            Clis texto(1);
+            for (const std::string& l : informe)
+                (void)texto.agrega_texto(formatea("%s\r\n", l.c_str()));
+            (void)persona().presenta_texto(texto);
+            return 1;
+        }
+        Cchequeo r;
+        if (chequea_proyecto(doc, r) != 0)
+            return muestra_error(1);
+        const int b = persona().mensaje(Ctipo_mensaje::informa, LEN("Chequear Archivo"),
+                                        r.texto.c_str(), r.abre ? LEN("Abre") : nullptr,
+                                        r.abre ? LEN("Aceptar") : nullptr);
+        if (r.abre && b == 0)
+            (void)abre_asociado(Cadena(r.log.c_str()), nullptr, nullptr);
+        actualiza(3);
         return 1;
     }
     case 9500: {

@@ -9,6 +9,9 @@
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/recalculo.h"
 #include "app/db/consultas.h"
+#include "app/shell/importacion.h"
+#include "app/windows/nucleo/apertura.h"
+#include "framework/core/utf8.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -436,15 +439,24 @@ void venPRE::cierra_paneles()
 
 int venPRE::abre_archivo(const char* archivo, const char* camino)
 {
-    const char* ext = arcextension(archivo ? archivo : "");
-    if (ext && (strcasecmp(ext, "bc3") == 0 || strcasecmp(ext, "bcz") == 0 ||
-                strcasecmp(ext, "quz") == 0 || strcasecmp(ext, "quc") == 0)) {
-        (void)error_mensaje(LEN("Esta versión aún no abre archivos .%s desde la ventana; "
-                                "use Importa FIEBDC-3 o cubrel-tool"),
-                            ext);
-        return -1;
-    }
-    return venDOC::abre_archivo(archivo, camino);
+    const std::string pedido = archivo ? archivo : "";
+    Capertura v;
+    // The navigation path belongs to the file asked for, not to one made from it.
+    v.abre = [this, &pedido, camino](const char* a) {
+        return venDOC::abre_archivo(a, pedido == a ? camino : "");
+    };
+    v.cierra = [this] { return cierra_archivo(); };
+    v.importa = [](const char* a, const char* d) {
+        Copciones_importacion o;
+        o.proyecto = a_utf8(d);
+        o.reemplaza = true;
+        o.modos_programa = true;
+        std::string informe;
+        return importa_archivo_nuevo(a_utf8(a), o, informe);
+    };
+    if (m_documento && m_documento->abierta())
+        v.abierto = m_documento->archivo;
+    return abre_por_extension(pedido.c_str(), v);
 }
 
 int venPRE::selector_fase(std::int32_t orden)

@@ -1,4 +1,5 @@
 #include "app/shell/escritorio/venPRI.h"
+#include "app/windows/nucleo/estado_ventanas.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -295,23 +296,18 @@ void venPRI::ocioso()
 
 int venPRI::graba_estado_ventanas(const char* archivo)
 {
-    std::string t;
+    std::vector<std::string> l;
     for (int i = 0; i < 2; ++i)
         if (m_docs[i])
-            t += "PAN " + std::to_string(i) + " " + m_docs[i]->estado() + "\r\n";
+            l.push_back("PAN " + std::to_string(i) + " " + m_docs[i]->estado());
     if (venOPC* o = opciones_abierto())
-        t += "VEN 0 OPC " + estado_ventana(*o) + "\r\n";
+        l.push_back("VEN 0 OPC " + estado_ventana(*o));
     if (venUTI* u = utilidades_abierto())
-        t += "VEN 0 UTI " + estado_ventana(*u) + "\r\n";
+        l.push_back("VEN 0 UTI " + estado_ventana(*u));
     if (m_act)
-        t += "VEN 0 ACT " + estado_ventana(*m_act) + "\r\n";
-    std::error_code e;
-    std::filesystem::remove(archivo, e);
-    std::ofstream f(archivo, std::ios::binary);
-    f << t;
-    if (!f.flush())
-        return error_mensaje("%s (%s)", LEN("Al grabar archivo"), archivo);
-    return 0;
+        l.push_back("VEN 0 ACT " + estado_ventana(*m_act));
+    // The old arrangement stays until the new file is complete.
+    return graba_estado(archivo, l);
 }
 
 void venPRI::reconstruye_ventanas()

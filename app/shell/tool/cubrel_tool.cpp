@@ -80,6 +80,9 @@ constexpr Corden_her ORDENES[] = {
      [](int c, char** v, std::FILE* s) { return orden_concepto("descuelga", c, v, s); }},
     {"organiza", [](int c, char** v, std::FILE* s) { return orden_concepto("organiza", c, v, s); }},
     {"ordena", [](int c, char** v, std::FILE* s) { return orden_concepto("ordena", c, v, s); }},
+    {"compacta", orden_compacta},
+    {"comprueba", orden_comprueba},
+    {"repara", orden_repara},
 };
 
 int uso_her()
@@ -116,7 +119,10 @@ int uso_her()
                                 "         elimina PROYECTO CONCEPTO... | descuelga PROYECTO "
                                 "PADRE HIJO\n"
                                 "         organiza PROYECTO MASCARA [CODIGO] | ordena PROYECTO "
-                                "[CAPITULO]"));
+                                "[CAPITULO]\n"
+                                "         compacta PROYECTO\n"
+                                "         comprueba PROYECTO\n"
+                                "         repara PROYECTO|CARPETA..."));
     return SALIDA_USO;
 }
 

@@ -17,6 +17,16 @@ inline constexpr int SALIDA_USO = 2;
 /// calculation on; with --dump the concept table after it.
 [[nodiscard]] int orden_recalc(int argc, char** argv, std::FILE* salida);
 
+/// compacta PROYECTO: the project file compacted into a new file that replaces it only when
+/// complete; the sizes before and after to the output.
+[[nodiscard]] int orden_compacta(int argc, char** argv, std::FILE* salida);
+/// comprueba PROYECTO: the structure check, its log in the temporary folder; the result text
+/// (and the log's path when it is long) to the output.
+[[nodiscard]] int orden_comprueba(int argc, char** argv, std::FILE* salida);
+/// repara PROYECTO|CARPETA...: every project file named or in the folders checked and
+/// repaired, one report line per file and one per result; 1 when any failed.
+[[nodiscard]] int orden_repara(int argc, char** argv, std::FILE* salida);
+
 /// fase PROYECTO lista | crea [NOMBRE [AAAAMMDD]] | elimina N|todas | chequea | revision N:
 /// the phases of the project listed (number, closing date, description), created,
 /// deleted or checked, or the price revision coefficient's report in phase N.

@@ -25,6 +25,8 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/intern/zipfac.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/barra.h"
@@ -603,4 +605,61 @@ TEST(venPRE, CalculatedModeSwitchesOnAndOff)
     EXPECT_NE(v->proyecto().calculo_automatico(), antes) << ultimo_error;
     EXPECT_EQ(v->mensaje(calculado), 1);
     EXPECT_EQ(v->proyecto().calculo_automatico(), antes) << ultimo_error;
+}
+
+TEST(venPRE, OpensAnExchangeArchiveIntoItsOwnProject)
+{
+    const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
+    if (carpeta_anclas().empty() || !std::filesystem::exists(bc3))
+        GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("cubrel_abre_bcz_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        zipfac::Escritor w;
+        ASSERT_EQ(w.crea((dir / "X.bcz").string()), 0);
+        ASSERT_EQ(w.agrega_archivo(bc3, "X/X.bc3"), 0);
+        ASSERT_EQ(w.cierra(), 0);
+    }
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    const std::string qub = (dir / "X.qub").string();
+    ASSERT_EQ(v->abre_archivo((dir / "X.bcz").c_str(), ""), 0) << ultimo_error;
+    ASSERT_TRUE(std::filesystem::exists(qub));
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(v->documento().archivo, qub);
+    EXPECT_GT(v->lista_numero(500), 0);
+    EXPECT_NE(v->abre_archivo((dir / "nota.txt").c_str(), ""), 0);
+    EXPECT_STREQ(ultimo_error, "Extensión desconocida");
+    m.marco.cierra_panel(0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(venPRE, CompactsAndChecksTheOpenProject)
+{
+    Cobra_ancla obra;
+    REQUIERE_ANCLA(obra);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    const std::int32_t filas = v->lista_numero(500);
+    Cguion guion;
+    persona().agrega_respuesta(0); // "Confirmación"
+    persona().agrega_respuesta(0); // "Compactación correcta"
+    Cmensaje compacta(v->m_hwnd, WM_ORDEN, 9321, 0, 9321);
+    (void)v->mensaje(compacta);
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(v->documento().archivo, obra.ruta());
+    EXPECT_EQ(v->lista_numero(500), filas);
+    persona().agrega_respuesta(0); // "Chequear Archivo"
+    Cmensaje chequea(v->m_hwnd, WM_ORDEN, 9320, 0, 9320);
+    (void)v->mensaje(chequea);
+    EXPECT_TRUE(std::filesystem::exists(dirtemporal("chequea", "log")));
+    EXPECT_TRUE(v->documento().abierto);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
 }
