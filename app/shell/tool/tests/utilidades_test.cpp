@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/tests/ejecuta_programa.h"
+#include "app/shell/tool/ordenes.h"
 #include "app/shell/tool/tests/herramienta_prueba.h"
 
 namespace
