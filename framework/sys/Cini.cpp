@@ -276,8 +276,11 @@ int Cini::lee_lista(const char* clave, Clis& lista, int tam) const
     int pos;
     if (!v && !busca_clave(clave, pos))
         return 0;
+    // Lists are written blank-separated; commas, as a person types them, separate too.
+    std::string texto = v ? v : "";
+    std::replace(texto.begin(), texto.end(), ',', ' ');
     Clis nueva(tam);
-    for (const std::string& c : campos(v ? v : "")) {
+    for (const std::string& c : campos(texto.c_str())) {
         const long x = std::atol(c.c_str());
         int32_t i32 = static_cast<int32_t>(x);
         int16_t i16 = static_cast<int16_t>(x);

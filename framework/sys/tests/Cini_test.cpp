@@ -75,6 +75,13 @@ TEST(Cini, NumberListsAndDataBlocks)
     EXPECT_EQ(*r.elemento<int32_t>(1), -70000);
     EXPECT_EQ(ini.lee_cortos("l", cortos), 0);
     EXPECT_EQ(*cortos.elemento<int16_t>(1), static_cast<int16_t>(-70000));
+    // A list typed with commas reads the same.
+    ini.pon("c", "9000,9001,0, 9120");
+    Clis comas(4);
+    EXPECT_EQ(ini.lee_enteros("c", comas), 0);
+    ASSERT_EQ(comas.numero(), 4);
+    EXPECT_EQ(*comas.elemento<int32_t>(1), 9001);
+    EXPECT_EQ(*comas.elemento<int32_t>(3), 9120);
     Clis intacta(4);
     intacta.escribe(n, 1, -2);
     EXPECT_EQ(ini.lee_enteros("falta", intacta), 0);
