@@ -83,6 +83,33 @@ std::string prefijo_rc(int32_t fase)
     return b;
 }
 
+// Column reads of the current row straight from the column values: a million reads skip
+// the typed-value conversions. Each answers the error of the read.
+struct Ccolumnas_rc {
+    Cconsulta& q;
+    Cpool_rc& pool;
+    ado::Valor v;
+
+    int entero(int i, int32_t& x)
+    {
+        const int e = q.valor_columna_n(i, v);
+        x = static_cast<int32_t>(v.entero());
+        return e;
+    }
+    int real(int i, double& x)
+    {
+        const int e = q.valor_columna_n(i, v);
+        x = v.real();
+        return e;
+    }
+    int texto(int i, int32_t& x)
+    {
+        const int e = q.valor_columna_n(i, v);
+        x = pool.pon(v.bytes());
+        return e;
+    }
+};
+
 // Reads the decomposition rows of a phase (or of one concept); `avance` is asked after
 // every row with the count and answers nonzero to stop.
 template <class Avance>
@@ -95,37 +122,21 @@ int lee_filas_rc(Cpresupuesto& doc, int32_t fase, int32_t ide, std::vector<Cfila
                        : q.ejecuta(consulta_descomposicion(fase, ide).c_str());
     if (e0)
         return e0;
-    // Straight from the column values: a million reads skip the typed-value conversions.
-    ado::Valor v;
-    const auto entero = [&](int i, int32_t& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = static_cast<int32_t>(v.entero());
-        return e;
-    };
-    const auto real = [&](int i, double& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = v.real();
-        return e;
-    };
-    const auto texto = [&](int i, int32_t& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = pool.pon(v.bytes());
-        return e;
-    };
+    Ccolumnas_rc c{q, pool, {}};
     for (; !q.fin(); (void)q.siguiente()) {
         Cfila_rc f;
-        int e = entero(0, f.rcc) | entero(1, f.fasrcc) | real(2, f.can) | real(3, f.fac) |
-                real(4, f.pre) | texto(5, f.amb) | entero(6, f.com);
+        int e = c.entero(0, f.rcc) | c.entero(1, f.fasrcc) | c.real(2, f.can) |
+                c.real(3, f.fac) | c.real(4, f.pre) | c.texto(5, f.amb) | c.entero(6, f.com);
         if (!filas.empty() && filas.back().com == f.com) {
             const Cfila_rc& a = filas.back();
             f.fascom = a.fascom, f.tipc = a.tipc, f.clac = a.clac, f.prec = a.prec;
             f.ambc = a.ambc, f.codc = a.codc;
         } else {
-            e |= entero(7, f.fascom) | entero(8, f.tipc) | entero(9, f.clac) | real(10, f.prec) |
-                 texto(11, f.ambc) | texto(19, f.codc);
+            e |= c.entero(7, f.fascom) | c.entero(8, f.tipc) | c.entero(9, f.clac) |
+                 c.real(10, f.prec) | c.texto(11, f.ambc) | c.texto(19, f.codc);
         }
-        e |= entero(12, f.des) | entero(13, f.fasdes) | entero(14, f.tipd) | entero(15, f.clad) |
-             real(16, f.pred) | texto(17, f.ambd) | texto(18, f.codd);
+        e |= c.entero(12, f.des) | c.entero(13, f.fasdes) | c.entero(14, f.tipd) |
+             c.entero(15, f.clad) | c.real(16, f.pred) | c.texto(17, f.ambd) | c.texto(18, f.codd);
         if (e)
             return -1;
         filas.push_back(f);
@@ -148,30 +159,15 @@ int lee_filas_proyecto_rc(Cpresupuesto& doc, std::vector<Cfila_rc>& filas, Cpool
         int32_t amb = 0, cod = 0;
     };
     std::unordered_map<int32_t, Cconcepto_rc> conceptos;
-    ado::Valor v;
     Cconsulta q(doc);
-    const auto entero = [&](int i, int32_t& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = static_cast<int32_t>(v.entero());
-        return e;
-    };
-    const auto real = [&](int i, double& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = v.real();
-        return e;
-    };
-    const auto texto = [&](int i, int32_t& x) {
-        const int e = q.valor_columna_n(i, v);
-        x = pool.pon(v.bytes());
-        return e;
-    };
+    Ccolumnas_rc col{q, pool, {}};
     if (const int e = q.ejecuta("select ide, tip, cla, pre, amb, cod from con"))
         return e;
     for (; !q.fin(); (void)q.siguiente()) {
         int32_t ide = 0;
         Cconcepto_rc c;
-        if (entero(0, ide) | entero(1, c.tip) | entero(2, c.cla) | real(3, c.pre) |
-            texto(4, c.amb) | texto(5, c.cod))
+        if (col.entero(0, ide) | col.entero(1, c.tip) | col.entero(2, c.cla) |
+            col.real(3, c.pre) | col.texto(4, c.amb) | col.texto(5, c.cod))
             return -1;
         conceptos.emplace(ide, c);
     }
@@ -179,25 +175,13 @@ int lee_filas_proyecto_rc(Cpresupuesto& doc, std::vector<Cfila_rc>& filas, Cpool
     if (const int e =
             l.ejecuta("select ide, can, fac, pre, amb, com, des from rcc order by com,pos"))
         return e;
+    Ccolumnas_rc lin{l, pool, {}};
     const Cconcepto_rc* padre = nullptr;
     int32_t com_leido = 0;
     for (; !l.fin(); (void)l.siguiente()) {
         Cfila_rc f;
-        int e = l.valor_columna_n(0, v);
-        f.rcc = static_cast<int32_t>(v.entero());
-        e |= l.valor_columna_n(1, v);
-        f.can = v.real();
-        e |= l.valor_columna_n(2, v);
-        f.fac = v.real();
-        e |= l.valor_columna_n(3, v);
-        f.pre = v.real();
-        e |= l.valor_columna_n(4, v);
-        f.amb = pool.pon(v.bytes());
-        e |= l.valor_columna_n(5, v);
-        f.com = static_cast<int32_t>(v.entero());
-        e |= l.valor_columna_n(6, v);
-        f.des = static_cast<int32_t>(v.entero());
-        if (e)
+        if (lin.entero(0, f.rcc) | lin.real(1, f.can) | lin.real(2, f.fac) | lin.real(3, f.pre) |
+            lin.texto(4, f.amb) | lin.entero(5, f.com) | lin.entero(6, f.des))
             return -1;
         if (!padre || com_leido != f.com) {
             const auto it = conceptos.find(f.com);

@@ -6,6 +6,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/entorno.h"
 #include "framework/core/lengua.h"
@@ -18,16 +19,6 @@
 
 namespace
 {
-
-std::string recorta_car(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 32)
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32)
-        --b;
-    return s.substr(a, b - a);
-}
 
 std::string texto_car(const Cdato& d)
 {
@@ -86,7 +77,7 @@ void analiza_cabeceras(const char* texto, std::vector<Ccabecera>& lineas)
         p = fin ? fin + 1 : p + linea.size();
         if (const size_t c = linea.find("//"); c != std::string::npos)
             linea.resize(c);
-        linea = recorta_car(linea);
+        linea = recortado(linea);
         if (linea.empty())
             continue;
         size_t s = linea.find('>');
@@ -96,8 +87,8 @@ void analiza_cabeceras(const char* texto, std::vector<Ccabecera>& lineas)
         if (s == std::string::npos) {
             l.definicion = linea;
         } else {
-            l.nombre = recorta_car(linea.substr(0, s));
-            l.definicion = recorta_car(linea.substr(s + 1));
+            l.nombre = recortado(linea.substr(0, s));
+            l.definicion = recortado(linea.substr(s + 1));
         }
         lineas.push_back(std::move(l));
     }

@@ -11,6 +11,7 @@
 #include "app/navigation/carpetas.h"
 #include "app/db/confianza.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/fecha.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -29,16 +30,6 @@ constexpr const char* SIGNOS_BUSQUEDA = " ()[]=!<>#*?";
 constexpr size_t LARGO_NOMBRE = 255;
 // A JavaScript search may not run longer than this.
 constexpr int32_t LIMITE_JS_MS = 10000;
-
-std::string recorta_nav(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 32)
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32)
-        --b;
-    return s.substr(a, b - a);
-}
 
 std::string minusculas_nav(std::string s)
 {
@@ -136,7 +127,7 @@ bool siguiente_respuesta(const char*& p, std::string& respuesta)
 int resuelve_parametros(std::string& t, const char* respuestas, std::string* recogidas,
                         Fpide_parametro pide)
 {
-    const bool js = !es_select(recorta_nav(t));
+    const bool js = !es_select(recortado(t));
     const char* r = respuestas;
     size_t desde = 0;
     for (;;) {
@@ -314,7 +305,7 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
         c.pop_back();
     const size_t barra = c.rfind('\\');
     const std::string cabeza = barra == std::string::npos ? std::string() : c.substr(0, barra + 1);
-    std::string ultimo = recorta_nav(barra == std::string::npos ? c : c.substr(barra + 1));
+    std::string ultimo = recortado(barra == std::string::npos ? c : c.substr(barra + 1));
     if (ultimo.empty())
         ultimo = ".";
     std::string respuestas;
@@ -410,7 +401,7 @@ int Cnavegador::carga_camino(std::string& camino, int profundidad)
 int Cnavegador::carga_busqueda(const std::string& texto, bool guardada, const char* respuestas,
                                std::string* recogidas)
 {
-    std::string t = recorta_nav(texto);
+    std::string t = recortado(texto);
     if (guardada) {
         for (size_t p = t.find("<ide>"); p != std::string::npos; p = t.find("<ide>", p)) {
             const std::string d = std::to_string(m_lista.dueno);
@@ -581,7 +572,7 @@ int entra_camino(std::string& camino, const std::string& elemento)
 std::string camino_padre(const std::string& camino)
 {
     const size_t b = camino.rfind('\\');
-    return b == std::string::npos ? std::string() : recorta_nav(camino.substr(0, b));
+    return b == std::string::npos ? std::string() : recortado(camino.substr(0, b));
 }
 
 int camino_hermano(Cpresupuesto& doc, const Creferencias& actual, std::string& camino,

@@ -60,6 +60,28 @@ int comprueba_par(Cpresupuesto& doc, int32_t origen, int32_t destino, const char
     return 0;
 }
 
+// In one transaction, moves the references of `origen` onto `destino` (`modo` as
+// actualiza_referencias takes it) and, with `elimina`, deletes `origen` afterwards.
+int pasa_referencias(Cpresupuesto& doc, int32_t origen, int32_t destino, int modo, bool elimina)
+{
+    Ccontab& con = doc.conceptos();
+    const int32_t t = con.tip(origen);
+    if (t != 0 && !doc.tipos().objeto_tipo(t))
+        return error_mensaje("%s", LEN("Tabla no encotrada"));
+    Ctransaccion tr(doc);
+    if (tr.inicia() != 0)
+        return -1;
+    if (const int e = con.actualiza_referencias(origen, destino, modo))
+        return e;
+    con.marca_cambio(destino);
+    if (elimina) {
+        if (const int e = con.elimina(origen, ELIMINA_BD))
+            return e;
+        con.olvida();
+    }
+    return tr.confirma();
+}
+
 } // namespace
 
 int funde_conceptos(Cpresupuesto& doc, int32_t origen, int32_t destino)
@@ -74,19 +96,7 @@ int funde_conceptos(Cpresupuesto& doc, int32_t origen, int32_t destino)
         return error_mensaje("%s", LEN("No se puede eliminar el concepto raíz"));
     if (con.blo(origen) != 0)
         return error_mensaje("%s", LEN("NO SE PUEDE ELIMINAR UN CONCEPTO BLOQUEADO"));
-    const int32_t t = con.tip(origen);
-    if (t != 0 && !doc.tipos().objeto_tipo(t))
-        return error_mensaje("%s", LEN("Tabla no encotrada"));
-    Ctransaccion tr(doc);
-    if (tr.inicia() != 0)
-        return -1;
-    if (const int e = con.actualiza_referencias(origen, destino, 0))
-        return e;
-    con.marca_cambio(destino);
-    if (const int e = con.elimina(origen, ELIMINA_BD))
-        return e;
-    con.olvida();
-    return tr.confirma();
+    return pasa_referencias(doc, origen, destino, 0, true);
 }
 
 int sustituye_concepto(Cpresupuesto& doc, int32_t origen, int32_t destino)
@@ -95,17 +105,7 @@ int sustituye_concepto(Cpresupuesto& doc, int32_t origen, int32_t destino)
                                     LEN("No se puede sustituir el mismo "
                                         "concepto")))
         return e;
-    Ccontab& con = doc.conceptos();
-    const int32_t t = con.tip(origen);
-    if (t != 0 && !doc.tipos().objeto_tipo(t))
-        return error_mensaje("%s", LEN("Tabla no encotrada"));
-    Ctransaccion tr(doc);
-    if (tr.inicia() != 0)
-        return -1;
-    if (const int e = con.actualiza_referencias(origen, destino, 1))
-        return e;
-    con.marca_cambio(destino);
-    return tr.confirma();
+    return pasa_referencias(doc, origen, destino, 1, false);
 }
 
 int32_t duplica_concepto(Cpresupuesto& doc, int32_t ide, const char* codigo, int32_t padre)

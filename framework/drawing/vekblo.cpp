@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -13,17 +14,6 @@
 
 namespace
 {
-
-std::string recorta_blo(const char* t)
-{
-    std::string s = t ? t : "";
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 32)
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32)
-        --b;
-    return s.substr(a, b - a);
-}
 
 int roto_blo(const char* c, int linea)
 {
@@ -40,7 +30,7 @@ void sin_barras(std::string& s)
 
 int Cdibujo::busca_bloque(const char* cod, int modo, bool orden)
 {
-    std::string c = recorta_blo(cod);
+    std::string c = recortado(cod ? cod : "");
     if (c.empty()) {
         if (modo > 0)
             error_pon(LEN("Código nulo"));
@@ -61,7 +51,7 @@ int Cdibujo::busca_bloque(const char* cod, int modo, bool orden)
 
 int Cdibujo::crea_bloque(const char* cod, const char* res, const char* pro, bool orden)
 {
-    std::string c = recorta_blo(cod);
+    std::string c = recortado(cod ? cod : "");
     if (c.empty())
         return error_pon(LEN("Código nulo")), 0;
     if (busca_bloque(c.c_str(), 0, false))
@@ -125,7 +115,7 @@ int Cdibujo::pon_codigo_bloque(int bloi, const char* cod)
 {
     if (bloi < 1 || bloi > static_cast<int>(blol.size()))
         return roto_blo("bloi<1 || bloi>blol.num()", __LINE__);
-    std::string c = recorta_blo(cod);
+    std::string c = recortado(cod ? cod : "");
     if (c.empty())
         return error_pon(LEN("Código nulo"));
     int otro = busca_bloque(c.c_str(), 0, false);
@@ -597,7 +587,7 @@ int Cdibujo::lee_selector(const char* texto, char& tip, int& bloi)
     tip = texto && *texto ? texto[0] : 0;
     bloi = 0;
     if (tip == 'B') {
-        std::string c = recorta_blo(texto + 1);
+        std::string c = recortado(texto + 1);
         if (!c.empty()) {
             bloi = busca_bloque(c.c_str(), 0, false);
             if (!bloi) {

@@ -49,6 +49,15 @@ void informe_capa(std::vector<std::string>& informe, const char* que, const Ccap
         informe.push_back(formatea("%s: %s (%d geos)", que, c.cod.c_str(), n));
 }
 
+// Shows the step's title and opens its part of the report. Nonzero to stop.
+int encabeza_informe(std::vector<std::string>& informe, const char* que)
+{
+    if (aviso_titulo("%s", que))
+        return 1;
+    informe.push_back(formatea("*** %s", que));
+    return 0;
+}
+
 void informe_total(std::vector<std::string>& informe, const char* que, int n)
 {
     if (n)
@@ -276,9 +285,8 @@ void Cdibujo::escala_geometria(int capi, int gi)
 int Cdibujo::desescala(std::vector<std::string>& informe)
 {
     ++modificado;
-    if (aviso_titulo("%s", LEN("Desescalando")))
+    if (encabeza_informe(informe, LEN("Desescalando")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Desescalando")));
     int total = 0;
     for (Ccap& c : capl) {
         if (es_error(c))
@@ -303,9 +311,8 @@ int Cdibujo::escala(std::vector<std::string>& informe)
 {
     if (int r = desescala(informe))
         return r;
-    if (aviso_titulo("%s", LEN("Escalando")))
+    if (encabeza_informe(informe, LEN("Escalando")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Escalando")));
     int total = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {
@@ -330,9 +337,8 @@ int Cdibujo::simplifica_originales(std::vector<std::string>& informe)
 {
     if (escala1 == 0)
         return 0;
-    if (aviso_titulo("%s", LEN("Originales")))
+    if (encabeza_informe(informe, LEN("Originales")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Originales")));
     int64_t antes = 0, despues = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {
@@ -361,9 +367,8 @@ int Cdibujo::simplifica_originales(std::vector<std::string>& informe)
 
 int Cdibujo::cuenta_empaquetables(std::vector<std::string>& informe)
 {
-    if (aviso_titulo("%s", LEN("Equilibrados")))
+    if (encabeza_informe(informe, LEN("Equilibrados")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Equilibrados")));
     int total = 0;
     for (const Ccap& c : capl) {
         if (es_error(c))
@@ -390,9 +395,8 @@ int Cdibujo::empaqueta(std::vector<std::string>& informe)
 {
     if (int r = desescala(informe))
         return r;
-    if (aviso_titulo("%s", LEN("Empaquetando")))
+    if (encabeza_informe(informe, LEN("Empaquetando")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Empaquetando")));
     int total = 0;
     for (Ccap& c : capl) {
         if (es_error(c))
@@ -424,9 +428,8 @@ int Cdibujo::equilibra(std::vector<std::string>& informe)
 {
     if (int r = empaqueta(informe))
         return r;
-    if (aviso_titulo("%s", LEN("Equilibrando")))
+    if (encabeza_informe(informe, LEN("Equilibrando")))
         return 1;
-    informe.push_back(formatea("*** %s", LEN("Equilibrando")));
     int total = 0;
     const int nc = static_cast<int>(capl.size());
     for (int ci = 1; ci <= nc; ++ci) {

@@ -75,6 +75,16 @@ bool tiene_textos(const Cgeo& g)
     return false;
 }
 
+// The title of a topology step, then the drawing packed (its report dropped). Nonzero to
+// stop.
+int empieza_topologia(Cdibujo& d, const char* titulo)
+{
+    if (aviso_titulo("%s", titulo))
+        return 1;
+    std::vector<std::string> borrador;
+    return d.empaqueta(borrador);
+}
+
 } // namespace
 
 int Cdibujo::asegura_error()
@@ -234,10 +244,7 @@ int Cdibujo::descompone_referencias()
 
 int Cdibujo::compone_referencias(int32_t a)
 {
-    if (aviso_titulo("%s", LEN("Componiendo referencias")))
-        return 1;
-    std::vector<std::string> borrador;
-    if (int r = empaqueta(borrador))
+    if (int r = empieza_topologia(*this, LEN("Componiendo referencias")))
         return r;
     asegura_error();
     for (int ci : capas_visibles()) {
@@ -334,10 +341,7 @@ int Cdibujo::ajusta_textos()
 
 int Cdibujo::elimina_textos_iguales()
 {
-    if (aviso_titulo("%s", LEN("Eliminando textos iguales")))
-        return 1;
-    std::vector<std::string> borrador;
-    if (int r = empaqueta(borrador))
+    if (int r = empieza_topologia(*this, LEN("Eliminando textos iguales")))
         return r;
     for (int ci : capas_visibles()) {
         if (aviso_texto("%s", capl[ci - 1].cod.c_str()))
@@ -376,10 +380,7 @@ int Cdibujo::centra_textos(int32_t a)
 {
     if (a == 0)
         return error_pon(LEN("No hay márgen de búsqueda")), -1;
-    if (aviso_titulo("%s", LEN("Centrando textos en bloques cercanos")))
-        return 1;
-    std::vector<std::string> borrador;
-    if (int r = empaqueta(borrador))
+    if (int r = empieza_topologia(*this, LEN("Centrando textos en bloques cercanos")))
         return r;
     for (int ci : capas_visibles()) {
         if (aviso_texto("%s", capl[ci - 1].cod.c_str()))
@@ -555,10 +556,7 @@ int caras_capa(Cdibujo& d, Ccap& c, int& errores)
 int Cdibujo::monta_curvas(int32_t t, bool alterna)
 {
     descompone_visibles();
-    if (aviso_titulo("%s", LEN("Montando curvas")))
-        return 1;
-    std::vector<std::string> borrador;
-    if (int r = empaqueta(borrador))
+    if (int r = empieza_topologia(*this, LEN("Montando curvas")))
         return r;
     asegura_error();
     for (int ci : capas_visibles()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -41,25 +42,15 @@ size_t fin_campo(const std::string& t, size_t i)
     return t.size();
 }
 
-std::string recorta_blancos(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 32)
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32)
-        --b;
-    return s.substr(a, b - a);
-}
-
 // Trimmed, without one pair of enclosing quotes or brackets.
 std::string valor_limpio(const std::string& v)
 {
-    std::string s = recorta_blancos(v);
+    std::string s = recortado(v);
     if (s.size() >= 2) {
         char a = s.front(), z = s.back();
         if ((a == '"' && z == '"') || (a == '\'' && z == '\'') || (a == '(' && z == ')') ||
             (a == '[' && z == ']') || (a == '{' && z == '}'))
-            s = recorta_blancos(s.substr(1, s.size() - 2));
+            s = recortado(s.substr(1, s.size() - 2));
     }
     return s;
 }
@@ -163,6 +154,23 @@ template <class F> int recorre_datos(Cdibujo& d, F f)
     return 0;
 }
 
+// The trimmed values of variable `n` in the data taken part, in the order of
+// menor_variable. 1 when interrupted.
+int valores_variable(Cdibujo& d, const std::string& n, std::vector<Cvariable>& l)
+{
+    int r = recorre_datos(d, [&](int ci, int gi, int di) {
+        const char* t = d.capl[ci - 1].geol[gi - 1].texto(di - 1);
+        std::string b = t ? t : "", v;
+        if (t && busca_variable(b, n.c_str(), &v, false))
+            l.push_back({recortado(v), ci, gi, di});
+        return 0;
+    });
+    if (r)
+        return r;
+    std::sort(l.begin(), l.end(), menor_variable);
+    return 0;
+}
+
 } // namespace
 
 int Cdibujo::elimina_variable(const char* nombre)
@@ -221,16 +229,8 @@ int Cdibujo::variable_a_mapas(const char* nombre)
 {
     const std::string n = limpia_nombre(nombre);
     std::vector<Cvariable> l;
-    int r = recorre_datos(*this, [&](int ci, int gi, int di) {
-        const char* t = capl[ci - 1].geol[gi - 1].texto(di - 1);
-        std::string b = t ? t : "", v;
-        if (t && busca_variable(b, n.c_str(), &v, false))
-            l.push_back({recorta_blancos(v), ci, gi, di});
-        return 0;
-    });
-    if (r)
+    if (int r = valores_variable(*this, n, l))
         return r;
-    std::sort(l.begin(), l.end(), menor_variable);
     // Every value names a file beside the drawing: refuse the lot before writing any.
     for (const Cvariable& v : l)
         if (!componente_seguro(v.valor))
@@ -366,16 +366,8 @@ int Cdibujo::envolventes_variable(const char* nombre)
         return 1;
     capl[cd - 1].geol.clear();
     std::vector<Cvariable> l;
-    int r = recorre_datos(*this, [&](int ci, int gi, int di) {
-        const char* t = capl[ci - 1].geol[gi - 1].texto(di - 1);
-        std::string b = t ? t : "", v;
-        if (t && busca_variable(b, n.c_str(), &v, false))
-            l.push_back({recorta_blancos(v), ci, gi, di});
-        return 0;
-    });
-    if (r)
+    if (int r = valores_variable(*this, n, l))
         return r;
-    std::sort(l.begin(), l.end(), menor_variable);
     Cgeo nueva;
     nueva.tip = 'L';
     Cpoligonal red;

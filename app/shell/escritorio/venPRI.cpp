@@ -340,49 +340,22 @@ int venPRI::lee_estado_ventanas(const char* archivo)
     m_act = nullptr;
     delete opciones_abierto();
     delete utilidades_abierto();
-    std::ifstream f(archivo, std::ios::binary);
-    if (!f)
+    Clectura_estado lectura;
+    if (lee_estado(archivo, lectura) != 0)
         return error_mensaje("%s (%s)", LEN("No encontrado archivo"), archivo);
-    bool nombrada[2] = {false, false};
-    std::string linea;
-    while (std::getline(f, linea)) {
-        if (linea.size() > 255)
-            linea.resize(255);
-        while (!linea.empty() && (linea.back() == '\r' || linea.back() == '\n'))
-            linea.pop_back();
-        std::istringstream s(linea);
-        std::string clave;
-        s >> clave;
-        for (char& c : clave)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (clave == "PAN") {
-            int n = 0;
-            s >> n;
-            std::string estado;
-            std::getline(s, estado);
-            const size_t i = estado.find_first_not_of(' ');
-            if (i == std::string::npos)
-                continue;
-            const int indice = n == 0 ? 0 : 1;
-            nombrada[indice] = true;
-            (void)abre_panel(indice, {}, estado.substr(i));
-        }
-        if (clave == "VEN") {
-            int n = 0;
-            std::string tipo, estado;
-            s >> n >> tipo;
-            std::getline(s, estado);
+    for (const Corden_estado& o : lectura.ordenes) {
+        if (o.ventana) {
+            (void)abre_panel(o.indice, {}, o.posicion);
+        } else if (o.codigo == "OPC") {
             // The update dialog is not restored; other kinds belong to document windows.
-            if (tipo == "OPC")
-                pon_estado_ventana(*abre_opciones(), estado);
-            else if (tipo == "UTI") {
-                if (venUTI* u = abre_utilidades())
-                    pon_estado_ventana(*u, estado);
-            }
+            pon_estado_ventana(*abre_opciones(), o.posicion);
+        } else if (o.codigo == "UTI") {
+            if (venUTI* u = abre_utilidades())
+                pon_estado_ventana(*u, o.posicion);
         }
     }
-    if (nombrada[0] != nombrada[1])
-        cierra_panel(nombrada[0] ? 1 : 0);
+    if (lectura.cierra >= 0)
+        cierra_panel(lectura.cierra);
     return 0;
 }
 

@@ -278,6 +278,16 @@ Variant valor_columna_bas(const Cdato& d)
     }
 }
 
+// Hands a new object to the caller; with nowhere to put it, the object goes.
+int32_t entrega(Variant* r, Despacho* o)
+{
+    o->agrega_ref();
+    if (r)
+        r->pon_despacho(o);
+    o->libera();
+    return S_OK;
+}
+
 } // namespace
 
 bool es_entero_arg(const Variant& v)
@@ -408,12 +418,7 @@ int32_t docBAS::tabla_n(int32_t n, Variant* r)
     const auto& tablas = m_proyecto.tablas();
     if (n < 0 || n >= static_cast<int32_t>(tablas.size()))
         return S_OK;
-    auto* t = new docTAB(dueno(), *this, *tablas[static_cast<size_t>(n)]);
-    t->agrega_ref();
-    if (r)
-        r->pon_despacho(t);
-    t->libera();
-    return S_OK;
+    return entrega(r, new docTAB(dueno(), *this, *tablas[static_cast<size_t>(n)]));
 }
 
 int32_t docBAS::tabla(const Parametros& p, Variant* r)
@@ -502,12 +507,7 @@ int32_t docBAS::moneda(const Parametros& p, Variant* r)
     } else {
         return DISP_E_BADPARAMCOUNT;
     }
-    auto* m = new scrdefmon(dueno(), *m_presupuesto, n);
-    m->agrega_ref();
-    if (r)
-        r->pon_despacho(m);
-    m->libera();
-    return S_OK;
+    return entrega(r, new scrdefmon(dueno(), *m_presupuesto, n));
 }
 
 int32_t docBAS::edicion(uint16_t modo, const Parametros& p, Variant* r)
@@ -810,23 +810,13 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
     case ID_BAS_GESPAR: {
         if (n != 0 || !m_presupuesto)
             return DISP_E_BADPARAMCOUNT;
-        auto* g = new docparXD(dueno(), *this, *m_presupuesto);
-        g->agrega_ref();
-        if (r)
-            r->pon_despacho(g);
-        g->libera();
-        return S_OK;
+        return entrega(r, new docparXD(dueno(), *this, *m_presupuesto));
     }
     case ID_BAS_DIBIMA: {
         if (n != 0)
             return DISP_E_BADPARAMCOUNT;
 #ifdef CUBREL_INFORMES
-        auto* g = new Cgrafico_script(dueno(), m_proyecto);
-        g->agrega_ref();
-        if (r)
-            r->pon_despacho(g);
-        g->libera();
-        return S_OK;
+        return entrega(r, new Cgrafico_script(dueno(), m_proyecto));
 #else
         return E_NOTIMPL; // images need the graphics layer
 #endif
@@ -1176,12 +1166,7 @@ int32_t docBAS::tipos(int32_t id, const Parametros& p, Variant* r)
         Ctabla* tabla = t.objeto_tipo(tipo);
         if (!tabla)
             return DISP_E_BADPARAMCOUNT;
-        auto* o = new docTAB(dueno(), *this, *tabla);
-        o->agrega_ref();
-        if (r)
-            r->pon_despacho(o);
-        o->libera();
-        return S_OK;
+        return entrega(r, new docTAB(dueno(), *this, *tabla));
     }
     case ID_BAS_TIPCOD:
     case ID_BAS_TIPRES: {

@@ -1,37 +1,17 @@
 #include "app/windows/nucleo/copia_auto.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "app/db/Cconsulta.h"
 #include "app/db/Cdocumento.h"
 #include "app/db/tests/motores_bd.h"
+#include "app/windows/nucleo/tests/conceptos_archivo.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-namespace
-{
-
-int32_t cuenta_conceptos(const std::string& archivo)
-{
-    sqlite3* bd = nullptr;
-    int32_t n = -1;
-    if (sqlite3_open_v2(archivo.c_str(), &bd, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(bd, "select count(*) from con", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(bd);
-    return n;
-}
-
-} // namespace
 
 class CopiaAuto : public ::testing::Test
 {
@@ -66,7 +46,7 @@ TEST_F(CopiaAuto, BacksUpTheOpenProjectWithWhatItHoldsNow)
     ASSERT_EQ(copia_seguridad_bd(doc, salida), 0) << ultimo_error;
     EXPECT_EQ(salida, t / "copias/obra_bak_0001.qub");
     // The write-ahead log is part of the snapshot: the new concept is in the copy.
-    EXPECT_EQ(cuenta_conceptos(salida), 2);
+    EXPECT_EQ(conceptos_archivo(salida), 2);
     EXPECT_FALSE(std::filesystem::exists(salida + ".tmp"));
     EXPECT_TRUE(doc.abierta());
     EXPECT_GT(nuevo_concepto("A2"), 0) << ultimo_error; // the project is still writable
@@ -85,7 +65,7 @@ TEST_F(CopiaAuto, UnchangedProjectsAreNotCopiedAgainAndOldCopiesGo)
         ASSERT_EQ(copia_seguridad_bd(doc, salida), 0) << ultimo_error;
     }
     EXPECT_EQ(salida, t / "copias/obra_bak_0004.qub");
-    EXPECT_EQ(cuenta_conceptos(salida), 4);
+    EXPECT_EQ(conceptos_archivo(salida), 4);
     EXPECT_FALSE(std::filesystem::exists(t / "copias/obra_bak_0001.qub"));
 }
 

@@ -1,36 +1,16 @@
 #include "app/windows/nucleo/mantenimiento.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 
 #include "app/db/Cdocumento.h"
+#include "app/windows/nucleo/tests/conceptos_archivo.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
-
-namespace
-{
-
-int32_t conceptos_ma(const std::string& archivo)
-{
-    sqlite3* bd = nullptr;
-    int32_t n = -1;
-    if (sqlite3_open_v2(archivo.c_str(), &bd, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(bd, "select count(*) from con", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(bd);
-    return n;
-}
-
-} // namespace
 
 class Mantenimiento : public ::testing::Test
 {
@@ -75,13 +55,13 @@ TEST(NombreCompactacion, TheLastQubOfThePathIsReplaced)
 TEST_F(Mantenimiento, CompactionShrinksTheProjectAndReopensIt)
 {
     llena_y_vacia();
-    const int32_t conceptos = conceptos_ma(obra);
+    const int32_t conceptos = conceptos_archivo(obra);
     Ccompactacion m;
     p.agrega_respuesta(0); // "Confirmación": yes
     ASSERT_EQ(compacta_proyecto(doc, true, &m, 5), 0) << ultimo_error;
     EXPECT_LT(m.despues, m.antes);
     EXPECT_TRUE(doc.abierta());
-    EXPECT_EQ(conceptos_ma(obra), conceptos);
+    EXPECT_EQ(conceptos_archivo(obra), conceptos);
     EXPECT_FALSE(std::filesystem::exists(t / "obra_tmp5.qub"));
     EXPECT_EQ(p.preguntas_sin_respuesta(), 0);
 }
@@ -97,13 +77,13 @@ TEST_F(Mantenimiento, DeclinedCompactionDoesNothing)
 TEST_F(Mantenimiento, AFailedCompactionLeavesTheProjectIntact)
 {
     llena_y_vacia();
-    const int32_t conceptos = conceptos_ma(obra);
+    const int32_t conceptos = conceptos_archivo(obra);
     // Something already sits under the temporary name: the compaction cannot write there.
     std::filesystem::create_directory(t / "obra_tmp9.qub");
     EXPECT_NE(compacta_proyecto(doc, false, nullptr, 9), 0);
     EXPECT_NE(std::string(ultimo_error).find("obra_tmp9.qub"), std::string::npos) << ultimo_error;
     EXPECT_TRUE(doc.abierta());
-    EXPECT_EQ(conceptos_ma(obra), conceptos);
+    EXPECT_EQ(conceptos_archivo(obra), conceptos);
     EXPECT_TRUE(std::filesystem::is_directory(t / "obra_tmp9.qub"));
 }
 
