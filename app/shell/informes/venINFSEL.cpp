@@ -9,6 +9,7 @@
 #include "app/db/consultas.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/informes/catinf.h"
+#include "app/shell/informes/venINF.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -132,18 +133,7 @@ void venINFSEL::carga_parametros()
 
 std::string venINFSEL::preludio(int destino)
 {
-    Cvariables_informe v;
-    auto t = [this](int32_t id) {
-        const char* x = texto_id(id);
-        return std::string(x ? x : "");
-    };
-    v.raiz = t(210);
-    v.mascara = t(212);
-    v.fecini = t(220);
-    v.fecfin = t(222);
-    v.pagact = t(230);
-    v.paginas = t(232);
-    return preludio_seleccion(destino, v, m_preludio);
+    return preludio_seleccion(destino, variables_tecleadas(*this), m_preludio);
 }
 
 std::intptr_t venINFSEL::mensaje(Cmensaje& m)
@@ -206,16 +196,7 @@ std::intptr_t venINFSEL::mensaje(Cmensaje& m)
         return 1;
     }
     if (m.mensaje == WM_ORDEN && (m.id == 220 || m.id == 222)) {
-        const char* t = texto_id(m.id);
-        int32_t inicio = 0, fin = 0;
-        if (t && lee_periodo(t, inicio, fin)) {
-            const auto fecha = [](int32_t f) {
-                return formatea("%d/%d/%d", f % 100, f / 100 % 100, f / 10000);
-            };
-            pon_texto_id(m.id, fecha(inicio));
-            if (m.id == 220)
-                pon_texto_id(222, fecha(fin));
-        }
+        escribe_periodo(*this, m.id);
         return 0;
     }
     if (m.mensaje != WM_ORDEN)
