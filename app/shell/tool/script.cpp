@@ -30,14 +30,14 @@ int uso_scr()
     return SALIDA_USO;
 }
 
-std::string absoluta_scr(const char* ruta)
+} // namespace
+
+std::string absoluta_orden(const char* ruta)
 {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::absolute(ruta, ec);
     return ec ? std::string(ruta) : p.string();
 }
-
-} // namespace
 
 int orden_script(int argc, char** argv, std::FILE* salida)
 {
@@ -72,7 +72,7 @@ int orden_script(int argc, char** argv, std::FILE* salida)
         aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
     }
 #endif
-    const std::string camino = de_utf8(absoluta_scr(proyecto));
+    const std::string camino = de_utf8(absoluta_orden(proyecto));
     Cpresupuesto doc;
     if (doc.abre(camino.c_str(), edicion ? 1 : 0, 0) != 0) {
         const std::string texto = ultimo_error;
@@ -81,8 +81,8 @@ int orden_script(int argc, char** argv, std::FILE* salida)
         (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
         return SALIDA_FALLO;
     }
-    const std::string archivo = de_utf8(absoluta_scr(guion));
-    const std::string fichero = archivo_salida ? de_utf8(absoluta_scr(archivo_salida)) : "";
+    const std::string archivo = de_utf8(absoluta_orden(guion));
+    const std::string fichero = archivo_salida ? de_utf8(absoluta_orden(archivo_salida)) : "";
     Cguion_opciones o;
     o.archivo = archivo.c_str();
     if (archivo_salida)
