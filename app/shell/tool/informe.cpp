@@ -1,10 +1,10 @@
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "aplicacion_grafica.h"
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/guiones/Cscriptapl.h"
 #include "framework/core/lengua.h"
@@ -58,17 +58,7 @@ int orden_informe(int argc, char** argv, std::FILE*)
     if (!proyecto || !guion || !salida || !conocido)
         return uso_inf();
 
-    // Pages are laid out with fonts, which need a GUI application; a batch run has no
-    // display, so it draws off screen unless the caller chose a platform.
-    std::unique_ptr<QGuiApplication> aplicacion;
-    if (!QGuiApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int qt_argc = 1;
-        static char qt_nombre[] = "cubrel-tool";
-        static char* qt_argv[] = {qt_nombre, nullptr};
-        aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
-    }
+    const std::unique_ptr<QGuiApplication> aplicacion = aplicacion_grafica();
 
     const std::string camino = de_utf8(absoluta_orden(proyecto));
     Cpresupuesto doc;

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #ifdef CUBREL_INFORMES
-#include <QGuiApplication>
+#include "aplicacion_grafica.h"
 #endif
 
 #include "app/budget/Cpresupuesto.h"
@@ -60,17 +60,8 @@ int orden_script(int argc, char** argv, std::FILE* salida)
     if (!proyecto || !guion)
         return uso_scr();
 #ifdef CUBREL_INFORMES
-    // Sub-reports lay pages out with fonts, which need a GUI application; a batch run has
-    // no display, so it draws off screen unless the caller chose a platform.
-    std::unique_ptr<QGuiApplication> aplicacion;
-    if (!QGuiApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int qt_argc = 1;
-        static char qt_nombre[] = "cubrel-tool";
-        static char* qt_argv[] = {qt_nombre, nullptr};
-        aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
-    }
+    // Sub-reports lay pages out with fonts.
+    const std::unique_ptr<QGuiApplication> aplicacion = aplicacion_grafica();
 #endif
     const std::string camino = de_utf8(absoluta_orden(proyecto));
     Cpresupuesto doc;
