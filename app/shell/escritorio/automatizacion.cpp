@@ -28,6 +28,7 @@
 #include "framework/core/utf8.h"
 #include "framework/script/incorporadas.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 #include "framework/ui/marco.h"
 
 namespace
@@ -200,19 +201,6 @@ uint32_t lee_guion_auto(const std::string& archivo, std::string& texto)
     }
     texto.assign(bytes.texto(), static_cast<size_t>(bytes.numero()));
     return 0;
-}
-
-// The file's name without folder and extension.
-std::string nombre_guion_auto(const std::string& archivo)
-{
-    std::string n = archivo;
-    const size_t b = n.find_last_of("/\\");
-    if (b != std::string::npos)
-        n.erase(0, b + 1);
-    const size_t p = n.rfind('.');
-    if (p != std::string::npos && p > 0)
-        n.erase(p);
-    return n;
 }
 
 // The destination of ImprimeStr and ImprimeFic: 1 when none is given.
@@ -559,7 +547,7 @@ uint32_t Capp_bus::imprime(const char* metodo, const std::string& fuente, int de
         nombre = fuente;
         // The name reaches the script as a literal, never as code.
         preludio += std::string(" informe=") +
-                    Cdato::Cdato_texto(nombre_guion_auto(fuente).c_str()).literal_script() + "; ";
+                    Cdato::Cdato_texto(nombre_sin_extension(fuente).c_str()).literal_script() + "; ";
     }
     anota_auto(std::string(metodo) + ". Inicio");
     Cventana_documento* d = ventana_auto();

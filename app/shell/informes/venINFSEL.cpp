@@ -17,6 +17,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
@@ -59,14 +60,7 @@ venINFSEL::venINFSEL(const Cimpresion_informes& c, std::vector<std::string> cand
 
 std::string venINFSEL::codigo(size_t i) const
 {
-    std::string n = m_candidatos[i];
-    const size_t b = n.find_last_of("/\\");
-    if (b != std::string::npos)
-        n.erase(0, b + 1);
-    const size_t p = n.rfind('.');
-    if (p != std::string::npos && p > 0)
-        n.erase(p);
-    return n;
+    return nombre_sin_extension(m_candidatos[i]);
 }
 
 std::string venINFSEL::carpeta(size_t i) const
