@@ -624,13 +624,13 @@ void Capp_bus::TransInicia()
 void Capp_bus::TransTermina()
 {
     QPointer<Capp_bus> yo(this);
-    atiende([yo]() -> uint32_t { return yo ? yo->trans_termina() : 0; });
+    atiende([yo]() -> uint32_t { return yo ? yo->trans_cierra(true) : 0; });
 }
 
 void Capp_bus::TransAborta()
 {
     QPointer<Capp_bus> yo(this);
-    atiende([yo]() -> uint32_t { return yo ? yo->trans_aborta() : 0; });
+    atiende([yo]() -> uint32_t { return yo ? yo->trans_cierra(false) : 0; });
 }
 
 uint32_t Capp_bus::trans_inicia()
@@ -665,9 +665,11 @@ uint32_t Capp_bus::trans_inicia()
     return 0;
 }
 
-uint32_t Capp_bus::trans_termina()
+uint32_t Capp_bus::trans_cierra(bool confirma)
 {
-    anota_auto("TransTermina. Inicio");
+    const char* metodo = confirma ? "TransTermina" : "TransAborta";
+    const uint32_t fallo = confirma ? AUTO_TRANS_TERMINA : AUTO_TRANS_ABORTA;
+    anota_auto_formato("%s. Inicio", metodo);
     if (!m_transaccion) {
         (void)error_mensaje("%s", LEN("No hay ninguna transacción iniciada"));
         return AUTO_SIN_TRANSACCION;
@@ -677,34 +679,12 @@ uint32_t Capp_bus::trans_termina()
     if (!proyecto_transaccion()) {
         (void)m_transaccion.release();
         (void)error_mensaje("%s", LEN("El proyecto de la transacción ya no está abierto"));
-        return AUTO_TRANS_TERMINA;
+        return fallo;
     }
-    const int r = m_transaccion->confirma();
+    const int r = confirma ? m_transaccion->confirma() : m_transaccion->deshace();
     m_transaccion.reset();
     if (r != 0)
-        return AUTO_TRANS_TERMINA;
-    anota_auto("TransTermina. Fin");
-    return 0;
-}
-
-uint32_t Capp_bus::trans_aborta()
-{
-    anota_auto("TransAborta. Inicio");
-    if (!m_transaccion) {
-        (void)error_mensaje("%s", LEN("No hay ninguna transacción iniciada"));
-        return AUTO_SIN_TRANSACCION;
-    }
-    if (!ventana_auto())
-        return sin_ventana_auto();
-    if (!proyecto_transaccion()) {
-        (void)m_transaccion.release();
-        (void)error_mensaje("%s", LEN("El proyecto de la transacción ya no está abierto"));
-        return AUTO_TRANS_ABORTA;
-    }
-    const int r = m_transaccion->deshace();
-    m_transaccion.reset();
-    if (r != 0)
-        return AUTO_TRANS_ABORTA;
-    anota_auto("TransAborta. Fin");
+        return fallo;
+    anota_auto_formato("%s. Fin", metodo);
     return 0;
 }
