@@ -547,7 +547,8 @@ uint32_t Capp_bus::imprime(const char* metodo, const std::string& fuente, int de
         nombre = fuente;
         // The name reaches the script as a literal, never as code.
         preludio += std::string(" informe=") +
-                    Cdato::Cdato_texto(nombre_sin_extension(fuente).c_str()).literal_script() + "; ";
+                    Cdato::Cdato_texto(nombre_sin_extension(fuente).c_str()).literal_script() +
+                    "; ";
     }
     anota_auto(std::string(metodo) + ". Inicio");
     Cventana_documento* d = ventana_auto();
