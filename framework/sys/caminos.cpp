@@ -56,6 +56,18 @@ const char* arc_nombre(const char* ruta, bool con_extension)
     return arcnombre(ruta, con_extension);
 }
 
+std::string nombre_sin_extension(std::string_view ruta)
+{
+    std::string n(ruta);
+    const size_t b = n.find_last_of("/\\");
+    if (b != std::string::npos)
+        n.erase(0, b + 1);
+    const size_t p = n.rfind('.');
+    if (p != std::string::npos && p > 0)
+        n.erase(p);
+    return n;
+}
+
 const char* arcextension(const char* ruta)
 {
     return temporal_o_nulo(caminos::extension_de(vista(ruta)));

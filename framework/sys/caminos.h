@@ -3,6 +3,8 @@
 // Results are temporary texts of the scratch area (valid until later requests wear
 // them out), or null where said. No Qt.
 #pragma once
+#include <string>
+#include <string_view>
 
 class Clis;
 
@@ -12,6 +14,9 @@ const char* arccamino(const char* ruta, bool con_unidad);
 /// File name without or with its extension; null when the path has none.
 const char* arcnombre(const char* ruta, bool con_extension);
 const char* arc_nombre(const char* ruta, bool con_extension);
+/// The file name without folder and extension as a text of its own; a leading dot belongs
+/// to the name (".xjs" stays), and the path's bytes are kept as they are.
+std::string nombre_sin_extension(std::string_view ruta);
 /// Extension without its dot; null when there is none.
 const char* arcextension(const char* ruta);
 /// Trailing digits of the file name; null when there are none.

@@ -28,6 +28,7 @@
 #include "framework/core/utf8.h"
 #include "framework/script/incorporadas.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 #include "framework/ui/marco.h"
 
 namespace
@@ -200,19 +201,6 @@ uint32_t lee_guion_auto(const std::string& archivo, std::string& texto)
     }
     texto.assign(bytes.texto(), static_cast<size_t>(bytes.numero()));
     return 0;
-}
-
-// The file's name without folder and extension.
-std::string nombre_guion_auto(const std::string& archivo)
-{
-    std::string n = archivo;
-    const size_t b = n.find_last_of("/\\");
-    if (b != std::string::npos)
-        n.erase(0, b + 1);
-    const size_t p = n.rfind('.');
-    if (p != std::string::npos && p > 0)
-        n.erase(p);
-    return n;
 }
 
 // The destination of ImprimeStr and ImprimeFic: 1 when none is given.
@@ -559,7 +547,8 @@ uint32_t Capp_bus::imprime(const char* metodo, const std::string& fuente, int de
         nombre = fuente;
         // The name reaches the script as a literal, never as code.
         preludio += std::string(" informe=") +
-                    Cdato::Cdato_texto(nombre_guion_auto(fuente).c_str()).literal_script() + "; ";
+                    Cdato::Cdato_texto(nombre_sin_extension(fuente).c_str()).literal_script() +
+                    "; ";
     }
     anota_auto(std::string(metodo) + ". Inicio");
     Cventana_documento* d = ventana_auto();
@@ -636,13 +625,13 @@ void Capp_bus::TransInicia()
 void Capp_bus::TransTermina()
 {
     QPointer<Capp_bus> yo(this);
-    atiende([yo]() -> uint32_t { return yo ? yo->trans_termina() : 0; });
+    atiende([yo]() -> uint32_t { return yo ? yo->trans_cierra(true) : 0; });
 }
 
 void Capp_bus::TransAborta()
 {
     QPointer<Capp_bus> yo(this);
-    atiende([yo]() -> uint32_t { return yo ? yo->trans_aborta() : 0; });
+    atiende([yo]() -> uint32_t { return yo ? yo->trans_cierra(false) : 0; });
 }
 
 uint32_t Capp_bus::trans_inicia()
@@ -677,9 +666,11 @@ uint32_t Capp_bus::trans_inicia()
     return 0;
 }
 
-uint32_t Capp_bus::trans_termina()
+uint32_t Capp_bus::trans_cierra(bool confirma)
 {
-    anota_auto("TransTermina. Inicio");
+    const char* metodo = confirma ? "TransTermina" : "TransAborta";
+    const uint32_t fallo = confirma ? AUTO_TRANS_TERMINA : AUTO_TRANS_ABORTA;
+    anota_auto_formato("%s. Inicio", metodo);
     if (!m_transaccion) {
         (void)error_mensaje("%s", LEN("No hay ninguna transacción iniciada"));
         return AUTO_SIN_TRANSACCION;
@@ -689,34 +680,12 @@ uint32_t Capp_bus::trans_termina()
     if (!proyecto_transaccion()) {
         (void)m_transaccion.release();
         (void)error_mensaje("%s", LEN("El proyecto de la transacción ya no está abierto"));
-        return AUTO_TRANS_TERMINA;
+        return fallo;
     }
-    const int r = m_transaccion->confirma();
+    const int r = confirma ? m_transaccion->confirma() : m_transaccion->deshace();
     m_transaccion.reset();
     if (r != 0)
-        return AUTO_TRANS_TERMINA;
-    anota_auto("TransTermina. Fin");
-    return 0;
-}
-
-uint32_t Capp_bus::trans_aborta()
-{
-    anota_auto("TransAborta. Inicio");
-    if (!m_transaccion) {
-        (void)error_mensaje("%s", LEN("No hay ninguna transacción iniciada"));
-        return AUTO_SIN_TRANSACCION;
-    }
-    if (!ventana_auto())
-        return sin_ventana_auto();
-    if (!proyecto_transaccion()) {
-        (void)m_transaccion.release();
-        (void)error_mensaje("%s", LEN("El proyecto de la transacción ya no está abierto"));
-        return AUTO_TRANS_ABORTA;
-    }
-    const int r = m_transaccion->deshace();
-    m_transaccion.reset();
-    if (r != 0)
-        return AUTO_TRANS_ABORTA;
-    anota_auto("TransAborta. Fin");
+        return fallo;
+    anota_auto_formato("%s. Fin", metodo);
     return 0;
 }

@@ -93,8 +93,8 @@ private:
     uint32_t pdf(const char* metodo, const std::string& codigo_o_archivo, const std::string& pdf,
                  bool de_archivo);
     uint32_t trans_inicia();
-    uint32_t trans_termina();
-    uint32_t trans_aborta();
+    // TransTermina (confirma) or TransAborta.
+    uint32_t trans_cierra(bool confirma);
     // The project of this object's transaction when it is still the one open; null when the
     // window or the project went away.
     Cdocumento* proyecto_transaccion() const;

@@ -10,6 +10,7 @@
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/script/incorporadas.h"
+#include "framework/sys/caminos.h"
 #include "framework/sys/escritorio.h"
 #include "framework/ui/diacom.h"
 
@@ -23,18 +24,6 @@ std::string sin_prohibidos(std::string t)
         if (c != ',' && c != '%')
             r += c;
     return r;
-}
-
-std::string nombre_sin_extension(const std::string& ruta)
-{
-    std::string n = ruta;
-    const size_t b = n.find_last_of("/\\");
-    if (b != std::string::npos)
-        n.erase(0, b + 1);
-    const size_t p = n.rfind('.');
-    if (p != std::string::npos && p > 0)
-        n.erase(p);
-    return n;
 }
 
 std::string ruta_informe(const std::string& carpeta, const std::string& codigo)

@@ -269,9 +269,14 @@ bool venINF::avanza(int paso)
 
 Cvariables_informe venINF::variables()
 {
+    return variables_tecleadas(*this);
+}
+
+Cvariables_informe variables_tecleadas(Cventana& ventana)
+{
     Cvariables_informe v;
-    auto t = [this](int32_t id) {
-        const char* x = texto_id(id);
+    auto t = [&ventana](int32_t id) {
+        const char* x = ventana.texto_id(id);
         return std::string(x ? x : "");
     };
     v.raiz = t(210);
@@ -281,6 +286,20 @@ Cvariables_informe venINF::variables()
     v.pagact = t(230);
     v.paginas = t(232);
     return v;
+}
+
+void escribe_periodo(Cventana& ventana, int32_t id)
+{
+    const char* t = ventana.texto_id(id);
+    int32_t inicio = 0, fin = 0;
+    if (t && lee_periodo(t, inicio, fin)) {
+        const auto fecha = [](int32_t f) {
+            return formatea("%d/%d/%d", f % 100, f / 100 % 100, f / 10000);
+        };
+        ventana.pon_texto_id(id, fecha(inicio));
+        if (id == 220)
+            ventana.pon_texto_id(222, fecha(fin));
+    }
 }
 
 int venINF::imprime(int32_t entrada, int destino)
@@ -572,16 +591,7 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
         return 1;
     }
     if (m.mensaje == WM_ORDEN && (m.id == 220 || m.id == 222)) {
-        const char* t = texto_id(m.id);
-        int32_t inicio = 0, fin = 0;
-        if (t && lee_periodo(t, inicio, fin)) {
-            const auto fecha = [](int32_t f) {
-                return formatea("%d/%d/%d", f % 100, f / 100 % 100, f / 10000);
-            };
-            pon_texto_id(m.id, fecha(inicio));
-            if (m.id == 220)
-                pon_texto_id(222, fecha(fin));
-        }
+        escribe_periodo(*this, m.id);
         return 0;
     }
     if (m.mensaje != WM_ORDEN)

@@ -95,6 +95,13 @@ private:
     std::vector<venINFPRO*> m_otros; // further program windows
 };
 
+/// The report variables typed in a window's fields (the catalogue and the selection dialog
+/// share them: 210 root, 212 mask, 220/222 dates, 230/232 pages).
+Cvariables_informe variables_tecleadas(Cventana& ventana);
+/// Rewrites a date field (220 or 222) typed as a period; a period typed in 220 also sets
+/// 222 to its end.
+void escribe_periodo(Cventana& ventana, int32_t id);
+
 /// Opens (or brings forward) the catalogue or favourites window of a document window; null
 /// when it cannot be made.
 venINF* abre_catalogo_informes(const Cimpresion_informes& c, bool favoritos, int numero,

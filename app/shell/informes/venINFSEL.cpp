@@ -9,6 +9,7 @@
 #include "app/db/consultas.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/informes/catinf.h"
+#include "app/shell/informes/venINF.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -16,6 +17,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
@@ -58,14 +60,7 @@ venINFSEL::venINFSEL(const Cimpresion_informes& c, std::vector<std::string> cand
 
 std::string venINFSEL::codigo(size_t i) const
 {
-    std::string n = m_candidatos[i];
-    const size_t b = n.find_last_of("/\\");
-    if (b != std::string::npos)
-        n.erase(0, b + 1);
-    const size_t p = n.rfind('.');
-    if (p != std::string::npos && p > 0)
-        n.erase(p);
-    return n;
+    return nombre_sin_extension(m_candidatos[i]);
 }
 
 std::string venINFSEL::carpeta(size_t i) const
@@ -132,18 +127,7 @@ void venINFSEL::carga_parametros()
 
 std::string venINFSEL::preludio(int destino)
 {
-    Cvariables_informe v;
-    auto t = [this](int32_t id) {
-        const char* x = texto_id(id);
-        return std::string(x ? x : "");
-    };
-    v.raiz = t(210);
-    v.mascara = t(212);
-    v.fecini = t(220);
-    v.fecfin = t(222);
-    v.pagact = t(230);
-    v.paginas = t(232);
-    return preludio_seleccion(destino, v, m_preludio);
+    return preludio_seleccion(destino, variables_tecleadas(*this), m_preludio);
 }
 
 std::intptr_t venINFSEL::mensaje(Cmensaje& m)
@@ -206,16 +190,7 @@ std::intptr_t venINFSEL::mensaje(Cmensaje& m)
         return 1;
     }
     if (m.mensaje == WM_ORDEN && (m.id == 220 || m.id == 222)) {
-        const char* t = texto_id(m.id);
-        int32_t inicio = 0, fin = 0;
-        if (t && lee_periodo(t, inicio, fin)) {
-            const auto fecha = [](int32_t f) {
-                return formatea("%d/%d/%d", f % 100, f / 100 % 100, f / 10000);
-            };
-            pon_texto_id(m.id, fecha(inicio));
-            if (m.id == 220)
-                pon_texto_id(222, fecha(fin));
-        }
+        escribe_periodo(*this, m.id);
         return 0;
     }
     if (m.mensaje != WM_ORDEN)

@@ -15,9 +15,9 @@
 #include "framework/core/utf8.h"
 #include "ordenes.h"
 #ifdef CUBREL_DIBUJO_PINTA
-#include <QGuiApplication>
 #include <memory>
 
+#include "aplicacion_grafica.h"
 #include "framework/drawing/pinta/fotos.h"
 #endif
 
@@ -133,17 +133,10 @@ int orden_dibujo(int argc, char** argv, std::FILE* salida)
     argc -= 3;
     argv += 3;
 #ifdef CUBREL_DIBUJO_PINTA
-    // Pictures are drawn with fonts, which need a GUI application: off screen in a batch run
-    // unless the caller chose a platform.
+    // Pictures are drawn with fonts.
     std::unique_ptr<QGuiApplication> aplicacion;
-    if (!QGuiApplication::instance() && (verbo == "imagen" || verbo == "ortofoto")) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int qt_argc = 1;
-        static char qt_nombre[] = "cubrel-tool";
-        static char* qt_argv[] = {qt_nombre, nullptr};
-        aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
-    }
+    if (verbo == "imagen" || verbo == "ortofoto")
+        aplicacion = aplicacion_grafica();
 #endif
     Cdibujo d;
     if (verbo != "ortofoto" && d.importa(entrada.c_str(), nullptr, nullptr))

@@ -1,12 +1,10 @@
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
+#include "aplicacion_grafica.h"
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/guiones/Cscriptapl.h"
 #include "framework/core/lengua.h"
@@ -32,13 +30,6 @@ int error_inf(const char* texto)
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr, texto);
     return SALIDA_FALLO;
-}
-
-std::string absoluta_inf(const char* ruta)
-{
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(ruta, ec);
-    return ec ? std::string(ruta) : p.string();
 }
 
 } // namespace
@@ -67,19 +58,9 @@ int orden_informe(int argc, char** argv, std::FILE*)
     if (!proyecto || !guion || !salida || !conocido)
         return uso_inf();
 
-    // Pages are laid out with fonts, which need a GUI application; a batch run has no
-    // display, so it draws off screen unless the caller chose a platform.
-    std::unique_ptr<QGuiApplication> aplicacion;
-    if (!QGuiApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int qt_argc = 1;
-        static char qt_nombre[] = "cubrel-tool";
-        static char* qt_argv[] = {qt_nombre, nullptr};
-        aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
-    }
+    const std::unique_ptr<QGuiApplication> aplicacion = aplicacion_grafica();
 
-    const std::string camino = de_utf8(absoluta_inf(proyecto));
+    const std::string camino = de_utf8(absoluta_orden(proyecto));
     Cpresupuesto doc;
     if (doc.abre(camino.c_str(), 0, 0) != 0) {
         const std::string texto = ultimo_error;
@@ -90,9 +71,9 @@ int orden_informe(int argc, char** argv, std::FILE*)
     int r = 0;
     {
         Cscriptapl host(doc, camino);
-        const std::string informe = de_utf8(absoluta_inf(guion));
+        const std::string informe = de_utf8(absoluta_orden(guion));
         r = ejecuta_informe(host, camino.c_str(), informe.c_str(), destino,
-                            absoluta_inf(salida).c_str());
+                            absoluta_orden(salida).c_str());
     }
     const std::string texto = r != 0 ? std::string(ultimo_error) : std::string();
     (void)doc.cierra();

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #ifdef CUBREL_INFORMES
-#include <QGuiApplication>
+#include "aplicacion_grafica.h"
 #endif
 
 #include "app/budget/Cpresupuesto.h"
@@ -30,14 +30,14 @@ int uso_scr()
     return SALIDA_USO;
 }
 
-std::string absoluta_scr(const char* ruta)
+} // namespace
+
+std::string absoluta_orden(const char* ruta)
 {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::absolute(ruta, ec);
     return ec ? std::string(ruta) : p.string();
 }
-
-} // namespace
 
 int orden_script(int argc, char** argv, std::FILE* salida)
 {
@@ -60,19 +60,10 @@ int orden_script(int argc, char** argv, std::FILE* salida)
     if (!proyecto || !guion)
         return uso_scr();
 #ifdef CUBREL_INFORMES
-    // Sub-reports lay pages out with fonts, which need a GUI application; a batch run has
-    // no display, so it draws off screen unless the caller chose a platform.
-    std::unique_ptr<QGuiApplication> aplicacion;
-    if (!QGuiApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int qt_argc = 1;
-        static char qt_nombre[] = "cubrel-tool";
-        static char* qt_argv[] = {qt_nombre, nullptr};
-        aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
-    }
+    // Sub-reports lay pages out with fonts.
+    const std::unique_ptr<QGuiApplication> aplicacion = aplicacion_grafica();
 #endif
-    const std::string camino = de_utf8(absoluta_scr(proyecto));
+    const std::string camino = de_utf8(absoluta_orden(proyecto));
     Cpresupuesto doc;
     if (doc.abre(camino.c_str(), edicion ? 1 : 0, 0) != 0) {
         const std::string texto = ultimo_error;
@@ -81,8 +72,8 @@ int orden_script(int argc, char** argv, std::FILE* salida)
         (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
         return SALIDA_FALLO;
     }
-    const std::string archivo = de_utf8(absoluta_scr(guion));
-    const std::string fichero = archivo_salida ? de_utf8(absoluta_scr(archivo_salida)) : "";
+    const std::string archivo = de_utf8(absoluta_orden(guion));
+    const std::string fichero = archivo_salida ? de_utf8(absoluta_orden(archivo_salida)) : "";
     Cguion_opciones o;
     o.archivo = archivo.c_str();
     if (archivo_salida)

@@ -33,6 +33,23 @@ TEST(CaminosPublicos, TemporariesAndNulls)
     EXPECT_EQ(texto_o_nulo(texto_tras_blanco("uno dos")), "dos");
 }
 
+TEST(CaminosPublicos, NameWithoutExtensionKeepsLeadingDotAndBytes)
+{
+    const struct {
+        const char* ruta;
+        const char* nombre;
+    } casos[] = {
+        {"C:\\a\\informe.final.xjs", "informe.final"},
+        {"/informes/pre1.xjs", "pre1"},
+        {".xjs", ".xjs"},
+        {"carpeta.v2/sin", "sin"},
+        {"a\xc3\xb1o.xjs", "a\xc3\xb1o"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(nombre_sin_extension(c.ruta), c.nombre) << c.ruta;
+}
+
 TEST(CaminosPublicos, MultipleSelection)
 {
     const char una[] = "C:\\d\\a.txt\0";

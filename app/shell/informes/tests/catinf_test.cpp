@@ -1,13 +1,12 @@
 #include "app/shell/informes/catinf.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "framework/core/mem.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 
 namespace fs = std::filesystem;
 
@@ -17,26 +16,11 @@ namespace
 class Catalogo : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("cubrel_cat_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    void escribe(const char* nombre, const std::string& texto)
-    {
-        std::ofstream(m_dir / nombre, std::ios::binary) << texto;
-    }
-    std::string lee(const char* nombre)
-    {
-        std::ifstream f(m_dir / nombre, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
-    std::string carpeta() const { return m_dir.string(); }
-    fs::path m_dir;
+    void escribe(const char* nombre, const std::string& texto) { m_tmp.escribe(nombre, texto); }
+    std::string lee(const char* nombre) { return m_tmp.lee(nombre); }
+    std::string carpeta() const { return m_tmp.ruta(); }
+    CarpetaPrueba m_tmp;
+    fs::path m_dir{m_tmp.ruta()};
 };
 
 TEST_F(Catalogo, IndiceConBarraVuelveConParrafo)

@@ -7,10 +7,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/tests/carpeta_prueba.h"
 #include "framework/ui/tests/apoyo.h"
 
 namespace fs = std::filesystem;
@@ -23,10 +23,6 @@ class Impresion : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("cubrel_imp_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "Informes");
         m_c.carpeta = (m_dir / "Informes").string();
         m_c.base = (m_dir / "obra.qub").string();
@@ -35,12 +31,12 @@ protected:
             escribe(n, "nohay();\n");
         escribe("tres", "var i = impresor('tres'); i.campo('Tres'); i.linea();\n");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
     void escribe(const char* codigo, const char* texto)
     {
         std::ofstream(m_dir / "Informes" / (std::string(codigo) + ".xjs")) << texto;
     }
-    fs::path m_dir;
+    CarpetaPrueba m_tmp;
+    fs::path m_dir{m_tmp.ruta()};
     Cimpresion_informes m_c;
 };
 

@@ -1,0 +1,19 @@
+// The GUI application of the verbs that lay text out with fonts. A batch run has no display,
+// so it draws off screen unless the caller chose a platform. Qt Gui.
+#pragma once
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+
+/// A new application, or null when one exists already.
+inline std::unique_ptr<QGuiApplication> aplicacion_grafica()
+{
+    if (QGuiApplication::instance())
+        return nullptr;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qt_argc = 1;
+    static char qt_nombre[] = "cubrel-tool";
+    static char* qt_argv[] = {qt_nombre, nullptr};
+    return std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+}
