@@ -21,6 +21,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/impcnf.h"
 #include "framework/ui/interfaces.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
@@ -55,6 +56,8 @@ venINF::venINF(Cimpresion_informes c, bool favoritos, int numero)
 venINF::~venINF()
 {
     (void)guarda();
+    if (m_configuracion && ::es_ventana(m_configuracion))
+        (void)::destruye_ventana(m_configuracion);
     delete m_parametros;
     delete m_programa;
     while (!m_otros.empty())
@@ -612,9 +615,10 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
         break;
     }
     case 1004:
-        (void)persona().mensaje(
-            Ctipo_mensaje::avisa, LEN("Configuración impresora"),
-            LEN("La configuración de impresión no está disponible en esta versión"));
+        // Brought forward when open already.
+        if (configura_impresion(&m_configuracion, LEN("Configuración impresora"),
+                                "cubrel/impcnf.htm", nullptr) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
     case 1005:
         if (tecla_pulsada(0x11)) // VK_CONTROL

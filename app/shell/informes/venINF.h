@@ -92,6 +92,7 @@ private:
     bool m_estados_cambiados = false;
     venINFPAR* m_parametros = nullptr;
     venINFPRO* m_programa = nullptr;
+    Hventana m_configuracion = nullptr; // the print configuration dialog, while open
     std::vector<venINFPRO*> m_otros; // further program windows
 };
 

@@ -19,6 +19,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/caminos.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/impcnf.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
@@ -217,9 +218,9 @@ std::intptr_t venINFSEL::mensaje(Cmensaje& m)
         return 0;
     }
     case 1004:
-        (void)persona().mensaje(Ctipo_mensaje::avisa, LEN("Configuración impresora"),
-                                LEN("La configuración de impresión no está disponible en esta "
-                                    "versión"));
+        if (configura_impresion(nullptr, LEN("Configuración impresora"), "cubrel/impcnf.htm",
+                                nullptr) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
     case 1006:
         resultado_modal = 6;
