@@ -17,6 +17,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/exchange/importa.h"
 #include "bench/bc3_generado.h"
+#include "bench/importa_medida.h"
 #include "bench/informe.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
@@ -35,25 +36,9 @@ int g_corrida = 0;
 void BM_Importa(benchmark::State& estado)
 {
     for (auto _ : estado) {
-        estado.PauseTiming();
-        const std::string ruta = g_carpeta + "/importa" + std::to_string(++g_corrida) + ".qub";
-        Cpresupuesto doc;
-        if (doc.crea(ruta.c_str()) != 0) {
-            estado.SkipWithError(ultimo_error);
+        if (!importa_medida(estado, g_bc3,
+                            g_carpeta + "/importa" + std::to_string(++g_corrida) + ".qub"))
             return;
-        }
-        Clistex archivos, log;
-        (void)archivos.agrega(g_bc3.c_str());
-        estado.ResumeTiming();
-        const int e =
-            importa_bc3(doc, archivos, nullptr, false, false, &log, nullptr, nullptr, false, 0);
-        estado.PauseTiming();
-        if (e != 0) {
-            estado.SkipWithError(ultimo_error);
-            return;
-        }
-        (void)doc.cierra();
-        estado.ResumeTiming();
     }
 }
 

@@ -260,6 +260,8 @@ private:
         }
     }
     int consulta(Cconsulta& q, const std::string& sql);
+    /// 1 when the query gives rows, 0 when none, -1 when it fails.
+    int hay_filas(const char* sql);
 
     void pon(const std::string& s) { m_buf += s; }
     void pon(const char* s) { m_buf += s; }
@@ -313,6 +315,14 @@ int escBC3::abre_registro(char tipo, int32_t ide, int32_t tip, const ado::Valor*
     pon("~" + letra + "|" + codigo + "|");
     abierto = ide;
     return 0;
+}
+
+int escBC3::hay_filas(const char* sql)
+{
+    Cconsulta q(m_doc);
+    if (q.ejecuta(sql) != 0)
+        return -1;
+    return q.fin() ? 0 : 1;
 }
 
 int escBC3::vuelca(bool todo)
@@ -810,11 +820,8 @@ int escBC3::escribe_bc3_mediciones(double total)
     if (persona().texto(LEN("Leyendo M")) != 0)
         return EXPORTA_INTERRUMPIDA;
     if (m_fase == 0) {
-        Cconsulta q(m_doc);
-        if (q.ejecuta("select ide from rcc where med is not null") != 0)
-            return -1;
-        if (q.fin())
-            return 0;
+        if (const int h = hay_filas("select ide from rcc where med is not null"); h <= 0)
+            return h;
     }
     // A selection of lines writes the measurements of the concept they come from (the one
     // open in the budget window when they were picked).
@@ -997,13 +1004,8 @@ int escBC3::escribe_bc3_p()
 {
     if (persona().texto(LEN("Leyendo P")) != 0)
         return EXPORTA_INTERRUMPIDA;
-    {
-        Cconsulta q(m_doc);
-        if (q.ejecuta("select ide from conpar") != 0)
-            return -1;
-        if (q.fin())
-            return 0;
-    }
+    if (const int h = hay_filas("select ide from conpar"); h <= 0)
+        return h;
     bool biblioteca = false;
     if (const char* dll = res(m_doc.cabecera(), "par_dll"); dll && *dll) {
         std::string ruta = camino_absoluto("", dll, "dll");
@@ -1166,13 +1168,8 @@ int escBC3::escribe_bc3_l()
 {
     if (persona().texto(LEN("Leyendo L")) != 0)
         return EXPORTA_INTERRUMPIDA;
-    {
-        Cconsulta q(m_doc);
-        if (q.ejecuta("select ide from tex") != 0)
-            return -1;
-        if (q.fin())
-            return 0;
-    }
+    if (const int h = hay_filas("select ide from tex"); h <= 0)
+        return h;
     {
         Cconsulta q(m_doc);
         if (q.ejecutaf("select cod,res from rot where tip=%d order by cod", 10) != 0)
@@ -1224,13 +1221,8 @@ int escBC3::escribe_bc3_a()
 {
     if (persona().texto(LEN("Leyendo A")) != 0)
         return EXPORTA_INTERRUMPIDA;
-    {
-        Cconsulta q(m_doc);
-        if (q.ejecuta("select ide from rct") != 0)
-            return -1;
-        if (q.fin())
-            return 0;
-    }
+    if (const int h = hay_filas("select ide from rct"); h <= 0)
+        return h;
     Cconsulta q(m_doc);
     if (consulta(q, "select con.ide, con.tip, con.cla, con.cod, ter.cod from rct,con,ter where "
                     "con.ide=rct.con and ter.ide=rct.ter " +
@@ -1261,13 +1253,8 @@ int escBC3::escribe_bc3_g(const char* ruta)
 {
     if (persona().texto(LEN("Leyendo G")) != 0)
         return EXPORTA_INTERRUMPIDA;
-    {
-        Cconsulta q(m_doc);
-        if (q.ejecuta("select ide from rcg") != 0)
-            return -1;
-        if (q.fin())
-            return 0;
-    }
+    if (const int h = hay_filas("select ide from rcg"); h <= 0)
+        return h;
     // The copies go beside the file, or for a BCZ to the folder named after the project.
     std::string carpeta;
     if (m_op.mbcz) {

@@ -283,30 +283,23 @@ void venVFOR::ajusta(int modo)
 
 void venVFOR::coloca()
 {
-    // Kept inside the full range, centred in it when larger.
+    // Kept inside the full range, centred in it when larger; one axis at a time.
+    auto ajusta = [](int32_t& a, int32_t& b, int32_t ta, int32_t tb) {
+        if (b - a >= tb - ta) {
+            const int32_t t = b - a;
+            a = ta - (t - (tb - ta)) / 2;
+            b = a + t;
+        } else if (a < ta) {
+            b += ta - a;
+            a = ta;
+        } else if (b > tb) {
+            a -= b - tb;
+            b = tb;
+        }
+    };
     Crec v = m_visible;
-    if (v.ancho() >= m_total.ancho()) {
-        const int32_t w = v.ancho();
-        v.izq = m_total.izq - (w - m_total.ancho()) / 2;
-        v.der = v.izq + w;
-    } else if (v.izq < m_total.izq) {
-        v.der += m_total.izq - v.izq;
-        v.izq = m_total.izq;
-    } else if (v.der > m_total.der) {
-        v.izq -= v.der - m_total.der;
-        v.der = m_total.der;
-    }
-    if (v.alto() >= m_total.alto()) {
-        const int32_t h = v.alto();
-        v.sup = m_total.sup - (h - m_total.alto()) / 2;
-        v.inf = v.sup + h;
-    } else if (v.sup < m_total.sup) {
-        v.inf += m_total.sup - v.sup;
-        v.sup = m_total.sup;
-    } else if (v.inf > m_total.inf) {
-        v.sup -= v.inf - m_total.inf;
-        v.inf = m_total.inf;
-    }
+    ajusta(v.izq, v.der, m_total.izq, m_total.der);
+    ajusta(v.sup, v.inf, m_total.sup, m_total.inf);
     m_visible = v;
     // The bars show the visible rectangle within the full range on 0..9999.
     auto barra = [&](int cual, int32_t desde, int32_t tam, int32_t total_desde, int32_t total) {

@@ -16,6 +16,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "app/shell/escritorio/tests/bucle_prueba.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,31 +70,13 @@ std::unique_ptr<Cventana_documento> fabrica_proyecto(int, const std::string&)
     return v;
 }
 
-bool espera_auto(QProcess& p, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(5);
-    }
-    return p.state() == QProcess::NotRunning;
-}
-
-void gira_auto(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // One run of the shell client; its output.
 std::string cliente(QStringList args)
 {
     QProcess p;
     p.start("bash", QStringList{AUTO_CLIENTE} + args);
-    EXPECT_TRUE(espera_auto(p, 30000));
+    EXPECT_TRUE(espera_proceso(p, 30000));
     return p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
 }
 
@@ -138,7 +122,7 @@ protected:
         QProcess imp;
         imp.start(CUBREL_TOOL,
                   {"import", CUBREL_EJEMPLO, "--project", QString::fromStdString(m_proyecto)});
-        ASSERT_TRUE(espera_auto(imp, 60000));
+        ASSERT_TRUE(espera_proceso(imp, 60000));
         ASSERT_EQ(imp.exitCode(), 0) << imp.readAllStandardError().toStdString();
         fabrica_ventana_documento = fabrica_proyecto;
         m_frame = std::make_unique<venPRI>();
@@ -176,7 +160,7 @@ TEST_F(Automatizacion, SinVentanaSoloContestanLasPropiedadesDelPrograma)
     EXPECT_NE(llama(c, "EjecutaStr", {"1"}).find("E_80DE0002"), std::string::npos);
     // Quit needs no document window.
     EXPECT_EQ(llama(c, "Quit"), "()\n");
-    gira_auto(100);
+    gira_eventos(100);
     EXPECT_TRUE(m_frame->cerrado());
     // A property read cannot carry an error over the bus: it answers 0 and Error tells.
     EXPECT_EQ(lee(c, "Visible"), "(<0>,)\n");
@@ -274,7 +258,7 @@ TEST_F(Automatizacion, TransaccionesYClienteQueDesaparece)
     QElapsedTimer t;
     t.start();
     while (g_ventana->m_doc.transaccion_activa() && t.elapsed() < 10000)
-        gira_auto(50);
+        gira_eventos(50);
     EXPECT_FALSE(g_ventana->m_doc.transaccion_activa());
     EXPECT_EQ(resumen_e01(), antes);
     // A second TransInicia of the same object rolls the first one back.
@@ -300,12 +284,12 @@ TEST_F(Automatizacion, LlamadasEsperanMientrasElProgramaEstaOcupado)
         QElapsedTimer t;
         t.start();
         while (llamadas_en_espera_auto() == 0 && t.elapsed() < 10000)
-            gira_auto(20);
+            gira_eventos(20);
         EXPECT_EQ(llamadas_en_espera_auto(), 1);
-        gira_auto(200);
+        gira_eventos(200);
         EXPECT_EQ(p.state(), QProcess::Running); // no answer yet
     }
-    ASSERT_TRUE(espera_auto(p, 10000));
+    ASSERT_TRUE(espera_proceso(p, 10000));
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), "()\n");
     EXPECT_EQ(valor_retorno_auto().entero(), 42);
     kill(c.pid.toInt(), SIGTERM);

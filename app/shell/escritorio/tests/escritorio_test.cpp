@@ -21,6 +21,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "app/shell/escritorio/tests/bucle_prueba.h"
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
@@ -96,25 +98,6 @@ std::unique_ptr<Cventana_documento> fabrica_prueba(int, const std::string& archi
     return v;
 }
 
-// Waits for a process while the event loop serves the bus.
-bool espera(QProcess& p, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(5);
-    }
-    return p.state() == QProcess::NotRunning;
-}
-
-void gira(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // One method of the program called with gdbus; its output.
 std::string gdbus(const QString& metodo, QStringList args = {})
@@ -125,7 +108,7 @@ std::string gdbus(const QString& metodo, QStringList args = {})
         "--object-path", CAMINO_BUS,  "--method", QString(INTERFAZ_BUS) + "." + metodo};
     a << args;
     p.start("gdbus", a);
-    EXPECT_TRUE(espera(p, 10000));
+    EXPECT_TRUE(espera_proceso(p, 10000));
     return p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
 }
 
@@ -174,16 +157,16 @@ TEST_F(Escritorio, LlamadaReenviadaEsperaALaVentanaYPasaValores)
         << "function f(a, b) { return a + '|' + b + '|' + typeof a; }\n";
     m_frame->ocioso(); // ready
     (void)gdbus("ForwardCall", {"t.xjs f 1 2"});
-    gira(100);
+    gira_eventos(100);
     EXPECT_TRUE(m_frame->llamada_pendiente()); // no document window yet
     ASSERT_EQ(m_frame->abre_panel(0, {}), 0);
-    gira(200);
+    gira_eventos(200);
     EXPECT_FALSE(m_frame->llamada_pendiente());
     EXPECT_EQ(m_frame->ultimo_resultado(), "1|2|string");
 
     // Quotes and backslashes arrive as they were sent and run nothing.
     (void)gdbus("ForwardCall", {"t.xjs f \"x');salir();('\" d"});
-    gira(200);
+    gira_eventos(200);
     EXPECT_EQ(m_frame->ultimo_resultado(), "x');salir();('|d|string");
     m_frame->reenvia("t.xjs f \"x');salir();('\" c\\d");
     EXPECT_EQ(m_frame->ultimo_resultado(), "x');salir();('|c\\d|string");
@@ -191,7 +174,7 @@ TEST_F(Escritorio, LlamadaReenviadaEsperaALaVentanaYPasaValores)
     // A script outside the reports and macros folders is not run.
     std::ofstream(m_dir / "fuera.xjs") << "function f(a, b) { return 'fuera'; }\n";
     (void)gdbus("ForwardCall", {QString::fromStdString((m_dir / "fuera.xjs").string() + " f 1 2")});
-    gira(200);
+    gira_eventos(200);
     EXPECT_EQ(m_frame->ultimo_resultado(), "");
 }
 
@@ -265,7 +248,7 @@ void captura(QWidget& w, const char* nombre)
     if (!carpeta)
         return;
     w.show();
-    gira(100);
+    gira_eventos(100);
     w.grab().save(QString(carpeta) + "/" + nombre + ".png");
 }
 
@@ -336,7 +319,7 @@ TEST(Opciones, CadaCambioSeGrabaAlMomento)
     EXPECT_FALSE(largo->isEnabled());
     EXPECT_EQ(inilee_entero("menuNavegacion", "resumen", 1), 0);
     v->close();
-    gira(50);
+    gira_eventos(50);
 }
 
 template <class T = QWidget> T* control(QWidget* v, int id)
@@ -410,7 +393,7 @@ TEST_F(Escritorio, LetrasYColoresSeAplicanYReconstruyenLasVentanas)
     control<QPushButton>(v, 2220)->click();
     EXPECT_EQ(inilee("estado", "fondo_color", ""), std::string("1:2:3"));
     v->close();
-    gira(50);
+    gira_eventos(50);
 }
 
 TEST(Opciones, PasosDeColorPersonalizado)
@@ -486,7 +469,7 @@ TEST(Opciones, ColoresPersonalizadosSoloEnTemasDeUsuario)
               static_cast<int32_t>(RGB(0, 128, 255)));
     EXPECT_EQ(control<QLabel>(v, 3103)->styleSheet(), "background: #0080ff;");
     v->close();
-    gira(50);
+    gira_eventos(50);
     (void)inigraba_entero("VIS", "tema", 8);
     carga_estilo_visual(8);
 }
@@ -515,7 +498,7 @@ TEST(Opciones, FechaActualYFormatoDeFechas)
     EXPECT_EQ(fecha->text(), "01/02/2025");
     (void)fecha_trabajo(hoy);
     v->close();
-    gira(50);
+    gira_eventos(50);
 }
 
 TEST_F(Escritorio, DireccionDeRespuestaEnElProyecto)
@@ -526,7 +509,7 @@ TEST_F(Escritorio, DireccionDeRespuestaEnElProyecto)
     r->setText("nadie@ejemplo.es");
     emit r->editingFinished();
     v->close();
-    gira(50);
+    gira_eventos(50);
 
     Cpresupuesto doc;
     ASSERT_EQ(doc.crea((m_dir / "obra.qub").string().c_str()), 0) << ultimo_error;
@@ -539,11 +522,11 @@ TEST_F(Escritorio, DireccionDeRespuestaEnElProyecto)
     emit r->editingFinished();
     EXPECT_EQ(std::string(res(doc.cabecera(), "mailDestino")), "obra@ejemplo.es");
     v->close();
-    gira(50);
+    gira_eventos(50);
     v = abre_opciones();
     EXPECT_EQ(control<QLineEdit>(v, 9055)->text(), "obra@ejemplo.es");
     v->close();
-    gira(50);
+    gira_eventos(50);
     m_frame->cierra_panel(0);
     proyecto_de_ventanas = nullptr;
     (void)doc.cierra();
@@ -656,7 +639,7 @@ TEST_F(Escritorio, CopiaDeSeguridadDesdeLasOpciones)
     }
     EXPECT_EQ(n, 1);
     v->close();
-    gira(50);
+    gira_eventos(50);
     m_frame->cierra_panel(0);
     (void)inigraba("copSegur", "directorio", "");
 }
@@ -687,9 +670,9 @@ TEST_F(Escritorio, EnlaceWebDelActualizador)
     captura(*m_frame->actualizacion(), "actualizacion");
     control<QPushButton>(m_frame->actualizacion(), 260)->click();
     for (int i = 0; i < 100 && !fs::exists(registro); ++i)
-        gira(50);
+        gira_eventos(50);
     EXPECT_EQ(lee_todo(registro), "https://ejemplo.org/cubrel\n");
-    gira(50);
+    gira_eventos(50);
     EXPECT_EQ(m_frame->actualizacion(), nullptr);
     qputenv("PATH", camino);
     (void)inigraba("manact", "web", "");
@@ -704,7 +687,7 @@ TEST(Utilidades, VentanaYCompanerosAusentes)
     // A companion that is not installed is reported.
     EXPECT_EQ(venUTI::companero("mirto"), -1);
     v->close();
-    gira(50);
+    gira_eventos(50);
 }
 
 // The program itself, started as another process on the same bus.
@@ -742,7 +725,7 @@ TEST_F(Programa, InterruptoresDeRegistro)
     {
         QProcess p;
         arranca(p, {"/RegServer"});
-        ASSERT_TRUE(espera(p, 20000));
+        ASSERT_TRUE(espera_proceso(p, 20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     for (const fs::path& f : {servicio, lanzador, mime})
@@ -754,7 +737,7 @@ TEST_F(Programa, InterruptoresDeRegistro)
     {
         QProcess p;
         arranca(p, {"/UnregServer"});
-        ASSERT_TRUE(espera(p, 20000));
+        ASSERT_TRUE(espera_proceso(p, 20000));
         EXPECT_EQ(p.exitCode(), 0);
     }
     for (const fs::path& f : {servicio, lanzador, mime})
@@ -763,9 +746,9 @@ TEST_F(Programa, InterruptoresDeRegistro)
         // Not the last thing on the line: the program starts normally.
         QProcess p;
         arranca(p, {"/RegServer", "x"});
-        EXPECT_FALSE(espera(p, 3000));
+        EXPECT_FALSE(espera_proceso(p, 3000));
         p.kill();
-        espera(p, 5000);
+        espera_proceso(p, 5000);
         EXPECT_FALSE(fs::exists(servicio));
     }
 }
@@ -780,17 +763,17 @@ TEST_F(Programa, ArranqueActivadoTerminaSinClientes)
         t.start();
         std::string r;
         while (t.elapsed() < 15000 && r.find("objectpath") == std::string::npos) {
-            gira(200);
+            gira_eventos(200);
             QProcess c;
             c.start("gdbus", {"call", "--session", "--dest", NOMBRE_BUS, "--object-path",
                               CAMINO_BUS, "--method", QString(INTERFAZ_BUS) + ".Crea"});
-            espera(c, 5000);
+            espera_proceso(c, 5000);
             r = c.readAllStandardOutput().toStdString();
         }
         ASSERT_NE(r.find("/org/cubrel/Cubrel/App/"), std::string::npos) << r;
         QElapsedTimer fin;
         fin.start();
-        ASSERT_TRUE(espera(p, 15000));
+        ASSERT_TRUE(espera_proceso(p, 15000));
         EXPECT_GT(fin.elapsed(), 4000);
         EXPECT_LT(fin.elapsed(), 9000);
         EXPECT_EQ(p.exitCode(), 0);
@@ -799,9 +782,9 @@ TEST_F(Programa, ArranqueActivadoTerminaSinClientes)
         // Started by the user: it stays.
         QProcess p;
         arranca(p, {});
-        EXPECT_FALSE(espera(p, 8000));
+        EXPECT_FALSE(espera_proceso(p, 8000));
         p.kill();
-        espera(p, 5000);
+        espera_proceso(p, 5000);
     }
 }
 
