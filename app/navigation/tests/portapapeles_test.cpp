@@ -5,7 +5,11 @@
 #include "app/budget/traslada.h"
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
+#include "app/budget/tests/monedas_prueba.h"
+#include "app/navigation/combina.h"
 #include "app/navigation/navegacion.h"
+#include "framework/core/listex.h"
+#include "platform/ado/Valor.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "navegacion_prueba.h"
@@ -211,6 +215,46 @@ TEST_P(Portapapeles, PasteFromAClosedFileAsksFirst)
     ASSERT_EQ(pega_portapapeles(portapapeles(), d), 0) << ultimo_error;
     EXPECT_GT(ide("X01"), 0);
     EXPECT_EQ(hijos(m_doc, c01).size(), 3u);
+}
+
+TEST_P(Portapapeles, ExpansionBringsEveryComponentOnce)
+{
+    if (es_pg())
+        GTEST_SKIP() << "a second project file is a SQLite case";
+    ASSERT_TRUE(usa_datos_programa()); // the parametric library scripts
+    Ccontab& con = m_doc.conceptos();
+    const auto programa = [&](const char* cod, const char* pro) {
+        const int32_t k = con.crea(2, 0, cod);
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(k)), ado::Valor::texto(pro)};
+        ASSERT_EQ(ejecuta_sql("insert into conpar (ide,pro) values (?,?)", m_doc, p), 0)
+            << ultimo_error;
+    };
+    const int32_t mo = con.crea(7, 1, "MO1");
+    ASSERT_EQ(m_doc.graba_campo("con", mo, "pre", Cdato::Cdato_doble(10, 2)), 0);
+    const int32_t mo2 = con.crea(7, 1, "MO2");
+    ASSERT_EQ(m_doc.graba_campo("con", mo2, "pre", Cdato::Cdato_doble(7, 2)), 0);
+    programa("MURO$", "\\ESPESOR\\10\\20\\\n\\ACABADO\\a\\b\\\nMO1:%A\nMO2:1\nBLQ%A:1\n"
+                      "\\R\\Muro $A\\\n");
+    programa("BLQ$", "\\TIPO\\x\\y\\\n::%A*5\n\\R\\Bloque $A\\\n");
+    Cpresupuesto otro;
+    otro_proyecto(otro);
+    const int32_t propio = otro.conceptos().crea(7, 1, "MO2");
+    ASSERT_EQ(otro.graba_campo("con", propio, "pre", Cdato::Cdato_doble(99, 2)), 0);
+
+    codigos_procesados().libera();
+    ASSERT_EQ(combina_parametrico(otro, "MURO$", m_doc), 0) << ultimo_error;
+    Ccontab& d = otro.conceptos();
+    const int32_t k = d.busca("MO1");
+    ASSERT_GT(k, 0);
+    EXPECT_DOUBLE_EQ(d.pre(k), 10);
+    EXPECT_DOUBLE_EQ(d.pre(propio), 99) << "a component already there is not overwritten";
+    for (const char* c : {"BLQa", "BLQb"})
+        EXPECT_GT(d.busca(c), 0) << c;
+    EXPECT_DOUBLE_EQ(d.pre(d.busca("BLQb")), 10);
+    EXPECT_EQ(entero_sql(otro, "select count(*) from con where cod='MO1'"), 1);
+    EXPECT_EQ(codigos_procesados().numero(), 4) << "MO1, MO2, BLQa, BLQb";
+    EXPECT_NE(combina_parametrico(otro, "NADA$", m_doc), 0);
+    (void)otro.cierra();
 }
 
 MOTORES_BD(Portapapeles);
