@@ -164,6 +164,12 @@ Cportapapeles& portapapeles()
     return p;
 }
 
+Ctraslada& modos_traslado()
+{
+    static Ctraslada modos("actual");
+    return modos;
+}
+
 std::string marca_arrastre()
 {
     return formatea("cubrel:%ld", static_cast<long>(getpid()));

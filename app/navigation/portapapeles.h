@@ -59,6 +59,11 @@ private:
 /// The one clipboard of the program.
 Cportapapeles& portapapeles();
 
+/// The program's transfer options: the mode "actual" read on first use, then kept for the
+/// run (the transfer modes window edits them; "Capítulos por código" and "Derivados" are
+/// never stored).
+Ctraslada& modos_traslado();
+
 /// The drag payload of FORMATO_IDES: names this process, so only a drop in the same run
 /// takes the clipboard.
 std::string marca_arrastre();

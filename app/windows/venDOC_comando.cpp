@@ -297,7 +297,7 @@ int venDOC::comando(Cmensaje& m)
             if (codigo == 512)
                 return doc.modo_edicion ? 0 : 1;
             if (codigo == 513 || codigo == 514)
-                return pendiente(9120, LEN("Portapapeles"));
+                return arrastre_lista(codigo);
             return 1;
         }
     }
@@ -324,6 +324,10 @@ int venDOC::comando(Cmensaje& m)
         return pendiente(id, LEN("Navegación"));
 
     switch (id) {
+    case 1005:
+    case 9120:
+    case 9121:
+        return orden_portapapeles(id);
     case 201:
         muestra_menu(Cmenu_doc::tipos_busqueda, 201);
         return 1;
