@@ -1,6 +1,8 @@
 // Transfers between the two budget windows: copy in one, paste in the other, send to the
 // parallel window, on two real projects.
 #include <QImage>
+#include <QPoint>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
@@ -161,4 +163,45 @@ TEST(Transferencias, SendingToAParallelWindowNotInEditModeIsRefused)
     (void)v0->lista_selecciona(500, 0, 1);
     EXPECT_NE(v0->a_paralelo(), 0);
     EXPECT_STREQ(ultimo_error, "No hay ventana paralela o no está en edición");
+}
+
+TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    if (!a.lista())
+        GTEST_SKIP() << "sin las anclas: " << ultimo_error;
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    const std::string pdf = carpeta.archivo("informe.pdf", "%PDF-1.4");
+    Cpresupuesto& doc = v->proyecto();
+    const int filas = v->lista_numero(500);
+    const std::int32_t conceptos = entero_sql(doc, "select count(*) from con");
+    (void)v->suelta_archivos((pdf + "|").c_str());
+    EXPECT_EQ(entero_sql(doc, "select count(*) from con"), conceptos) << "read-only: nothing";
+
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    // Dropped on the second row.
+    Crect_sis r;
+    ASSERT_NE(v->lista_rect(500, 1, 0, r), 0);
+    QWidget* ventana = widget_ventana(v->m_hwnd);
+    QWidget* rejilla = widget_ventana(v->hwnd_hijo(500));
+    const QPoint p = rejilla->mapTo(ventana, QPoint(r.x + 2, r.y + r.alto / 2));
+    ASSERT_EQ(v->fila_en_punto(p.x(), p.y()), 1);
+    (void)v->suelta_archivos((pdf + "|").c_str(), p.x(), p.y());
+    const std::int32_t k = ide_codigo(doc, "INFORME");
+    ASSERT_GT(k, 0) << ultimo_error;
+    EXPECT_EQ(v->lista_numero(500), filas + 1);
+    const ado::Valor pk[] = {ado::Valor(k)};
+    EXPECT_EQ(entero_sql(doc, "select tip from con where ide=?", pk), 3);
+    Clis hijos{4};
+    ASSERT_EQ(doc.tabla("rcc")->destinos_de(1, hijos, nullptr), 0);
+    EXPECT_EQ(*hijos.elemento<std::int32_t>(1), k);
+    procesa_pendientes();
+    const std::string dir = (std::filesystem::temp_directory_path() / "cubrel_transfer").string();
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(captura(v->m_hwnd).save(QString::fromStdString(dir + "/soltado.png")));
 }
