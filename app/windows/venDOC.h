@@ -130,6 +130,11 @@ public:
     int a_paralelo();
     /// The concept list control's identity for the clipboard.
     const void* control_lista();
+    /// Bookmarks: save the window's path under a name (9400), show the folder (9401),
+    /// refill the menu's items from 9450.
+    int graba_marcador();
+    int organiza_marcadores();
+    void menu_marcadores();
 
     /// The window's caption of itself (null text) or of one of its panels.
     std::string titulo_panel(const char* texto) const;
@@ -195,6 +200,10 @@ protected:
     void referencias_actuales(Creferencias& lista);
     /// The grid's selected rows (the current row when none) into m_seleccion.
     void lee_seleccion();
+    /// Commands 9400 to 9499.
+    int orden_marcadores(std::int32_t id);
+    /// Refills the bookmarks menu whenever it opens.
+    void engancha_menu_marcadores();
 
     Cpresupuesto* m_documento;
     venPRI* m_principal;

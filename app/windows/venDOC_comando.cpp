@@ -621,6 +621,8 @@ int venDOC::comando(Cmensaje& m)
         (void)pon_texto_id(203, e.resumen.c_str());
         return pendiente(204, LEN("Búsqueda rápida"));
     }
+    if (id >= 9400 && id <= 9499)
+        return orden_marcadores(id);
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.

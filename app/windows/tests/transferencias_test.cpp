@@ -205,3 +205,33 @@ TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(captura(v->m_hwnd).save(QString::fromStdString(dir + "/soltado.png")));
 }
+
+TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    if (!a.lista())
+        GTEST_SKIP() << "sin las anclas: " << ultimo_error;
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
+    v->pon_camino("C02");
+    {
+        Cguion guion;
+        persona().agrega_respuesta(0, "Movimiento");
+        EXPECT_EQ(orden(*v, 9400), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    v->pon_camino("");
+    v->menu_marcadores();
+    Cmenu& mk = v->menu_doc(Cmenu_doc::marcadores);
+    ASSERT_NE(mk.busca(9450), nullptr);
+    EXPECT_STREQ(mk.busca(9450)->texto, "&1 Movimiento");
+    EXPECT_EQ(mk.busca(9451), nullptr);
+    EXPECT_EQ(orden(*v, 9450), 1);
+    EXPECT_EQ(v->camino(), "C02");
+    EXPECT_EQ(orden(*v, 9401), 1);
+    EXPECT_EQ(v->camino(), "C02\\MARCADOR");
+}
