@@ -133,6 +133,8 @@ public:
     /// Bookmarks: save the window's path under a name (9400), show the folder (9401),
     /// refill the menu's items from 9450.
     int graba_marcador();
+    /// Updates the concepts of the transfer filter from the parallel window (9250).
+    int actualiza_paralelo();
     int organiza_marcadores();
     void menu_marcadores();
 

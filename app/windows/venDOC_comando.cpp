@@ -328,6 +328,9 @@ int venDOC::comando(Cmensaje& m)
     case 9120:
     case 9121:
         return orden_portapapeles(id);
+    case 9250:
+        (void)muestra_error(actualiza_paralelo());
+        return 1;
     case 201:
         muestra_menu(Cmenu_doc::tipos_busqueda, 201);
         return 1;
