@@ -202,6 +202,8 @@ protected:
     void referencias_actuales(Creferencias& lista);
     /// The grid's selected rows (the current row when none) into m_seleccion.
     void lee_seleccion();
+    /// The text and colour utilities of the selection: 9151, 9833, 9817 to 9819.
+    int orden_textos(std::int32_t id);
     /// Commands 9400 to 9499.
     int orden_marcadores(std::int32_t id);
     /// Refills the bookmarks menu whenever it opens.

@@ -331,6 +331,12 @@ int venDOC::comando(Cmensaje& m)
     case 9250:
         (void)muestra_error(actualiza_paralelo());
         return 1;
+    case 9151:
+    case 9817:
+    case 9818:
+    case 9819:
+    case 9833:
+        return orden_textos(id);
     case 201:
         muestra_menu(Cmenu_doc::tipos_busqueda, 201);
         return 1;

@@ -235,3 +235,34 @@ TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
     EXPECT_EQ(orden(*v, 9401), 1);
     EXPECT_EQ(v->camino(), "C02\\MARCADOR");
 }
+
+TEST(Transferencias, CaseAndColoursOfTheSelection)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    if (!a.lista())
+        GTEST_SKIP() << "sin las anclas: " << ultimo_error;
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    (void)v->lista_selecciona(500, 0, 1);
+    const std::int32_t k = ide_codigo(doc, "C01");
+    ASSERT_GT(k, 0);
+    {
+        Cguion guion;
+        persona().agrega_respuesta(2, "r", "panmaymin"); // capitalised, summary only
+        persona().agrega_respuesta(0, "255:0:0", "color");
+        EXPECT_EQ(orden(*v, 9833), 1);
+        EXPECT_EQ(orden(*v, 9817), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    EXPECT_STREQ(doc.conceptos().res(k), "Demoliciones y desmontajes");
+    EXPECT_STREQ(doc.conceptos().lee_campo_ide_dato(k, "format").texto(), "FF0000.0");
+    EXPECT_EQ(orden(*v, 9819), 1);
+    const Cdato& f = doc.conceptos().lee_campo_ide_dato(k, "format");
+    EXPECT_TRUE(!f.texto() || !*f.texto());
+}
