@@ -85,6 +85,8 @@ Cpresupuesto* documento_origen(Cpresupuesto& destino, Cpresupuesto* paralelo,
 
 /// The destination of a paste: a project and the list its window shows.
 struct Cdestino_pegado {
+    Cdestino_pegado(Cpresupuesto& d, Creferencias& l, Clis& s) : doc(d), lista(l), seleccion(s) {}
+
     Cpresupuesto& doc;
     Creferencias& lista;
     Clis& seleccion;                  // int32 positions selected in the list

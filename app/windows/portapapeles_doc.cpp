@@ -49,7 +49,8 @@ int venDOC::pega(bool primera, const void* control)
     lee_seleccion();
     Creferencias lista(*m_documento);
     referencias_actuales(lista);
-    Cdestino_pegado d{*m_documento, lista, m_seleccion, control};
+    Cdestino_pegado d(*m_documento, lista, m_seleccion);
+    d.control = control;
     d.fila_actual = lista_actual(500);
     d.paralelo = m_paralela ? &m_paralela->documento() : nullptr;
     d.modos = &modos_traslado();

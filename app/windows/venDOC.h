@@ -135,6 +135,9 @@ public:
     int graba_marcador();
     /// Updates the concepts of the transfer filter from the parallel window (9250).
     int actualiza_paralelo();
+    /// Mails the project as mode `modo` says (-1 the window's default; `texto` the report of
+    /// mode 4). 0 once handed to the mail program, or the error.
+    int envia_correo(int modo, const char* texto);
     int organiza_marcadores();
     void menu_marcadores();
 

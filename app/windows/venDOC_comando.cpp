@@ -331,6 +331,14 @@ int venDOC::comando(Cmensaje& m)
     case 9250:
         (void)muestra_error(actualiza_paralelo());
         return 1;
+    case 1200:
+    case 1201:
+    case 1202:
+    case 1203:
+    case 1205:
+    case 1206:
+        (void)muestra_error(envia_correo(id == 1200 ? 0 : id - 1200, nullptr));
+        return 1;
     case 9151:
     case 9817:
     case 9818:
@@ -584,8 +592,11 @@ int venDOC::comando(Cmensaje& m)
         actualiza(2);
         return 1;
     }
-    if (id >= 1030 && id < 1030 + m_favoritos.numero() / 2)
-        return pendiente(id, LEN("Enviar informe por correo electrónico"));
+    if (id >= 1030 && id < 1030 + m_favoritos.numero() / 2) {
+        const std::string informe = nombre_sin_extension(m_favoritos.texto(2 * (id - 1030)));
+        (void)muestra_error(envia_correo(4, informe.c_str()));
+        return 1;
+    }
     if (id >= 1500 && id <= 1699) {
         const int n = id - 1500;
         if (n == 0) {

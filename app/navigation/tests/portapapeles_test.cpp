@@ -87,7 +87,7 @@ TEST_P(Portapapeles, CopyKeepsRelationsOrConceptsAndNothingForEmptyRows)
     ASSERT_EQ(copia_referencias(p, m_doc, l, posiciones({7}), false), 0);
     EXPECT_TRUE(p.vacio());
     Clis sel{4};
-    Cdestino_pegado d{m_doc, l, sel};
+    Cdestino_pegado d(m_doc, l, sel);
     EXPECT_EQ(pega_portapapeles(p, d), 0);
     EXPECT_EQ(d.nivel, 0);
     EXPECT_EQ(hijos(m_doc, c01), (std::vector<int32_t>{e011, e015}));
@@ -105,7 +105,8 @@ TEST_P(Portapapeles, DropOnItsOwnDecompositionMovesTheRows)
     // Dropped on one of the dragged rows: nothing.
     p.control_destino = &control_a;
     p.posicion = 2;
-    Cdestino_pegado d{m_doc, l, sel, &control_a};
+    Cdestino_pegado d(m_doc, l, sel);
+    d.control = &control_a;
     d.primera = false;
     EXPECT_EQ(pega_portapapeles(p, d), 0);
     EXPECT_EQ(hijos(m_doc, c01), (std::vector<int32_t>{e011, e015, e030}));
@@ -128,7 +129,8 @@ TEST_P(Portapapeles, PasteByCommandInTheSameProjectLinksAgainBeforeTheCurrentRow
     Creferencias destino(m_doc);
     carga(m_doc, destino, c01);
     Clis sel{4};
-    Cdestino_pegado d{m_doc, destino, sel, &control_b};
+    Cdestino_pegado d(m_doc, destino, sel);
+    d.control = &control_b;
     d.fila_actual = 1;
     const int32_t conceptos = cuenta("select count(*) from con");
     ASSERT_EQ(pega_portapapeles(p, d), 0) << ultimo_error;
@@ -157,7 +159,8 @@ TEST_P(Portapapeles, TransferToAnotherProjectCopiesOnceAndNeedsEditMode)
     Clis sel{4};
     Ctraslada modos;
     modos.mtex = 0;
-    Cdestino_pegado d{otro, destino, sel, &control_b};
+    Cdestino_pegado d(otro, destino, sel);
+    d.control = &control_b;
     d.paralelo = &m_doc;
     d.modos = &modos;
     d.pregunta = [](const std::string&) {
@@ -203,7 +206,7 @@ TEST_P(Portapapeles, PasteFromAClosedFileAsksFirst)
     carga(m_doc, destino, c01);
     Clis sel{4};
     std::string preguntado;
-    Cdestino_pegado d{m_doc, destino, sel};
+    Cdestino_pegado d(m_doc, destino, sel);
     d.pregunta = [&](const std::string& r) {
         preguntado = r;
         return 1;

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -265,4 +267,33 @@ TEST(Transferencias, CaseAndColoursOfTheSelection)
     EXPECT_EQ(orden(*v, 9819), 1);
     const Cdato& f = doc.conceptos().lee_campo_ide_dato(k, "format");
     EXPECT_TRUE(!f.texto() || !*f.texto());
+}
+
+TEST(Transferencias, MailingTheProjectInFiebdcHandsItToTheMailProgram)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    if (!a.lista())
+        GTEST_SKIP() << "sin las anclas: " << ultimo_error;
+    const std::filesystem::path bin = std::filesystem::path(carpeta.ruta()) / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string nota = carpeta.ruta() + "/correo.txt";
+    {
+        std::ofstream s(bin / "xdg-email");
+        s << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << nota << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + antes).c_str(), 1);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(orden(*v, 1201), 1);
+    setenv("PATH", antes.c_str(), 1);
+    std::ifstream l(nota);
+    std::stringstream s;
+    s << l.rdbuf();
+    EXPECT_NE(s.str().find("--subject\na\n"), std::string::npos) << s.str();
+    EXPECT_NE(s.str().find("a.bc3\naddress\n"), std::string::npos) << s.str();
 }
