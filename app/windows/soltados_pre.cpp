@@ -1,5 +1,7 @@
 // Files and web addresses dropped on the budget window.
 #include <QMimeData>
+#include <filesystem>
+#include <system_error>
 #include <QPoint>
 #include <QWidget>
 
@@ -15,6 +17,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/core/rutanat.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
@@ -158,4 +161,34 @@ int Carrastre_presupuesto::otro_formato(const QMimeData& datos, const std::strin
         return 0;
     (void)m_ventana.suelta_archivos((ruta + "|").c_str(), -1, -1);
     return 1;
+}
+
+int importa_serie_proyecto(const std::vector<std::string>& archivos, const char* destino)
+{
+    // Into a project of its own first: the target is replaced only when all went in.
+    const std::string final = destino ? destino : "";
+    const std::string temporal = final + ".importando";
+    std::error_code e;
+    std::filesystem::remove(ruta_nativa(temporal), e);
+    int r = 0;
+    {
+        Cpresupuesto p;
+        r = p.crea(temporal.c_str());
+        if (r == 0) {
+            Clistex lista;
+            for (const std::string& a : archivos)
+                (void)lista.agrega(a.c_str());
+            Ctraslada modos("actual");
+            r = importa_bc3(p, lista, &modos, true, false, nullptr, nullptr, nullptr, false, 0);
+        }
+        (void)p.cierra();
+    }
+    if (r == 0) {
+        std::filesystem::rename(ruta_nativa(temporal), ruta_nativa(final), e);
+        if (e)
+            r = error_mensaje("%s (%s)", LEN("Al renombrar archivo"), final.c_str());
+    }
+    if (r != 0)
+        std::filesystem::remove(ruta_nativa(temporal), e);
+    return r;
 }

@@ -446,6 +446,7 @@ int venPRE::abre_archivo(const char* archivo, const char* camino)
         return venDOC::abre_archivo(a, pedido == a ? camino : "");
     };
     v.cierra = [this] { return cierra_archivo(); };
+    v.importa_serie = importa_serie_proyecto;
     v.importa = [](const char* a, const char* d) {
         Copciones_importacion o;
         o.proyecto = a_utf8(d);

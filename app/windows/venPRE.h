@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/escritorio/venPRI.h"
@@ -122,5 +123,10 @@ private:
 /// that fails to build is deleted here). Shown at `posicion` unless null. Null on failure.
 std::unique_ptr<venPRE> nueva_ventana_presupuesto(venPRI* principal, int numero,
                                                   const char* posicion);
+/// Imports the FIEBDC-3 files of a converted series into the new project `destino`, each
+/// into the phase of its number; an existing project is replaced only on success. 0 or the
+/// error.
+int importa_serie_proyecto(const std::vector<std::string>& archivos, const char* destino);
+
 /// Makes the frame's document windows budget windows (fabrica_ventana_documento).
 void instala_ventana_presupuesto();

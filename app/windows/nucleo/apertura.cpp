@@ -1,6 +1,9 @@
 #include "app/windows/nucleo/apertura.h"
 
+#include <spawn.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,8 @@
 #include "framework/sys/caminos.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace
 {
@@ -129,7 +134,99 @@ int abre_intercambio(const std::string& archivo, Capertura& v)
     return v.abre ? v.abre(d.c_str()) : 0;
 }
 
+// The files of the series converted and imported into "<root>_v8_.qub".
+int convierte_serie(const std::vector<std::string>& serie, const std::string& convertidor,
+                    Capertura& v)
+{
+    const std::string& primero = serie.front();
+    const std::string carpeta = texto_ap(arccamino(primero.c_str(), false));
+    const std::string raiz = texto_ap(arcraiz(primero.c_str()));
+    const std::string destino = carpeta + "/" + raiz + "_v8_.qub";
+    if (existe_ap(destino) &&
+        !pregunta_ap(LEN("Existe archivo"),
+                     formatea("%s\n%s", LEN("Existe el archivo. ¿Quiere sobreescribirlo?"),
+                              destino.c_str())))
+        return 0;
+    if (!v.importa_serie)
+        return error_pon(LEN("Importación no disponible"));
+    std::vector<std::string> bc3;
+    {
+        Cproceso_persona proceso(LEN("Convirtiendo"));
+        const int n = static_cast<int>(serie.size());
+        for (int i = 0; i < n; ++i) {
+            if (aviso_texto("%d / %d", i + 1, n))
+                return 0;
+            if (const int e = ejecuta_convertidor(convertidor, serie[static_cast<size_t>(i)]))
+                return e;
+            bc3.push_back(cambia_extension_ap(serie[static_cast<size_t>(i)], "bc3"));
+        }
+    }
+    if (mismo_archivo_ap(v.abierto, destino) && v.cierra) {
+        if (const int e = v.cierra())
+            return e;
+        v.abierto.clear();
+    }
+    const int r = v.importa_serie(bc3, destino.c_str());
+    std::error_code e;
+    for (const std::string& b : bc3)
+        fs::remove(fs::path(ruta_nativa(b)), e);
+    if (r != 0)
+        return r;
+    return v.abre ? v.abre(destino.c_str()) : 0;
+}
+
+// One old database converted to "<root>_v8_<n>.bc3" and imported like any exchange file.
+int convierte_uno(const std::string& archivo, const std::string& convertidor, Capertura& v)
+{
+    if (const int e = ejecuta_convertidor(convertidor, archivo))
+        return e;
+    const std::string carpeta = texto_ap(arccamino(archivo.c_str(), false));
+    const std::string nuevo = carpeta + "/" + texto_ap(arcraiz(archivo.c_str())) + "_v8_" +
+                              texto_ap(arcnumero(archivo.c_str())) + ".bc3";
+    std::error_code e;
+    fs::rename(fs::path(ruta_nativa(cambia_extension_ap(archivo, "bc3"))),
+               fs::path(ruta_nativa(nuevo)), e);
+    if (e)
+        return error_mensaje("%s (%s)\n%s", LEN("Al renombrar archivo"), nuevo.c_str(),
+                             de_utf8(e.message()).c_str());
+    return abre_intercambio(nuevo, v);
+}
+
 } // namespace
+
+std::string ruta_convertidor()
+{
+    std::error_code e;
+    const fs::path programa = fs::read_symlink("/proc/self/exe", e);
+    if (e)
+        return {};
+    const fs::path c = programa.parent_path() / "qub5abc3";
+    if (::access(c.c_str(), X_OK) != 0)
+        return {};
+    return de_utf8(c.string());
+}
+
+int ejecuta_convertidor(const std::string& convertidor, const std::string& archivo)
+{
+    const std::string programa = ruta_nativa(convertidor);
+    const std::string ruta = ruta_nativa(archivo);
+    std::vector<char*> argv{const_cast<char*>(programa.c_str()), const_cast<char*>(ruta.c_str()),
+                            nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return error_mensaje("%s (%s)", LEN("No encontrado archivo o ejecutable"),
+                             convertidor.c_str());
+    int estado = 0;
+    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        return error_mensaje("%s (%s: %d)", LEN("Error al convertir el archivo"), archivo.c_str(),
+                             WIFEXITED(estado) ? WEXITSTATUS(estado) : -1);
+    if (!existe_ap(cambia_extension_ap(archivo, "bc3")))
+        return error_mensaje("%s (%s)", LEN("El conversor no escribió el archivo FIEBDC-3"),
+                             archivo.c_str());
+    return 0;
+}
 
 bool es_archivo_compuesto(const char* archivo)
 {
@@ -180,12 +277,27 @@ int abre_por_extension(const char* archivo, Capertura& v)
         if (r == 0 || !es_archivo_compuesto(a.c_str()))
             return r;
         // The databases of earlier versions need their own converter, which is not part
-        // of this program.
-        return error_mensaje("%s\n(%s)",
-                             LEN("El archivo es una base de datos de una versión anterior del "
-                                 "programa y no puede leerse aquí; conviértalo a FIEBDC-3 con "
-                                 "la versión que lo creó"),
-                             a.c_str());
+        // of this program: used only when it is installed beside it.
+        const std::string convertidor = v.convertidor.empty() ? ruta_convertidor() : v.convertidor;
+        if (convertidor.empty())
+            return error_mensaje("%s\n(%s)",
+                                 LEN("El archivo es una base de datos de una versión anterior del "
+                                     "programa y no puede leerse aquí sin el conversor qub5abc3; "
+                                     "conviértalo a FIEBDC-3 con la versión que lo creó"),
+                                 a.c_str());
+        const std::vector<std::string> serie = lista_serie(a.c_str());
+        if (serie.size() > 1 &&
+            pregunta_ap(LEN("Importación múltiple"),
+                        formatea("%s\n(%s: %d)",
+                                 LEN("El archivo seleccionado para abrir es de versiones "
+                                     "anteriores y necesita conversión,\ntiene múltiples archivos "
+                                     "de la misma serie, si la serie corresponde a "
+                                     "certificaciones\npueden importarse todas ellas a un único "
+                                     "archivo del programa actual.\n¿Quiere importar toda la "
+                                     "serie a un único archivo?"),
+                                 LEN("Archivos"), static_cast<int>(serie.size()))))
+            return convierte_serie(serie, convertidor, v);
+        return convierte_uno(a, convertidor, v);
     }
     if (strcasecmp(x.c_str(), "quz") == 0)
         return abre_quz(a, v);

@@ -157,3 +157,51 @@ TEST_F(Apertura, AnExchangeFileIsImportedIntoItsProject)
     EXPECT_EQ(v.importados, std::vector<std::string>{t / "X.bcz" + ">" + t / "X.qub"});
     EXPECT_EQ(v.abiertos, std::vector<std::string>{t / "X.qub"});
 }
+
+TEST_F(Apertura, OldDatabasesGoThroughTheConverterAloneOrAsASeries)
+{
+    const std::string vieja = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "resto";
+    for (const char* a : {"OBRA1.qub", "OBRA2.qub", "OBRAS1.qub"})
+        t.escribe(a, vieja);
+    // A converter that writes the twin exchange file, and one that fails.
+    t.escribe("conv.sh", "#!/bin/sh\nprintf '~V|x|FIEBDC-3/2016|\\n' > \"${1%.*}.bc3\"\n");
+    t.escribe("falla.sh", "#!/bin/sh\nexit 3\n");
+    for (const char* s : {"conv.sh", "falla.sh"})
+        std::filesystem::permissions(t / s, std::filesystem::perms::owner_all);
+    std::vector<std::string> series;
+    Capertura c = v.capertura();
+    c.importa_serie = [&](const std::vector<std::string>& l, const char* d) {
+        for (const std::string& a : l) {
+            EXPECT_TRUE(std::filesystem::exists(a)) << a;
+            series.push_back(std::filesystem::path(a).filename().string());
+        }
+        series.push_back(std::string(">") + std::filesystem::path(d).filename().string());
+        return 0;
+    };
+    // The old files do not open as projects; the converted ones do.
+    c.abre = [&](const char* a) {
+        v.abiertos.push_back(a);
+        return std::string(a).find("_v8_") == std::string::npos ? error_pon("No se abre") : 0;
+    };
+    c.convertidor = t / "conv.sh";
+
+    // A series, declined: only the chosen file, imported under its new name.
+    p.agrega_respuesta(1);
+    ASSERT_EQ(abre_por_extension((t / "OBRA2.qub").c_str(), c), 0) << ultimo_error;
+    ASSERT_EQ(v.importados.size(), 1u);
+    EXPECT_EQ(v.importados[0], (t / "OBRA_v8_2.bc3") + ">" + (t / "OBRA_v8_2.qub"));
+    EXPECT_TRUE(series.empty());
+
+    // Accepted: every file converted, imported into one project, the exchange files gone.
+    p.agrega_respuesta(0);
+    ASSERT_EQ(abre_por_extension((t / "OBRA1.qub").c_str(), c), 0) << ultimo_error;
+    EXPECT_EQ(series, (std::vector<std::string>{"OBRA1.bc3", "OBRA2.bc3", ">OBRA_v8_.qub"}));
+    EXPECT_FALSE(std::filesystem::exists(t / "OBRA1.bc3"));
+    EXPECT_EQ(v.abiertos.back(), t / "OBRA_v8_.qub");
+    EXPECT_EQ(p.respuestas_pendientes(), 0);
+
+    c.convertidor = t / "falla.sh";
+    EXPECT_NE(abre_por_extension((t / "OBRAS1.qub").c_str(), c), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Error al convertir"), std::string::npos)
+        << ultimo_error;
+}
