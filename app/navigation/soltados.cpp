@@ -80,7 +80,7 @@ std::string url_acceso(const std::string& texto, bool escritorio)
         const std::string clave = limpia(linea.substr(0, igual));
         const std::string valor = limpia(linea.substr(igual + 1));
         if (compara_texto(clave.c_str(), "URL", 1) == 0 && url.empty())
-            url = valor.substr(0, 255);
+            url = limpia(valor.substr(0, 255));
         else if (escritorio && clave == "Type")
             enlace = valor == "Link";
     }
