@@ -72,7 +72,7 @@ int Cgrafico_script::lee_grafico(int32_t ide, int tipo)
     Clis datos(1);
     if (int st = nombre_grafico(*t, ide, nombre, datos, tipo); st != 0)
         return st;
-    if (imagen.lee_memoria(("." + extension_gra(nombre)).c_str(), datos) != 0)
+    if (datos.numero() == 0 || imagen.lee_memoria(("." + extension_gra(nombre)).c_str(), datos) != 0)
         return error_mensaje("%s (%s)", LEN("No hay imagen"), nombre.c_str());
     m_nombre = nombre;
     return 0;
