@@ -13,16 +13,24 @@ namespace
 {
 
 enum : int32_t {
-    IMA_LEE = 0, IMA_GRABA = 1, IMA_FILTRA = 2, IMA_COPIA = 3, IMA_DXFLEE = 4,
-    IMA_TIP = 10, IMA_ANCHO = 11, IMA_ALTO = 12, IMA_PLANOS = 13, IMA_ROTULO = 14,
+    IMA_LEE = 0,
+    IMA_GRABA = 1,
+    IMA_FILTRA = 2,
+    IMA_COPIA = 3,
+    IMA_DXFLEE = 4,
+    IMA_TIP = 10,
+    IMA_ANCHO = 11,
+    IMA_ALTO = 12,
+    IMA_PLANOS = 13,
+    IMA_ROTULO = 14,
     IMA_VECTORIAL = 15,
 };
 
 constexpr Cbas::Miembro MIEMBROS_IMA[] = {
-    {"esdib", ID_ESDIB},       {"esdibima", ID_ESDIB},   {"lee", IMA_LEE},
-    {"graba", IMA_GRABA},      {"filtra", IMA_FILTRA},   {"copia", IMA_COPIA},
-    {"dxflee", IMA_DXFLEE},    {"tip", IMA_TIP},         {"ancho", IMA_ANCHO},
-    {"alto", IMA_ALTO},        {"planos", IMA_PLANOS},   {"rotulo", IMA_ROTULO},
+    {"esdib", ID_ESDIB},          {"esdibima", ID_ESDIB}, {"lee", IMA_LEE},
+    {"graba", IMA_GRABA},         {"filtra", IMA_FILTRA}, {"copia", IMA_COPIA},
+    {"dxflee", IMA_DXFLEE},       {"tip", IMA_TIP},       {"ancho", IMA_ANCHO},
+    {"alto", IMA_ALTO},           {"planos", IMA_PLANOS}, {"rotulo", IMA_ROTULO},
     {"vectorial", IMA_VECTORIAL},
 };
 

@@ -18,11 +18,28 @@ namespace
 {
 
 enum : int32_t {
-    VEK_ARC = 0, VEK_CAPA = 101, VEK_CAPN = 102, VEK_CAPL = 103, VEK_SERIE = 110,
-    VEK_BLOQUE = 121, VEK_BLON = 122, VEK_BLOL = 123, VEK_MFON = 201, VEK_MCAL = 212,
-    VEK_REF = 221, VEK_REC = 222, VEK_VAR_ELIMINA = 300, VEK_VAR_ACAPAS = 301,
-    VEK_VAR_AMAPAS = 302, VEK_ENVOLVENTE = 400, VEK_LEE = 500, VEK_GRABA = 501,
-    VEK_COPIA = 502, VEK_AGREGA = 503, VEK_CALCULA = 510, VEK_LIBERA = 512,
+    VEK_ARC = 0,
+    VEK_CAPA = 101,
+    VEK_CAPN = 102,
+    VEK_CAPL = 103,
+    VEK_SERIE = 110,
+    VEK_BLOQUE = 121,
+    VEK_BLON = 122,
+    VEK_BLOL = 123,
+    VEK_MFON = 201,
+    VEK_MCAL = 212,
+    VEK_REF = 221,
+    VEK_REC = 222,
+    VEK_VAR_ELIMINA = 300,
+    VEK_VAR_ACAPAS = 301,
+    VEK_VAR_AMAPAS = 302,
+    VEK_ENVOLVENTE = 400,
+    VEK_LEE = 500,
+    VEK_GRABA = 501,
+    VEK_COPIA = 502,
+    VEK_AGREGA = 503,
+    VEK_CALCULA = 510,
+    VEK_LIBERA = 512,
 };
 
 constexpr Cbas::Miembro MIEMBROS_VEK[] = {
@@ -64,18 +81,30 @@ constexpr Cbas::Miembro MIEMBROS_VEK[] = {
 int32_t* ajuste(Cdibujo& d, int32_t id)
 {
     switch (id) {
-    case 201: return &d.mfon;
-    case 202: return &d.mbyn;
-    case 203: return &d.mbro;
-    case 204: return &d.mxyz;
-    case 205: return &d.meje;
-    case 207: return &d.mtex;
-    case 208: return &d.mrtf;
-    case 209: return &d.mblo;
-    case 210: return &d.msel;
-    case 211: return &d.mref;
-    case 212: return &d.mcal;
-    default: return nullptr;
+    case 201:
+        return &d.mfon;
+    case 202:
+        return &d.mbyn;
+    case 203:
+        return &d.mbro;
+    case 204:
+        return &d.mxyz;
+    case 205:
+        return &d.meje;
+    case 207:
+        return &d.mtex;
+    case 208:
+        return &d.mrtf;
+    case 209:
+        return &d.mblo;
+    case 210:
+        return &d.msel;
+    case 211:
+        return &d.mref;
+    case 212:
+        return &d.mcal;
+    default:
+        return nullptr;
     }
 }
 
@@ -126,9 +155,9 @@ std::vector<COLORREF> serie_grises(int n)
     std::vector<COLORREF> l;
     const int claro = 223, oscuro = 128 / std::max(n, 1) + 95;
     for (int i = 0; i < n; ++i) {
-        const int g = n == 1 ? claro
-                             : (2 * claro * (n - 1) + 2 * i * (oscuro - claro) + (n - 1)) /
-                                   (2 * (n - 1));
+        const int g =
+            n == 1 ? claro
+                   : (2 * claro * (n - 1) + 2 * i * (oscuro - claro) + (n - 1)) / (2 * (n - 1));
         l.push_back(RGB(g, g, g));
     }
     return l;
@@ -187,7 +216,8 @@ COLORREF color_de_argumentos(const Parametros& p)
 // ---------------------------------------------------------------------------------------
 // The drawing object
 
-basVEK::basVEK(Cscript* dueno) : Cbas(ETIQUETA_DIBUJABLE, dueno), m_dibujo(std::make_unique<Cdibujo>())
+basVEK::basVEK(Cscript* dueno)
+    : Cbas(ETIQUETA_DIBUJABLE, dueno), m_dibujo(std::make_unique<Cdibujo>())
 {
 }
 
@@ -354,9 +384,9 @@ int32_t basVEK::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     case VEK_REC: {
         const bool ref = id == VEK_REF;
         if (n == 0)
-            return da_enteros(r, ref ? std::vector<int32_t>{d.refx, d.refy}
-                                     : std::vector<int32_t>{d.rec.x0, d.rec.y0, d.rec.x1,
-                                                            d.rec.y1});
+            return da_enteros(r,
+                              ref ? std::vector<int32_t>{d.refx, d.refy}
+                                  : std::vector<int32_t>{d.rec.x0, d.rec.y0, d.rec.x1, d.rec.y1});
         std::vector<int32_t> v;
         if (n != 1 || a.enteros(0, v) != 0 || v.size() != (ref ? 2u : 4u))
             return DISP_E_BADPARAMCOUNT;
@@ -372,8 +402,8 @@ int32_t basVEK::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
     case VEK_ENVOLVENTE:
         if (n < 2 || n > 3 || !a.es_texto(0) || !a.es_texto(1) || (n == 3 && !a.es_texto(2)))
             return DISP_E_BADPARAMCOUNT;
-        return da_entero(r, d.envolvente(a.texto(0).c_str(), a.texto(1).c_str(),
-                                         a.texto(2).c_str()));
+        return da_entero(r,
+                         d.envolvente(a.texto(0).c_str(), a.texto(1).c_str(), a.texto(2).c_str()));
     case VEK_VAR_ELIMINA:
     case VEK_VAR_ACAPAS:
     case VEK_VAR_AMAPAS: {

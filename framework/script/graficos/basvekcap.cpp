@@ -17,14 +17,40 @@ namespace
 {
 
 enum : int32_t {
-    CAP_ACTIVA = 1, CAP_DIFUSA = 2, CAP_PENTIP = 10, CAP_PENGRU = 11, CAP_PENRGB = 12,
-    CAP_BRUTIP = 20, CAP_BRUOPE = 21, CAP_BRURGB1 = 22, CAP_BRURGB2 = 23, CAP_FONALT = 30,
-    CAP_FONCOL = 31, CAP_FON_PRIMERO = 40, CAP_FON_CARA = 53,
-    CAP_DATOS = 100, CAP_GEON = 101, CAP_GEOL = 102, CAP_COD = 103, CAP_RES = 104,
-    CAP_PRO = 105, CAP_TAM = 106, CAP_LINEA = 210, CAP_TEXTO = 221, CAP_TEXTOS = 222,
-    CAP_BLOQUE = 223, CAP_BLOQUES = 224, CAP_TUBO = 240, CAP_FLECHA = 241,
-    CAP_RECTANGULO = 242, CAP_POLIGONO = 243, CAP_POLILINEA = 244, CAP_CIRCULO = 245,
-    CAP_REFERENCIA = 246, CAP_ENTIDAD = 247, CAP_GEODAT = 301,
+    CAP_ACTIVA = 1,
+    CAP_DIFUSA = 2,
+    CAP_PENTIP = 10,
+    CAP_PENGRU = 11,
+    CAP_PENRGB = 12,
+    CAP_BRUTIP = 20,
+    CAP_BRUOPE = 21,
+    CAP_BRURGB1 = 22,
+    CAP_BRURGB2 = 23,
+    CAP_FONALT = 30,
+    CAP_FONCOL = 31,
+    CAP_FON_PRIMERO = 40,
+    CAP_FON_CARA = 53,
+    CAP_DATOS = 100,
+    CAP_GEON = 101,
+    CAP_GEOL = 102,
+    CAP_COD = 103,
+    CAP_RES = 104,
+    CAP_PRO = 105,
+    CAP_TAM = 106,
+    CAP_LINEA = 210,
+    CAP_TEXTO = 221,
+    CAP_TEXTOS = 222,
+    CAP_BLOQUE = 223,
+    CAP_BLOQUES = 224,
+    CAP_TUBO = 240,
+    CAP_FLECHA = 241,
+    CAP_RECTANGULO = 242,
+    CAP_POLIGONO = 243,
+    CAP_POLILINEA = 244,
+    CAP_CIRCULO = 245,
+    CAP_REFERENCIA = 246,
+    CAP_ENTIDAD = 247,
+    CAP_GEODAT = 301,
 };
 
 constexpr Cbas::Miembro MIEMBROS_CAP[] = {
@@ -208,25 +234,58 @@ int32_t vekcap::estilo(int32_t id, const Parametros& p, Variant* r)
     int32_t* entero = nullptr;
     uint8_t* byte = nullptr;
     switch (id) {
-    case CAP_PENTIP: entero = &e.pentip; break;
-    case CAP_BRUTIP: entero = &e.brutip; break;
-    case CAP_BRUOPE: entero = &e.bruope; break;
-    case 40: entero = &f.lfHeight; break;
-    case 41: entero = &f.lfWidth; break;
-    case 42: entero = &f.lfEscapement; break;
-    case 43: entero = &f.lfOrientation; break;
-    case 44: entero = &f.lfWeight; break;
-    case 45: byte = &f.lfItalic; break;
-    case 46: byte = &f.lfUnderline; break;
-    case 47: byte = &f.lfStrikeOut; break;
-    case 48: byte = &f.lfCharSet; break;
-    case 49: byte = &f.lfOutPrecision; break;
-    case 50: byte = &f.lfClipPrecision; break;
-    case 51: byte = &f.lfQuality; break;
-    case 52: byte = &f.lfPitchAndFamily; break;
-    default: break;
+    case CAP_PENTIP:
+        entero = &e.pentip;
+        break;
+    case CAP_BRUTIP:
+        entero = &e.brutip;
+        break;
+    case CAP_BRUOPE:
+        entero = &e.bruope;
+        break;
+    case 40:
+        entero = &f.lfHeight;
+        break;
+    case 41:
+        entero = &f.lfWidth;
+        break;
+    case 42:
+        entero = &f.lfEscapement;
+        break;
+    case 43:
+        entero = &f.lfOrientation;
+        break;
+    case 44:
+        entero = &f.lfWeight;
+        break;
+    case 45:
+        byte = &f.lfItalic;
+        break;
+    case 46:
+        byte = &f.lfUnderline;
+        break;
+    case 47:
+        byte = &f.lfStrikeOut;
+        break;
+    case 48:
+        byte = &f.lfCharSet;
+        break;
+    case 49:
+        byte = &f.lfOutPrecision;
+        break;
+    case 50:
+        byte = &f.lfClipPrecision;
+        break;
+    case 51:
+        byte = &f.lfQuality;
+        break;
+    case 52:
+        byte = &f.lfPitchAndFamily;
+        break;
+    default:
+        break;
     }
-    if (n == 0) { // read
+    if (n == 0) {               // read
         if (entero && id >= 40) // font fields read through the "no result" value
             return da_entero(r, *entero);
         if (entero) {
@@ -510,10 +569,9 @@ int32_t vekcap::agrega(int32_t id, const Parametros& p, Variant* r)
         Cgeo* g = geometria('B', b);
         if (!g)
             return DISP_E_BADPARAMCOUNT;
-        return fin(*g,
-                   agrega_caja(*g, {a.entero(0), a.entero(1)}, w, h, etiqueta(6).c_str(),
-                               a.valor(4)),
-                   true);
+        return fin(
+            *g, agrega_caja(*g, {a.entero(0), a.entero(1)}, w, h, etiqueta(6).c_str(), a.valor(4)),
+            true);
     }
     case CAP_BLOQUES: {
         if (n < 2 || !a.es_texto(0))

@@ -8,32 +8,59 @@ namespace
 {
 
 enum : int32_t {
-    GEO_IDE = 0, GEO_TIP = 1, GEO_EMIN = 2, GEO_EMAX = 3, GEO_GMIN = 4, GEO_GMAX = 5,
-    GEO_BLOI = 6, GEO_GEOI = 7, GEO_REC = 8, GEO_ENTN = 101, GEO_ENTL = 102,
+    GEO_IDE = 0,
+    GEO_TIP = 1,
+    GEO_EMIN = 2,
+    GEO_EMAX = 3,
+    GEO_GMIN = 4,
+    GEO_GMAX = 5,
+    GEO_BLOI = 6,
+    GEO_GEOI = 7,
+    GEO_REC = 8,
+    GEO_ENTN = 101,
+    GEO_ENTL = 102,
     GEO_ELIMINA = 110,
 };
 
 constexpr Cbas::Miembro MIEMBROS_GEO[] = {
-    {"esvekgeo", 999},     {"ide", GEO_IDE},   {"tip", GEO_TIP},         {"emin", GEO_EMIN},
-    {"emax", GEO_EMAX},    {"gmin", GEO_GMIN}, {"gmax", GEO_GMAX},       {"bloi", GEO_BLOI},
-    {"geoi", GEO_GEOI},    {"rec", GEO_REC},   {"entn", GEO_ENTN},       {"entl", GEO_ENTL},
+    {"esvekgeo", 999},        {"ide", GEO_IDE},   {"tip", GEO_TIP},   {"emin", GEO_EMIN},
+    {"emax", GEO_EMAX},       {"gmin", GEO_GMIN}, {"gmax", GEO_GMAX}, {"bloi", GEO_BLOI},
+    {"geoi", GEO_GEOI},       {"rec", GEO_REC},   {"entn", GEO_ENTN}, {"entl", GEO_ENTL},
     {"elimina", GEO_ELIMINA},
 };
 
 enum : int32_t {
-    ENT_TEX = 0, ENT_PUNN = 1, ENT_PUNL = 2, ENT_CERRADA = 3, ENT_LIMITE = 10,
-    ENT_CENTROIDE = 11, ENT_INTERIOR = 12, ENT_MEDIO = 13, ENT_DISTANCIA = 14,
-    ENT_PERIMETRO = 15, ENT_AREA = 16, ENT_BUSCA = 17, ENT_DENTRO = 18, ENT_CAMBIA = 20,
+    ENT_TEX = 0,
+    ENT_PUNN = 1,
+    ENT_PUNL = 2,
+    ENT_CERRADA = 3,
+    ENT_LIMITE = 10,
+    ENT_CENTROIDE = 11,
+    ENT_INTERIOR = 12,
+    ENT_MEDIO = 13,
+    ENT_DISTANCIA = 14,
+    ENT_PERIMETRO = 15,
+    ENT_AREA = 16,
+    ENT_BUSCA = 17,
+    ENT_DENTRO = 18,
+    ENT_CAMBIA = 20,
 };
 
 constexpr Cbas::Miembro MIEMBROS_ENT[] = {
-    {"esvekent", 999},          {"tex", ENT_TEX},
-    {"punn", ENT_PUNN},         {"punl", ENT_PUNL},
-    {"cerrada", ENT_CERRADA},   {"limite", ENT_LIMITE},
-    {"centroide", ENT_CENTROIDE}, {"interior", ENT_INTERIOR},
-    {"medio", ENT_MEDIO},       {"distancia", ENT_DISTANCIA},
-    {"perimetro", ENT_PERIMETRO}, {"area", ENT_AREA},
-    {"busca", ENT_BUSCA},       {"dentro", ENT_DENTRO},
+    {"esvekent", 999},
+    {"tex", ENT_TEX},
+    {"punn", ENT_PUNN},
+    {"punl", ENT_PUNL},
+    {"cerrada", ENT_CERRADA},
+    {"limite", ENT_LIMITE},
+    {"centroide", ENT_CENTROIDE},
+    {"interior", ENT_INTERIOR},
+    {"medio", ENT_MEDIO},
+    {"distancia", ENT_DISTANCIA},
+    {"perimetro", ENT_PERIMETRO},
+    {"area", ENT_AREA},
+    {"busca", ENT_BUSCA},
+    {"dentro", ENT_DENTRO},
     {"cambia", ENT_CAMBIA},
 };
 
@@ -69,8 +96,7 @@ int32_t vekgeo::id_de_nombre(std::string_view nombre, int32_t& id)
 Cgeo* vekgeo::geometria() const
 {
     std::vector<Cgeo>* l = m_cap->geometrias();
-    return l && m_indice >= 0 && m_indice < static_cast<int>(l->size()) ? &(*l)[m_indice]
-                                                                        : nullptr;
+    return l && m_indice >= 0 && m_indice < static_cast<int>(l->size()) ? &(*l)[m_indice] : nullptr;
 }
 
 int32_t vekgeo::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)

@@ -6,9 +6,9 @@
 #include <QMimeData>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/graphics/tests/prueba.h"
 #include "framework/script/graficos/tests/host_prueba.h"
@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
 
 // A 40 x 20 blue PNG in a folder of its own, removed with the object.
 struct Cfoto {
@@ -44,10 +43,11 @@ constexpr const char* DXF_LINEA = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0
 TEST(Cbasima, NewImageIsEmptyAndDrawsNothing)
 {
     Chost_graficos host;
-    EXPECT_EQ(host.valor(PRELUDIO + "var i = Cima(); [i.tip(), i.ancho(), i.alto(), i.vectorial(),"
-                                    " i.planos(), i.esdib(), i.esdibima(), i.rotulo(),"
-                                    " f(function(){return i.esdib(1);}), f(function(){return i.tip(1);})"
-                                    "].join(',')"),
+    EXPECT_EQ(host.valor(PRELUDIO +
+                         "var i = Cima(); [i.tip(), i.ancho(), i.alto(), i.vectorial(),"
+                         " i.planos(), i.esdib(), i.esdibima(), i.rotulo(),"
+                         " f(function(){return i.esdib(1);}), f(function(){return i.tip(1);})"
+                         "].join(',')"),
               "0,0,0,1,0,1,1,,E,E");
     Ref<Cbasima> ima(new Cbasima(&host));
     Cdibdc dc;
@@ -69,12 +69,17 @@ TEST(Cbasima, ReadsDrawsAndMeasuresAPicture)
     ima->dibuja(dc, Crec(10, 10, 90, 50));
     EXPECT_EQ(pixel(dc, 50, 30), RGB(0, 0, 255));
     EXPECT_TRUE(blanco(dc, 50, 60));
-    EXPECT_EQ(host.valor(PRELUDIO + "var i = Cima(); [i.lee('" + foto.ruta + "'), i.tip(), i.ancho(),"
-                                    " i.alto(), i.vectorial(), i.planos() > 0,"
-                                    " i.graba('" + (foto.carpeta / "copia.jpg").string() + "'),"
-                                    " f(function(){return i.lee(3);}), f(function(){return i.filtra();}),"
-                                    " i.lee('" + (foto.carpeta / "no.png").string() + "') != 0,"
-                                    " i.tip()].join(',')"),
+    EXPECT_EQ(host.valor(PRELUDIO + "var i = Cima(); [i.lee('" + foto.ruta +
+                         "'), i.tip(), i.ancho(),"
+                         " i.alto(), i.vectorial(), i.planos() > 0,"
+                         " i.graba('" +
+                         (foto.carpeta / "copia.jpg").string() +
+                         "'),"
+                         " f(function(){return i.lee(3);}), f(function(){return i.filtra();}),"
+                         " i.lee('" +
+                         (foto.carpeta / "no.png").string() +
+                         "') != 0,"
+                         " i.tip()].join(',')"),
               "0,1,40,20,0,true,0,E,E,true,0");
     EXPECT_TRUE(fs::exists(foto.carpeta / "copia.jpg"));
 }
@@ -84,10 +89,11 @@ TEST(Cbasima, CopiesOnlyFromImagesAndLoadsDxfText)
     Cfoto foto;
     Chost_graficos host;
     Variant texto = Variant::de_texto(DXF_LINEA);
-    EXPECT_EQ(host.valor(PRELUDIO + "var i = Cima(); i.lee('" + foto.ruta + "'); var j = Cima();"
-                                    "var d = Cvek();"
-                                    "[j.copia(i), j.ancho(), f(function(){return j.copia(d);}),"
-                                    " f(function(){return j.copia(1);}), j.ancho()].join(',')"),
+    EXPECT_EQ(host.valor(PRELUDIO + "var i = Cima(); i.lee('" + foto.ruta +
+                         "'); var j = Cima();"
+                         "var d = Cvek();"
+                         "[j.copia(i), j.ancho(), f(function(){return j.copia(d);}),"
+                         " f(function(){return j.copia(1);}), j.ancho()].join(',')"),
               "0,40,E,E,40");
     host.limpia_error();
     EXPECT_EQ(host.valor("var k = Cima(); var r = k.filtra('gris'); r != 0"), "1");
@@ -124,11 +130,12 @@ TEST(Cbasima, ClipboardCarriesRasterPicturesAsPng)
     EXPECT_EQ(host.valor("var k = Cima(); [k.lee(), k.ancho()].join(',')"), "0,8");
     // Vector pictures do not travel by the clipboard.
     host.limpia_error();
-    EXPECT_EQ(host.valor("var m = Cima(); m.dxflee('" + std::string("0\\nSECTION\\n2\\nENTITIES\\n0\\n"
-                                                                    "LINE\\n8\\n0\\n10\\n0\\n20\\n0\\n"
-                                                                    "11\\n10\\n21\\n5\\n0\\nENDSEC\\n"
-                                                                    "0\\nEOF\\n") +
-                             "'); m.graba() != 0"),
+    EXPECT_EQ(host.valor("var m = Cima(); m.dxflee('" +
+                         std::string("0\\nSECTION\\n2\\nENTITIES\\n0\\n"
+                                     "LINE\\n8\\n0\\n10\\n0\\n20\\n0\\n"
+                                     "11\\n10\\n21\\n5\\n0\\nENDSEC\\n"
+                                     "0\\nEOF\\n") +
+                         "'); m.graba() != 0"),
               "1");
     EXPECT_STREQ(ultimo_error, "Las imágenes vectoriales no pasan por el portapapeles");
 }

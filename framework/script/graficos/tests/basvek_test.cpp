@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/graphics/dibobj.h"
 #include "framework/graphics/tests/prueba.h"
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
 int32_t invoca(Despacho& d, int32_t id, std::vector<Variant> args, Variant* r = nullptr)
 {
     std::reverse(args.begin(), args.end());
@@ -30,7 +29,10 @@ int32_t invoca(Despacho& d, int32_t id, std::vector<Variant> args, Variant* r = 
 // text, or "!" and the error.
 std::string con_dibujo(Chost_graficos& host, basVEK& vek, const std::string& cuerpo)
 {
-    if (host.ejecuta((PRELUDIO + "function prueba(d) { return String((function() {" + cuerpo + "})()); }").c_str(), "prueba") != 0)
+    if (host.ejecuta(
+            (PRELUDIO + "function prueba(d) { return String((function() {" + cuerpo + "})()); }")
+                .c_str(),
+            "prueba") != 0)
         return std::string("!") + ultimo_error;
     Variant arg, r;
     arg.pon_despacho(&vek);
@@ -96,13 +98,16 @@ TEST(basVEK, MemberTablesAnswerTheirIdsWithoutRegardToCase)
 TEST(basVEK, LayerNumbersOutOfRangeFail)
 {
     Chost_graficos host;
-    EXPECT_EQ(host.valor(PRELUDIO + "var d = Cvek(); d.capa('A'); d.capa('B');"
-                                    "[f(function(){return d.capa(0);}), f(function(){return d.capa(-1);}),"
-                                    " f(function(){return d.capa(3);}), f(function(){return d.capl(2);}),"
-                                    " f(function(){return d.capa(2).cod();}), f(function(){return d.capl(0).cod();}),"
-                                    " f(function(){return d.capa('b').res();}), d.capn(),"
-                                    " f(function(){return d.capa(1.5);}), f(function(){return d.esdib();})].join(',')"),
-              "E,E,E,E,B,A,B,2,E,E");
+    EXPECT_EQ(
+        host.valor(
+            PRELUDIO +
+            "var d = Cvek(); d.capa('A'); d.capa('B');"
+            "[f(function(){return d.capa(0);}), f(function(){return d.capa(-1);}),"
+            " f(function(){return d.capa(3);}), f(function(){return d.capl(2);}),"
+            " f(function(){return d.capa(2).cod();}), f(function(){return d.capl(0).cod();}),"
+            " f(function(){return d.capa('b').res();}), d.capn(),"
+            " f(function(){return d.capa(1.5);}), f(function(){return d.esdib();})].join(',')"),
+        "E,E,E,E,B,A,B,2,E,E");
 }
 
 TEST(basVEK, GreySeriesMakesFiveLayersAndReusesThem)
@@ -111,18 +116,20 @@ TEST(basVEK, GreySeriesMakesFiveLayersAndReusesThem)
     ASSERT_EQ(host.valor("var d = Cvek(); d.serie().join(',')"), "1,2,3,4,5");
     EXPECT_EQ(host.valor("d.serie().join(',') + '/' + d.capn() + '/' + d.capa(3).cod()"),
               "1,2,3,4,5/5/S3");
-    EXPECT_EQ(host.valor("var c = ''; for (var i = 1; i <= 5; i++) c += (d.capa(i).brurgb1() & 255) + ' ';"
-                         "c + '/' + (d.capa(1).penrgb() & 255) + '/' + (d.capa(5).penrgb() & 255) + '/' +"
-                         "d.capa(5).brutip() + '/' + d.capa(2).res()"),
+    EXPECT_EQ(host.valor(
+                  "var c = ''; for (var i = 1; i <= 5; i++) c += (d.capa(i).brurgb1() & 255) + ' ';"
+                  "c + '/' + (d.capa(1).penrgb() & 255) + '/' + (d.capa(5).penrgb() & 255) + '/' +"
+                  "d.capa(5).brutip() + '/' + d.capa(2).res()"),
               "223 197 172 146 120 /197/94/1/Serie 2");
     EXPECT_EQ(host.valor("f = function(g) { try { return g(); } catch (e) { return 'E'; } };"
                          "f(function(){return d.serie(3, 4);})"),
               "E");
     // A named series: the table's "Gris 1" to "Gris 5", black first.
     carga_colores();
-    EXPECT_EQ(host.valor("var e = Cvek(); e.serie('gris').join(',') + '/' + e.capa(1).brurgb1() + '/' +"
-                         "e.capa(5).brurgb1() + '/' + e.capa(5).penrgb()"),
-              "1,2,3,4,5/0/16777215/16777215");
+    EXPECT_EQ(
+        host.valor("var e = Cvek(); e.serie('gris').join(',') + '/' + e.capa(1).brurgb1() + '/' +"
+                   "e.capa(5).brurgb1() + '/' + e.capa(5).penrgb()"),
+        "1,2,3,4,5/0/16777215/16777215");
     // Greys by count; none for 0.
     EXPECT_EQ(serie_grises(0).size(), 0u);
     EXPECT_EQ(serie_grises(1), std::vector<COLORREF>{RGB(223, 223, 223)});
@@ -131,11 +138,12 @@ TEST(basVEK, GreySeriesMakesFiveLayersAndReusesThem)
 TEST(basVEK, OriginExtentsAndDisplaySettings)
 {
     Chost_graficos host;
-    EXPECT_EQ(host.valor(PRELUDIO + "var d = Cvek(); d.ref([10, 20]);"
-                                    "[f(function(){return d.ref([1, 2, 3]);}), d.ref().join(' '),"
-                                    " f(function(){return d.mfon(2.5);}), d.mfon(255), d.mfon(),"
-                                    " f(function(){return d.mfon(1, 2);}), d.rec([0, 0, 100, 50]),"
-                                    " d.rec().join(' '), f(function(){return d.rec([1]);})].join(',')"),
+    EXPECT_EQ(host.valor(PRELUDIO +
+                         "var d = Cvek(); d.ref([10, 20]);"
+                         "[f(function(){return d.ref([1, 2, 3]);}), d.ref().join(' '),"
+                         " f(function(){return d.mfon(2.5);}), d.mfon(255), d.mfon(),"
+                         " f(function(){return d.mfon(1, 2);}), d.rec([0, 0, 100, 50]),"
+                         " d.rec().join(' '), f(function(){return d.rec([1]);})].join(',')"),
               "E,10 20,E,,255,E,,0 0 100 50,E");
 }
 
@@ -168,8 +176,9 @@ TEST(vekcap, StylesStoreWhatTheMembersSay)
     Chost_graficos host;
     Ref<basVEK> vek(new basVEK(&host));
     Cdibujo& d = vek->dibujo();
-    ASSERT_EQ(con_dibujo(host, *vek.get(), "var c = d.capa('A'); c.brurgb1(255, 0, 0);"
-                                          "return [c.brurgb1(), c.penrgb()].join(',');"),
+    ASSERT_EQ(con_dibujo(host, *vek.get(),
+                         "var c = d.capa('A'); c.brurgb1(255, 0, 0);"
+                         "return [c.brurgb1(), c.penrgb()].join(',');"),
               "255,223");
     Cestilo e = estilo_de(d.capl[0]);
     EXPECT_EQ(e.brurgb1, RGB(255, 0, 0));
@@ -180,8 +189,8 @@ TEST(vekcap, StylesStoreWhatTheMembersSay)
         const char* guion;
         const char* valor;
     } casos[] = {
-        {"c.penrgb(16711680); return c.penrgb();", "255"},      // RRGGBB
-        {"c.penrgb('rojo'); return c.penrgb();", "255"},        // a name of the colour table
+        {"c.penrgb(16711680); return c.penrgb();", "255"},       // RRGGBB
+        {"c.penrgb('rojo'); return c.penrgb();", "255"},         // a name of the colour table
         {"c.brurgb2(1, 2, 258); return c.brurgb2();", "131585"}, // bytes modulo 256
         {"c.pengru(0.35); return c.pengru();", "0.35"},
         {"c.fonalt(2.5); return c.fonalt();", "2.5"},
@@ -194,7 +203,8 @@ TEST(vekcap, StylesStoreWhatTheMembersSay)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.guion);
-        EXPECT_EQ(con_dibujo(host, *vek.get(), std::string("var c = d.capa(1);") + c.guion), c.valor);
+        EXPECT_EQ(con_dibujo(host, *vek.get(), std::string("var c = d.capa(1);") + c.guion),
+                  c.valor);
     }
     // Heights are stored in thousandths, only when positive.
     ASSERT_EQ(con_dibujo(host, *vek.get(), "d.capa(1).fonalt(2.5); return 0;"), "0");
@@ -256,14 +266,15 @@ TEST(vekcap, TextsAndBlockInsertions)
     Ref<basVEK> vek(new basVEK(&host));
     Cdibujo& d = vek->dibujo();
     d.rec = Crecv{0, 0, 100000, 50000};
-    ASSERT_EQ(con_dibujo(host, *vek.get(),
-                         "var b = d.bloque('ARB', 'Arbol'); b.circulo(0, 0, 1000);"
-                         "var c = d.capa('A'); return [c.texto(100, 200, 'Hola', 2),"
-                         " c.textos('0|0|a|10|10|bb', 1, 0, 0, 1, 1), c.bloque(5000, 5000, 'ARB', 4),"
-                         " c.bloque(7000, 7000, 1, -1), c.bloques('1000|2000|3000|4000', 'ARB', 0),"
-                         " f(function(){return c.bloque(0, 0, 'NO');}),"
-                         " c.bloque([1, 1, 2, 2, 3, 3], 'ARB', 'tres'), b.tam().join(' ')].join(',');"),
-              "0,0,0,0,0,E,0,0 0");
+    ASSERT_EQ(
+        con_dibujo(host, *vek.get(),
+                   "var b = d.bloque('ARB', 'Arbol'); b.circulo(0, 0, 1000);"
+                   "var c = d.capa('A'); return [c.texto(100, 200, 'Hola', 2),"
+                   " c.textos('0|0|a|10|10|bb', 1, 0, 0, 1, 1), c.bloque(5000, 5000, 'ARB', 4),"
+                   " c.bloque(7000, 7000, 1, -1), c.bloques('1000|2000|3000|4000', 'ARB', 0),"
+                   " f(function(){return c.bloque(0, 0, 'NO');}),"
+                   " c.bloque([1, 1, 2, 2, 3, 3], 'ARB', 'tres'), b.tam().join(' ')].join(',');"),
+        "0,0,0,0,0,E,0,0 0");
     const std::vector<Cgeo>& l = d.capl[0].geol;
     ASSERT_EQ(l.size(), 2u);
     const Cgeo& t = l[0];
@@ -291,18 +302,19 @@ TEST(vekgeo, GeometriesAndEntitiesReadAndChangeTheDrawing)
     Chost_graficos host;
     Ref<basVEK> vek(new basVEK(&host));
     Cdibujo& d = vek->dibujo();
-    EXPECT_EQ(con_dibujo(host, *vek.get(),
-                         "var c = d.capa('A'); c.polilinea([1, 2, 3, 4]); var g = c.geol(0);"
-                         "var e = g.entl(0);"
-                         "var r = [g.tip(), g.entn(), e.punn(), e.punl().join(' '), e.punl(1).join(' '),"
-                         " f(function(){return e.punl(2);}), f(function(){return g.entl(1);}),"
-                         " f(function(){return c.geol(1);}), g.rec().join(' ')];"
-                         "r.push(e.cambia([0, 0, 10, 0, 10, 10]), e.punl().join(' '),"
-                         " c.geol(0).entl(0).punn(), e.cambia('nota'), e.tex());"
-                         "c.texto(0, 0, 'T', 1); r.push(c.geol(1).tip(), e.perimetro());"
-                         "r.push(g.elimina(), g.entn(), c.geon());"
-                         "return r.join(',');"),
-              "L,1,2,1 2 3 4,3 4,E,E,E,1 2 3 4,0,0 0 10 0 10 10,3,0,nota,T,0.02,0,0,2");
+    EXPECT_EQ(
+        con_dibujo(host, *vek.get(),
+                   "var c = d.capa('A'); c.polilinea([1, 2, 3, 4]); var g = c.geol(0);"
+                   "var e = g.entl(0);"
+                   "var r = [g.tip(), g.entn(), e.punn(), e.punl().join(' '), e.punl(1).join(' '),"
+                   " f(function(){return e.punl(2);}), f(function(){return g.entl(1);}),"
+                   " f(function(){return c.geol(1);}), g.rec().join(' ')];"
+                   "r.push(e.cambia([0, 0, 10, 0, 10, 10]), e.punl().join(' '),"
+                   " c.geol(0).entl(0).punn(), e.cambia('nota'), e.tex());"
+                   "c.texto(0, 0, 'T', 1); r.push(c.geol(1).tip(), e.perimetro());"
+                   "r.push(g.elimina(), g.entn(), c.geon());"
+                   "return r.join(',');"),
+        "L,1,2,1 2 3 4,3 4,E,E,E,1 2 3 4,0,0 0 10 0 10 10,3,0,nota,T,0.02,0,0,2");
     EXPECT_TRUE(d.capl[0].geol[0].punl.empty());
     EXPECT_EQ(d.capl[0].geol[0].emax, 24);
 }
@@ -313,28 +325,31 @@ TEST(vekgeo, GeometryObjectsFollowTheirRecordWhileTheListGrows)
     Ref<basVEK> vek(new basVEK(&host));
     // Adding entities of new kinds appends geometries and moves the records: the geometry
     // object asks for its record each time.
-    EXPECT_EQ(con_dibujo(host, *vek.get(),
-                         "var c = d.capa('A'); c.polilinea([1, 2, 3, 4]); var g = c.geol(0);"
-                         "var e = g.entl(0);"
-                         "for (var i = 0; i < 200; i++) { c.circulo(i, i, 1); c.referencia(i, i, 2, 2);"
-                         " c.texto(i, i, 'x', 1); d.bloque('B' + i); c.bloque(i, i, 'B' + i, -1); }"
-                         "c.polilinea([5, 6, 7, 8]);"
-                         "return [g.tip(), g.entn(), g.entl(1).punl().join(' '), c.geon(),"
-                         " e.cambia([9, 9, 8, 8])].join(',');"),
-              "L,2,5 6 7 8,204,0");
+    EXPECT_EQ(
+        con_dibujo(host, *vek.get(),
+                   "var c = d.capa('A'); c.polilinea([1, 2, 3, 4]); var g = c.geol(0);"
+                   "var e = g.entl(0);"
+                   "for (var i = 0; i < 200; i++) { c.circulo(i, i, 1); c.referencia(i, i, 2, 2);"
+                   " c.texto(i, i, 'x', 1); d.bloque('B' + i); c.bloque(i, i, 'B' + i, -1); }"
+                   "c.polilinea([5, 6, 7, 8]);"
+                   "return [g.tip(), g.entn(), g.entl(1).punl().join(' '), c.geon(),"
+                   " e.cambia([9, 9, 8, 8])].join(',');"),
+        "L,2,5 6 7 8,204,0");
 }
 
 TEST(vekgeo, EntityMeasures)
 {
     Chost_graficos host;
     Ref<basVEK> vek(new basVEK(&host));
-    EXPECT_EQ(con_dibujo(host, *vek.get(),
-                         "var c = d.capa('A'); c.rectangulo(0, 0, 10000, 20000);"
-                         "var e = c.geol(0).entl(0);"
-                         "return [e.cerrada(), e.limite().join(' '), e.centroide().join(' '),"
-                         " e.area(), e.perimetro(), e.dentro([5000, 5000]), e.dentro([50000, 5000]),"
-                         " e.distancia().join(' '), f(function(){return e.busca([1, 2, 3]);})].join(',');"),
-              "1,0 0 10000 20000,5000 10000,200,60,1,0,10000 20000,E");
+    EXPECT_EQ(
+        con_dibujo(
+            host, *vek.get(),
+            "var c = d.capa('A'); c.rectangulo(0, 0, 10000, 20000);"
+            "var e = c.geol(0).entl(0);"
+            "return [e.cerrada(), e.limite().join(' '), e.centroide().join(' '),"
+            " e.area(), e.perimetro(), e.dentro([5000, 5000]), e.dentro([50000, 5000]),"
+            " e.distancia().join(' '), f(function(){return e.busca([1, 2, 3]);})].join(',');"),
+        "1,0 0 10000 20000,5000 10000,200,60,1,0,10000 20000,E");
 }
 
 TEST(basVEK, AStoppedScriptFailsTheMembers)
@@ -358,20 +373,75 @@ TEST(basVEK, MapsOfAVariableStayInTheDrawingsFolder)
     Chost_graficos host;
     Ref<basVEK> vek(new basVEK(&host));
     const std::string plano = (dir / "plano.vek").string();
-    const std::string r = con_dibujo(
-        host, *vek.get(),
-        "var c = d.capa('A'); c.rectangulo(0, 0, 10, 10, 'zona=norte');"
-        "c.rectangulo(20, 0, 30, 10, 'zona=sur');"
-        "var r = [d.var_amapas('zona')];"          // never saved: no folder to write into
-        "r.push(d.graba('" + plano + "'), d.lee('" + plano + "'), d.var_amapas('zona'));"
-        "c = d.capa('A'); c.rectangulo(40, 0, 50, 10, 'zona=../fuera');"
-        "r.push(d.var_amapas('zona') != 0);"
-        "return r.join(',');");
+    const std::string r =
+        con_dibujo(host, *vek.get(),
+                   "var c = d.capa('A'); c.rectangulo(0, 0, 10, 10, 'zona=norte');"
+                   "c.rectangulo(20, 0, 30, 10, 'zona=sur');"
+                   "var r = [d.var_amapas('zona')];" // never saved: no folder to write into
+                   "r.push(d.graba('" +
+                       plano + "'), d.lee('" + plano +
+                       "'), d.var_amapas('zona'));"
+                       "c = d.capa('A'); c.rectangulo(40, 0, 50, 10, 'zona=../fuera');"
+                       "r.push(d.var_amapas('zona') != 0);"
+                       "return r.join(',');");
     fs::current_path(antes);
     EXPECT_EQ(r, "-1,0,0,0,true");
     EXPECT_TRUE(fs::exists(dir / "norte.vek"));
     EXPECT_TRUE(fs::exists(dir / "sur.vek"));
     EXPECT_FALSE(fs::exists(dir / "fuera.vek"));
     EXPECT_TRUE(fs::is_empty(dir / "trabajo"));
+    fs::remove_all(dir);
+}
+
+TEST(vekcap, EntitiesCopyAcrossDrawingsAndLayersWriteTheirText)
+{
+    Chost_graficos host;
+    Ref<basVEK> vek(new basVEK(&host));
+    Cdibujo& d = vek->dibujo();
+    // A block insertion copied from another drawing takes this drawing's block of that name.
+    EXPECT_EQ(
+        con_dibujo(
+            host, *vek.get(),
+            "var o = Cvek(); o.bloque('X'); o.bloque('ARB').circulo(0, 0, 5);"
+            "var c = o.capa('A'); c.bloque(10, 20, 'ARB', -1, 0, 0, 'pino');"
+            "c.polilinea([1, 1, 2, 2], 'camino');"
+            "d.bloque('ARB'); var e = d.capa('B');"
+            "var r = [e.entidad(c.geol(0).entl(0)), e.entidad(c.geol(1).entl(0)),"
+            " f(function(){return e.entidad(c);}), f(function(){return e.entidad(o.bloque(1));})];"
+            "var sin = Cvek(); sin.capa('Z');"
+            "r.push(f(function(){return sin.capa(1).entidad(c.geol(0).entl(0));}));"
+            "return r.join(',');"),
+        "0,0,E,E,E");
+    const std::vector<Cgeo>& l = d.capl[0].geol;
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].tip, 'B');
+    EXPECT_EQ(l[0].bloi, 1); // "ARB" is block 2 there and 1 here
+    EXPECT_EQ(l[0].punl, (Cpuntos{{10, 20}}));
+    EXPECT_STREQ(l[0].texto(0), "pino");
+    EXPECT_STREQ(l[1].texto(0), "camino");
+    // The layer as the native file writes it.
+    const std::string datos = con_dibujo(host, *vek.get(), "return d.capa('B').datos();");
+    EXPECT_EQ(datos.rfind("C|B|B|", 0), 0u) << datos;
+    EXPECT_NE(datos.find("camino"), std::string::npos) << datos;
+}
+
+TEST(basVEK, ReadSaveAndMergeFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / ("basvek_f_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string plano = (dir / "a.vek").string();
+    Chost_graficos host;
+    EXPECT_EQ(host.valor("var d = Cvek(); d.capa('A').rectangulo(0, 0, 10, 10); d.capa('B');"
+                         "d.capa('B').circulo(5, 5, 1);"
+                         "var e = Cvek(); e.capa('C').polilinea([0, 0, 1, 1]);"
+                         "[d.graba('" +
+                         plano + "'), e.agrega('" + plano +
+                         "'), e.capn(),"
+                         " e.capa(2).cod(), d.lee('" +
+                         plano +
+                         "'), d.capn(), d.arc() != '',"
+                         " d.lee('" +
+                         (dir / "no.vek").string() + "') != 0].join(',')"),
+              "0,0,3,A,0,2,true,true");
     fs::remove_all(dir);
 }
