@@ -445,3 +445,28 @@ TEST(basVEK, ReadSaveAndMergeFiles)
               "0,0,3,A,0,2,true,true");
     fs::remove_all(dir);
 }
+
+TEST(basVEK, VariablesSettingsAndEnvelopes)
+{
+    Chost_graficos host;
+    Ref<basVEK> vek(new basVEK(&host));
+    Cdibujo& d = vek->dibujo();
+    EXPECT_EQ(con_dibujo(host, *vek.get(),
+                         "var r = [];"
+                         "var m = ['mbyn', 'mbro', 'mxyz', 'meje', 'mtex', 'mrtf', 'mblo', 'msel',"
+                         " 'mref', 'mcal'];"
+                         "for (var i = 0; i < m.length; i++) { d[m[i]](i + 7); r.push(d[m[i]]()); }"
+                         "var c = d.capa('A'); c.rectangulo(0, 0, 10, 10, 'zona=norte;uso=1');"
+                         "c.rectangulo(10, 0, 20, 10, 'zona=sur;uso=1');"
+                         "r.push(d.var_acapas('zona'), d.capn() > 1, d.var_elimina('uso'),"
+                         " f(function(){return d.capa(d.capn()).cod() + ':' + "
+                         "d.capa(d.capn()).geol(0).entl(0).tex();}),"
+                         " f(function(){return d.pro_envolvente('A', 'ENV');}), "
+                         "f(function(){return d.capa('ENV').geon();}),"
+                         " f(function(){return d.pro_envolvente('A');}));"
+                         "d.libera(); r.push(d.capn(), d.mcal());"
+                         "return r.join(',');"),
+              "7,8,9,10,11,12,13,14,15,16,0,true,0,norte:,0,1,E,0,16");
+    EXPECT_EQ(d.mbyn, 7);
+    EXPECT_EQ(d.mcal, 16);
+}
