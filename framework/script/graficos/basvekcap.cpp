@@ -598,7 +598,7 @@ int32_t vekcap::agrega(int32_t id, const Parametros& p, Variant* r)
     case CAP_TUBO:
     case CAP_FLECHA: {
         const bool tubo = id == CAP_TUBO;
-        if (n != (tubo ? 6u : 7u))
+        if (tubo ? n != 6 : n < 7) // an arrow takes seven values, more are not looked at
             return DISP_E_BADPARAMCOUNT;
         Cpun p1{a.valor(0), a.valor(1)}, p2{a.valor(2), a.valor(3)};
         const double e = a.numero(4) * 1000, s = a.numero(5) * 1000;
