@@ -26,8 +26,6 @@ enum : int32_t {
     VEK_BLOQUE = 121,
     VEK_BLON = 122,
     VEK_BLOL = 123,
-    VEK_MFON = 201,
-    VEK_MCAL = 212,
     VEK_REF = 221,
     VEK_REC = 222,
     VEK_VAR_ELIMINA = 300,

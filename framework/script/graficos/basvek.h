@@ -106,7 +106,8 @@ private:
 class vekent : public Cbas
 {
 public:
-    /// A copy of entity `i` (0-based) of the geometry, as it stands now.
+    /// Holds a copy of an entity read out of the geometry (its layer, geometry and entity
+    /// numbers set, so "cambia" finds it in the drawing).
     vekent(vekgeo& geo, const Centidad& entidad);
 
     int32_t id_de_nombre(std::string_view nombre, int32_t& id) override;

@@ -367,11 +367,10 @@ int32_t vekcap::estilo(int32_t id, const Parametros& p, Variant* r)
     return S_OK;
 }
 
-int32_t vekcap::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* r, Excepcion*)
+int32_t vekcap::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
 {
     if (dueno_terminado())
         return E_FAIL;
-    (void)modo;
     if (id < 100)
         return m_capa > 0 ? estilo(id, p, r) : DISP_E_BADPARAMCOUNT;
     if (id >= 200 && id < 300)
