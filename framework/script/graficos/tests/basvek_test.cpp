@@ -91,6 +91,11 @@ TEST(basVEK, MemberTablesAnswerTheirIdsWithoutRegardToCase)
         EXPECT_EQ(c.objeto->id_de_nombre(c.nombre, id), c.estado);
         EXPECT_EQ(id, c.id);
     }
+    // Drawings and images are graphics a report cell can hold; their parts are not.
+    EXPECT_EQ(como_dibujable(vek.get()), static_cast<Cdibujable*>(vek.get()));
+    EXPECT_EQ(como_dibujable(ima.get()), static_cast<Cdibujable*>(ima.get()));
+    EXPECT_EQ(como_dibujable(cap.get()), nullptr);
+    EXPECT_EQ(como_dibujable(nullptr), nullptr);
     // The sign member has no behaviour on the drawing.
     EXPECT_EQ(invoca(*vek.get(), 999, {}), DISP_E_BADPARAMCOUNT);
 }
