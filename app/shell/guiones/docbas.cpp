@@ -27,6 +27,7 @@
 #include "app/shell/guiones/docpar.h"
 #ifdef CUBREL_INFORMES
 #include "app/shell/guiones/grafico.h"
+#include "framework/script/graficos/basvek.h"
 #endif
 #include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
@@ -94,7 +95,7 @@ constexpr int32_t ID_BAS_ROTCREASINO = 1505;
 constexpr int32_t ID_BAS_CONCREASINO = 1506;
 constexpr int32_t ID_BAS_EXPORTA = 1201;
 constexpr int32_t ID_BAS_DIBIMA = 1402;
-constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403-1405: names kept, no operation
+constexpr int32_t ID_BAS_DIBMAP = 1403; // 1403 and 1405: names kept, no operation
 constexpr int32_t ID_BAS_AMBITO = 1512;
 // Budget members.
 constexpr int32_t ID_PRE_COECI = 2001;
@@ -821,8 +822,15 @@ int32_t docBAS::invoca(int32_t id, uint16_t modo, const Parametros& p, Variant* 
         return E_NOTIMPL; // images need the graphics layer
 #endif
     }
+    case ID_BAS_DIBMAP + 1: // Cvek
+        if (n != 0)
+            return DISP_E_BADPARAMCOUNT;
+#ifdef CUBREL_INFORMES
+        return entrega(r, new basVEK(dueno()));
+#else
+        return E_NOTIMPL; // drawings need the graphics layer
+#endif
     case ID_BAS_DIBMAP:
-    case ID_BAS_DIBMAP + 1:
     case ID_BAS_DIBMAP + 2:
         return E_NOTIMPL;
     case ID_BAS_AMBITO:

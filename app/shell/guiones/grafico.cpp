@@ -1,7 +1,5 @@
 #include "app/shell/guiones/grafico.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <cstring>
 #include <vector>
 
@@ -74,34 +72,23 @@ int Cgrafico_script::lee_grafico(int32_t ide, int tipo)
     Clis datos(1);
     if (int st = nombre_grafico(*t, ide, nombre, datos, tipo); st != 0)
         return st;
-    QImage q;
-    const std::string ext = extension_gra(nombre);
-    if (!q.loadFromData(reinterpret_cast<const uchar*>(datos.texto()), datos.numero(),
-                        ext.c_str()) &&
-        !q.loadFromData(reinterpret_cast<const uchar*>(datos.texto()), datos.numero()))
+    if (datos.numero() == 0 || imagen.lee_memoria(("." + extension_gra(nombre)).c_str(), datos) != 0)
         return error_mensaje("%s (%s)", LEN("No hay imagen"), nombre.c_str());
-    imagen = q;
     m_nombre = nombre;
     return 0;
 }
 
 int Cgrafico_script::graba_grafico(int32_t ide)
 {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
+    Clis l(1);
     const std::string ext = extension_gra(m_nombre);
-    if (imagen.isNull() || !imagen.save(&b, ext == "jpg" ? "JPG" : ext.c_str()))
+    if (imagen.tipo == IMA_VACIA || imagen.codifica(("." + ext).c_str(), l, nullptr) != 0)
         return error_mensaje("%s (%s)", LEN("No se puede codificar la imagen"), m_nombre.c_str());
     if (ide == 0)
         return 0;
     Ctabgra* t = tabla_graficos(m_proyecto);
     if (!t)
         return error_pon(LEN("No hay tabla de gráficos"));
-    Clis l(1);
-    if (l.numero(static_cast<int>(bytes.size())) != 0)
-        return error_pon(LEN("Memoria insuficiente"));
-    std::memcpy(l.elemento(0), bytes.constData(), static_cast<size_t>(bytes.size()));
     return t->graba_datos(ide, "", l, -1);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/rtf.h"
+#include "framework/script/graficos/basvek.h"
 #include "framework/script/informes/impdis.h"
 #include "framework/script/informes/impobj.h"
 #include "framework/sys/Archivo.h"
@@ -90,7 +91,7 @@ int32_t Cscrimp::invoca_funcion_script(int32_t id, uint16_t modo, const Parametr
 {
     if (id == ID_IMPRESOR)
         return crea_impresor(p, r);
-    if (id == 10600 || id == 10601) {
+    if (id == 10600 || id == ID_CIMA || id == ID_CVEK) {
         if (!r)
             return S_OK;
         Despacho* o = crea_objeto_informe(*this, id);

@@ -11,6 +11,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/script/Cscript.h"
+#include "framework/script/graficos/dibujable.h"
 
 class Cimp;
 class impTAB;
@@ -51,17 +52,6 @@ struct Cimpformato {
     void hereda_final(const Cimpformato& fuente);
     int32_t h_izq() const; // outer, inner and border allowances, left + right
     int32_t h_ver() const; // top + bottom
-};
-
-/// A graphic a cell can hold (charts, images, drawings): a script object that also draws.
-class Cdibujable
-{
-public:
-    virtual ~Cdibujable() = default;
-    /// Height (device units) for a width on the context.
-    virtual int alto_para_ancho(Cdibdc& dc, int ancho) = 0;
-    /// Draws into the rectangle. 0.
-    virtual int dibuja(Cdibdc& dc, const Crec& r) = 0;
 };
 
 struct Cimpfila;

@@ -1,6 +1,5 @@
 #include "framework/script/informes/impobj.h"
 
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -8,24 +7,19 @@
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "framework/core/utf8.h"
-#include "framework/sys/caminos.h"
+#include "framework/script/graficos/basvek.h"
 
 namespace
 {
 
 constexpr Cbas::Miembro MIEMBROS_GRF[] = {
-    {"esdib", 999},     {"tipo", 0},        {"encolor", 1},    {"rotval", 2},
+    {"esdib", ID_ESDIB}, {"tipo", 0},        {"encolor", 1},    {"rotval", 2},
     {"leyenda", 3},     {"guiashor", 4},    {"guiasver", 5},   {"espacio", 7},
     {"acero", 8},       {"rotejetam", 9},   {"rotuloG", 10},   {"rotuloX", 11},
     {"rotuloY", 12},    {"colorfondo", 13}, {"ejeymax", 14},   {"categorias", 20},
     {"serie", 21},      {"libera", 100},
 };
 
-constexpr Cbas::Miembro MIEMBROS_IMA[] = {
-    {"esdib", 999}, {"esdibima", 999}, {"lee", 0},     {"graba", 1},      {"tip", 10},
-    {"ancho", 11},  {"alto", 12},      {"planos", 13}, {"vectorial", 15},
-};
 
 bool entero_v(const Variant& v, int32_t& x)
 {
@@ -213,105 +207,17 @@ int basGRF::dibuja(Cdibdc& dc, const Crec& r)
     return dibuja_grafico(grafico, dc, r);
 }
 
-std::span<const Cbas::Miembro> Cbasima::miembros() const
-{
-    return MIEMBROS_IMA;
-}
-
-int32_t Cbasima::id_de_nombre(std::string_view nombre, int32_t& id)
-{
-    return busca_miembro(MIEMBROS_IMA, nombre, id) == S_OK ? S_OK : DISP_E_UNKNOWNNAME;
-}
-
-int Cbasima::lee(const char* archivo)
-{
-    const char* c = archivo && (archivo[0] == '/' || archivo[0] == '.')
-                        ? archivo
-                        : camino_graficos(archivo, nullptr);
-    QImage q(QString::fromUtf8(a_utf8(c ? c : "").c_str()));
-    if (q.isNull())
-        return error_mensaje("%s (%s)", LEN("No hay imagen"), archivo ? archivo : "");
-    imagen = q;
-    return 0;
-}
-
-int32_t Cbasima::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Excepcion*)
-{
-    if (dueno_terminado())
-        return E_FAIL;
-    size_t n = p.numero();
-    auto entero = [&](int32_t v) {
-        if (n != 0)
-            return DISP_E_BADPARAMCOUNT;
-        if (r)
-            r->pon_i4(v);
-        return S_OK;
-    };
-    switch (id) {
-    case 999:
-        return entero(1);
-    case 0:
-        if (n != 1 || p.arg(0).tipo() != VT_BSTR)
-            return DISP_E_BADPARAMCOUNT;
-        if (r)
-            r->pon_i4(lee(p.arg(0).texto().c_str()));
-        return S_OK;
-    case 1: {
-        if (n < 1 || p.arg(0).tipo() != VT_BSTR)
-            return DISP_E_BADPARAMCOUNT;
-        const char* c = camino_graficos(p.arg(0).texto().c_str(), nullptr);
-        int st = !imagen.isNull() && c && imagen.save(QString::fromUtf8(a_utf8(c).c_str()))
-                     ? 0
-                     : error_mensaje("%s", LEN("No hay imagen"));
-        if (r)
-            r->pon_i4(st);
-        return S_OK;
-    }
-    case 10:
-        return entero(imagen.isNull() ? 0 : 1);
-    case 11:
-        return entero(imagen.width());
-    case 12:
-        return entero(imagen.height());
-    case 13:
-        return entero(imagen.isNull() ? 0 : imagen.depth());
-    case 15:
-        return entero(imagen.isNull() ? 1 : 0);
-    default:
-        return DISP_E_MEMBERNOTFOUND;
-    }
-}
-
-int Cbasima::alto_para_ancho(Cdibdc&, int ancho)
-{
-    if (imagen.isNull())
-        return 0;
-    double v = imagen.width(), h = imagen.height();
-    return redondea_imp(std::fabs(v) < 0.00001 ? h * ancho : h / v * ancho);
-}
-
-int Cbasima::dibuja(Cdibdc& dc, const Crec& r)
-{
-    if (imagen.isNull() || !dc.hdc)
-        return 0;
-    dc.hdc->DrawImage(r.izq, r.sup, r.der - r.izq, r.inf - r.sup, imagen, 0, 0, imagen.width(),
-                      imagen.height(), SRCCOPY);
-    return 0;
-}
-
 Despacho* crea_objeto_informe(Cscript& host, int32_t id)
 {
     if (id == 10600)
         return new (std::nothrow) basGRF(&host);
-    if (id == 10601)
-        return new (std::nothrow) Cbasima(&host);
-    return nullptr;
+    return crea_objeto_grafico(&host, id);
 }
 
 void registra_miembros_informe()
 {
     Cbas::registra_miembros(MIEMBROS_GRF);
-    Cbas::registra_miembros(MIEMBROS_IMA);
+    registra_miembros_graficos();
     static constexpr Cbas::Miembro TAB[] = {
         {"campo", IMP_CAMPO}, {"linea", IMP_LINEA},   {"pagina", IMP_PAGINA},
         {"tabla", IMP_TABLA}, {"global", IMP_GLOBAL}, {"subtabla", IMP_SUBTABLA},

@@ -59,12 +59,6 @@ int32_t entero_de(const Variant& v)
     return d.i4();
 }
 
-bool es_dibujable(Cscript* host, Despacho* d)
-{
-    int32_t id;
-    (void)host;
-    return d && dynamic_cast<Cdibujable*>(d) && d->id_de_nombre("esdib", id) == S_OK;
-}
 
 // Number of lines of a text (line feeds + 1).
 int lineas_de(const std::string& t)
@@ -185,7 +179,7 @@ int impTAB::campo(const Cdato* valor, Despacho* grafico, const char* formato)
     if (grafico) {
         grafico->agrega_ref();
         c->grafico = grafico;
-        c->dibujable = dynamic_cast<Cdibujable*>(grafico);
+        c->dibujable = como_dibujable(grafico);
     }
     pendiente->celdas.push_back(std::move(c));
     return 0;
@@ -448,7 +442,7 @@ int32_t impTAB::invoca(int32_t id, uint16_t, const Parametros& p, Variant* r, Ex
         std::string fmt = n == 2 ? p.arg(1).texto() : std::string();
         const char* f = n == 2 ? fmt.c_str() : nullptr;
         if (v.tipo() == VT_DISPATCH) {
-            if (!es_dibujable(host, v.despacho()))
+            if (!como_dibujable(v.despacho()))
                 return DISP_E_BADPARAMCOUNT;
             return campo(nullptr, v.despacho(), f) == 0 ? S_OK : falla();
         }

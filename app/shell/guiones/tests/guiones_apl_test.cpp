@@ -56,6 +56,13 @@ TEST_P(GuionApl, NamesInAnyCaseAndTheFForms)
         {"referencia", "RetVal(base.rcc.desf(" + std::to_string(m_r_c1p1) + "))", "P1 \xB7 "},
         {"tabnum", "RetVal(base.tabla(base.tabnum()) === undefined ? 'nada' : 'algo')", "nada"},
         {"cab", "base.cab.prueba = 'v1'; RetVal(base.cab.prueba)", "v1"},
+#ifdef CUBREL_INFORMES
+        {"dibujo", "var d = base.Cvek(); d.capa('A').rectangulo(0, 0, 10, 20);"
+                   "RetVal(d.capn() + '/' + d.capa(1).geol(0).entl(0).punl().join(' '))",
+         "1/0 0 0 20 10 20 10 0"},
+        {"imagen", "var i = base.Cima(); RetVal(i.tip() + '/' + i.esdibima() + '/' + (i.gralee(0) != 0))",
+         "0/1/true"},
+#endif
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);

@@ -259,3 +259,69 @@ TEST_F(Informe, RichTextLongerThanAPageGoesOnNextPage)
     }
     EXPECT_NE(texto.find("Detras", pos), std::string::npos);
 }
+
+TEST_F(Informe, PlanAndPhotoDrawInTheirCellsInProportion)
+{
+    // A photo of two colours, 60 x 45: red on the left, blue on the right.
+    QImage foto(60, 45, QImage::Format_RGB32);
+    foto.fill(Qt::blue);
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 30; ++x)
+            foto.setPixel(x, y, qRgb(255, 0, 0));
+    foto.save(QString::fromStdString(imagen));
+    fs::path pdf = carpeta / "plano.pdf";
+    Cscrimp host;
+    host.archivo_salida = pdf.string();
+    const std::string guion = std::string(DATOS_INFORMES) + "/plano.xjs";
+    const std::string pre = "var destino=2; var imagen='" + imagen + "';";
+    ASSERT_EQ(host.ejecuta_informe(guion.c_str(), nullptr, pre.c_str(), nullptr, guion.c_str()), 0)
+        << ultimo_error;
+    const fs::path base = carpeta / "plano";
+    orden("pdftoppm", {"-r", "50", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                       QString::fromStdString(base.string())});
+    QImage pagina(QString::fromStdString(base.string() + ".png"));
+    if (pagina.isNull())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    pagina = pagina.convertToFormat(QImage::Format_RGB32);
+    // The box of the pixels of one colour in a column range.
+    auto caja = [&](auto es, int x0, int x1) {
+        QRect r;
+        for (int y = 0; y < pagina.height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (es(pagina.pixel(x, y)))
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    };
+    const int mitad = pagina.width() / 2;
+    auto rojo = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    auto azul = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; };
+    // The photo fills the right cell's width at its own proportion (60 x 45).
+    QRect f = caja(rojo, mitad, pagina.width()) | caja(azul, mitad, pagina.width());
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_NEAR(double(f.height()) / f.width(), 0.75, 0.05) << f.width() << "x" << f.height();
+    // The plan in the left cell: twice as wide as high, a red table inside.
+    auto gris = [](QRgb p) {
+        return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 130 && qRed(p) < 235;
+    };
+    QRect salas = caja(gris, 0, mitad); // the two rooms, grey from the colour series
+    QRect plano = caja([](QRgb p) { return qGray(p) < 250; }, 0, mitad);
+    ASSERT_FALSE(plano.isEmpty());
+    QRect mesa = caja(rojo, 0, mitad);
+    ASSERT_FALSE(mesa.isEmpty());
+    EXPECT_TRUE(plano.contains(mesa));
+    EXPECT_GT(plano.width(), f.width() / 2);
+    ASSERT_FALSE(salas.isEmpty());
+    EXPECT_NEAR(double(salas.width()) / salas.height(), 2.0, 0.1);
+    EXPECT_TRUE(salas.contains(mesa));
+    // The page as a person saw it, kept as the reference (CUBREL_REGENERA=1 writes it again).
+    const QString referencia = QString::fromStdString(std::string(DATOS_INFORMES) + "/plano.png");
+    if (std::getenv("CUBREL_REGENERA"))
+        pagina.save(referencia);
+    QImage ref = QImage(referencia).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(ref.size(), pagina.size());
+    int64_t diferencia = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x)
+            diferencia += std::abs(qGray(ref.pixel(x, y)) - qGray(pagina.pixel(x, y)));
+    EXPECT_LT(double(diferencia) / (ref.width() * ref.height()), 2.0); // mean grey difference
+}
