@@ -108,6 +108,7 @@ public:
     void situa_concepto(const std::string& codigo) override;
     std::unique_ptr<Cscript> host_guion(const std::string& archivo) override;
     int ejecuta_informe(const char* nombre) override;
+    void reinicia_copia_automatica() override;
     QWidget* ventana() override;
     std::string estado() const override;
     void pon_estado(const std::string& estado) override;

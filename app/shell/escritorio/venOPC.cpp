@@ -780,8 +780,14 @@ QWidget* venOPC::pagina_copias()
     auto* capa = new QVBoxLayout(p);
     auto* g = new QGroupBox(qt_opc(LEN("Opciones")), p);
     auto* f = new QFormLayout(g);
-    auto* automatica =
-        casilla(g, LEN("Realizar copias de seguridad automáticas"), "copSegur", "copAutomatica", 1);
+    // The first document window's backup timer follows the box at once.
+    auto* automatica = casilla(g, LEN("Realizar copias de seguridad automáticas"), "copSegur",
+                               "copAutomatica", 1, [] {
+                                   if (Cventana_documento* d =
+                                           principal ? principal->primera_ventana_documento()
+                                                     : nullptr)
+                                       d->reinicia_copia_automatica();
+                               });
     f->addRow(automatica);
     auto* minutos = edicion(g, "copSegur", "minutosIntervalo", "15");
     minutos->setValidator(new QIntValidator(0, 99999, minutos));

@@ -30,6 +30,7 @@
 #endif
 #include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
+#include "app/shell/guiones/ventana_guion.h"
 #include "app/works/fases.h"
 #include "app/works/gesmed.h"
 #include "app/works/revision.h"
@@ -107,6 +108,8 @@ constexpr int32_t ID_PRE_FASRECREA = 2018;
 constexpr int32_t ID_PRE_FASELIMINA = 2019;
 constexpr int32_t ID_PRE_AMBBORRA = 2028;
 constexpr int32_t ID_PRE_AMBELIMINA = 2029;
+constexpr int32_t ID_PRE_AMBCREA = 2027;
+constexpr int32_t ID_PRE_NUMERA = 2051;
 constexpr int32_t ID_PRE_CANCALCULA = 2032;
 constexpr int32_t ID_PRE_REVPRECIOS = 2052;
 constexpr int32_t ID_PRE_REVPRECIOSL = 2053;
@@ -203,6 +206,8 @@ constexpr Cbas::Miembro MIEMBROS_PRE[] = {
     {"faselimina", ID_PRE_FASELIMINA},
     {"ambborra", ID_PRE_AMBBORRA},
     {"ambelimina", ID_PRE_AMBELIMINA},
+    {"ambcrea", ID_PRE_AMBCREA},
+    {"numera", ID_PRE_NUMERA},
     {"cancalcula", ID_PRE_CANCALCULA},
     {"revprecios", ID_PRE_REVPRECIOS},
     {"revpreciosL", ID_PRE_REVPRECIOSL},
@@ -893,9 +898,35 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
     case ID_PRE_FASELIMINATODAS:
     case ID_PRE_FASRECREA:
     case ID_PRE_FASELIMINA:
-    case ID_PRE_AMBELIMINA:
-        // These go through the document window, which a project run here does not have.
-        return DISP_E_BADPARAMCOUNT;
+    case ID_PRE_AMBELIMINA: {
+        // These ask and refresh through the document window showing this very project.
+        Cventana_guion* v = m_proyecto.ventana_guion;
+        if (!v || m_propio)
+            return DISP_E_BADPARAMCOUNT;
+        if (id == ID_PRE_FASELIMINATODAS)
+            return v->elimina_fase(-1) == 0 ? S_OK : para(ultimo_error);
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        const int32_t k = p.arg(0).i4();
+        const int st = id == ID_PRE_FASRECREA   ? v->recrea_fase(k)
+                       : id == ID_PRE_FASELIMINA ? v->elimina_fase(k)
+                                                 : v->elimina_ambito(k);
+        return st == 0 ? S_OK : para(ultimo_error);
+    }
+    case ID_PRE_AMBCREA: {
+        if (n != 1 || !es_texto_bas(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        const std::string nombre = p.arg(0).texto();
+        if (pre.ambitos().anade(nombre.c_str()) == 0)
+            return falla();
+        return entero(pre.num_ambitos());
+    }
+    case ID_PRE_NUMERA:
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        return entero(numeracion_graba(pre.numeracion(), n == 1 ? p.arg(0).i4() : -1));
     case ID_PRE_FASCREA: {
         if (n > 1 || (n == 1 && !es_texto_bas(p.arg(0))))
             return DISP_E_BADPARAMCOUNT;

@@ -664,3 +664,10 @@ venINF* abre_catalogo_informes(const Cimpresion_informes& c, bool favoritos, int
     a[{numero, favoritos}] = v;
     return v;
 }
+
+venINF* catalogo_informes_abierto(int numero, bool favoritos)
+{
+    auto& a = abiertos_inf();
+    const auto i = a.find({numero, favoritos});
+    return i != a.end() ? i->second : nullptr;
+}

@@ -107,3 +107,5 @@ void escribe_periodo(Cventana& ventana, int32_t id);
 /// when it cannot be made.
 venINF* abre_catalogo_informes(const Cimpresion_informes& c, bool favoritos, int numero,
                                Hventana dueno = nullptr);
+/// The catalogue or favourites window open for a document window, or null.
+venINF* catalogo_informes_abierto(int numero, bool favoritos);
