@@ -170,8 +170,8 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
     default: {
         // Panels this version does not have yet: said, never silently.
         const char* QUE[] = {"panrotcrea", "panauxcrea", "pannuecrea", "panvenlee"};
-        const char* que = id >= ID_PANROTCREA && id <= ID_PANVENLEE ? QUE[id - ID_PANROTCREA]
-                                                                    : "panabre";
+        const char* que =
+            id >= ID_PANROTCREA && id <= ID_PANVENLEE ? QUE[id - ID_PANROTCREA] : "panabre";
         (void)pendiente(0, que);
         return S_OK;
     }
@@ -199,7 +199,7 @@ int venDOC::recrea_fase(int32_t fase)
                      "mediciones.\n¿Esta seguro que quiere recrear la fase seleccionada?"),
                  descripcion_fase(doc, fase).c_str());
     const int modo = ::pregunta(m_hwnd, LEN("Recrear Fase"), texto.c_str(), LEN("Todo"),
-                              LEN("Descomposición"), LEN("Medición"), nullptr, "#PCA");
+                                LEN("Descomposición"), LEN("Medición"), nullptr, "#PCA");
     const int st = recrea_fase_modo(doc, fase, modo);
     actualiza(4);
     return st;

@@ -115,8 +115,8 @@ void venDOC::llena_menu_estados()
         (void)ve.elimina(id, 0);
     const std::vector<std::string> nombres = archivos_estado();
     for (size_t n = 0; n < nombres.size() && PRIMER_ESTADO + n <= ULTIMO_ESTADO; ++n)
-        (void)ve.inserta(PRIMER_ESTADO + static_cast<std::int32_t>(n), nombres[n].c_str(),
-                         nullptr, 3);
+        (void)ve.inserta(PRIMER_ESTADO + static_cast<std::int32_t>(n), nombres[n].c_str(), nullptr,
+                         3);
 }
 
 int venDOC::lee_estado_menu(std::int32_t id)

@@ -461,6 +461,27 @@ int venPRE::abre_archivo(const char* archivo, const char* camino)
     return abre_por_extension(pedido.c_str(), v);
 }
 
+int venPRE::elimina_fase(int32_t fase)
+{
+    const int st = venDOC::elimina_fase(fase);
+    (void)selector_fase(0);
+    return st;
+}
+
+int venPRE::recrea_fase(int32_t fase)
+{
+    const int st = venDOC::recrea_fase(fase);
+    (void)selector_fase(0);
+    return st;
+}
+
+int venPRE::elimina_ambito(int32_t ambito)
+{
+    const int st = venDOC::elimina_ambito(ambito);
+    (void)selector_ambito(0);
+    return st;
+}
+
 int venPRE::selector_fase(std::int32_t orden)
 {
     Cpresupuesto& doc = proyecto();

@@ -788,6 +788,7 @@ QWidget* venOPC::pagina_copias()
                                                      : nullptr)
                                        d->reinicia_copia_automatica();
                                });
+    automatica->setObjectName("9075");
     f->addRow(automatica);
     auto* minutos = edicion(g, "copSegur", "minutosIntervalo", "15");
     minutos->setValidator(new QIntValidator(0, 99999, minutos));

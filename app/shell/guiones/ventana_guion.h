@@ -32,8 +32,7 @@ public:
     virtual Cdocumento* proyecto_paralelo() = 0;
     /// A window member of the host (ID_PAN*): S_OK, DISP_E_BADPARAMCOUNT for wrong arguments
     /// (and for a window answer of 1111), or the failure of `host.interrumpe(...)`.
-    virtual int32_t miembro_ventana(Cscript& host, int32_t id, const Parametros& p,
-                                    Variant* r) = 0;
+    virtual int32_t miembro_ventana(Cscript& host, int32_t id, const Parametros& p, Variant* r) = 0;
     /// Phase and scope operations that ask and refresh through the window. 0 (also when the
     /// person declines) or nonzero with the error recorded.
     virtual int elimina_fase(int32_t fase) = 0; // -1: every phase
