@@ -908,7 +908,7 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
         if (n != 1 || !es_entero_arg(p.arg(0)))
             return DISP_E_BADPARAMCOUNT;
         const int32_t k = p.arg(0).i4();
-        const int st = id == ID_PRE_FASRECREA   ? v->recrea_fase(k)
+        const int st = id == ID_PRE_FASRECREA    ? v->recrea_fase(k)
                        : id == ID_PRE_FASELIMINA ? v->elimina_fase(k)
                                                  : v->elimina_ambito(k);
         return st == 0 ? S_OK : para(ultimo_error);

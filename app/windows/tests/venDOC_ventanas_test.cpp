@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include "app/budget/Cpresupuesto.h"
@@ -15,6 +16,7 @@
 #include "app/shell/escritorio/venOPC.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/informes/venINF.h"
+#include "app/shell/informes/venINFPRO.h"
 #include "app/windows/tests/obra_ventana.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/mem.h"
@@ -112,6 +114,22 @@ TEST(venDOC_ventanas, ReportsCatalogueAndFavouritesOpenOncePerWindowAndCloseWith
     EXPECT_NE(favoritos, catalogo);
     EXPECT_TRUE(favoritos->favoritos());
     captura_en(favoritos->m_hwnd, "venDOC_favoritos");
+
+    // The options tell the open program editors to wrap their lines at once.
+    catalogo->selecciona(1);
+    catalogo->abre_programa();
+    ASSERT_NE(catalogo->programa(), nullptr);
+    auto* editor = widget_ventana(catalogo->programa()->m_hwnd)->findChild<QsciScintilla*>();
+    ASSERT_NE(editor, nullptr);
+    (void)inigraba_entero("estado", "ajustaLineas", 0);
+    venOPC* opciones = abre_opciones();
+    auto* ajusta = opciones->findChild<QCheckBox*>("169");
+    ASSERT_NE(ajusta, nullptr);
+    ajusta->setChecked(true);
+    EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapWord);
+    ajusta->setChecked(false);
+    EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapNone);
+    delete opciones;
 
     // The window-state keys open them too, at the position given.
     envia_mensaje(favoritos->m_hwnd, WM_CLOSE, 0, 0);
