@@ -465,9 +465,9 @@ int venDOC::comando(Cmensaje& m)
         Cchequeo r;
         if (chequea_proyecto(doc, r) != 0)
             return muestra_error(1);
-        const int b =
-            persona().mensaje(Ctipo_mensaje::informa, LEN("Chequear Archivo"), r.texto.c_str(),
-                              r.abre ? LEN("Abre") : nullptr, r.abre ? LEN("Aceptar") : nullptr);
+        const int b = persona().mensaje(Ctipo_mensaje::informa, LEN("Chequear Archivo"),
+                                        r.texto.c_str(), r.abre ? LEN("Abre") : nullptr,
+                                        r.abre ? LEN("Aceptar") : nullptr);
         if (r.abre && b == 0)
             (void)abre_asociado(Cadena(r.log.c_str()), nullptr, nullptr);
         actualiza(3);
