@@ -175,6 +175,7 @@ public:
     int elimina_fase(int32_t fase) override;
     int recrea_fase(int32_t fase) override;
     int elimina_ambito(int32_t ambito) override;
+    void refresca_ventana(int nivel) override { actualiza(nivel); }
     std::int32_t bus_tipo() const { return m_bus_tipo; }
     std::int32_t bus_clase() const { return m_bus_clase; }
 

@@ -20,6 +20,7 @@
 #include "app/db/Cdocumento.h"
 #include "app/exchange/exporta.h"
 #include "app/exchange/importa.h"
+#include "app/exchange/inx.h"
 #include "app/parametric/convierte.h"
 #include "app/parametric/libreria.h"
 #include "app/shell/guiones/dialogo.h"
@@ -1148,13 +1149,30 @@ int32_t docBAS::intercambio(bool importa, const Parametros& p, Variant* r)
     std::string ext = ruta.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // INX goes through the document window, which a project run here does not have.
-    if (ec || ext != ".bc3" || !m_presupuesto)
+    if (ec)
         return DISP_E_BADPARAMCOUNT;
     const std::string archivo = de_utf8(ruta.string());
     Ctraslada modos;
     if (n >= 2 && !p.arg(1).texto().empty())
         (void)modos.lee_modo(p.arg(1).texto().c_str());
+    if (ext == ".inx") {
+        // INX goes through the document window showing this very project; no value.
+        Cventana_guion* v = m_proyecto.ventana_guion;
+        if (!v || m_propio)
+            return DISP_E_BADPARAMCOUNT;
+        int st;
+        if (importa) {
+            Clistex archivos, mensajes;
+            archivos.agrega(archivo.c_str());
+            st = importa_inx(m_proyecto, archivos, &modos, mensajes);
+            v->refresca_ventana(4);
+        } else {
+            st = exporta_inx(m_proyecto, archivo.c_str());
+        }
+        return st == 0 ? S_OK : falla();
+    }
+    if (ext != ".bc3" || !m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
     int st;
     if (importa) {
         Clistex archivos, log;

@@ -38,4 +38,6 @@ public:
     virtual int elimina_fase(int32_t fase) = 0; // -1: every phase
     virtual int recrea_fase(int32_t fase) = 0;
     virtual int elimina_ambito(int32_t ambito) = 0;
+    /// Brings the window up to date after a script changed the project (refresh level).
+    virtual void refresca_ventana(int nivel) = 0;
 };

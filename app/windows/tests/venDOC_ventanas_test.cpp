@@ -249,6 +249,16 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
         EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     }
     EXPECT_EQ(ejecuta(*v, "RetVal(base.numera());"), "0");
+
+    // INX both ways through the window.
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string inx = carpeta.ruta() + "/obra.inx";
+    EXPECT_EQ(ejecuta(*v, formatea("base.exporta('%s'); RetVal('ok');", inx.c_str())), "ok");
+    ASSERT_TRUE(fs::exists(inx));
+    EXPECT_GT(fs::file_size(inx), 100u);
+    const std::int32_t conceptos = entero_sql(doc, "select count(*) from con");
+    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s'); RetVal('ok');", inx.c_str())), "ok");
+    EXPECT_EQ(entero_sql(doc, "select count(*) from con"), conceptos);
     // A phase the project does not have stops the script with the window's message.
     EXPECT_EQ(ejecuta(*v, "base.fasrecrea(7);"), "fallo: No hay fase seleccionada");
 
@@ -269,7 +279,11 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     ASSERT_EQ(suelto.abre(obra.ruta().c_str(), 0, 0), 0);
     Cguion_opciones o;
     o.archivo = "prueba.xjs";
-    o.codigo = "pandibuja(0);";
     Cguion_resultado r;
-    EXPECT_NE(ejecuta_guion_proyecto(suelto, o, &r) == 0 && r.estado == 0, true);
+    for (const std::string& codigo : {std::string("pandibuja(0);"),
+                                      std::string(formatea("base.exporta('%s');", inx.c_str()))}) {
+        SCOPED_TRACE(codigo);
+        o.codigo = codigo.c_str();
+        EXPECT_NE(ejecuta_guion_proyecto(suelto, o, &r) == 0 && r.estado == 0, true);
+    }
 }
