@@ -373,6 +373,10 @@ void venDOC::cierra_paneles()
         delete m_paneles[i];
         m_paneles[i] = nullptr;
     }
+    // The reports catalogue is one of them; the favourites stay.
+    if (venINF* v = catalogo_informes_abierto(m_numero, false))
+        if (v->m_hwnd && v->impresion().dueno == m_hwnd)
+            (void)envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
 }
 
 Cnuevo_archivo venDOC::operaciones_nuevo()

@@ -562,7 +562,8 @@ void venINF::pon_icono_entradas(int32_t icono)
 
 std::intptr_t venINF::notifica(std::uintptr_t codigo, std::intptr_t valor)
 {
-    if (codigo == 1111 && valor != 0)
+    // 0 is a cancelled choice: the entries keep their icons.
+    if (codigo == 1111 && valor != 0 && *reinterpret_cast<const int*>(valor) > 0)
         pon_icono_entradas(*reinterpret_cast<const int*>(valor));
     return 0;
 }

@@ -140,6 +140,13 @@ TEST(venDOC_ventanas, ReportsCatalogueAndFavouritesOpenOncePerWindowAndCloseWith
     EXPECT_EQ(std::string(favoritos->posicion()).rfind("30 40 500 300", 0), 0u)
         << favoritos->posicion();
 
+    // Closing the window's panels closes the catalogue; the favourites stay.
+    v->cierra_paneles();
+    EXPECT_EQ(catalogo_informes_abierto(0, false), nullptr);
+    EXPECT_NE(catalogo_informes_abierto(0, true), nullptr);
+    (void)orden(*v, 9204);
+    ASSERT_NE(catalogo_informes_abierto(0, false), nullptr);
+
     // They run on the window's project: they go with the window.
     m.marco.cierra_panel(0);
     EXPECT_EQ(catalogo_informes_abierto(0, false), nullptr);

@@ -188,9 +188,12 @@ TEST_F(VentanasInformes, CopiaEIconoDeInformes)
     EXPECT_EQ(v->copia(original), 1);
     EXPECT_FALSE(fs::exists(m_dir / "otro.xjs"));
 
-    // The icon chosen for the selected entry comes back as notification 1111.
-    int icono = 7;
-    (void)v->notifica(1111, reinterpret_cast<std::intptr_t>(&icono));
+    // "Cambio de icono": the icon chosen goes to the selected entry; a cancel changes nothing.
+    persona().agrega_respuesta(7, nullptr, "icosel");
+    orden(*v, 1011);
+    EXPECT_EQ(v->entradas()[original + 1].icono, 7);
+    persona().agrega_respuesta(0, nullptr, "icosel");
+    orden(*v, 1011);
     EXPECT_EQ(v->entradas()[original + 1].icono, 7);
     EXPECT_NE(lee("carpetas.prg").find("|pre2b|Presupuesto resumido|7"), std::string::npos);
     EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
