@@ -241,6 +241,17 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     EXPECT_EQ(v->lista_actual(500), 1);
     EXPECT_EQ(ejecuta(*v, "RetVal(panprofoco(0) === undefined ? 'nada' : 'algo');"), "nada");
 
+    // panbusqueda sets the project's selection from a query or from a list of ides.
+    EXPECT_EQ(ejecuta(*v, "panbusqueda('select ide from con where ide<3', 'Primeros'); "
+                          "RetVal('ok');"),
+              "ok");
+    EXPECT_EQ(v->seleccion_proyecto().titulo, "Primeros");
+    EXPECT_EQ(v->seleccion_proyecto().consulta, "select ide from con where ide<3");
+    EXPECT_EQ(v->camino().size() >= 3 ? v->camino().substr(v->camino().size() - 3) : "", "\\..");
+    EXPECT_EQ(ejecuta(*v, "panbusqueda([4, 5, 9], 'Lista'); RetVal('ok');"), "ok");
+    EXPECT_EQ(v->seleccion_proyecto().ides, (std::vector<std::int32_t>{4, 5, 9}));
+    EXPECT_NE(ejecuta(*v, "panbusqueda(7);").rfind("fallo", 0), std::string::npos);
+
     // Phases and scopes through the window, which asks.
     {
         Cguion guion;
