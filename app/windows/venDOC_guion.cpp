@@ -101,9 +101,11 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
         // A file that closes this window would take the running script's project with it:
         // it is read once the script has returned.
         if (lectura.cierra == m_numero) {
-            venPRI* principal = m_principal;
-            QTimer::singleShot(0, [principal, archivo] {
-                if (principal->lee_estado_ventanas(archivo.c_str()) != 0)
+            venPRI* marco = m_principal;
+            QTimer::singleShot(0, [marco, archivo] {
+                if (::principal != marco) // the frame went first
+                    return;
+                if (marco->lee_estado_ventanas(archivo.c_str()) != 0)
                     (void)::dialogo_error_cad(nullptr, Cadena(ultimo_error));
             });
             return resultado(0, r);

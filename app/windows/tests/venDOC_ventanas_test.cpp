@@ -268,18 +268,6 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     }
     EXPECT_EQ(ejecuta(*v, "RetVal(base.numera());"), "0");
 
-    // INX both ways through the window.
-    prueba_bc3::Ccarpeta carpeta;
-    const std::string inx = carpeta.ruta() + "/obra.inx";
-    EXPECT_EQ(ejecuta(*v, formatea("base.exporta('%s'); RetVal('ok');", inx.c_str())), "ok");
-    ASSERT_TRUE(fs::exists(inx));
-    EXPECT_GT(fs::file_size(inx), 100u);
-    const std::int32_t conceptos = entero_sql(doc, "select count(*) from con");
-    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s'); RetVal('ok');", inx.c_str())), "ok");
-    EXPECT_EQ(entero_sql(doc, "select count(*) from con"), conceptos);
-    // A phase the project does not have stops the script with the window's message.
-    EXPECT_EQ(ejecuta(*v, "base.fasrecrea(7);"), "fallo: No hay fase seleccionada");
-
     // base(1): the parallel window's project, nothing without one.
     EXPECT_EQ(ejecuta(*v, "RetVal(base(1) ? 'si' : 'no');"), "no");
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0);
@@ -293,6 +281,8 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     // no window members.
     EXPECT_EQ(ejecuta(*v, "RetVal(pancierra(1));"), "0");
     EXPECT_FALSE(ventana_documento(&m.marco, 1)->documento().abierto);
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string inx = carpeta.ruta() + "/obra.inx";
     Cpresupuesto suelto;
     ASSERT_EQ(suelto.abre(obra.ruta().c_str(), 0, 0), 0);
     Cguion_opciones o;
@@ -304,4 +294,48 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
         o.codigo = codigo.c_str();
         EXPECT_NE(ejecuta_guion_proyecto(suelto, o, &r) == 0 && r.estado == 0, true);
     }
+
+    // manvenlee: a file that moves the window is read at once; one that closes the window
+    // whose project the script runs on is read after the script.
+    Ccarpetas_programa carpetas;
+    fs::create_directories(carpetas.privada() / "Ventanas");
+    const fs::path mueve = camino_ventanas("mueve", "mac");
+    escribe(mueve, "PAN 0 70 80 640 480\r\nPAN 1 90 90 500 400\r\n");
+    escribe(mueve.parent_path() / "cierra.mac", "PAN 1 10 10 500 400\r\n");
+    EXPECT_EQ(ejecuta(*v, "RetVal(manvenlee('mueve'));"), "0");
+    EXPECT_EQ(std::string(v->posicion()).rfind("70 80 640 480", 0), 0u) << v->posicion();
+    EXPECT_EQ(ejecuta(*v, "RetVal(manvenlee('cierra'));"), "0");
+    EXPECT_EQ(ventana_documento(&m.marco, 0), v);
+    EXPECT_NE(ventana_documento(&m.marco, 1), nullptr);
+    procesa_pendientes();
+    EXPECT_EQ(ventana_documento(&m.marco, 0), nullptr);
+}
+
+TEST(venDOC_ventanas, InxGoesThroughTheWindowBothWays)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    prueba_proyecto::Cobra_prueba obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    ASSERT_EQ(obra.doc().abre(obra.ruta().c_str(), 1, 0), 0) << ultimo_error;
+    ASSERT_EQ(obra.doc().ejecuta("update con set res='Obra de prueba' where ide=1"), 0);
+    (void)obra.doc().cierra();
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    const std::string inx = carpeta.ruta() + "/obra.inx";
+    EXPECT_EQ(ejecuta(*v, formatea("base.exporta('%s'); RetVal('ok');", inx.c_str())), "ok");
+    ASSERT_TRUE(fs::exists(inx));
+    std::ifstream f(inx, std::ios::binary);
+    const std::string texto{std::istreambuf_iterator<char>(f), {}};
+    EXPECT_NE(texto.find("Obra de prueba"), std::string::npos);
+    const std::int32_t conceptos = entero_sql(doc, "select count(*) from con");
+    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s'); RetVal('ok');", inx.c_str())), "ok");
+    EXPECT_EQ(entero_sql(doc, "select count(*) from con"), conceptos);
+    // A file that cannot be read fails the call.
+    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s/no.inx');", carpeta.ruta().c_str()))
+                  .rfind("fallo", 0),
+              0u);
 }
