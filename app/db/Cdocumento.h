@@ -17,6 +17,7 @@
 
 class Cdato;
 class Clis;
+class Cventana_guion;
 
 /// Current document format and schema versions.
 inline constexpr const char* DOCVER_ACTUAL = "DOC20030304";
@@ -146,6 +147,10 @@ public:
 
     /// The schema check of one table (Ctabla::chequea hands its definition here).
     [[nodiscard]] int chequea_tabla_sql(Cdeftabla& definicion) override;
+
+    /// The document window showing this project (borrowed; null when the project is open
+    /// without one): the script members that drive the window reach it here.
+    Cventana_guion* ventana_guion = nullptr;
 
 protected:
     /// The low-level check itself, on the open database.

@@ -9,6 +9,7 @@
 #include "app/budget/tabmon.h"
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venPRI.h"
+#include "app/shell/informes/venINF.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/plantillas.h"
@@ -81,6 +82,7 @@ venDOC::venDOC(Cpresupuesto& documento, venPRI* principal, int numero)
         m_paralela = otra;
         otra->m_paralela = this;
     }
+    m_documento->ventana_guion = this;
 }
 
 venDOC::~venDOC()
@@ -93,6 +95,13 @@ venDOC::~venDOC()
         const char* res = texto_id(203);
         (void)inigraba("pan", "busres", res ? res : "");
     }
+    // The reports windows of this window run on its project: they go first.
+    for (bool favoritos : {false, true})
+        if (venINF* v = catalogo_informes_abierto(m_numero, favoritos))
+            if (v->m_hwnd && v->impresion().dueno == m_hwnd)
+                (void)envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
+    if (m_documento->ventana_guion == this)
+        m_documento->ventana_guion = nullptr;
     if (m_paralela && m_paralela->m_paralela == this)
         m_paralela->m_paralela = nullptr;
     m_paralela = nullptr;
@@ -223,8 +232,7 @@ void venDOC::actualiza(int nivel)
         Cmenu& barra = menu_doc(Cmenu_doc::barra);
         (void)barra.marca(8330, doc.calculo_automatico() ? 1 : 0);
         (void)barra.marca(9322, doc.modo_exclusivo ? 1 : 0);
-        (void)barra.marca(9501, inilee_entero("estado", "vensal", 0) ? 1 : 0);
-        (void)barra.marca(9502, inilee_entero("estado", "venrec", 0) ? 1 : 0);
+        llena_menu_estados();
         if (!modo_visor())
             (void)barra.habilita(8800, doc.modo_edicion && doc.fase_actual() != 0 ? 1 : 0);
         const char* clave = doc.lee_cabecera("claveedi");
@@ -290,6 +298,13 @@ void venDOC::abre_panel_clave(const char* clave, const char* posicion)
     }
     if (std::strcmp(clave, "COE") == 0) {
         abre_coeficientes(0);
+        return;
+    }
+    if (std::strcmp(clave, "INP") == 0 || std::strcmp(clave, "IMP") == 0) {
+        if (clave[1] == 'N')
+            abre_favoritos(posicion);
+        else
+            abre_informes(posicion);
         return;
     }
     for (int i = 0; i < NUM_PANELES_DOC; ++i)
@@ -358,6 +373,10 @@ void venDOC::cierra_paneles()
         delete m_paneles[i];
         m_paneles[i] = nullptr;
     }
+    // The reports catalogue is one of them; the favourites stay.
+    if (venINF* v = catalogo_informes_abierto(m_numero, false))
+        if (v->m_hwnd && v->impresion().dueno == m_hwnd)
+            (void)envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
 }
 
 Cnuevo_archivo venDOC::operaciones_nuevo()

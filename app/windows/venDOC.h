@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/guiones/seleccion.h"
+#include "app/shell/guiones/ventana_guion.h"
+#include "app/shell/informes/impinf.h"
 #include "app/windows/menus_informes.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
@@ -82,7 +85,7 @@ inline constexpr int NUM_MENUS_DOC = 22;
 bool modo_visor();
 void pon_modo_visor(bool si);
 
-class venDOC : public Cventana
+class venDOC : public Cventana, public Cventana_guion
 {
 public:
     /// Window `numero` (0 or 1) of the main frame on `documento` (borrowed, outlives the
@@ -165,8 +168,35 @@ public:
     void menus_utilidades();
     /// The toolbar's default list (0 separator, ends with -1).
     static const std::int32_t* barra_defecto();
+    /// The project's selection the scripts set (panbusqueda).
+    const Cseleccion_proyecto& seleccion_proyecto() const { return m_seleccion_proyecto; }
     /// Timer id of the automatic backup (0 none).
     std::uintptr_t temporizador() const { return m_temporizador; }
+    /// (Re)starts or stops the automatic backup timer on the frame's first window as the
+    /// settings "copAutomatica" and "minutosIntervalo" of "copSegur" say.
+    void reinicia_copia_automatica();
+
+    /// Where the reports of this window run: its project, file and the reports folder.
+    Cimpresion_informes impresion_informes();
+    /// Brings the favourite reports window to the front, or creates it at `posicion`
+    /// ("left top width height"; null or empty: its own place).
+    void abre_favoritos(const char* posicion);
+    /// The same for the reports and procedures catalogue.
+    void abre_informes(const char* posicion);
+    /// Lists the window-state files of the window-layout folder in the "Ventanas" menu
+    /// (items 9510 + n, without "estado1", "estado2" and "ultimo") and ticks 9501/9502.
+    void llena_menu_estados();
+    /// Loads the window-state file named by item `id` of that menu: 0, or 1 when the menu
+    /// has no such item.
+    int lee_estado_menu(std::int32_t id);
+
+    // The script members that drive this window (Cventana_guion).
+    Cdocumento* proyecto_paralelo() override;
+    int32_t miembro_ventana(Cscript& host, int32_t id, const Parametros& p, Variant* r) override;
+    int elimina_fase(int32_t fase) override;
+    int recrea_fase(int32_t fase) override;
+    int elimina_ambito(int32_t ambito) override;
+    void refresca_ventana(int nivel) override { actualiza(nivel); }
     std::int32_t bus_tipo() const { return m_bus_tipo; }
     std::int32_t bus_clase() const { return m_bus_clase; }
 
@@ -239,6 +269,7 @@ protected:
     Cutilidades_ventana m_utilidades; // the scripts of the utility menus
     Clis m_lista_menu{4};
     Clistex m_favoritos;
+    Cseleccion_proyecto m_seleccion_proyecto; // set by the scripts' panbusqueda
     std::int32_t m_bus_tipo = 1;
     std::int32_t m_bus_clase = 0;
     std::uintptr_t m_temporizador = 0;

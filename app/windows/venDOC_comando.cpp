@@ -90,7 +90,6 @@ constexpr Cpendiente PENDIENTES[] = {
     {200, 200, "Búsqueda General"},
     {204, 204, "Búsqueda rápida"},
     {1000, 1003, "Navegación"},
-    {1004, 1004, "Informes favoritos"},
     {1005, 1005, "Traslada selección"},
     {1006, 1006, "Padres"},
     {1100, 1119, "Orígenes de datos"},
@@ -112,7 +111,6 @@ constexpr Cpendiente PENDIENTES[] = {
     {9395, 9395, "Importa de Excel"},
     {9400, 9499, "Marcadores"},
     {9503, 9505, "Estados de ventanas"},
-    {9509, 9599, "Estados de ventanas"},
     {9810, 9819, "Formato de conceptos"},
     {9825, 9831, "Ventanas asociadas"},
     {9832, 9833, "Edición de conceptos"},
@@ -440,6 +438,14 @@ int venDOC::comando(Cmensaje& m)
     case 9381:
         (void)personaliza_barra(this, menu_doc(Cmenu_doc::barra), 10, barra_defecto());
         return 1;
+    case 1004:
+        abre_favoritos(nullptr);
+        return 1;
+    case 9204:
+        abre_informes(nullptr);
+        return 1;
+    case 9504:
+        return lee_estado_menu(id);
     case 9382:
         (void)abre_utilidades();
         return 1;
@@ -628,6 +634,8 @@ int venDOC::comando(Cmensaje& m)
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 1;
     }
+    if (id >= 9509 && id <= 9599)
+        return lee_estado_menu(id);
     if (id >= 9700 && id <= 9789) {
         Clistex lista;
         lee_historia(lista);

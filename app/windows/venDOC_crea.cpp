@@ -1,5 +1,6 @@
 // The document window's construction: its layout text, the first state of its controls, the
 // menu bar attached and the automatic-backup timer.
+#include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
@@ -129,6 +130,9 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
 {
     crea_menus();
     menus_utilidades();
+    // The window-state files on disk change while the program runs: listed as the menu opens.
+    if (QMenu* q = menu_doc(Cmenu_doc::ventanas).menu_qt())
+        QObject::connect(q, &QMenu::aboutToShow, q, [this] { llena_menu_estados(); });
     std::string texto;
     for (const std::string& linea : lineas_disposicion(extra, columnas))
         texto += linea + "\n";

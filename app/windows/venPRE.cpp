@@ -9,6 +9,8 @@
 #include "app/budget/Ctabconpre.h"
 #include "app/budget/recalculo.h"
 #include "app/db/consultas.h"
+#include "app/shell/guiones/Cscriptapl.h"
+#include "app/shell/guiones/servicios.h"
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
 #include "framework/core/utf8.h"
@@ -460,6 +462,27 @@ int venPRE::abre_archivo(const char* archivo, const char* camino)
     return abre_por_extension(pedido.c_str(), v);
 }
 
+int venPRE::elimina_fase(int32_t fase)
+{
+    const int st = venDOC::elimina_fase(fase);
+    (void)selector_fase(0);
+    return st;
+}
+
+int venPRE::recrea_fase(int32_t fase)
+{
+    const int st = venDOC::recrea_fase(fase);
+    (void)selector_fase(0);
+    return st;
+}
+
+int venPRE::elimina_ambito(int32_t ambito)
+{
+    const int st = venDOC::elimina_ambito(ambito);
+    (void)selector_ambito(0);
+    return st;
+}
+
 int venPRE::selector_fase(std::int32_t orden)
 {
     Cpresupuesto& doc = proyecto();
@@ -626,14 +649,27 @@ void Cdocumento_presupuesto::situa_concepto(const std::string& codigo)
 
 std::unique_ptr<Cscript> Cdocumento_presupuesto::host_guion(const std::string& archivo)
 {
-    (void)archivo;
-    return std::make_unique<Cscript>();
+    // The application's host on the window's project; a plain host with no project open.
+    Cpresupuesto& p = m_ventana->proyecto();
+    if (!p.abierto)
+        return std::make_unique<Cscript>();
+    return std::make_unique<Cscriptapl>(p, archivo);
 }
 
 int Cdocumento_presupuesto::ejecuta_informe(const char* nombre)
 {
-    return error_mensaje(LEN("Los informes aún no se ejecutan desde la ventana (%s)"),
-                         nombre ? nombre : "");
+    Cpresupuesto& p = m_ventana->proyecto();
+    if (!p.abierto)
+        return 0;
+    Cguion_opciones o;
+    o.archivo = nombre;
+    Cguion_resultado r;
+    return ejecuta_informe_proyecto(p, o, &r);
+}
+
+void Cdocumento_presupuesto::reinicia_copia_automatica()
+{
+    m_ventana->reinicia_copia_automatica();
 }
 
 QWidget* Cdocumento_presupuesto::ventana()

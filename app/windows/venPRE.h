@@ -70,6 +70,10 @@ public:
     /// Project files, and the other kinds (FIEBDC-3, packed copies, catalogues). 0 or -1.
     int abre_archivo(const char* archivo, const char* camino) override;
     void crea_menus() override;
+    // Phases and scopes changed by scripts: the selectors show the state after them.
+    int elimina_fase(int32_t fase) override;
+    int recrea_fase(int32_t fase) override;
+    int elimina_ambito(int32_t ambito) override;
 
     /// Phase and scope selectors: the id of the pressed button, or 0 to mirror the state. 0.
     int selector_fase(std::int32_t orden);
@@ -111,6 +115,7 @@ public:
     void situa_concepto(const std::string& codigo) override;
     std::unique_ptr<Cscript> host_guion(const std::string& archivo) override;
     int ejecuta_informe(const char* nombre) override;
+    void reinicia_copia_automatica() override;
     QWidget* ventana() override;
     std::string estado() const override;
     void pon_estado(const std::string& estado) override;

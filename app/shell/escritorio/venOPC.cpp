@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,15 @@ void refresca_documentos()
 {
     if (principal)
         principal->refresca_documentos();
+}
+
+// The open program editors wrap long lines, or stop wrapping them, at once.
+void ajusta_lineas_editores()
+{
+    const bool si = inilee_entero("estado", "ajustaLineas", 0) != 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<QsciScintilla*>(w))
+            e->setWrapMode(si ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
 }
 
 void reconstruye_ventanas()
@@ -379,8 +389,10 @@ QWidget* venOPC::pagina_configuracion()
 
     auto* vis = new QGroupBox(qt_opc(LEN("Opciones de visualización")), p);
     auto* v = new QVBoxLayout(vis);
-    v->addWidget(casilla(vis, LEN("Ajuste de línea en editor de programación"), "estado",
-                         "ajustaLineas", 0));
+    auto* ajusta = casilla(vis, LEN("Ajuste de línea en editor de programación"), "estado",
+                           "ajustaLineas", 0, ajusta_lineas_editores);
+    ajusta->setObjectName("169");
+    v->addWidget(ajusta);
     v->addWidget(casilla(vis, LEN("Mostrar opciones en las cabeceras de la ventana paramétricos"),
                          "estado", "opcsEnParametricos", 1));
     v->addWidget(casilla(vis, LEN("No incluir códigos en referencias a carpetas"), "estado",
@@ -780,8 +792,14 @@ QWidget* venOPC::pagina_copias()
     auto* capa = new QVBoxLayout(p);
     auto* g = new QGroupBox(qt_opc(LEN("Opciones")), p);
     auto* f = new QFormLayout(g);
-    auto* automatica =
-        casilla(g, LEN("Realizar copias de seguridad automáticas"), "copSegur", "copAutomatica", 1);
+    // The first document window's backup timer follows the box at once.
+    auto* automatica = casilla(
+        g, LEN("Realizar copias de seguridad automáticas"), "copSegur", "copAutomatica", 1, [] {
+            if (Cventana_documento* d =
+                    principal ? principal->primera_ventana_documento() : nullptr)
+                d->reinicia_copia_automatica();
+        });
+    automatica->setObjectName("9075");
     f->addRow(automatica);
     auto* minutos = edicion(g, "copSegur", "minutosIntervalo", "15");
     minutos->setValidator(new QIntValidator(0, 99999, minutos));

@@ -41,6 +41,9 @@ public:
     /// The project open in the window (borrowed), or null: automation runs its scripts and
     /// transactions on it, and the options kept in the project are read from it.
     virtual Cpresupuesto* proyecto() { return nullptr; }
+    /// (Re)starts or stops the automatic backup timer as the settings now say (the options
+    /// tell the first document window when "copAutomatica" changes).
+    virtual void reinicia_copia_automatica() {}
     /// The window itself (shown, raised, lowered by the frame).
     virtual QWidget* ventana() = 0;
     /// Position text "left top width height".

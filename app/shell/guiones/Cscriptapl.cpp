@@ -9,6 +9,7 @@
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/docbas.h"
 #include "app/shell/guiones/servicios.h"
+#include "app/shell/guiones/ventana_guion.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -139,10 +140,12 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
     default:
         break;
     }
-    // A project run on this host has no document window: its panel members answer as
-    // the program does for a project opened without one.
-    if (es_panel_apl(id))
-        return DISP_E_BADPARAMCOUNT;
+    // The panel members drive the project's document window; a project open without one
+    // answers bad parameters.
+    if (es_panel_apl(id)) {
+        Cventana_guion* v = m_proyecto.ventana_guion;
+        return v ? v->miembro_ventana(*this, id, p, r) : DISP_E_BADPARAMCOUNT;
+    }
     if (id >= ID_GLOBAL_EXTRA_MIN && id <= ID_GLOBAL_EXTRA_MAX && m_extra)
         return m_extra->invoca(*this, id, modo, p, r);
     return Cscript_base_apl::invoca_funcion_script(id, modo, p, r);
@@ -167,8 +170,19 @@ int32_t Cscriptapl::base(const Parametros& p, Variant* r)
     const Variant& a = p.arg(0);
     std::string camino;
     if (a.tipo() == VT_I4) {
-        if (a.i4() == 1)
-            return S_OK; // no parallel window without the document window
+        if (a.i4() == 1) {
+            // The project of the parallel window; nothing when there is none.
+            Cventana_guion* v = m_proyecto.ventana_guion;
+            Cdocumento* otro = v ? v->proyecto_paralelo() : nullptr;
+            if (!otro)
+                return S_OK;
+            auto* b = crea_docbas(this, *otro, otro->archivo, nullptr);
+            b->agrega_ref();
+            if (r)
+                r->pon_despacho(b);
+            b->libera();
+            return S_OK;
+        }
         if (a.i4() != 0)
             return DISP_E_BADPARAMCOUNT;
         camino = m_archivo;

@@ -20,6 +20,7 @@
 #include "app/db/Cdocumento.h"
 #include "app/exchange/exporta.h"
 #include "app/exchange/importa.h"
+#include "app/exchange/inx.h"
 #include "app/parametric/convierte.h"
 #include "app/parametric/libreria.h"
 #include "app/shell/guiones/dialogo.h"
@@ -31,6 +32,7 @@
 #endif
 #include "app/shell/guiones/scrdef.h"
 #include "app/shell/guiones/scrdefmon.h"
+#include "app/shell/guiones/ventana_guion.h"
 #include "app/works/fases.h"
 #include "app/works/gesmed.h"
 #include "app/works/revision.h"
@@ -108,6 +110,8 @@ constexpr int32_t ID_PRE_FASRECREA = 2018;
 constexpr int32_t ID_PRE_FASELIMINA = 2019;
 constexpr int32_t ID_PRE_AMBBORRA = 2028;
 constexpr int32_t ID_PRE_AMBELIMINA = 2029;
+constexpr int32_t ID_PRE_AMBCREA = 2027;
+constexpr int32_t ID_PRE_NUMERA = 2051;
 constexpr int32_t ID_PRE_CANCALCULA = 2032;
 constexpr int32_t ID_PRE_REVPRECIOS = 2052;
 constexpr int32_t ID_PRE_REVPRECIOSL = 2053;
@@ -204,6 +208,8 @@ constexpr Cbas::Miembro MIEMBROS_PRE[] = {
     {"faselimina", ID_PRE_FASELIMINA},
     {"ambborra", ID_PRE_AMBBORRA},
     {"ambelimina", ID_PRE_AMBELIMINA},
+    {"ambcrea", ID_PRE_AMBCREA},
+    {"numera", ID_PRE_NUMERA},
     {"cancalcula", ID_PRE_CANCALCULA},
     {"revprecios", ID_PRE_REVPRECIOS},
     {"revpreciosL", ID_PRE_REVPRECIOSL},
@@ -901,9 +907,35 @@ int32_t docBAS::invoca_presupuesto(int32_t id, uint16_t, const Parametros& p, Va
     case ID_PRE_FASELIMINATODAS:
     case ID_PRE_FASRECREA:
     case ID_PRE_FASELIMINA:
-    case ID_PRE_AMBELIMINA:
-        // These go through the document window, which a project run here does not have.
-        return DISP_E_BADPARAMCOUNT;
+    case ID_PRE_AMBELIMINA: {
+        // These ask and refresh through the document window showing this very project.
+        Cventana_guion* v = m_proyecto.ventana_guion;
+        if (!v || m_propio)
+            return DISP_E_BADPARAMCOUNT;
+        if (id == ID_PRE_FASELIMINATODAS)
+            return v->elimina_fase(-1) == 0 ? S_OK : para(ultimo_error);
+        if (n != 1 || !es_entero_arg(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        const int32_t k = p.arg(0).i4();
+        const int st = id == ID_PRE_FASRECREA    ? v->recrea_fase(k)
+                       : id == ID_PRE_FASELIMINA ? v->elimina_fase(k)
+                                                 : v->elimina_ambito(k);
+        return st == 0 ? S_OK : para(ultimo_error);
+    }
+    case ID_PRE_AMBCREA: {
+        if (n != 1 || !es_texto_bas(p.arg(0)))
+            return DISP_E_BADPARAMCOUNT;
+        if (!m_proyecto.edicion())
+            return para(LEN("Necesita estar en edición"));
+        const std::string nombre = p.arg(0).texto();
+        if (pre.ambitos().anade(nombre.c_str()) == 0)
+            return falla();
+        return entero(pre.num_ambitos());
+    }
+    case ID_PRE_NUMERA:
+        if (n > 1 || (n == 1 && !es_entero_arg(p.arg(0))))
+            return DISP_E_BADPARAMCOUNT;
+        return entero(numeracion_graba(pre.numeracion(), n == 1 ? p.arg(0).i4() : -1));
     case ID_PRE_FASCREA: {
         if (n > 1 || (n == 1 && !es_texto_bas(p.arg(0))))
             return DISP_E_BADPARAMCOUNT;
@@ -1125,13 +1157,30 @@ int32_t docBAS::intercambio(bool importa, const Parametros& p, Variant* r)
     std::string ext = ruta.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // INX goes through the document window, which a project run here does not have.
-    if (ec || ext != ".bc3" || !m_presupuesto)
+    if (ec)
         return DISP_E_BADPARAMCOUNT;
     const std::string archivo = de_utf8(ruta.string());
     Ctraslada modos;
     if (n >= 2 && !p.arg(1).texto().empty())
         (void)modos.lee_modo(p.arg(1).texto().c_str());
+    if (ext == ".inx") {
+        // INX goes through the document window showing this very project; no value.
+        Cventana_guion* v = m_proyecto.ventana_guion;
+        if (!v || m_propio)
+            return DISP_E_BADPARAMCOUNT;
+        int st;
+        if (importa) {
+            Clistex archivos, mensajes;
+            archivos.agrega(archivo.c_str());
+            st = importa_inx(m_proyecto, archivos, &modos, mensajes);
+            v->refresca_ventana(4);
+        } else {
+            st = exporta_inx(m_proyecto, archivo.c_str());
+        }
+        return st == 0 ? S_OK : falla();
+    }
+    if (ext != ".bc3" || !m_presupuesto)
+        return DISP_E_BADPARAMCOUNT;
     int st;
     if (importa) {
         Clistex archivos, log;

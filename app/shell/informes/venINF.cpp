@@ -17,6 +17,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/Cdibdc.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/diacom.h"
@@ -51,6 +52,7 @@ std::string ruta_indice(const std::string& carpeta, bool favoritos)
 venINF::venINF(Cimpresion_informes c, bool favoritos, int numero)
     : m_c(std::move(c)), m_favoritos(favoritos), m_numero(numero)
 {
+    m_iconos.pon("LIBROS", 16);
 }
 
 venINF::~venINF()
@@ -98,6 +100,7 @@ int venINF::abre(Hventana dueno)
                   LEN("Desplaza carpeta a la derecha"));
     if (!m_favoritos)
         l += formatea(" B,'%s'", LEN("Cambio de directorio"));
+    l += formatea(" 1011:B,'%s'", LEN("Cambio de icono"));
     l += "\n";
     const std::string nombre =
         m_favoritos ? std::string(LEN("Informes Favoritos")) : formatea("panimp-%d", m_numero);
@@ -206,6 +209,15 @@ void venINF::celda(Ccelda& c)
     const Centrada_informe& e = m_entradas[m_filas[static_cast<size_t>(c.fila)]];
     switch (c.clave - LISTA_INF) {
     case 1:
+        // An entry given an icon shows it; the others keep their folder sign.
+        if (e.icono > 0 && c.dc) {
+            if (const char* ref = m_iconos.referencia(e.icono)) {
+                const Crec r(c.izq, c.sup, c.der, c.inf);
+                (void)c.dc->icono_rect(r, ref, 1, 1, nullptr, 0);
+            }
+            c.valor.pon_texto("");
+            break;
+        }
         c.valor.pon_texto(e.carpeta() ? (e.estado == 0 ? "+" : "-") : "");
         break;
     case 2: {
@@ -502,6 +514,60 @@ int venINF::cambia_codigo(size_t i, const std::string& codigo)
     return 0;
 }
 
+int venINF::copia(size_t entrada)
+{
+    if (entrada >= m_entradas.size() || m_entradas[entrada].carpeta())
+        return error_mensaje("%s", LEN("No hay suficientes elementos seleccionados"));
+    const Centrada_informe original = m_entradas[entrada];
+    char texto[256] = {};
+    std::snprintf(texto, sizeof texto, "%s", original.codigo.c_str());
+    if (pregunta_texto(m_hwnd, LEN("Copia de informe"), LEN("Código del nuevo informe"), texto) !=
+        0)
+        return 1;
+    std::string codigo = texto;
+    codigo.erase(0, codigo.find_first_not_of(" \t"));
+    codigo.erase(codigo.find_last_not_of(" \t") + 1);
+    if (codigo.empty())
+        return 1;
+    if (codigo.find_first_of("/\\") != std::string::npos || codigo == "." || codigo == "..")
+        return error_mensaje("%s (%s)", LEN("Código incorrecto"), codigo.c_str());
+    const std::string nueva = ruta_xjs(m_c.carpeta, codigo);
+    if (existe_inf(nueva))
+        return error_mensaje("%s (%s)", LEN("Código existente"), codigo.c_str());
+    std::error_code x;
+    std::filesystem::copy_file(a_utf8(ruta_xjs(m_c.carpeta, original.codigo)), a_utf8(nueva), x);
+    if (x)
+        return error_mensaje("%s (%s)", LEN("No se puede copiar el archivo"),
+                             original.codigo.c_str());
+    Centrada_informe e = original;
+    e.codigo = codigo;
+    m_entradas.insert(m_entradas.begin() + static_cast<std::ptrdiff_t>(entrada) + 1, e);
+    m_indice_cambiado = true;
+    (void)guarda();
+    rehace_filas();
+    selecciona(entrada + 1);
+    return 0;
+}
+
+void venINF::pon_icono_entradas(int32_t icono)
+{
+    for (size_t i : seleccion())
+        if (i < m_entradas.size() && m_entradas[i].icono != icono) {
+            m_entradas[i].icono = icono;
+            m_indice_cambiado = true;
+        }
+    (void)guarda();
+    repinta_hijo(LISTA_INF, 1);
+}
+
+std::intptr_t venINF::notifica(std::uintptr_t codigo, std::intptr_t valor)
+{
+    // 0 is a cancelled choice: the entries keep their icons.
+    if (codigo == 1111 && valor != 0 && *reinterpret_cast<const int*>(valor) > 0)
+        pon_icono_entradas(*reinterpret_cast<const int*>(valor));
+    return 0;
+}
+
 int venINF::cambia_carpeta()
 {
     Cadena archivo;
@@ -631,6 +697,14 @@ std::intptr_t venINF::mensaje(Cmensaje& m)
         return 0;
     case 1007:
         return 0;
+    case 1011: {
+        const std::vector<size_t> sel = seleccion();
+        if (sel.empty())
+            return 0;
+        (void)guarda();
+        (void)selecciona_icono(m_iconos, m_hwnd, m_entradas[sel.front()].icono);
+        return 0;
+    }
     case 1010:
         if (!m_favoritos && cambia_carpeta() < 0)
             (void)dialogo_error_cad(Cadena(ultimo_error));
@@ -663,4 +737,11 @@ venINF* abre_catalogo_informes(const Cimpresion_informes& c, bool favoritos, int
     }
     a[{numero, favoritos}] = v;
     return v;
+}
+
+venINF* catalogo_informes_abierto(int numero, bool favoritos)
+{
+    auto& a = abiertos_inf();
+    const auto i = a.find({numero, favoritos});
+    return i != a.end() ? i->second : nullptr;
 }

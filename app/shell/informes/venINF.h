@@ -10,6 +10,7 @@
 
 #include "app/shell/informes/catinf.h"
 #include "app/shell/informes/impinf.h"
+#include "framework/ui/iconos.h"
 #include "framework/ui/ven.h"
 
 class venINFPAR;
@@ -26,6 +27,8 @@ public:
     /// Creates and shows the window. 0, or 1 after recording the error (the caller deletes).
     int abre(Hventana dueno);
     std::intptr_t mensaje(Cmensaje& m) override;
+    /// 1111: the icon chosen for the selected entries (a pointer to its number).
+    std::intptr_t notifica(std::uintptr_t codigo, std::intptr_t valor) override;
 
     /// Reloads the index and the folder (saving pending changes first).
     void carga();
@@ -70,6 +73,14 @@ public:
     /// Another reports folder, chosen by its "Carpetas.prg" (stored as setting "directorio"
     /// of section "imprime"). 0, 1 when cancelled, or -1.
     int cambia_carpeta();
+    /// Copies the report of an entry under a code the person gives ("Copia de informe"):
+    /// the file is copied and the new entry follows the original, selected. 0, 1 when
+    /// cancelled, or -1 with the error recorded ("Código existente" ...).
+    int copia(size_t entrada);
+    /// Gives the selected entries icon `icono` (0: the default one). The icon strip of the
+    /// numbered icons.
+    void pon_icono_entradas(int32_t icono);
+    Ciconos& iconos() { return m_iconos; }
     /// Gives the report of that code a new description (the program window read it from
     /// the program's first line).
     void pon_descripcion(const std::string& codigo, const std::string& descripcion);
@@ -93,7 +104,8 @@ private:
     venINFPAR* m_parametros = nullptr;
     venINFPRO* m_programa = nullptr;
     Hventana m_configuracion = nullptr; // the print configuration dialog, while open
-    std::vector<venINFPRO*> m_otros; // further program windows
+    std::vector<venINFPRO*> m_otros;    // further program windows
+    Ciconos m_iconos;                   // the numbered icons of the entries
 };
 
 /// The report variables typed in a window's fields (the catalogue and the selection dialog
@@ -107,3 +119,5 @@ void escribe_periodo(Cventana& ventana, int32_t id);
 /// when it cannot be made.
 venINF* abre_catalogo_informes(const Cimpresion_informes& c, bool favoritos, int numero,
                                Hventana dueno = nullptr);
+/// The catalogue or favourites window open for a document window, or null.
+venINF* catalogo_informes_abierto(int numero, bool favoritos);

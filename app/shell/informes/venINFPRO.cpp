@@ -124,6 +124,17 @@ std::intptr_t venINFPRO::mensaje(Cmensaje& m)
         if (m_catalogo.avanza(m.id == 1000 ? 1 : -1))
             carga();
         return 0;
+    case 1002: {
+        // The copy becomes the catalogue's selection and is shown here.
+        const std::vector<size_t> s = m_catalogo.seleccion();
+        if (s.empty())
+            return 0;
+        r = m_catalogo.copia(s.front());
+        if (r == 0)
+            carga();
+        r = r < 0 ? r : 0;
+        break;
+    }
     case 1004:
     case 1005: {
         for (size_t i : m_catalogo.seleccion())

@@ -155,6 +155,52 @@ TEST_F(VentanasInformes, CatalogoFavoritosYParametros)
     EXPECT_NE(lee("carpetas.prg").find("2|pre1|Presupuesto nuevo|0"), std::string::npos);
 }
 
+TEST_F(VentanasInformes, CopiaEIconoDeInformes)
+{
+    Cguion guion;
+    venINF* v = abre_catalogo_informes(m_c, false, 3);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->hwnd_hijo(1011), nullptr);
+    v->selecciona(entrada(*v, "pre2"));
+    v->abre_parametros();
+    ASSERT_NE(v->parametros(), nullptr);
+
+    // The parameters window's "Copia": the file copied, the entry after the original and
+    // selected, the index written.
+    persona().agrega_respuesta(0, " pre2b ");
+    orden(*v->parametros(), 1002);
+    EXPECT_EQ(lee("pre2b.xjs"), lee("pre2.xjs"));
+    const size_t original = entrada(*v, "pre2");
+    ASSERT_LT(original + 1, v->entradas().size());
+    EXPECT_EQ(v->entradas()[original + 1].codigo, "pre2b");
+    EXPECT_EQ(v->entradas()[original + 1].nivel, v->entradas()[original].nivel);
+    EXPECT_EQ(v->seleccion(), std::vector<size_t>{original + 1});
+    EXPECT_NE(lee("carpetas.prg").find("|pre2b|Presupuesto resumido|"), std::string::npos);
+
+    // An existing code is refused; a path is not a code; a cancel copies nothing.
+    for (const char* codigo : {"pre1", "../fuera"}) {
+        SCOPED_TRACE(codigo);
+        persona().agrega_respuesta(0, codigo);
+        EXPECT_EQ(v->copia(original), -1);
+    }
+    EXPECT_FALSE(fs::exists(m_dir.parent_path() / "fuera.xjs"));
+    persona().agrega_respuesta(1, "otro");
+    EXPECT_EQ(v->copia(original), 1);
+    EXPECT_FALSE(fs::exists(m_dir / "otro.xjs"));
+
+    // "Cambio de icono": the icon chosen goes to the selected entry; a cancel changes nothing.
+    persona().agrega_respuesta(7, nullptr, "icosel");
+    orden(*v, 1011);
+    EXPECT_EQ(v->entradas()[original + 1].icono, 7);
+    persona().agrega_respuesta(0, nullptr, "icosel");
+    orden(*v, 1011);
+    EXPECT_EQ(v->entradas()[original + 1].icono, 7);
+    EXPECT_NE(lee("carpetas.prg").find("|pre2b|Presupuesto resumido|7"), std::string::npos);
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    captura_inf(v->m_hwnd, "catalogo_icono");
+    envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
+}
+
 TEST_F(VentanasInformes, CarpetaPlegadaOcultaSusInformes)
 {
     venINF* v = abre_catalogo_informes(m_c, false, 1);
