@@ -16,6 +16,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/navigation/portapapeles.h"
+#include "app/windows/tests/obra_ventana.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
@@ -51,21 +52,7 @@ private:
     bool m_lista = false;
 };
 
-struct Cmarco_prueba {
-    Cmarco_prueba()
-    {
-        (void)inigraba("actual", "archivo0", "");
-        (void)inigraba("actual", "archivo1", "");
-    }
-    venPRI marco;
-    ~Cmarco_prueba()
-    {
-        marco.cierra_panel(1);
-        marco.cierra_panel(0);
-    }
-};
-
-int orden(venDOC& v, std::int32_t id)
+int orden_usuario(venDOC& v, std::int32_t id)
 {
     Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
     return static_cast<int>(v.mensaje(m));
@@ -109,7 +96,7 @@ TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
     ASSERT_GE(v0->lista_numero(500), 3);
     for (int r = 0; r < 3; ++r)
         (void)v0->lista_selecciona(500, r, 1);
-    ASSERT_EQ(orden(*v0, 9120), 1);
+    ASSERT_EQ(orden_usuario(*v0, 9120), 1);
     Cportapapeles& p = portapapeles();
     ASSERT_EQ(p.ides2.numero(), 3);
     EXPECT_EQ(p.tabla, "rcc");
@@ -122,7 +109,7 @@ TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
     modos.capitulos_por_codigo = 1;
     const int filas_b = v1->lista_numero(500);
     ultimo_error[0] = 0;
-    ASSERT_EQ(orden(*v1, 9121), 1);
+    ASSERT_EQ(orden_usuario(*v1, 9121), 1);
     EXPECT_STREQ(ultimo_error, "") << "the paste shows no error";
     for (const std::string& c : codigos) {
         SCOPED_TRACE(c);
@@ -140,7 +127,7 @@ TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
 
     // Again: the copies are reused.
     const std::int32_t conceptos = entero_sql(db, "select count(*) from con");
-    ASSERT_EQ(orden(*v1, 9121), 1);
+    ASSERT_EQ(orden_usuario(*v1, 9121), 1);
     EXPECT_EQ(entero_sql(db, "select count(*) from con"), conceptos);
     EXPECT_EQ(v1->lista_numero(500), filas_b + 6);
 
@@ -223,7 +210,7 @@ TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
     {
         Cguion guion;
         persona().agrega_respuesta(0, "Movimiento");
-        EXPECT_EQ(orden(*v, 9400), 1);
+        EXPECT_EQ(orden_usuario(*v, 9400), 1);
         EXPECT_EQ(persona().respuestas_pendientes(), 0);
     }
     v->pon_camino("");
@@ -232,9 +219,9 @@ TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
     ASSERT_NE(mk.busca(9450), nullptr);
     EXPECT_STREQ(mk.busca(9450)->texto, "&1 Movimiento");
     EXPECT_EQ(mk.busca(9451), nullptr);
-    EXPECT_EQ(orden(*v, 9450), 1);
+    EXPECT_EQ(orden_usuario(*v, 9450), 1);
     EXPECT_EQ(v->camino(), "C02");
-    EXPECT_EQ(orden(*v, 9401), 1);
+    EXPECT_EQ(orden_usuario(*v, 9401), 1);
     EXPECT_EQ(v->camino(), "C02\\MARCADOR");
 }
 
@@ -258,13 +245,13 @@ TEST(Transferencias, CaseAndColoursOfTheSelection)
         Cguion guion;
         persona().agrega_respuesta(2, "r", "panmaymin"); // capitalised, summary only
         persona().agrega_respuesta(0, "255:0:0", "color");
-        EXPECT_EQ(orden(*v, 9833), 1);
-        EXPECT_EQ(orden(*v, 9817), 1);
+        EXPECT_EQ(orden_usuario(*v, 9833), 1);
+        EXPECT_EQ(orden_usuario(*v, 9817), 1);
         EXPECT_EQ(persona().respuestas_pendientes(), 0);
     }
     EXPECT_STREQ(doc.conceptos().res(k), "Demoliciones y desmontajes");
     EXPECT_STREQ(doc.conceptos().lee_campo_ide_dato(k, "format").texto(), "FF0000.0");
-    EXPECT_EQ(orden(*v, 9819), 1);
+    EXPECT_EQ(orden_usuario(*v, 9819), 1);
     const Cdato& f = doc.conceptos().lee_campo_ide_dato(k, "format");
     EXPECT_TRUE(!f.texto() || !*f.texto());
 }
@@ -289,7 +276,7 @@ TEST(Transferencias, MailingTheProjectInFiebdcHandsItToTheMailProgram)
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(orden(*v, 1201), 1);
+    EXPECT_EQ(orden_usuario(*v, 1201), 1);
     setenv("PATH", antes.c_str(), 1);
     std::ifstream l(nota);
     std::stringstream s;
