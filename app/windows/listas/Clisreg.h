@@ -68,6 +68,9 @@ struct Csolicitud_celda {
     const char* icono_superpuesto = nullptr; // out: icon at the left, 10 px above the bottom
     uint32_t fondo = 0;         // out: 0x00RRGGBB + 0x01000000 when set
     bool color_mas = false;     // out: the text colour of texts beginning with "+"
+    bool negrita = false;       // out: bold (font modifier "n")
+    int32_t color_marco = -1;   // out: the framework's colour n (settings "estado", "colorN")
+    uint32_t linea_superior = 0; // out: 0x01RRGGBB: a solid 1-pixel line along the top
 };
 
 /// A cell event: row, column position, action (negative code or edited column id), text
