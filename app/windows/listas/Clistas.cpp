@@ -42,6 +42,16 @@ void celda_icono_concepto(Clisreg& m, Csolicitud_celda& s, int32_t id)
         s.valor.pon_entero(t * 1000 + con.cla(id));
 }
 
+// The code and summary of a concept as the code column shows them ("code · summary").
+void codigo_resumen(Ctabla& con, int32_t id, Cdato& valor)
+{
+    const char* c = con.texto_clave1(id);
+    std::string t = c ? c : "";
+    const char* r = con.lee_resumen(id);
+    if (r && *r)
+        t += t.empty() ? std::string(r) : std::string(" \xB7 ") + r;
+    valor.pon_texto(t.c_str());
+}
 } // namespace
 
 void sincroniza_enlaces(Clisreg& m, int32_t id)
@@ -103,7 +113,7 @@ int Cliscon::celda(Csolicitud_celda& s)
         return 0;
     }
     if (col == 2) {
-        (void)tabla->valor_campo("_codres", id, s.valor);
+        codigo_resumen(*tabla, id, s.valor);
         return 0;
     }
     return celda_base(s, 3);
@@ -238,7 +248,7 @@ int Clisrut::celda(Csolicitud_celda& s)
         return 0;
     }
     if (col == 2) {
-        (void)tabla->valor_campo("_codres", id, s.valor);
+        codigo_resumen(*tabla, id, s.valor);
         return 0;
     }
     return celda_base(s, 3);
