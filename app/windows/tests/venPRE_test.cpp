@@ -487,9 +487,10 @@ TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
     datos.setUrls({QUrl::fromLocalFile("/tmp/obra.bc3")});
     EXPECT_EQ(v->arrastre().entra(datos, 0, 10, 10, DROPEFFECT_COPY, 0), DROPEFFECT_COPY);
     Cguion guion;
-    persona().agrega_respuesta(0);
+    persona().agrega_respuesta(0, nullptr, "manimp"); // the import mode question, cancelled
     (void)v->arrastre().suelta(datos, 0, 10, 10, DROPEFFECT_COPY);
-    EXPECT_NE(std::string(ultimo_error).find("/tmp/obra.bc3|"), std::string::npos) << ultimo_error;
+    EXPECT_EQ(persona().respuestas_pendientes(), 0) << "the exchange file asked how to import";
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     EXPECT_FALSE(v->arrastre().hay_datos());
 }
 
