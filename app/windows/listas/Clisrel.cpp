@@ -364,7 +364,7 @@ int Clisrel::copia(int todas)
 {
     if (copia_comun(*this, todas, relacion->nombre_tabla()) == 0)
         return 1;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (lista_conceptos && campo_otro)
         for (int i = 0; i < p.ides.numero(); ++i) {

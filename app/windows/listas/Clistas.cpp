@@ -7,7 +7,7 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 
@@ -72,12 +72,12 @@ int copia_comun(Clisreg& m, int todas, const char* tabla)
         m.seleccionados(ids);
     if (ids.numero() == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
-    p.origen = m.rejilla();
+    Cportapapeles& p = portapapeles();
+    p.control_origen = m.rejilla();
     p.ides.libera();
     p.ides.agrega_de(ids);
     p.tabla = tabla ? tabla : "";
-    p.ruta = m.documento.archivo;
+    p.archivo = m.documento.archivo;
     return ids.numero();
 }
 
@@ -95,7 +95,7 @@ int Cliscon::copia(int todas)
 {
     if (copia_comun(*this, todas, tabla->nombre_tabla()) == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     p.ides2.agrega_de(p.ides);
     return 0;
@@ -229,7 +229,7 @@ int Clisrut::copia(int todas)
         return 0;
     if (copia_comun(*this, todas, tabla_otra->nombre_tabla()) == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (lista_conceptos)
         p.ides2.agrega_de(p.ides);
@@ -361,7 +361,7 @@ int Clistab::copia(int todas)
 {
     if (copia_comun(*this, todas, tabla->nombre_tabla()) == 0)
         return 1;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (propio_concepto)
         p.ides2.agrega_de(p.ides);

@@ -8,7 +8,7 @@
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 
 using namespace prueba_listas;
 
@@ -199,10 +199,10 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
 
     // Dragging the last row to the top renumbers the order.
     m_rejilla.elige({3});
-    Cportapapeles_filas& p = portapapeles_filas();
-    p.limpia();
+    Cportapapeles& p = portapapeles();
+    p.reinicia();
     ASSERT_EQ(m.copia(0), 0);
-    p.destino = &m_rejilla;
+    p.control_destino = &m_rejilla;
     p.posicion = 0;
     ASSERT_EQ(m.pega(0), 0) << ultimo_error;
     EXPECT_EQ(destinos(), (std::vector<int32_t>{r["R1"], r["R3"], r["R4"], r["R2"]}));

@@ -70,8 +70,8 @@ TEST_F(ListasConceptos, RouteListLinksByCodeAndUnlinksOnDelete)
     // Copy puts the concepts in both lists of the clipboard.
     m_rejilla.elige({0});
     ASSERT_EQ(m.copia(0), 0);
-    EXPECT_EQ(portapapeles_filas().ides2.numero(), 1);
-    EXPECT_EQ(portapapeles_filas().tabla, "doc");
+    EXPECT_EQ(portapapeles().ides2.numero(), 1);
+    EXPECT_EQ(portapapeles().tabla, "doc");
 }
 
 TEST_F(ListasConceptos, ConceptListRemovesTheRowEvenWhenDeletionFails)

@@ -2,7 +2,7 @@
 
 #include "app/db/Ctabla.h"
 #include "app/windows/listas/Clisrel.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/persona.h"
 
@@ -27,8 +27,8 @@ protected:
         m_panel_a.rejillas[800] = &m_rejilla_a;
         m_panel_b.rejillas[800] = &m_rejilla_b;
         persona().vacia_respuestas();
-        portapapeles_filas().limpia();
-        mapa_copias().limpia();
+        portapapeles().reinicia();
+        portapapeles().olvida_copias();
     }
     void TearDown() override { persona().vacia_respuestas(); }
     Cpresupuesto& a() { return m_a.doc(); }

@@ -15,7 +15,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/listas/Clisreg.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 
