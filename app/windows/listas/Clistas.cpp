@@ -14,8 +14,8 @@
 namespace
 {
 constexpr const char* LINEAS_BANCO =
-    "fec,2 fecval,\xB7" "2 ban,\xB7" "4 conide,4 claide,4 com,4 docide,4 docide.ent,\xB7" "4 imp,2 "
-    "_sal,\xB7-2";
+    "fec,2 fecval,·2 ban,·4 conide,4 claide,4 com,4 docide,4 docide.ent,·4 imp,2 "
+    "_sal,·-2";
 
 bool vacio(const char* t)
 {
@@ -342,8 +342,9 @@ int Clistab::lista(int32_t nuevo, const char* consulta)
     if (consulta || !campo_propio || !consulta_propia(nuevo))
         estado = Clisreg::lista(nuevo, consulta);
     else {
-        const char* o = !orden.empty() ? orden.c_str() : tabla->campo_orden() ? tabla->campo_orden()
-                                                                              : "ide";
+        const char* o = !orden.empty()         ? orden.c_str()
+                        : tabla->campo_orden() ? tabla->campo_orden()
+                                               : "ide";
         const std::string sql = std::string("select ide from ") + tabla->nombre_tabla() +
                                 " where " + campo_propio->nombre + "=? order by " + o;
         estado = lista_sql(nuevo, sql, {ado::Valor(static_cast<int>(nuevo))});

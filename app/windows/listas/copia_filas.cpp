@@ -8,9 +8,9 @@
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/Clistas.h"
-#include "app/navigation/portapapeles.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -28,8 +28,8 @@ bool mismo_nombre(const char* a, const char* b)
 Cpresupuesto* origen_pegado(Clisreg& m, std::unique_ptr<Cpresupuesto>& abierto)
 {
     Cventana_lista* par = m.ventana.paralela();
-    return documento_origen(m.documento, par ? &par->documento() : nullptr,
-                            portapapeles().archivo, abierto);
+    return documento_origen(m.documento, par ? &par->documento() : nullptr, portapapeles().archivo,
+                            abierto);
 }
 
 // The paste question for a project opened for it: true to go on.
@@ -38,8 +38,8 @@ bool confirma_pegado(const std::string& ruta)
     char texto[1200];
     std::snprintf(texto, sizeof texto, "%s\n(%s)",
                   LEN("Quiere pegar el contenido del portapapeles"), ruta.c_str());
-    return persona().mensaje(Ctipo_mensaje::pregunta, LEN("Pegar"), texto, LEN("Si"),
-                             LEN("No")) == 0;
+    return persona().mensaje(Ctipo_mensaje::pregunta, LEN("Pegar"), texto, LEN("Si"), LEN("No")) ==
+           0;
 }
 
 // A concept of the source project in this one: itself within one project, else through
@@ -54,7 +54,8 @@ int32_t concepto_pegado(Clisreg& m, Cpresupuesto& origen, int32_t id)
 bool es_movimiento(Clisreg& m)
 {
     const Cportapapeles& p = portapapeles();
-    return p.control_origen && p.control_destino == p.control_origen && p.control_origen == m.rejilla();
+    return p.control_origen && p.control_destino == p.control_origen &&
+           p.control_origen == m.rejilla();
 }
 
 // Puts a new record at `pos` of the rows (with its order value when `ordena`).

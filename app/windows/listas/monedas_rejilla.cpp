@@ -172,15 +172,16 @@ int celda_moneda_actual(Csolicitud_celda& s, Cventana_monedas& v)
         break;
     case 605: {
         const Cajustes& a = v.documento->ajustes();
-        Ccsvfila* ref = fila_moneda(t, a.moneda_activa ? a.moneda_visible : moneda_base(*v.documento));
+        Ccsvfila* ref =
+            fila_moneda(t, a.moneda_activa ? a.moneda_visible : moneda_base(*v.documento));
         double x = v.precio * cambio_moneda(*f);
         // A reference rate of 0 leaves the price unconverted.
         if (ref && std::fabs(cambio_moneda(*ref)) >= CAMBIO_MINIMO)
             x /= cambio_moneda(*ref);
         else
             x = v.precio;
-        s.valor.pon_texto(
-            real_texto_miles(x, decimales_moneda(*f, v.tipo == 1 ? MON_DEC_IMPORTE : MON_DEC_PRECIO)));
+        s.valor.pon_texto(real_texto_miles(
+            x, decimales_moneda(*f, v.tipo == 1 ? MON_DEC_IMPORTE : MON_DEC_PRECIO)));
         break;
     }
     default:

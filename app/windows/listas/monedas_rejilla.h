@@ -20,7 +20,7 @@ struct Cventana_monedas {
     int32_t concepto = 0;              // current concept, its type and price
     int32_t tipo = 0;
     double precio = 0;
-    int32_t refresco = 0;              // out: refresh level asked of the owner window (0 none)
+    int32_t refresco = 0; // out: refresh level asked of the owner window (0 none)
 };
 
 /// Makes row `fila` (0-based) the active currency, or none when it already is or is outside

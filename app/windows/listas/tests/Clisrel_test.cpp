@@ -4,11 +4,11 @@
 
 #include "app/budget/tabmon.h"
 #include "app/db/Ctabla.h"
+#include "app/navigation/portapapeles.h"
+#include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/numtex.h"
 #include "framework/sys/csv.h"
-#include "app/navigation/portapapeles.h"
-#include "app/windows/listas/Clistas.h"
 
 using namespace prueba_listas;
 
@@ -134,9 +134,8 @@ TEST_F(LineasMoneda, WithoutCurrencyCellsAndTotalArePlain)
     ASSERT_EQ(edita_celda(m, 0, EVENTO_INSERTA, ""), 0);
     ASSERT_EQ(edita_celda(m, 0, DES, "R1"), 0) << ultimo_error;
     ASSERT_EQ(edita_celda(m, 0, PRE, "7,5"), 0) << ultimo_error;
-    EXPECT_DOUBLE_EQ(doc().busca_tabla("doclin")->lee_campo(*m.filas.elemento<int32_t>(0), "pre")
-                         .real(),
-                     7.5);
+    EXPECT_DOUBLE_EQ(
+        doc().busca_tabla("doclin")->lee_campo(*m.filas.elemento<int32_t>(0), "pre").real(), 7.5);
     EXPECT_EQ(pinta(m, 0, PRE).find('['), std::string::npos);
 }
 
@@ -206,7 +205,7 @@ TEST_F(Relaciones, ListsThatCannotCreateOrEdit)
     EXPECT_TRUE(destinos().empty());
     EXPECT_EQ(edita_celda(fijo, 0, EVENTO_ELIMINA, ""), LISTA_RECHAZADO);
     EXPECT_EQ(fijo.solo_lectura(), 0); // an ordered relation accepts drops ...
-    EXPECT_EQ(fijo.pega(1), 0);       // ... but a read-only list pastes nothing
+    EXPECT_EQ(fijo.pega(1), 0);        // ... but a read-only list pastes nothing
 }
 
 TEST_F(Relaciones, PastesFromDecompositionsAndFromTheListedTable)

@@ -113,13 +113,13 @@ TEST_F(AjusteEstructura, DescentStopsAtFiftyLevelsOnACycle)
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     // Written past the decomposition's own cycle check, as a damaged file may hold it.
-    ASSERT_EQ(ejecuta_sqlf(doc(), "insert into rcc (ide, com, des, pos) values (9001, %d, %d, 1)",
-                           a, b),
-              0)
+    ASSERT_EQ(
+        ejecuta_sqlf(doc(), "insert into rcc (ide, com, des, pos) values (9001, %d, %d, 1)", a, b),
+        0)
         << ultimo_error;
-    ASSERT_EQ(ejecuta_sqlf(doc(), "insert into rcc (ide, com, des, pos) values (9002, %d, %d, 1)",
-                           b, a),
-              0)
+    ASSERT_EQ(
+        ejecuta_sqlf(doc(), "insert into rcc (ide, com, des, pos) values (9002, %d, %d, 1)", b, a),
+        0)
         << ultimo_error;
     Clis pares(8);
     recoge_descendientes(doc(), pares, 0, false, a, 0);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Ctabla.h"
-#include "app/windows/listas/Clisrel.h"
 #include "app/navigation/portapapeles.h"
+#include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/persona.h"
 
@@ -33,10 +33,7 @@ protected:
     void TearDown() override { persona().vacia_respuestas(); }
     Cpresupuesto& a() { return m_a.doc(); }
     Cpresupuesto& b() { return m_b.doc(); }
-    int32_t cuenta(Cpresupuesto& d, const char* sql)
-    {
-        return entero_sql(d, sql);
-    }
+    int32_t cuenta(Cpresupuesto& d, const char* sql) { return entero_sql(d, sql); }
     std::vector<int32_t> hijos(Cpresupuesto& d, int32_t c)
     {
         std::vector<int32_t> v;

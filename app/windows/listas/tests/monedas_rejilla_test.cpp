@@ -127,8 +127,8 @@ TEST(ParametrosInforme, Cells)
         int32_t fila, columna;
         const char* texto;
     };
-    const Caso casos[] = {{0, 501, "a"}, {0, 503, "1,234.5"}, {1, 503, "Hola"},
-                          {2, 503, "Si"}, {2, 504, "G2"}, {3, 501, ""}};
+    const Caso casos[] = {{0, 501, "a"},  {0, 503, "1,234.5"}, {1, 503, "Hola"},
+                          {2, 503, "Si"}, {2, 504, "G2"},      {3, 501, ""}};
     for (const Caso& c : casos) {
         Csolicitud_celda s;
         s.fila = c.fila;
