@@ -254,3 +254,35 @@ TEST_F(Listas, DateAlignmentTakesTheFirstDateColumnOnly)
     EXPECT_EQ(m.columnas[1].alineacion, 0);
     EXPECT_EQ(m.columnas[2].alineacion, -1);
 }
+
+TEST_F(Listas, GridMessagesAndTheListButton)
+{
+    std::vector<int32_t> r;
+    for (const char* c : {"R1", "R2"})
+        r.push_back(doc().conceptos().crea(7, 0, c));
+    Cliscon m(m_ventana, m_panel, 7, 0);
+    Clis s(1);
+    ASSERT_EQ(m.disposicion_columnas(s, 5, 800, "Recursos", nullptr, 0), 0);
+    EXPECT_NE(texto(s).find("825:Bf0b2a1"), std::string::npos);
+    ASSERT_EQ(m.lista(1, "select ide from con where tip=7 order by cod"), 0);
+
+    // Notification 6 answers a cell; F3 outside a concept panel is not the list's.
+    Csolicitud_celda c;
+    c.fila = 0;
+    c.columna = 802;
+    Cmensaje_lista celda{800, MENSAJE_COMANDO, static_cast<uintptr_t>(AVISO_CELDA) << 16,
+                         reinterpret_cast<intptr_t>(&c)};
+    EXPECT_EQ(m.mensaje(celda), 0);
+    EXPECT_EQ(std::string(c.valor.texto()).rfind("R1", 0), 0u);
+    m_panel.clase = 3;
+    Cmensaje_lista f3{800, MENSAJE_TECLA, TECLA_F3, 0, false, false};
+    EXPECT_EQ(m.mensaje(f3), 1);
+    Cmensaje_lista raton{5, 0x0200, 0, 0}; // below WM_USER
+    EXPECT_EQ(m.mensaje(raton), 1);
+
+    // "Lista a Ventana Principal": every row's concept becomes the project's selection.
+    Cmensaje_lista boton{825, MENSAJE_USUARIO + 1, 0, 0};
+    EXPECT_EQ(m.mensaje(boton), 0);
+    EXPECT_EQ(m_ventana.seleccion_lista, r);
+    EXPECT_EQ(portapapeles().tabla, "con");
+}
