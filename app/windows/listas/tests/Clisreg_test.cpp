@@ -274,6 +274,14 @@ TEST_F(Listas, GridMessagesAndTheListButton)
                          reinterpret_cast<intptr_t>(&c)};
     EXPECT_EQ(m.mensaje(celda), 0);
     EXPECT_EQ(std::string(c.valor.texto()).rfind("R1", 0), 0u);
+    // The icon column draws the concept's small icon.
+    Csolicitud_celda icono;
+    icono.fila = 1;
+    icono.columna = 801;
+    icono.pintando = true;
+    ASSERT_EQ(m.celda(icono), 0);
+    ASSERT_NE(icono.icono, nullptr);
+    EXPECT_EQ(std::string(icono.icono).rfind("¡¡", 0), 0u) << icono.icono;
     m_panel.clase = 3;
     Cmensaje_lista f3{800, MENSAJE_TECLA, TECLA_F3, 0, false, false};
     EXPECT_EQ(m.mensaje(f3), 1);
