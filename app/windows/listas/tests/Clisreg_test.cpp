@@ -294,3 +294,37 @@ TEST_F(Listas, GridMessagesAndTheListButton)
     EXPECT_EQ(m_ventana.seleccion_lista, r);
     EXPECT_EQ(portapapeles().tabla, "con");
 }
+
+TEST_F(Listas, BankLinesRepeatedInTheSelectedBanks)
+{
+    std::vector<int32_t> bancos;
+    for (const char* c : {"B1", "B2", "B3", "B4"})
+        bancos.push_back(doc().conceptos().crea(11, 0, c));
+    Clistab m(tabla("banlin"), m_ventana, m_panel);
+    Clis s(1);
+    ASSERT_EQ(disposicion_lineas_banco(m, s), 0);
+    ASSERT_EQ(m.lista(bancos[0], nullptr), 0);
+    for (const char* t : {"uno", "dos", "tres"}) {
+        ASSERT_EQ(inserta(m, m.filas.numero()), 0);
+        ASSERT_EQ(edita(m, m.filas.numero() - 1, 2100 + 2 + 5, t), 0) << ultimo_error;
+    }
+    m_rejilla.elige({0, 2});
+    m_ventana.selecciona(bancos);
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(0);
+    EXPECT_EQ(m.repite(), 0) << ultimo_error;
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    for (size_t i = 1; i < bancos.size(); ++i) {
+        Clis l(4);
+        ASSERT_EQ(consulta_enterosf(l, doc(), "select ide from banlin where ban=%d order by ide",
+                                    bancos[i]),
+                  0);
+        ASSERT_EQ(l.numero(), 2) << i;
+        EXPECT_STREQ(tabla("banlin").lee_campo(*l.elemento<int32_t>(1), "com").texto(), "tres");
+    }
+    // Nothing selected: the reason is recorded.
+    m_rejilla.sel.libera();
+    EXPECT_NE(m.repite(), 0);
+    EXPECT_STREQ(ultimo_error, "No hay líneas selecionadas");
+    persona().vacia_respuestas();
+}
