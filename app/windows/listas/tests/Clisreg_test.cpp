@@ -176,6 +176,8 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
     for (const char* c : {"R1", "R2", "R3", "R4"})
         ASSERT_GT(r[c] = doc().conceptos().crea(7, 0, c), 0) << ultimo_error;
     Clisrel m(tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
+    Cobservador_prueba obs;
+    m.observador = &obs;
     Clis s(1);
     ASSERT_EQ(m.disposicion_columnas(s, 5, 800, nullptr, "des,6 can,2", 0), 0);
     EXPECT_EQ(texto(s), "5  800:VCAM,,,:0::8Z\r\n800 '\xB7',-1 'Concepto *',6 'Cantidad',2\r\n");
@@ -186,6 +188,7 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
         ASSERT_EQ(inserta(m, 0), 0);
         ASSERT_EQ(edita(m, 0, DES, c), 0) << ultimo_error;
     }
+    EXPECT_EQ(obs.llamadas.back(), "creada " + std::to_string(filas(m)[0]) + " 0");
     // A code typed into a new row between two lines lands there.
     ASSERT_EQ(inserta(m, 1), 0);
     ASSERT_EQ(edita(m, 1, DES, "R4"), 0) << ultimo_error;
