@@ -14,11 +14,13 @@
 #include "app/db/consultas.h"
 #include "app/navigation/carpetas.h"
 #include "app/navigation/operaciones.h"
+#include "app/windows/venCONSEL.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/graphics/Cdibdc.h"
+#include "framework/sys/regini.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/venVCAM.h"
 #include "platform/ado/Valor.h"
@@ -344,10 +346,13 @@ int venDOC::evento_celda(Ccambio_celda& e)
             if (res == 0 && (tipo != con.tip(k) || clase != con.cla(k)))
                 res = con.cambia_tipo_clase(k, tipo, clase);
         } else if (e.columna == 1104) {
-            const std::int32_t nuevo = con.busca(texto);
-            if (nuevo <= 0)
-                return dialogo_error("%s (%s)", LEN("No existe"), texto), 0;
-            if (nuevo == k)
+            Clis ides{4};
+            (void)ides.agrega(&k);
+            const int crea = inilee_entero("nue", "pideconf", 0) != 0 ? 1 : 3;
+            if (const int x = elige_concepto_codigo(*this, texto, 0, ides, crea, nullptr, false, nullptr))
+                return x == 1 ? 0 : muestra_error(x);
+            const std::int32_t nuevo = ides.numero() ? *ides.elemento<std::int32_t>(0) : 0;
+            if (nuevo <= 0 || nuevo == k)
                 return 0;
             res = doc.tabla("rcc")->graba_campo_ide(rel, r.modo == Creferencias::HIJOS ? "com" : "des",
                                                   Cdato::Cdato_entero(nuevo));
@@ -383,21 +388,34 @@ int venDOC::evento_celda(Ccambio_celda& e)
         actualiza(2);
         return 0;
     }
-    // The empty new row: a code or a summary names the concept it will hold.
+    // The empty new row: a code or a summary names the concept(s) it will hold, found or
+    // created by the code-entry search with the concept of the nearest row above as context.
     if ((e.columna == 1104 || e.columna == 1106) && *texto) {
-        std::int32_t nuevo = e.columna == 1104 ? con.busca(texto) : 0;
-        if (nuevo <= 0) {
-            const std::int32_t tipo = m_tipo_clase > 0 ? m_tipo_clase / 100 : (r.dueno == 1 ? 1 : 2);
-            const std::int32_t clase = m_tipo_clase > 0 ? m_tipo_clase % 100 : 0;
-            nuevo = e.columna == 1104 ? con.crea(tipo, clase, texto)
-                                      : con.crea_con_resumen(tipo, clase, texto);
-            if (nuevo <= 0)
-                return muestra_error(1);
-            m_nuevos.push_back(nuevo);
+        Clis ides{4};
+        for (std::int32_t i = fila - 1; i >= 0; --i)
+            if (const std::int32_t p = r.concepto(i); p > 0) {
+                (void)ides.agrega(&p);
+                break;
+            }
+        const int crea = inilee_entero("nue", "pideconf", 0) != 0 ? 2 : 3;
+        const std::int32_t ultimo = entero_sql(doc, "select max(ide) from con");
+        const int x = elige_concepto_codigo(*this, texto, e.columna == 1104 ? 0 : 1, ides, crea,
+                                            nullptr, false, nullptr);
+        if (x != 0)
+            return x == 1 ? 0 : muestra_error(x);
+        for (int i = 0; i < ides.numero(); ++i) {
+            const std::int32_t nuevo = *ides.elemento<std::int32_t>(i);
+            if (i > 0) {
+                const std::int32_t cero = 0;
+                (void)r.entradas.inserta(fila + i, 1, &cero);
+            }
+            if (const int w = r.pon(nuevo, fila + i))
+                return muestra_error(w);
+            if (nuevo > ultimo)
+                m_nuevos.push_back(nuevo);
         }
-        if (const int w = r.pon(nuevo, fila))
-            return muestra_error(w);
         actualiza(3);
+        return ides.numero() > 1 ? -1 : 0;
     }
     return 0;
 }

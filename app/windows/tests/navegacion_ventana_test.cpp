@@ -15,8 +15,10 @@
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
+#include "app/navigation/eleccion.h"
 #include "app/navigation/historia.h"
 #include "app/navigation/navegacion.h"
+#include "app/windows/venCONSEL.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/listex.h"
@@ -206,9 +208,10 @@ TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
     ASSERT_GT(l0, 0);
     const double total = doc.conceptos().pre(capitulo);
     const double importe = doc.tabla("rcc")->lee_campo(l0, "_imp").real();
-    if (std::fabs(total) > 0.00001 && std::fabs(importe) > 0.00001)
-        EXPECT_EQ(celda(*v, 0, 1225),
-                  formatea("%s %%", real_texto_miles(std::fabs(importe / total) * 100, 1)));
+    ASSERT_GT(std::fabs(total), 0.00001);
+    ASSERT_GT(std::fabs(importe), 0.00001);
+    EXPECT_EQ(celda(*v, 0, 1225),
+              formatea("%s %%", real_texto_miles(std::fabs(importe / total) * 100, 1)));
     // A unit item in a chapter is a component of it: letter c (or C) among the letters.
     EXPECT_NE(celda(*v, 0, 1213).find_first_of("cC"), std::string::npos);
 
@@ -224,9 +227,25 @@ TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
     EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
     EXPECT_NEAR(doc.tabla("rcc")->lee_campo(l0, "can").real(), 5.0, 1e-9);
 
-    // With measurement lines on the row, deleting it asks first; "no" keeps everything.
+    // With measurement lines, a product goes to the factor and keeps them; a plain number
+    // asks first to remove them, and "no" writes nothing.
     const Cdato lineas = Cdato::Cdato_texto("x\t1\t2\t3\t4\t");
     ASSERT_EQ(doc.tabla("rcc")->graba_campo_ide(l0, "med", lineas), 0) << ultimo_error;
+    Cdato med;
+    ASSERT_EQ(doc.tabla("rcc")->valor_campo("_med", l0, med), 0);
+    ASSERT_NE(med.real(), 0.0);
+    {
+        e.texto = "2*3";
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where ide=? and med is not null", p), 1);
+        EXPECT_NE(doc.tabla("rcc")->lee_campo(l0, "fac").real(), 0.0);
+        const double antes_can = doc.tabla("rcc")->lee_campo(l0, "can").real();
+        persona().agrega_respuesta(1, "", "dia");
+        e.texto = "7";
+        EXPECT_EQ(v->evento_celda(e), -1);
+        EXPECT_EQ(doc.tabla("rcc")->lee_campo(l0, "can").real(), antes_can);
+    }
+    // Deleting a row with measurement lines asks first; "no" keeps everything.
     const int antes = r.entradas.numero();
     persona().agrega_respuesta(1, "", "dia");
     (void)v->lista_pon_actual(500, 0);
@@ -311,4 +330,49 @@ TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
     (void)v->sube(false);
     procesa_pendientes();
     EXPECT_EQ(compara_control(*v, 500, "navega_componentes.png"), "");
+}
+
+TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    Ccontab& con = doc.conceptos();
+    const std::int32_t c01 = con.busca("C01"), c03 = con.busca("C03");
+    ASSERT_GT(c01, 0);
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C01", ELIGE_CODIGO, 0, ""), c01);
+    // "C0" names every chapter C0n: the dialog lists them and the third row is taken.
+    persona().agrega_respuesta(2, "", "panconsel");
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C0", ELIGE_CODIGO, 0, ""), c03);
+    persona().agrega_respuesta(-1, "", "panconsel");
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C0", ELIGE_CODIGO, 0, ""), 0);
+    Clis ides{4};
+    (void)ides.agrega(&c01);
+    persona().agrega_respuesta(0, "", "panconsel");
+    EXPECT_EQ(elige_de_lista(v->m_hwnd, ides, doc), c01);
+
+    // A code typed into the new row of a chapter hangs that concept there.
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    Creferencias& r = v->referencias();
+    const int filas = r.entradas.numero();
+    Ccambio_celda nueva;
+    nueva.fila = filas;
+    nueva.columna = VCAM_INSERTA;
+    (void)v->evento_celda(nueva);
+    Ccambio_celda codigo;
+    codigo.fila = filas;
+    codigo.columna = 1104;
+    codigo.texto = "C03";
+    EXPECT_EQ(v->evento_celda(codigo), 0) << ultimo_error;
+    ASSERT_EQ(r.entradas.numero(), filas + 1);
+    EXPECT_EQ(r.concepto(filas), c03);
+    const ado::Valor p[] = {ado::Valor(r.dueno), ado::Valor(c03)};
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=? and des=?", p), 1);
 }
