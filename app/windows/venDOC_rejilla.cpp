@@ -317,6 +317,11 @@ int venDOC::evento_celda(Ccambio_celda& e)
     const std::int32_t k = r.concepto(fila), rel = r.ide(fila);
     Ccontab& con = doc.conceptos();
     int res = 0;
+    if (k > 0 && (e.columna == 1104 || e.columna == 1105 || e.columna == 1106 ||
+                  e.columna == 1108) && es_derivado(con, k)) {
+        (void)::avisa(m_hwnd, LEN("Derivado paramétrico"), ultimo_error);
+        return 0;
+    }
     if (k > 0) {
         if (e.columna >= 1300 && e.columna < 1332) {
             const int i = e.columna - 1300;

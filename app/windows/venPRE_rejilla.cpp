@@ -261,9 +261,8 @@ int venPRE::evento_celda(Ccambio_celda& e)
     case 1220: {
         if (k <= 0)
             return 0;
-        if (consulta_condicion(doc, k, "con.codpar.condato") == 1) {
-            (void)::avisa(m_hwnd, LEN("Derivado paramétrico"),
-                        LEN("El concepto es un derivado paramétrico y no se puede modificar"));
+        if (es_derivado(con, k)) {
+            (void)::avisa(m_hwnd, LEN("Derivado paramétrico"), ultimo_error);
             return 0;
         }
         const std::int32_t destino = r.modo == Creferencias::PADRES ? 0 : rel;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
@@ -375,4 +376,44 @@ TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
     EXPECT_EQ(r.concepto(filas), c03);
     const ado::Valor p[] = {ado::Valor(r.dueno), ado::Valor(c03)};
     EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=? and des=?", p), 1);
+}
+
+TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    if (doc.num_fases() != 0)
+        GTEST_SKIP() << "the anchor has phases: no decomposition question";
+    v->actualiza(4);
+    Creferencias& r = v->referencias();
+    const std::int32_t capitulo = r.concepto(0), linea = r.ide(0);
+    ASSERT_GT(capitulo, 0);
+    const ado::Valor p[] = {ado::Valor(capitulo)};
+    const std::int32_t hijos = entero_sql(doc, "select count(*) from rcc where com=?", p);
+    ASSERT_GT(hijos, 0);
+    // The price write is refused by the database once the decomposition is gone.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(obra.ruta().c_str(), &db), SQLITE_OK);
+    const std::string disparadores =
+        "create trigger falla_rcc before update on rcc when old.ide=" + std::to_string(linea) +
+        " begin select raise(abort,'inyectado'); end; create trigger falla_con before update on "
+        "con when old.ide=" + std::to_string(capitulo) +
+        " begin select raise(abort,'inyectado'); end;";
+    ASSERT_EQ(sqlite3_exec(db, disparadores.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    persona().agrega_respuesta(0, "", "dia"); // yes, delete the decomposition
+    Ccambio_celda e;
+    e.fila = 0;
+    e.columna = 1220;
+    e.texto = "100";
+    EXPECT_NE(v->evento_celda(e), 0);
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=?", p), hijos)
+        << "the decomposition stays when the price cannot be written";
 }
