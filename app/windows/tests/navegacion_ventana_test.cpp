@@ -417,3 +417,30 @@ TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
     EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=?", p), hijos)
         << "the decomposition stays when the price cannot be written";
 }
+
+TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* a = ventana_documento(&m.marco, 0);
+    venDOC* b = ventana_documento(&m.marco, 1);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->paralela(), b);
+    (void)a->lista_pon_actual(500, 0);
+    (void)b->lista_pon_actual(500, 0);
+    a->entra_fila(true);
+    EXPECT_EQ(b->camino(), a->camino());
+    EXPECT_EQ(a->hermano_siguiente(true), 0);
+    EXPECT_EQ(b->camino(), a->camino());
+    EXPECT_EQ(a->sube(true), 0);
+    EXPECT_EQ(b->camino(), "");
+    // On different rows only the active window moves.
+    (void)a->lista_pon_actual(500, 0);
+    (void)b->lista_pon_actual(500, 1);
+    a->entra_fila(true);
+    EXPECT_NE(a->camino(), "");
+    EXPECT_EQ(b->camino(), "");
+}
