@@ -103,7 +103,7 @@ std::string celda(venDOC& v, std::int32_t fila, std::int32_t clave)
         return "?";
     const int j = g->indice_clave(clave);
     const Cdato* d = j >= 0 ? g->valor(j, fila) : nullptr;
-    if (!d)
+    if (!d || d->tipo() == DATO_VACIO)
         return "";
     if (const char* t = d->texto())
         return t;
@@ -443,4 +443,38 @@ TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
     a->entra_fila(true);
     EXPECT_NE(a->camino(), "");
     EXPECT_EQ(b->camino(), "");
+}
+
+TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    // The root's column set: a read-only relation column, a concept column, an unknown route,
+    // and 37 more definitions of which only 32 in all are taken.
+    std::string t = "raiz>Cantidad:-@rcc.can\nraiz>con.res\nraiz>Nada:con.nocampo\n";
+    for (int i = 0; i < 37; ++i)
+        t += "raiz>X" + std::to_string(i) + ":con.cod\n";
+    ASSERT_EQ(doc.cabecera().pon_valor_texto("carcab", t.c_str()), 0) << ultimo_error;
+    v->actualiza(3);
+    EXPECT_EQ(v->titulo_columna(0), "Cantidad");
+    EXPECT_TRUE(v->columna_relacion(0));
+    EXPECT_FALSE(v->columna_relacion(1));
+    EXPECT_EQ(v->titulo_columna(2), "\xBFNada?");
+    EXPECT_EQ(v->titulo_columna(31), "X28");
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->columna(g->indice_clave(1300))->editable, 0);
+    EXPECT_EQ(g->columna(g->indice_clave(1301))->editable, 1);
+    // The relation column reads the row's quantity; the concept column its summary.
+    Creferencias& r = v->referencias();
+    const std::int32_t l0 = r.ide(0), c0 = r.concepto(0);
+    EXPECT_EQ(celda(*v, 0, 1300), formatea("%g", doc.tabla("rcc")->lee_campo(l0, "can").real()));
+    EXPECT_EQ(celda(*v, 0, 1301), std::string(doc.conceptos().res(c0)));
+    EXPECT_EQ(celda(*v, 0, 1302), "");
 }
