@@ -160,10 +160,41 @@ int cambia_codigo(Cpresupuesto& doc, int32_t ide, const char* codigo)
         return 0;
     if (hallado > 0)
         return existe_codigo(doc, t, k, c);
+    const char* antes = con.texto_clave1(ide);
+    const std::string viejo = antes ? antes : "";
+    Ctransaccion tr(doc);
+    if (tr.inicia() != 0)
+        return -1;
     Cdato v = Cdato::Cdato_texto(c.c_str());
-    const int e = con.modifica_campo(ide, "cod", v, nullptr);
+    if (const int e = con.modifica_campo(ide, "cod", v, nullptr)) {
+        con.olvida();
+        return e;
+    }
     con.olvida();
-    return e;
+    // A parametric family ("ABC$") lends its code to its derivatives ("ABC..."): they follow it.
+    if (viejo.size() > 1 && viejo.back() == '$' && c.size() > 1 && c.back() == '$') {
+        const std::string pv = viejo.substr(0, viejo.size() - 1), pn = c.substr(0, c.size() - 1);
+        Clis derivados{4};
+        const ado::Valor p[] = {ado::Valor::texto(viejo), ado::Valor(ide)};
+        if (const int e = consulta_enteros("select ide from con where codpar=? and ide<>?", doc,
+                                           derivados, p))
+            return e;
+        for (int i = 0; i < derivados.numero(); ++i) {
+            const int32_t d = *derivados.elemento<int32_t>(i);
+            const char* cd = con.texto_clave1(d);
+            const std::string cod = cd ? cd : "";
+            if (cod.compare(0, pv.size(), pv) == 0) {
+                Cdato n = Cdato::Cdato_texto((pn + cod.substr(pv.size())).c_str());
+                if (const int e = con.modifica_campo(d, "cod", n, nullptr))
+                    return e;
+            }
+            Cdato f = Cdato::Cdato_texto(c.c_str());
+            if (const int e = con.modifica_campo(d, "codpar", f, nullptr))
+                return e;
+            con.olvida();
+        }
+    }
+    return tr.confirma();
 }
 
 int recodifica(Cpresupuesto& doc, int32_t actual, const char* respuesta, int32_t* cambiados)

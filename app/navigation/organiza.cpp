@@ -296,6 +296,90 @@ int copia_ascendientes(Cpresupuesto& origen, const char* codigo, Cpresupuesto& d
     return tr.confirma();
 }
 
+int copia_textos_ascendientes(Cpresupuesto& origen, const char* codigo, Cpresupuesto& destino)
+{
+    Ccontab& co = origen.conceptos();
+    Ccontab& cd = destino.conceptos();
+    Ctabla* tex_o = origen.tabla("tex");
+    Ctabla* tex_d = destino.tabla("tex");
+    Ctabla* par_o = origen.tabla("conpar");
+    Ctabla* par_d = destino.tabla("conpar");
+    const auto con_textos = [&](int32_t a) {
+        const ado::Valor p[] = {ado::Valor(a)};
+        return entero_sql(origen, "select count(*) from tex where con=?", p) > 0;
+    };
+    std::string c = codigo ? codigo : "";
+    int32_t a = 0;
+    while (!c.empty()) {
+        c.pop_back();
+        if (c.empty())
+            break;
+        const int32_t k = ide_de_codigo(origen, c);
+        if (k <= 0)
+            continue;
+        a = k;
+        if (co.tip(k) == 1 && con_textos(k))
+            break;
+        break; // a concept that is not such a chapter is taken as it is
+    }
+    if (a <= 0)
+        return 0;
+    Ctransaccion tr(destino);
+    if (tr.inicia() != 0)
+        return -1;
+    // Creates the concept in the destination; copies its definition and, with it, its texts.
+    const auto copia = [&](int32_t k) -> int {
+        const std::string cod = codigo_org(origen, k);
+        const char* r = co.res(k);
+        const std::string res = r ? r : "";
+        const int32_t d = cd.busca_crea(cod.c_str(), co.tip(k), co.cla(k), res.c_str(), BUSCA_CREA);
+        if (d <= 0)
+            return -1;
+        const ado::Valor p[] = {ado::Valor(k)};
+        if (!par_o || !par_d || entero_sql(origen, "select count(*) from conpar where ide=?", p) == 0)
+            return 0;
+        Copciones_traslado op;
+        op.crea = 1;
+        op.sobrescribe = 1;
+        if (par_d->copia_ide(*par_o, k, op, d) <= 0)
+            return -1;
+        if (!tex_o || !tex_d)
+            return 0;
+        Clis t{4};
+        if (const int e = consulta_enteros("select ide from tex where con=?", origen, t, p))
+            return e;
+        // Each text is made for the destination concept and takes the source's fields.
+        Copciones_traslado ot;
+        ot.sobrescribe = 1;
+        for (int i = 0; i < t.numero(); ++i) {
+            const int32_t x = *t.elemento<int32_t>(i);
+            const ado::Valor px[] = {ado::Valor(x)};
+            const int32_t rot = entero_sql(origen, "select rot from tex where ide=?", px);
+            const int32_t n = crea_registro_bd(*tex_d, Cdato::Cdato_entero(d), rot);
+            if (n <= 0)
+                return -1;
+            if (const int e = tex_d->traslada(n, *tex_o, x, ot, nullptr))
+                return e;
+        }
+        return 0;
+    };
+    if (const int e = copia(a))
+        return e;
+    std::vector<int32_t> vistos{a};
+    for (;;) {
+        const ado::Valor p[] = {ado::Valor(a)};
+        a = entero_sql(origen, "select com from rcc where des=?", p);
+        if (a <= 0 || std::find(vistos.begin(), vistos.end(), a) != vistos.end())
+            break;
+        vistos.push_back(a);
+        if (!con_textos(a))
+            continue;
+        if (const int e = copia(a))
+            return e;
+    }
+    return tr.confirma();
+}
+
 int copia_con_componentes(Cpresupuesto& destino, Cpresupuesto& origen, const char* codigo,
                           const char* mascara, bool textos)
 {

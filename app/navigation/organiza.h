@@ -33,3 +33,10 @@ bool prefijo_nivel(const char* mascara, const char* codigo, std::string& prefijo
 /// first error.
 [[nodiscard]] int copia_con_componentes(Cpresupuesto& destino, Cpresupuesto& origen,
                                         const char* codigo, const char* mascara, bool textos);
+/// Copies into `destino` the parametric definitions and long texts along the ancestors of
+/// `codigo` in `origen`: the first concept above it (found by dropping final characters,
+/// preferring a chapter with long texts) and then its chain of first parents that have long
+/// texts, each created in `destino` when missing; the texts go with a definition that was
+/// copied. One transaction. 0 or the error.
+[[nodiscard]] int copia_textos_ascendientes(Cpresupuesto& origen, const char* codigo,
+                                            Cpresupuesto& destino);

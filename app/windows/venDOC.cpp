@@ -1,12 +1,14 @@
 #include "app/windows/venDOC.h"
 
 #include <QTimer>
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabmon.h"
+#include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/informes/venINF.h"
@@ -76,7 +78,9 @@ void pon_modo_visor(bool si)
 }
 
 venDOC::venDOC(Cpresupuesto& documento, venPRI* principal, int numero)
-    : m_documento(&documento), m_principal(principal), m_numero(numero == 0 ? 0 : 1)
+    : m_documento(&documento), m_principal(principal), m_numero(numero == 0 ? 0 : 1),
+      m_referencias(std::make_unique<Creferencias>(documento)),
+      m_nivel_refs(std::make_unique<Creferencias>(documento))
 {
     if (venDOC* otra = ventana_documento(principal, 1 - m_numero)) {
         m_paralela = otra;
@@ -175,7 +179,8 @@ void venDOC::vacia_arbol()
 
 void venDOC::actualiza(int nivel)
 {
-    Csilencio silencio;
+    std::optional<Csilencio> silencio;
+    silencio.emplace();
     if (nivel < 0)
         nivel = -nivel;
     int cambio = 0;
@@ -192,6 +197,8 @@ void venDOC::actualiza(int nivel)
             m_vista = 0;
             (void)muestra_hijo(500, 1);
             (void)muestra_hijo(890, 0);
+            if (Ccontrol* c = busca_id(890))
+                c->oculta(1);
         }
         (void)vcam_pon_modo(500, 0);
         (void)lista_pon_numero(500, 0, -1, 0);
@@ -239,15 +246,24 @@ void venDOC::actualiza(int nivel)
         (void)pon_estilo_hijo(310, clave && *clave ? 1 : 0);
     }
     if (nivel >= 3) {
-        // The list of the open level: the root's components until the navigation resolves
-        // other paths.
+        // The path resolved into the list of the open level; the resolver's failures are
+        // shown.
+        silencio.reset();
+        const std::int32_t previa = m_referencias->actual;
         carga_filas();
         m_filas = m_lineas.numero();
+        columnas_grid();
+        Creferencias& r = *m_referencias;
+        if (r.actual < 0 && m_filas > 0)
+            r.actual = previa >= m_filas ? m_filas - 1 : 0;
         const bool edita = !modo_visor() && doc.modo_edicion;
         (void)vcam_pon_modo(500, edita ? 1 : 0);
-        (void)lista_pon_numero(500, m_filas, m_filas > 0 ? 0 : -1, 0);
-        for (int id = 1000; id <= 1002; ++id)
-            (void)habilita_hijo(id, 0);
+        (void)lista_pon_numero(500, m_filas, r.actual, 0);
+        const bool arriba = m_camino.find('\\') != std::string::npos;
+        (void)habilita_hijo(1000, arriba ? 1 : 0);
+        (void)habilita_hijo(1001, arriba ? 1 : 0);
+        (void)habilita_hijo(1002, arriba ? 1 : 0);
+        barra_camino();
     }
     if (nivel >= 2) {
         (void)repinta_hijo(500, 0);
@@ -259,7 +275,7 @@ void venDOC::actualiza(int nivel)
         if (Cventana* v = panel(p))
             (void)v->notifica(static_cast<std::uintptr_t>(cambio), 0);
         if (p == Cpanel_doc::parametrico && cambio != 0 && nivel >= 3)
-            (void)0; // the tree follows the navigation of its own issue
+            (void)arbol_inicia(cambio);
     }
 }
 
@@ -286,7 +302,6 @@ std::intptr_t venDOC::notifica(std::uintptr_t codigo, std::intptr_t valor)
     return 0;
 }
 
-void venDOC::barra_camino() {}
 
 void venDOC::abre_panel_clave(const char* clave, const char* posicion)
 {
@@ -444,7 +459,10 @@ int venDOC::cierra_archivo()
         m_camino.clear();
     }
     m_lineas.libera();
-    m_filas_rejilla.clear();
+    m_nuevos.clear();
+    m_referencias->entradas.libera();
+    m_referencias->dueno = 0;
+    m_referencias->actual = -1;
     m_filas = 0;
     return 0;
 }

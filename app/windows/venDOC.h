@@ -5,12 +5,14 @@
 // the budget window (venPRE.h). Window framework (Qt Widgets).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/guiones/seleccion.h"
 #include "app/shell/guiones/ventana_guion.h"
 #include "app/shell/informes/impinf.h"
+#include "app/db/Cruta.h"
 #include "app/windows/menus_informes.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
@@ -22,6 +24,9 @@ class Creferencias;
 class venPRI;
 struct Cnuevo_archivo;
 struct Ccelda;
+struct Ccambio_celda;
+class Creferencias;
+struct Cdibuja_fila;
 
 /// Panels of a document window, in the order the refresh notifies them.
 enum class Cpanel_doc : int {
@@ -200,6 +205,48 @@ public:
     std::int32_t bus_tipo() const { return m_bus_tipo; }
     std::int32_t bus_clase() const { return m_bus_clase; }
 
+    // Navigation through the concept tree.
+    /// The list of the open level (the grid's rows).
+    Creferencias& referencias() { return *m_referencias; }
+    /// Descends into the concept of the grid's current row; `paralela`: the parallel
+    /// window follows when it shows the same concept.
+    void entra_fila(bool paralela);
+    /// Descends into the list of the concepts that use the current row's concept.
+    void entra_usos();
+    /// Appends a path element and refreshes ("Camino demasiado largo" shown). 0 or error.
+    int entra_concepto(const std::string& elemento);
+    int sube(bool paralela);
+    int hermano_siguiente(bool paralela);
+    int hermano_anterior(bool paralela);
+    int siguiente();
+    int anterior();
+    /// Opens the row at a position by its kind (folders, panels, descending).
+    virtual int activa_fila(std::int32_t posicion);
+    int selecciona_fila(std::int32_t fila);
+    /// The tree list: change code 1 rebuilds it from the root, 2 repaints it.
+    int arbol_inicia(int cambio);
+    int arbol_conmuta(std::int32_t fila);
+    int arbol_hijos(std::int32_t fila);
+    /// The quick search of the toolbar (fields 202 and 203).
+    int busqueda_rapida();
+    /// Shows a query's concepts (or relations) as the window's list, under header `cabecera`.
+    void pon_seleccion_sql(const char* sql, const char* cabecera);
+    /// Shows a list of ides (concepts negated) as the window's list.
+    void pon_seleccion_lista(const Clis& ides, const char* cabecera);
+    /// The path buttons 450-459, their menus 550-559 and the menu items 2000-2099. 1.
+    int orden_boton_camino(std::int32_t id);
+    /// The navigation and concept commands (page buttons, up, down, parents, quick search,
+    /// merge, substitute, duplicate, recode, delete, type, organise, order). 1.
+    int orden_navegacion(std::int32_t id);
+    /// An event of the component grid (row change, activation, edits, deletion).
+    virtual int evento_celda(Ccambio_celda& e);
+    /// The index of the first path element shown by the navigation bar.
+    std::int32_t primer_boton() const { return m_primer_boton; }
+    /// The caption of configurable column i (0..31) and whether it reads the relation.
+    const std::string& titulo_columna(int i) const { return m_titulos_columna[i]; }
+    bool columna_relacion(int i) const { return m_columna_relacion[i]; }
+    std::int32_t tipo_clase() const { return m_tipo_clase; }
+
 protected:
     /// A command that belongs to a later part of the program: says so in Spanish. 1.
     int pendiente(std::int32_t orden, const char* que);
@@ -217,8 +264,19 @@ protected:
     void temporizador_copia();
     /// The value of a grid cell: 0 when answered.
     virtual int valor_celda(Ccelda& celda);
-    /// The components of the open level read for the grid.
+    /// Resolves the path into the list of the open level.
     void carga_filas();
+    /// Chooses the column set and builds the configurable columns.
+    void columnas_grid();
+    /// The hermano operations, by direction.
+    int hermano(bool siguiente, bool paralela);
+    void abre_seleccion();
+    /// Draws a row of the tree list.
+    void arbol_dibuja(const Cdibuja_fila& d);
+    /// The tree's answer to its messages: 1 always.
+    int arbol_evento(Cmensaje& m);
+    /// Writes a text into a field of the concept or relation table; shows a failure.
+    int graba_texto(const char* tabla, std::int32_t ide, const char* campo, const char* texto);
     /// Column widths of a new grid.
     void ajusta_columnas();
     /// Places the menu bar above the layout.
@@ -254,14 +312,24 @@ protected:
     std::string m_orden_camino; // at most 255 characters
     std::int32_t m_doble_altura = 0;
     Clis m_seleccion{4};
-    Clis m_lineas{4}; // decomposition lines shown by the grid
+    Clis m_lineas{4}; // decomposition lines shown by the grid (0 for a bare concept)
     std::int32_t m_filas = 0;
-    struct Cfila_rejilla {
-        std::int32_t tipo = 0;
-        std::string codigo, unidad, resumen;
-        double precio = 0, cantidad = 0;
-    };
-    std::vector<Cfila_rejilla> m_filas_rejilla;
+    std::unique_ptr<Creferencias> m_referencias;
+    Cruta m_columnas[32];
+    bool m_columna_valida[32] = {};
+    bool m_columna_relacion[32] = {};
+    std::string m_titulos_columna[32];
+    std::string m_cabecera_grid; // the column set shown
+    std::vector<std::int32_t> m_nuevos; // concepts created from the grid
+    // The selection a path ".." names: a query, or a list of ides.
+    std::string m_sql_seleccion, m_cabecera_seleccion;
+    Clis m_ides_seleccion{4};
+    bool m_seleccion_lista = false;
+    // The path bar: tooltips, and the level list of a button's drop-down menu.
+    std::string m_ayudas_boton[10];
+    std::string m_camino_nivel;
+    std::unique_ptr<Creferencias> m_nivel_refs;
+    Cmenu m_menu_nivel;
     Clis m_arbol{16};
     std::int32_t m_vista = 0;
     std::int32_t m_edicion = 0;

@@ -261,6 +261,8 @@ int venDOC::comando(Cmensaje& m)
                                 m.wparam == 0);
     if (m.mensaje == WM_TIMER)
         temporizador_copia();
+    if (m.id == 600 && m.mensaje < WM_USER)
+        return arbol_evento(m);
     if (m.id != 600) {
         if (m.mensaje == WM_RBUTTONUP) {
             if ((m.id >= 9350 && m.id <= 9359) || (m.id >= 8350 && m.id <= 8359)) {
@@ -292,6 +294,8 @@ int venDOC::comando(Cmensaje& m)
             const int codigo = palabra_alta(m.wparam);
             if (codigo == VCAM_CELDA)
                 return valor_celda(*reinterpret_cast<Ccelda*>(m.lparam));
+            if (codigo == VCAM_CAMBIO)
+                return evento_celda(*reinterpret_cast<Ccambio_celda*>(m.lparam));
             if (codigo == 512)
                 return doc.modo_edicion ? 0 : 1;
             if (codigo == 513 || codigo == 514)
@@ -319,7 +323,11 @@ int venDOC::comando(Cmensaje& m)
     if (id >= 9650 && id < 9650 + static_cast<int>(tipos.clases().size()))
         return pendiente(id, LEN("Nuevo concepto"));
     if ((id >= 450 && id <= 459) || (id >= 550 && id <= 559) || (id >= 2000 && id <= 2099))
-        return pendiente(id, LEN("Navegación"));
+        return orden_navegacion(id);
+    if (id == 204 || (id >= 1000 && id <= 1003) || id == 1006 || id == 9850 || id == 9150 ||
+        id == 9811 || id == 9814 || id == 9815 || id == 9816 || id == 9830 || id == 9390 ||
+        id == 9392)
+        return orden_navegacion(id);
 
     switch (id) {
     case 1005:
@@ -647,7 +655,7 @@ int venDOC::comando(Cmensaje& m)
         (void)mensaje_hijo_texto(201, tipos.icono(e.tipo, e.clase, 0));
         (void)pon_texto_id(202, e.codigo.c_str());
         (void)pon_texto_id(203, e.resumen.c_str());
-        return pendiente(204, LEN("Búsqueda rápida"));
+        return busqueda_rapida() == 0 ? 1 : 1;
     }
     if (id >= 9400 && id <= 9499)
         return orden_marcadores(id);
@@ -657,69 +665,4 @@ int venDOC::comando(Cmensaje& m)
     if (const char* guion = m_utilidades.nombre(id))
         return pendiente(id, guion);
     return 1;
-}
-
-int venDOC::valor_celda(Ccelda& c)
-{
-    if (c.fila < 0 || c.fila >= static_cast<std::int32_t>(m_filas_rejilla.size()))
-        return 1;
-    const Cfila_rejilla& f = m_filas_rejilla[static_cast<size_t>(c.fila)];
-    switch (c.clave) {
-    case 1202:
-        (void)c.valor.pon_texto(m_documento->tipos().codigo(f.tipo, 0, false));
-        break;
-    case 1104:
-        (void)c.valor.pon_texto(f.codigo.c_str());
-        break;
-    case 1105:
-        (void)c.valor.pon_texto(f.unidad.c_str());
-        break;
-    case 1106:
-        (void)c.valor.pon_texto(f.resumen.c_str());
-        break;
-    case 1108:
-    case 1220:
-        (void)c.valor.pon_texto(real_texto_miles(f.precio, 2));
-        c.alineacion = 2;
-        break;
-    case 1221:
-        (void)c.valor.pon_texto(real_texto_miles(f.cantidad, 3));
-        c.alineacion = 2;
-        break;
-    case 1219:
-        (void)c.valor.pon_texto(real_texto_miles(f.precio * f.cantidad, 2));
-        c.alineacion = 2;
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void venDOC::carga_filas()
-{
-    m_filas_rejilla.clear();
-    m_lineas.libera();
-    Cconsulta c(*m_documento);
-    if (c.ejecuta("select r.ide, c.tip, c.cod, u.cod, c.res, c.pre, r.can from rcc r inner join "
-                  "con c on r.des=c.ide left join rot u on c.uni=u.ide where r.com=1 order by "
-                  "r.pos") != 0)
-        return;
-    while (!c.fin()) {
-        Cdato d[7];
-        for (int i = 0; i < 7; ++i)
-            (void)c.lee_columna(i, d[i]);
-        Cfila_rejilla f;
-        const std::int32_t linea = static_cast<std::int32_t>(d[0].real());
-        f.tipo = static_cast<std::int32_t>(d[1].real());
-        f.codigo = d[2].texto() ? d[2].texto() : "";
-        f.unidad = d[3].texto() ? d[3].texto() : "";
-        f.resumen = d[4].texto() ? d[4].texto() : "";
-        f.precio = d[5].real();
-        f.cantidad = d[6].real();
-        m_filas_rejilla.push_back(f);
-        (void)m_lineas.agrega(&linea);
-        if (c.siguiente() != 0)
-            break;
-    }
 }

@@ -148,7 +148,10 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
     menu_doc(Cmenu_doc::barra).habilita(9204, 1);
     (void)habilita_hijo(9204, 1);
     (void)habilita_hijo(9360, 1);
+    // The thumbnail view starts hidden and leaves its room to the grid.
     (void)muestra_hijo(890, 0);
+    if (Ccontrol* c = busca_id(890))
+        c->oculta(1);
     ajusta_columnas();
     menu_doc(Cmenu_doc::barra).asigna_ventana(this);
     coloca_barra_menu();

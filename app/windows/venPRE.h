@@ -4,6 +4,7 @@
 // (Qt Widgets).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ private:
     venPRE& m_ventana;
 };
 
+/// The percentage of a row's amount in the total, and the ratio of their absolute values.
+double porcentaje_fila(double importe, double total, double* razon);
+
 /// Recalculates the budget: mode 0 switches the calculated mode (switching it on
 /// recalculates every phase), 1 and 2 work off the pending changes and then, outside the
 /// calculated mode, recalculate every phase (2 logging each phase). 0 or the error.
@@ -63,6 +67,11 @@ public:
 
     int comando(Cmensaje& m) override;
     std::intptr_t mensaje(Cmensaje& m) override;
+    /// The budget's refresh: the document window's, then the texts, the total menu, the
+    /// quantity headings and the phase locks around the grid.
+    void actualiza(int nivel) override;
+    /// Edits of prices and quantities, and the guards of row deletion.
+    int evento_celda(Ccambio_celda& e) override;
     void abre_panel_clave(const char* clave, const char* posicion) override;
     int abre_panel_tipo(std::int32_t tipo, const char* posicion) override;
     void abre_coeficientes(int banderas) override;
@@ -94,7 +103,16 @@ public:
     Cventana*& panel_pre(Cpanel_pre p) { return m_paneles_pre[static_cast<int>(p)]; }
     std::int32_t rotulo_rendimiento() const { return m_rotulo_rendimiento; }
 
+protected:
+    /// The budget's columns (amounts, percentage bar, information letters).
+    int valor_celda(Ccelda& celda) override;
+
 private:
+    /// Runs a write of a budget cell under a wait cursor; on success recalculates upward from
+    /// the line's parent (outside calculated mode) and refreshes. 0 or the error shown.
+    int escribe_recalcula(std::int32_t linea, const std::function<int()>& escribe);
+    std::string m_texto_total; // the caption of the total menu
+    bool m_en_refresco = false;
     Carrastre_presupuesto m_arrastre{*this};
     Cventana* m_paneles_pre[NUM_PANELES_PRE] = {};
     std::int32_t m_rotulo_rendimiento = -1;

@@ -172,4 +172,21 @@ TEST_P(Operaciones, AFailureHalfwayRollsEverythingBack)
     EXPECT_EQ(cuenta("select count(*) from rcc where des=" + std::to_string(e020)), 1);
 }
 
+TEST_P(Operaciones, RecodingAFamilyRenamesItsDerivatives)
+{
+    Ccontab& con = m_doc.conceptos();
+    const int32_t fam = con.crea(2, 0, "FAM$");
+    const int32_t der = con.crea(2, 0, "FAMA1");
+    const int32_t otro = con.crea(2, 0, "FAMB2");
+    ASSERT_GT(der, 0) << ultimo_error;
+    ASSERT_EQ(m_doc.graba_campo("con", der, "codpar", Cdato::Cdato_texto("FAM$")), 0)
+        << ultimo_error;
+    ASSERT_EQ(recodifica(m_doc, fam, "NUE$", nullptr), 0) << ultimo_error;
+    con.olvida();
+    EXPECT_STREQ(con.texto_clave1(fam), "NUE$");
+    EXPECT_STREQ(con.texto_clave1(der), "NUEA1");
+    EXPECT_STREQ(con.texto_clave1(otro), "FAMB2") << "not derived from it";
+    EXPECT_STREQ(con.lee_campo(der, "codpar").texto(), "NUE$");
+}
+
 MOTORES_BD(Operaciones);

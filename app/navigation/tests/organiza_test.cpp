@@ -83,4 +83,27 @@ TEST_P(OrganizaObra, AncestorsComeFromTheOtherProject)
     (void)otro.cierra();
 }
 
+TEST_P(OrganizaObra, TextsAndDefinitionsAlongTheAncestors)
+{
+    if (es_pg())
+        GTEST_SKIP() << "a second project file is a SQLite case";
+    const int32_t e01 = m_doc.conceptos().crea(1, 0, "E01");
+    ASSERT_GT(e01, 0);
+    linea(c01, e01);
+    ASSERT_EQ(ejecuta_sqlf(m_doc, "insert into conpar (ide) values (%d)", e01), 0) << ultimo_error;
+    ASSERT_GT(crea_registro_bd(*m_doc.tabla("tex"), Cdato::Cdato_entero(e01), 0), 0) << ultimo_error;
+    Cpresupuesto otro;
+    const std::string ruta = (m_dir / "otra.qub").string();
+    ASSERT_EQ(otro.crea(ruta.c_str()), 0) << ultimo_error;
+    ASSERT_EQ(copia_textos_ascendientes(m_doc, "E011", otro), 0) << ultimo_error;
+    const int32_t k = otro.conceptos().busca("E01");
+    ASSERT_GT(k, 0) << "the first concept above the code";
+    EXPECT_EQ(entero_sql(otro, ("select count(*) from conpar where ide=" + std::to_string(k)).c_str()),
+              1);
+    EXPECT_EQ(entero_sql(otro, ("select count(*) from tex where con=" + std::to_string(k)).c_str()),
+              1);
+    EXPECT_EQ(otro.conceptos().busca("C01"), 0) << "a parent without texts is passed over";
+    (void)otro.cierra();
+}
+
 MOTORES_BD(OrganizaObra);

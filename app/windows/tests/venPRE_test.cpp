@@ -195,7 +195,9 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(texto_ventana_sis(v->m_hwnd), "Cubrel - " + obra.ruta());
     Cmenu& barra = v->menu_doc(Cmenu_doc::barra);
-    ASSERT_EQ(barra.numero(), 5);
+    // Five menus, and the budget total's menu after them.
+    ASSERT_EQ(barra.numero(), 6);
+    EXPECT_EQ(barra.elemento(5)->id, 991);
     const char* esperados[] = {"&Archivo", "&Concepto", "Pro&yecto", "&Ventanas", "A&yuda"};
     for (int i = 0; i < 5; ++i)
         EXPECT_STREQ(barra.elemento(i)->texto, esperados[i]);

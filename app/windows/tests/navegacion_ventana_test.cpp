@@ -1,0 +1,480 @@
+// Navigation in the budget window on a real project: descending into a chapter and back,
+// the sibling moves, the path buttons, the tree list, the grids' values (percentage and
+// information letters), a typed quantity with its recalculation, the deletion guard of
+// measured lines, the quick search and the look of the tree, path bar and grids.
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "app/db/Creferencias.h"
+#include "app/db/consultas.h"
+#include "app/exchange/importa.h"
+#include "app/exchange/tests/anclas.h"
+#include "app/exchange/tests/proyecto_prueba.h"
+#include "app/navigation/eleccion.h"
+#include "app/navigation/historia.h"
+#include "app/navigation/navegacion.h"
+#include "app/windows/venCONSEL.h"
+#include "app/windows/venPRE.h"
+#include "framework/core/Cdato.h"
+#include "framework/core/listex.h"
+#include "framework/core/mem.h"
+#include "framework/core/numtex.h"
+#include "framework/core/persona.h"
+#include "framework/sys/regini.h"
+#include "framework/ui/sisven.h"
+#include "framework/ui/tests/apoyo.h"
+#include "framework/ui/venVCAM.h"
+#include "platform/ado/Valor.h"
+
+namespace
+{
+
+class Cancla_nav
+{
+public:
+    Cancla_nav() : m_obra(m_carpeta)
+    {
+        const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
+        if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
+            return;
+        Clistex f;
+        (void)f.agrega(bc3.c_str());
+        m_lista = importa_bc3(m_obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr,
+                              false, 0) == 0;
+        (void)m_obra.doc().cierra();
+    }
+    bool lista() const { return m_lista; }
+    const std::string& ruta() const { return m_obra.ruta(); }
+
+private:
+    prueba_bc3::Ccarpeta m_carpeta;
+    prueba_proyecto::Cobra_prueba m_obra;
+    bool m_lista = false;
+};
+
+struct Cmarco_nav {
+    Cmarco_nav()
+    {
+        (void)inigraba("actual", "archivo0", "");
+        (void)inigraba("actual", "archivo1", "");
+    }
+    venPRI marco;
+    ~Cmarco_nav()
+    {
+        marco.cierra_panel(1);
+        marco.cierra_panel(0);
+    }
+};
+
+// The rows the headless resolver gives for a path, as "code" texts.
+std::vector<std::string> filas_camino(Cpresupuesto& doc, const std::string& camino)
+{
+    Creferencias r(doc);
+    Cnavegador n(doc, r);
+    std::string c = camino;
+    std::vector<std::string> v;
+    if (n.carga_camino(c) != 0)
+        return v;
+    for (int i = 0; i < r.entradas.numero(); ++i)
+        v.push_back(elemento_camino(doc, r.concepto(i)));
+    return v;
+}
+
+std::vector<std::string> filas_ventana(venDOC& v)
+{
+    std::vector<std::string> f;
+    Creferencias& r = v.referencias();
+    for (int i = 0; i < v.lista_numero(500); ++i)
+        f.push_back(elemento_camino(v.documento(), r.concepto(i)));
+    return f;
+}
+
+// The value the grid shows in a cell, as text.
+std::string celda(venDOC& v, std::int32_t fila, std::int32_t clave)
+{
+    auto* g = dynamic_cast<venVCAM*>(v.busca_id(500));
+    if (!g)
+        return "?";
+    const int j = g->indice_clave(clave);
+    const Cdato* d = j >= 0 ? g->valor(j, fila) : nullptr;
+    if (!d || d->tipo() == DATO_VACIO)
+        return "";
+    if (const char* t = d->texto())
+        return t;
+    return formatea("%g", d->real());
+}
+
+std::string compara_control(venDOC& v, std::int32_t id, const char* nombre)
+{
+    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
+    const std::string guardado = antes ? antes : "";
+    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
+    procesa_pendientes();
+    const std::string r = compara_con_referencia(captura(v.hwnd_hijo(id)), nombre, 0.04);
+    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
+    return r;
+}
+
+#define REQUIERE_ANCLA_NAV(obra)                                                                   \
+    if (!(obra).lista())                                                                           \
+    GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
+
+} // namespace
+
+TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
+        << ultimo_error;
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+    Cpresupuesto& doc = v->documento();
+    const std::vector<std::string> raiz = filas_ventana(*v);
+    ASSERT_GE(raiz.size(), 2u);
+    EXPECT_EQ(raiz, filas_camino(doc, ""));
+
+    // Into the first chapter: its rows are what the path lists headless.
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    EXPECT_EQ(v->camino(), "\\" + raiz[0]);
+    EXPECT_EQ(filas_ventana(*v), filas_camino(doc, v->camino()));
+    EXPECT_GT(v->lista_numero(500), 0);
+    EXPECT_EQ(v->referencias().dueno, doc.conceptos().busca(raiz[0].c_str()));
+    // Descending into the level already open changes nothing.
+    EXPECT_EQ(v->entra_concepto(raiz[0]), 0);
+    EXPECT_EQ(v->camino(), "\\" + raiz[0]);
+
+    // Back up: the root's rows, standing on the chapter left.
+    EXPECT_EQ(v->sube(false), 0);
+    EXPECT_EQ(v->camino(), "");
+    EXPECT_EQ(filas_ventana(*v), raiz);
+    EXPECT_EQ(v->referencias().actual, 0);
+
+    // Next sibling from the first chapter, and nothing after the last one.
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    EXPECT_EQ(v->hermano_siguiente(false), 0);
+    EXPECT_EQ(v->camino(), "\\" + raiz[1]);
+    EXPECT_EQ(v->hermano_anterior(false), 0);
+    EXPECT_EQ(v->camino(), "\\" + raiz[0]);
+    (void)v->sube(false);
+    (void)v->lista_pon_actual(500, static_cast<int>(raiz.size()) - 1);
+    v->entra_fila(false);
+    const std::string ultimo = v->camino();
+    EXPECT_EQ(v->hermano_siguiente(false), 0);
+    EXPECT_EQ(v->camino(), ultimo);
+
+    // A path button goes back to its level; the tree starts from the root, expanded.
+    v->barra_camino();
+    EXPECT_EQ(v->primer_boton(), 0);
+    EXPECT_EQ(v->texto_id(450), std::string("."));
+    Cmensaje boton(v->m_hwnd, WM_USER, 0, 0, 450);
+    (void)v->mensaje(boton);
+    EXPECT_EQ(v->camino(), "");
+    EXPECT_EQ(v->lista_numero(600), 1 + static_cast<int>(raiz.size()));
+    EXPECT_EQ(v->arbol_conmuta(1), 0);
+    EXPECT_GT(v->lista_numero(600), 1 + static_cast<int>(raiz.size()));
+    EXPECT_EQ(v->arbol_conmuta(1), 0);
+    EXPECT_EQ(v->lista_numero(600), 1 + static_cast<int>(raiz.size()));
+}
+
+TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    Creferencias& r = v->referencias();
+    ASSERT_GT(r.entradas.numero(), 0);
+
+    // The percentage of a row is its amount over the chapter's price, one decimal.
+    const std::int32_t capitulo = r.dueno;
+    const std::int32_t l0 = r.ide(0);
+    ASSERT_GT(l0, 0);
+    const double total = doc.conceptos().pre(capitulo);
+    const double importe = doc.tabla("rcc")->lee_campo(l0, "_imp").real();
+    ASSERT_GT(std::fabs(total), 0.00001);
+    ASSERT_GT(std::fabs(importe), 0.00001);
+    EXPECT_EQ(celda(*v, 0, 1225),
+              formatea("%s %%", real_texto_miles(std::fabs(importe / total) * 100, 1)));
+    // A unit item in a chapter is a component of it: letter c (or C) among the letters.
+    EXPECT_NE(celda(*v, 0, 1213).find_first_of("cC"), std::string::npos);
+
+    // A typed quantity is written and the chapter recalculated upward.
+    Ccambio_celda e;
+    e.fila = 0;
+    e.columna = 1221;
+    const ado::Valor p[] = {ado::Valor(l0)};
+    const bool medida = entero_sql(doc, "select count(*) from rcc where ide=? and med is not null", p) > 0;
+    if (medida)
+        persona().agrega_respuesta(0, "", "dia");
+    e.texto = "5";
+    EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+    EXPECT_NEAR(doc.tabla("rcc")->lee_campo(l0, "can").real(), 5.0, 1e-9);
+
+    // With measurement lines, a product goes to the factor and keeps them; a plain number
+    // asks first to remove them, and "no" writes nothing.
+    const Cdato lineas = Cdato::Cdato_texto("x\t1\t2\t3\t4\t");
+    ASSERT_EQ(doc.tabla("rcc")->graba_campo_ide(l0, "med", lineas), 0) << ultimo_error;
+    Cdato med;
+    ASSERT_EQ(doc.tabla("rcc")->valor_campo("_med", l0, med), 0);
+    ASSERT_NE(med.real(), 0.0);
+    {
+        e.texto = "2*3";
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where ide=? and med is not null", p), 1);
+        EXPECT_NE(doc.tabla("rcc")->lee_campo(l0, "fac").real(), 0.0);
+        const double antes_can = doc.tabla("rcc")->lee_campo(l0, "can").real();
+        persona().agrega_respuesta(1, "", "dia");
+        e.texto = "7";
+        EXPECT_EQ(v->evento_celda(e), -1);
+        EXPECT_EQ(doc.tabla("rcc")->lee_campo(l0, "can").real(), antes_can);
+    }
+    // Deleting a row with measurement lines asks first; "no" keeps everything.
+    const int antes = r.entradas.numero();
+    persona().agrega_respuesta(1, "", "dia");
+    (void)v->lista_pon_actual(500, 0);
+    Ccambio_celda borra;
+    borra.fila = 0;
+    borra.columna = VCAM_ELIMINA;
+    EXPECT_EQ(v->evento_celda(borra), -1);
+    EXPECT_EQ(r.entradas.numero(), antes);
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where ide=?", p), 1);
+}
+
+TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    for (int i = 1; i <= MAX_HISTORIA_BUSQUEDA; ++i)
+        (void)inigraba("pan", formatea("bushis%d", i), "");
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    // Every concept of type 2 whose code starts with that of the first unit item found.
+    const ado::Valor sin[] = {ado::Valor(2)};
+    Cdato& d = consulta_valor(doc, "select cod from con where tip=? order by cod", sin);
+    ASSERT_NE(d.texto(), nullptr);
+    const std::string prefijo = std::string(d.texto()).substr(0, 2);
+    (void)v->pon_texto_id(203, "");
+    // Type 2, every class.
+    int n = 0;
+    for (const Cclase_reg& c : doc.tipos().clases()) {
+        if (c.tipo == 2 && c.clase == 0)
+            break;
+        ++n;
+    }
+    Cmensaje elige(v->m_hwnd, WM_USER, 0, 0, 1501 + n);
+    (void)v->mensaje(elige);
+    (void)v->pon_texto_id(202, prefijo.c_str());
+    Cmensaje busca(v->m_hwnd, WM_USER, 0, 0, 204);
+    (void)v->mensaje(busca);
+    const ado::Valor q[] = {ado::Valor::texto(prefijo + "%")};
+    EXPECT_EQ(v->lista_numero(500), entero_sql(doc, "select count(*) from con where tip=2 and cod like ?", q));
+    EXPECT_EQ(v->referencias().modo, Creferencias::CONCEPTOS);
+    EXPECT_EQ(std::string(inilee("pan", "bushis1", "")), formatea("2~0~%s*~", prefijo.c_str()));
+    (void)v->mensaje(busca);
+    EXPECT_EQ(std::string(inilee("pan", "bushis2", "")), "");
+}
+
+TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
+        << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+    // The tree panel open on a quarter of the window.
+    if (Ccontrol* d = v->busca_id(74))
+        (void)d->pon_marca(2500);
+    (void)v->arbol_conmuta(1);
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    procesa_pendientes();
+    if (std::getenv("NAV_VOLCADO"))
+        (void)captura(v->m_hwnd).save("navega_ventana.png");
+    EXPECT_EQ(compara_control(*v, 600, "navega_arbol.png"), "");
+    EXPECT_EQ(compara_control(*v, 40, "navega_barra.png"), "");
+    // The budget's own columns in view: code, summary, quantity, amount, % and letters.
+    if (auto* g = dynamic_cast<venVCAM*>(v->busca_id(500)); g && g->m_cabecera) {
+        for (int j = 0; j < g->m_cabecera->numero(); ++j) {
+            const std::int32_t k = g->clave_columna(j);
+            const bool ver = k == 1104 || k == 1106 || k == 1221 || k == 1219 || k == 1225 ||
+                             k == 1213;
+            int& a = g->m_cabecera->m_anchos[static_cast<size_t>(j)];
+            a = !ver ? 0 : k == 1106 ? 170 : a < 60 ? 70 : a;
+        }
+        g->repinta(1);
+    }
+    EXPECT_EQ(compara_control(*v, 500, "navega_presupuesto.png"), "");
+    (void)v->sube(false);
+    procesa_pendientes();
+    EXPECT_EQ(compara_control(*v, 500, "navega_componentes.png"), "");
+}
+
+TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    Ccontab& con = doc.conceptos();
+    const std::int32_t c01 = con.busca("C01"), c03 = con.busca("C03");
+    ASSERT_GT(c01, 0);
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C01", ELIGE_CODIGO, 0, ""), c01);
+    // "C0" names every chapter C0n: the dialog lists them and the third row is taken.
+    persona().agrega_respuesta(2, "", "panconsel");
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C0", ELIGE_CODIGO, 0, ""), c03);
+    persona().agrega_respuesta(-1, "", "panconsel");
+    EXPECT_EQ(elige_concepto(v->m_hwnd, doc, 1, 0, "C0", ELIGE_CODIGO, 0, ""), 0);
+    Clis ides{4};
+    (void)ides.agrega(&c01);
+    persona().agrega_respuesta(0, "", "panconsel");
+    EXPECT_EQ(elige_de_lista(v->m_hwnd, ides, doc), c01);
+
+    // A code typed into the new row of a chapter hangs that concept there.
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    Creferencias& r = v->referencias();
+    const int filas = r.entradas.numero();
+    Ccambio_celda nueva;
+    nueva.fila = filas;
+    nueva.columna = VCAM_INSERTA;
+    (void)v->evento_celda(nueva);
+    Ccambio_celda codigo;
+    codigo.fila = filas;
+    codigo.columna = 1104;
+    codigo.texto = "C03";
+    EXPECT_EQ(v->evento_celda(codigo), 0) << ultimo_error;
+    ASSERT_EQ(r.entradas.numero(), filas + 1);
+    EXPECT_EQ(r.concepto(filas), c03);
+    const ado::Valor p[] = {ado::Valor(r.dueno), ado::Valor(c03)};
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=? and des=?", p), 1);
+}
+
+TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    if (doc.num_fases() != 0)
+        GTEST_SKIP() << "the anchor has phases: no decomposition question";
+    v->actualiza(4);
+    Creferencias& r = v->referencias();
+    const std::int32_t capitulo = r.concepto(0), linea = r.ide(0);
+    ASSERT_GT(capitulo, 0);
+    const ado::Valor p[] = {ado::Valor(capitulo)};
+    const std::int32_t hijos = entero_sql(doc, "select count(*) from rcc where com=?", p);
+    ASSERT_GT(hijos, 0);
+    // The price write is refused by the database once the decomposition is gone.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(obra.ruta().c_str(), &db), SQLITE_OK);
+    const std::string disparadores =
+        "create trigger falla_rcc before update on rcc when old.ide=" + std::to_string(linea) +
+        " begin select raise(abort,'inyectado'); end; create trigger falla_con before update on "
+        "con when old.ide=" + std::to_string(capitulo) +
+        " begin select raise(abort,'inyectado'); end;";
+    ASSERT_EQ(sqlite3_exec(db, disparadores.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    persona().agrega_respuesta(0, "", "dia"); // yes, delete the decomposition
+    Ccambio_celda e;
+    e.fila = 0;
+    e.columna = 1220;
+    e.texto = "100";
+    EXPECT_NE(v->evento_celda(e), 0);
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=?", p), hijos)
+        << "the decomposition stays when the price cannot be written";
+}
+
+TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* a = ventana_documento(&m.marco, 0);
+    venDOC* b = ventana_documento(&m.marco, 1);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->paralela(), b);
+    (void)a->lista_pon_actual(500, 0);
+    (void)b->lista_pon_actual(500, 0);
+    a->entra_fila(true);
+    EXPECT_EQ(b->camino(), a->camino());
+    EXPECT_EQ(a->hermano_siguiente(true), 0);
+    EXPECT_EQ(b->camino(), a->camino());
+    EXPECT_EQ(a->sube(true), 0);
+    EXPECT_EQ(b->camino(), "");
+    // On different rows only the active window moves.
+    (void)a->lista_pon_actual(500, 0);
+    (void)b->lista_pon_actual(500, 1);
+    a->entra_fila(true);
+    EXPECT_NE(a->camino(), "");
+    EXPECT_EQ(b->camino(), "");
+}
+
+TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    // The root's column set: a read-only relation column, a concept column, an unknown route,
+    // and 37 more definitions of which only 32 in all are taken.
+    std::string t = "raiz>Cantidad:-@rcc.can\nraiz>con.res\nraiz>Nada:con.nocampo\n";
+    for (int i = 0; i < 37; ++i)
+        t += "raiz>X" + std::to_string(i) + ":con.cod\n";
+    ASSERT_EQ(doc.cabecera().pon_valor_texto("carcab", t.c_str()), 0) << ultimo_error;
+    v->actualiza(3);
+    EXPECT_EQ(v->titulo_columna(0), "Cantidad");
+    EXPECT_TRUE(v->columna_relacion(0));
+    EXPECT_FALSE(v->columna_relacion(1));
+    EXPECT_EQ(v->titulo_columna(2), "\xBFNada?");
+    EXPECT_EQ(v->titulo_columna(31), "X28");
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->columna(g->indice_clave(1300))->editable, 0);
+    EXPECT_EQ(g->columna(g->indice_clave(1301))->editable, 1);
+    // The relation column reads the row's quantity; the concept column its summary.
+    Creferencias& r = v->referencias();
+    const std::int32_t l0 = r.ide(0), c0 = r.concepto(0);
+    EXPECT_EQ(celda(*v, 0, 1300), formatea("%g", doc.tabla("rcc")->lee_campo(l0, "can").real()));
+    EXPECT_EQ(celda(*v, 0, 1301), std::string(doc.conceptos().res(c0)));
+    EXPECT_EQ(celda(*v, 0, 1302), "");
+}
