@@ -12,11 +12,12 @@
 
 void venDOC::referencias_actuales(Creferencias& lista)
 {
-    lista.modo = Creferencias::HIJOS_ORDEN;
-    lista.dueno = 1;
+    const Creferencias& r = *m_referencias;
+    lista.modo = r.modo;
+    lista.dueno = r.dueno;
     lista.entradas.libera();
-    for (int i = 0; i < m_lineas.numero(); ++i)
-        (void)lista.entradas.agrega(m_lineas.elemento<std::int32_t>(i));
+    for (int i = 0; i < r.entradas.numero(); ++i)
+        (void)lista.entradas.agrega(r.entradas.elemento<std::int32_t>(i));
     lista.actual = lista_actual(500);
 }
 
