@@ -366,14 +366,13 @@ int venCON::muestra_estado(std::uintptr_t)
     Ccontab& con = doc.conceptos();
     const std::int32_t c = m_estado.concepto;
     m_clase = c ? con.cla(c) : 0;
-    const int antes = m_editable;
+    // The read hook may decide; when it leaves -1 the mode and the edit state do. (Keeping
+    // the previous value instead would leave a panel read-only for good once a locked
+    // concept had been shown.)
     m_editable = -1;
     lee(c);
-    if (m_editable == -1) {
-        m_editable = antes;
-        if (antes == -1)
-            m_editable = (m_modo == 1 || (c && doc.modo_edicion)) ? 1 : 0;
-    }
+    if (m_editable == -1)
+        m_editable = (m_modo == 1 || (c && doc.modo_edicion)) ? 1 : 0;
     // Header: icon, follow-up tag, caption and price.
     (void)pon_texto_id(2, formatea(":%s", c ? con.icono(c, 0, false)
                                               : doc.tipos().icono(m_tipo, 0, 0)));

@@ -67,6 +67,7 @@ public:
     int cambia_concepto(std::int32_t concepto, bool muestra, bool crea);
     /// Asks the owner window to show a concept in its type's panel.
     int muestra(std::int32_t concepto);
+    using Cventana::muestra;
     /// Opens the record's web address (field web) as an http(s) or file URL. 0 or the error.
     [[nodiscard]] int abre_web();
     /// Writes a mail to the record's address (field ele), named by the concept's summary,

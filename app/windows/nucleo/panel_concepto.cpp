@@ -142,13 +142,17 @@ std::string primera_direccion(const char* texto)
 int direccion_web(const char* texto, std::string& url)
 {
     const std::string d = primera_direccion(texto);
-    if (d.empty())
-        return error_pon(LEN("No hay dirección web"));
+    if (d.empty()) {
+        (void)error_pon(LEN("No hay dirección web"));
+        return DIRECCION_NO_PERMITIDA;
+    }
     const size_t esquema = d.find("://");
     if (esquema != std::string::npos) {
         const std::string e = minusculas_pc(d.substr(0, esquema));
-        if (e != "http" && e != "https" && e != "file")
-            return error_mensaje("%s (%s)", LEN("Dirección no permitida"), d.c_str());
+        if (e != "http" && e != "https" && e != "file") {
+            (void)error_mensaje("%s (%s)", LEN("Dirección no permitida"), d.c_str());
+            return DIRECCION_NO_PERMITIDA;
+        }
         url = d;
         return 0;
     }
@@ -162,8 +166,10 @@ int direccion_web(const char* texto, std::string& url)
     while (i < d.size() && (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '+' ||
                             d[i] == '-'))
         ++i;
-    if (i < d.size() && d[i] == ':')
-        return error_mensaje("%s (%s)", LEN("Dirección no permitida"), d.c_str());
+    if (i < d.size() && d[i] == ':') {
+        (void)error_mensaje("%s (%s)", LEN("Dirección no permitida"), d.c_str());
+        return DIRECCION_NO_PERMITIDA;
+    }
     url = "http://" + d;
     return 0;
 }

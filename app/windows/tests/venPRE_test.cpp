@@ -19,6 +19,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/works/clave.h"
 #include "framework/core/fecha.h"
 #include "framework/core/listex.h"
@@ -36,48 +37,6 @@
 
 namespace
 {
-
-// A project imported from the shared anchor, closed, ready to open in a window.
-class Cobra_ancla
-{
-public:
-    Cobra_ancla() : m_obra(m_carpeta)
-    {
-        const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
-        if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
-            return;
-        Clistex f;
-        (void)f.agrega(bc3.c_str());
-        m_lista = importa_bc3(m_obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr,
-                              false, 0) == 0;
-        (void)m_obra.doc().cierra();
-    }
-    bool lista() const { return m_lista; }
-    const std::string& ruta() const { return m_obra.ruta(); }
-    Cpresupuesto& doc() { return m_obra.doc(); }
-
-private:
-    prueba_bc3::Ccarpeta m_carpeta;
-    prueba_proyecto::Cobra_prueba m_obra;
-    bool m_lista = false;
-};
-
-// A main frame whose windows go with it.
-struct Cmarco_prueba {
-    Cmarco_prueba()
-    {
-        // A new window reopens the database its number showed last: none here.
-        (void)inigraba("actual", "archivo0", "");
-        (void)inigraba("actual", "archivo1", "");
-    }
-    venPRI marco;
-    ~Cmarco_prueba()
-    {
-        marco.cierra_panel(1);
-        marco.cierra_panel(0);
-        pon_modo_visor(false);
-    }
-};
 
 // Every command item reached through enabled submenus, with whether it is enabled.
 void recorre(Cmenu& m, const std::function<void(const Celemento_menu&, bool)>& f)
@@ -125,10 +84,6 @@ std::string compara(venDOC& v, const char* nombre)
     setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
     return r;
 }
-
-#define REQUIERE_ANCLA(obra)                                                                       \
-    if (!(obra).lista())                                                                           \
-    GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
 
 } // namespace
 

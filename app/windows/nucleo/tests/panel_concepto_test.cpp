@@ -205,7 +205,7 @@ TEST(DireccionWeb, OnlyHttpAndFileUrls)
     for (const C& c : casos) {
         SCOPED_TRACE(c.texto);
         std::string url;
-        EXPECT_EQ(direccion_web(c.texto, url) != 0 ? DIRECCION_NO_PERMITIDA : 0, c.estado);
+        EXPECT_EQ(direccion_web(c.texto, url), c.estado);
         EXPECT_EQ(url, c.url);
     }
     EXPECT_EQ(primera_direccion(" ana@obra.es ; luis@obra.es"), "ana@obra.es");
