@@ -136,7 +136,7 @@ void venCON::cabecera_concepto(std::string& l)
     l += formatea("%d N,,,-1\n", a);
 }
 
-void venCON::agrega_lista(Clista_panel* lista)
+void venCON::agrega_lista(Clisreg* lista)
 {
     if (lista)
         m_listas.push_back(lista);
@@ -314,7 +314,7 @@ void venCON::pon_modo(int n)
             else
                 (void)pon_texto_id(r.control, "");
         }
-        for (Clista_panel* l : m_listas)
+        for (Clisreg* l : m_listas)
             l->vacia();
         if (n == 2)
             for (const Cruta& r : m_formulario.rutas)
@@ -465,8 +465,8 @@ void venCON::refresca()
         return;
     m_ocupado = true;
     actualiza_paginas();
-    for (Clista_panel* l : m_listas)
-        if (pagina_mostrada(l->id_padre()))
+    for (Clisreg* l : m_listas)
+        if (pagina_mostrada(l->id_padre))
             (void)l->lista(m_estado.concepto, nullptr);
     m_ocupado = false;
     habilita(0);
@@ -633,8 +633,8 @@ int venCON::imprime_ficha()
 {
     std::string ids;
     Clis l{4};
-    for (Clista_panel* lista : m_listas) {
-        if (!pagina_mostrada(lista->id_padre()))
+    for (Clisreg* lista : m_listas) {
+        if (!pagina_mostrada(lista->id_padre))
             continue;
         lista->seleccionados(l);
         for (int i = 0; i < l.numero(); ++i) {
@@ -733,9 +733,9 @@ std::intptr_t venCON::mensaje(Cmensaje& m)
     if (m.mensaje == WM_GETMINMAXINFO) {
         return 0; // the minimum tracking size is set on the window at creation
     }
-    for (Clista_panel* l : m_listas)
-        if (m.id && m.id == l->id_rejilla())
-            return l->mensaje(m);
+    for (Clisreg* l : m_listas)
+        if (m.id && m.id == l->id_rejilla)
+            return mensaje_a_lista(*l, m);
     if (m.mensaje == WM_KEYDOWN && static_cast<int>(m.wparam) == VK_F9) {
         const int i = campo_enfocado();
         if (i >= 0)
@@ -746,8 +746,8 @@ std::intptr_t venCON::mensaje(Cmensaje& m)
         return 1;
     if (m.mensaje == WM_NOTIFICA)
         return 1;
-    for (Clista_panel* l : m_listas)
-        if (pagina_mostrada(l->id_padre()) && l->mensaje(m) == 0)
+    for (Clisreg* l : m_listas)
+        if (pagina_mostrada(l->id_padre) && mensaje_a_lista(*l, m) == 0)
             return 0;
     if (m.mensaje != WM_ORDEN)
         return 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/db/Cruta.h"
+#include "app/windows/listas_ventana.h"
 #include "app/windows/nucleo/panel_concepto.h"
 #include "app/windows/rutas_ventana.h"
 #include "framework/core/lis.h"
@@ -21,25 +22,6 @@
 class Cpresupuesto;
 class Ctabla;
 class venDOC;
-
-/// What a panel needs of a list model it registers (the list models implement it).
-class Clista_panel
-{
-public:
-    virtual ~Clista_panel() = default;
-    /// Id of the page container that holds the grid.
-    virtual std::int32_t id_padre() const = 0;
-    /// Control id of the grid.
-    virtual std::int32_t id_rejilla() const = 0;
-    /// A message of the panel: 0 handled, 1 not handled.
-    virtual int mensaje(Cmensaje& m) = 0;
-    /// Reloads the rows of an owner record (null query: the list's own). 0 or the error.
-    virtual int lista(std::int32_t propietario, const char* consulta) = 0;
-    /// Empties the list.
-    virtual void vacia() = 0;
-    /// The ids of the selected rows (4-byte) into `salida`, emptied first.
-    virtual void seleccionados(Clis& salida) = 0;
-};
 
 class venCON : public Cventana
 {
@@ -55,8 +37,9 @@ public:
 
     /// Appends the concept page (code, summary, class and logo box) to a layout text.
     void cabecera_concepto(std::string& disposicion);
-    /// Registers a list model (borrowed: the derived panel owns it).
-    void agrega_lista(Clista_panel* lista);
+    /// Registers a list model (borrowed: the derived panel owns it). Its messages, refresh
+    /// and selection then go through the panel.
+    void agrega_lista(Clisreg* lista);
     /// Builds the window from the derived panel's layout. 0, or 1 after recording the error:
     /// the caller then deletes the panel (it never deletes itself).
     [[nodiscard]] int crea(const std::string& disposicion);
@@ -97,6 +80,10 @@ public:
     virtual int informe_busqueda(Clistex& /*lineas*/) { return 0; }
 
     int clase_ventana() const { return CLASE_VENTANA; }
+    /// The panel as its list models see it, and the models it registered.
+    Cpanel_lista& panel_lista() { return m_panel_lista; }
+    const std::vector<Clisreg*>& listas() const { return m_listas; }
+    void pon_ocupado(bool si) { m_ocupado = si; }
     Cpresupuesto& documento() const { return *m_documento; }
     venDOC& ventana() const { return *m_ventana; }
     std::int32_t tipo() const { return m_tipo; }
@@ -142,7 +129,8 @@ protected:
     Ctabla* m_objeto_tipo = nullptr;
     Ccontroles_ventana m_controles{*this};
     Crutas m_formulario{&m_controles, 0};
-    std::vector<Clista_panel*> m_listas;
+    std::vector<Clisreg*> m_listas;
+    Cpanel_venCON m_panel_lista{*this};
     int m_modo = 0;
     std::string m_ayuda;
     int m_con_clases = 0;

@@ -12,6 +12,7 @@
 #include "app/windows/docpeq.h"
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/plantillas.h"
+#include "app/windows/listas_ventana.h"
 #include "app/windows/venCON.h"
 #include "app/windows/venPLA.h"
 #include "framework/core/lengua.h"
@@ -403,6 +404,13 @@ std::vector<std::int32_t> venDOC::lineas_seleccion()
             l.push_back(*m_lineas.elemento<std::int32_t>(pos));
     }
     return l;
+}
+
+Cventana_lista& venDOC::ventana_lista()
+{
+    if (!m_ventana_lista)
+        m_ventana_lista = std::make_unique<Cventana_venDOC>(*this);
+    return *m_ventana_lista;
 }
 
 void venDOC::pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo)

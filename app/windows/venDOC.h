@@ -5,6 +5,7 @@
 // the budget window (venPRE.h). Window framework (Qt Widgets).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class Cventana_lista;
 class venPRI;
 struct Cnuevo_archivo;
 struct Ccelda;
@@ -131,8 +133,11 @@ public:
     std::vector<std::int32_t> lineas_seleccion();
     /// Selects grid rows by position (the last one becomes the current reference).
     void pon_seleccion(const std::vector<std::int32_t>& posiciones);
-    /// The lines the grid shows.
+    /// The lines the grid shows, and the selected positions.
     const Clis& lineas() const { return m_lineas; }
+    const Clis& seleccion() const { return m_seleccion; }
+    /// The window as the list models see it.
+    Cventana_lista& ventana_lista();
     /// Makes a search (bound parameters) the window's selection with a title and refreshes
     /// at level 3.
     virtual void pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo);
@@ -244,6 +249,7 @@ protected:
     std::int32_t m_concepto_actual = 0;
     Cfiltro_ruta m_seleccion_sql;
     std::string m_titulo_seleccion;
+    std::unique_ptr<Cventana_lista> m_ventana_lista;
 
 private:
     int avisa_panel_tipo(std::int32_t concepto, bool muestra, bool crea, std::uintptr_t codigo);
