@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/budget/monedas.h"
 #include "app/db/Ctabla.h"
 #include "app/db/consultas.h"
 #include "app/db/formulario.h"
@@ -386,9 +387,15 @@ int venCON::muestra_estado(std::uintptr_t)
     (void)pon_texto_id(3, formatea(":%s", icono_marca_con(marca).c_str()));
     (void)pon_texto_id(4, c ? con.descripcion(c, 2) : "");
     if (c) {
+        // In the display currency, with its price decimals, when one is shown.
         const std::int32_t t = con.tip(c);
-        const int dec = (t == 7 || t == 2 || t == 1) ? doc.ajustes().dec_precio(t) : 2;
-        const double pre = con.pre(c);
+        int dec = (t == 7 || t == 2 || t == 1) ? doc.ajustes().dec_precio(t) : 2;
+        Cdato precio = Cdato::Cdato_doble(con.pre(c), dec);
+        if (doc.ajustes().moneda_activa) {
+            dato_moneda_visible(doc, precio, MONEDA_PRECIO);
+            dec = doc.ajustes().moneda_dec_precio;
+        }
+        const double pre = precio.real();
         const double f = std::pow(10.0, dec);
         const double redondeado = std::round(pre * f) / f; // half away from zero
         (void)pon_texto_id(5, formatea("%s", real_texto_miles(redondeado, dec)));

@@ -21,7 +21,38 @@ int panPRU::construye()
     if (m_listas) {
         pagina_listas = nuevo_id();
         disposicion += formatea("%d  %d:TV,'%s'\n", 910, pagina_listas, LEN("&Líneas"));
-        m_listas(*this, disposicion, pagina_listas);
+        Clis salida{1};
+        m_listas(*this, salida, pagina_listas);
+        disposicion.append(salida.datos(), static_cast<size_t>(salida.numero()));
+        if (!disposicion.empty() && disposicion.back() != '\n')
+            disposicion += '\n';
     }
     return crea(disposicion);
+}
+
+Clisreg& panPRU::agrega_modelo(std::unique_ptr<Clisreg> modelo, const char* consulta)
+{
+    Clisreg& m = *modelo;
+    modelos.push_back(std::move(modelo));
+    agrega_lista(&m);
+    if (consulta)
+        m_consultas.emplace_back(&m, consulta);
+    return m;
+}
+
+void panPRU::muestra_listas()
+{
+    (void)contenedor_pon(910, pagina_listas);
+    actualiza_paginas();
+    refresca();
+}
+
+void panPRU::refresca()
+{
+    venCON::refresca();
+    if (modo() != 0)
+        return;
+    for (auto& [m, sql] : m_consultas)
+        if (pagina_mostrada(m->id_padre))
+            (void)m->lista(concepto(), sql.c_str());
 }
