@@ -4,6 +4,9 @@
 #include "app/windows/venCON.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <QString>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +14,7 @@
 
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
+#include "app/windows/logotipo.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
@@ -55,6 +59,17 @@ std::intptr_t orden(venCON& p, std::int32_t id, const char* texto = nullptr)
     return p.mensaje(m);
 }
 
+std::string compara_panel_concepto(venCON& p, const char* nombre)
+{
+    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
+    const std::string guardado = antes ? antes : "";
+    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
+    procesa_pendientes();
+    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
+    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
+    return r;
+}
+
 // A budget window on the anchor with a panel of unit items.
 class PanelConcepto : public ::testing::Test
 {
@@ -78,6 +93,8 @@ protected:
             return nullptr;
         }
         panel->muestra();
+        if (QWidget* w = widget_ventana(panel->m_hwnd))
+            panel->mueve(w->x(), w->y(), 520, 300, true, true);
         return panel;
     }
 
@@ -319,4 +336,98 @@ TEST_F(PanelConcepto, WebFieldOpensOnlyWebAndFileAddresses)
     // No address to mail to.
     EXPECT_NE(e->envia_correo(), 0);
     EXPECT_STREQ(ultimo_error, "No hay dirección de correo");
+}
+
+TEST(Logotipo, PaintsTheButtonFaceAndCentresTheLogo)
+{
+    QImage caja(100, 100, QImage::Format_RGB32);
+    caja.fill(Qt::black);
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(QColor(255, 0, 0));
+    {
+        QPainter p(&caja);
+        pinta_logotipo(p, caja.width(), caja.height(), &logo);
+    }
+    const QRgb cara = qRgb(212, 208, 200);
+    const QRgb rojo = qRgb(255, 0, 0);
+    // (96 - 20) / 2 + 2 = 40, (96 - 10) / 2 + 2 = 45.
+    EXPECT_EQ(caja.pixel(0, 0), cara);
+    EXPECT_EQ(caja.pixel(39, 45), cara);
+    EXPECT_EQ(caja.pixel(40, 45), rojo);
+    EXPECT_EQ(caja.pixel(59, 54), rojo);
+    EXPECT_EQ(caja.pixel(60, 54), cara);
+    EXPECT_EQ(caja.pixel(99, 99), cara);
+    // Without a logo the box is only the button face.
+    caja.fill(Qt::black);
+    {
+        QPainter p(&caja);
+        pinta_logotipo(p, caja.width(), caja.height(), nullptr);
+    }
+    EXPECT_EQ(caja.pixel(50, 50), cara);
+}
+
+TEST_F(PanelConcepto, LogoBoxImportsAndRemovesInEditModeOnly)
+{
+    Cpresupuesto& doc = v->documento();
+    const std::int32_t c = conceptos_tipo(doc, TIPO_ELEMENTO, 1)[0];
+    v->situa_concepto(c);
+    ASSERT_EQ(p->concepto(), c);
+    const std::int32_t caja = p->id_logotipo();
+    ASSERT_NE(caja, 0);
+    ASSERT_NE(p->hwnd_hijo(caja), nullptr);
+    auto clic = [&](std::uint32_t boton) {
+        Cmensaje m(p->hwnd_hijo(caja), boton, 0, 0, caja);
+        return p->mensaje(m);
+    };
+    // Two pictures to import.
+    prueba_bc3::Ccarpeta carpeta;
+    std::vector<std::string> archivos;
+    for (const char* n : {"azul.png", "verde.png"}) {
+        QImage i(30, 20, QImage::Format_RGB32);
+        i.fill(std::strcmp(n, "azul.png") == 0 ? QColor(0, 0, 255) : QColor(0, 160, 0));
+        const std::string ruta = carpeta.ruta() + "/" + n;
+        ASSERT_TRUE(i.save(QString::fromStdString(ruta)));
+        archivos.push_back(ruta);
+    }
+    auto graficos = [&] {
+        const ado::Valor pc[] = {ado::Valor(c)};
+        return entero_sql(doc, "select count(*) from rcg where con=?", pc);
+    };
+    // Read-only: clicks do nothing.
+    EXPECT_EQ(clic(WM_LBUTTONUP), 1);
+    EXPECT_EQ(graficos(), 0);
+
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    ASSERT_EQ(p->editable(), 1);
+    for (const std::string& a : archivos) {
+        Cguion g;
+        persona().agrega_respuesta(0, a.c_str(), "abrir");
+        persona().agrega_respuesta(0);
+        (void)clic(WM_LBUTTONUP);
+    }
+    EXPECT_EQ(graficos(), 2);
+    const ado::Valor pc[] = {ado::Valor(c)};
+    const std::int32_t primero = entero_sql(doc, "select gra from rcg where con=? and pos=0", pc);
+    EXPECT_STREQ(doc.tabla("gra")->texto_clave1(primero), "verde.png");
+    EXPECT_EQ(entero_sql(doc, "select count(*) from rcg where con=? and pos=1", pc), 1);
+    const QImage imagen = imagen_grafico(doc, primero);
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_EQ(imagen.pixel(5, 5), qRgb(0, 160, 0));
+    (void)p->contenedor_pon(910, p->id_logotipo() - 1);
+    EXPECT_EQ(compara_panel_concepto(*p, "panel_logotipo.png"), "");
+
+    // Removing asks, then every graphic relation of the concept goes.
+    {
+        Cguion g;
+        persona().agrega_respuesta(1);
+        EXPECT_EQ(clic(WM_RBUTTONUP), 1);
+    }
+    EXPECT_EQ(graficos(), 2);
+    {
+        Cguion g;
+        persona().agrega_respuesta(0);
+        EXPECT_EQ(clic(WM_RBUTTONUP), 1);
+    }
+    EXPECT_EQ(graficos(), 0);
 }
