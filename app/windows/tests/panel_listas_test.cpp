@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,12 @@ std::int32_t entero(Cpresupuesto& doc, const char* sql, std::int32_t k)
 {
     const ado::Valor p[] = {ado::Valor(k)};
     return entero_sql(doc, sql, p);
+}
+
+// The first concept of a type, by code.
+std::int32_t conceptos_tipo_listas(Cpresupuesto& doc, std::int32_t tipo)
+{
+    return entero(doc, "select ide from con where tip=? order by cod", tipo);
 }
 
 } // namespace
@@ -222,4 +229,103 @@ TEST(PanelListas, UnitItemsAndDecompositionCopiedIntoASecondProject)
     ASSERT_EQ(relacion(*q).pega(1), 0) << ultimo_error;
     EXPECT_EQ(entero(db, filas_de, z), 4);
     EXPECT_EQ(entero_sql(db, "select count(*) from con"), conceptos);
+}
+
+namespace
+{
+
+// A panel of type `tipo` whose page of lists holds one model made by `modelo`.
+panPRU* panel_lineas(venDOC& v, std::int32_t tipo, std::int32_t pagina,
+                     std::function<void(panPRU&, Clis&, std::int32_t)> modelo)
+{
+    auto* p = new panPRU(v, tipo, "", std::move(modelo));
+    p->pagina_listas = pagina;
+    if (p->construye() != 0) {
+        delete p;
+        return nullptr;
+    }
+    p->muestra();
+    p->muestra_listas();
+    return p;
+}
+
+// A new empty row inserted by the grid itself, as the insert key does.
+int nueva_fila(panPRU& p, std::int32_t rejilla, std::int32_t fila)
+{
+    auto* g = dynamic_cast<venVCAM*>(p.hijo(rejilla));
+    return g ? g->inserta_fila(fila, nullptr) : -1;
+}
+
+} // namespace
+
+TEST(PanelListas, BankLinesAndDocumentLinesAreTypedIntoNewRows)
+{
+    Cobra_ancla a;
+    REQUIERE_ANCLA(a);
+    Cmarco_prueba m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+
+    // Bank lines: the bank-line layout on its page 902, grid 2100.
+    const std::int32_t banco = doc.conceptos().crea(11, 0, "B1");
+    ASSERT_GT(banco, 0) << ultimo_error;
+    panPRU* b = panel_lineas(*v, 11, 902, [v](panPRU& p, Clis& salida, std::int32_t) {
+        auto t = std::make_unique<Clistab>(*v->documento().tabla("banlin"), v->ventana_lista(),
+                                           p.panel_lista());
+        (void)disposicion_lineas_banco(*t, salida);
+        p.agrega_modelo(std::move(t));
+    });
+    ASSERT_NE(b, nullptr) << ultimo_error;
+    EXPECT_NE(b->disposicion.find("2100 '\xB7',-1 'Fecha',2"), std::string::npos);
+    v->situa_concepto(banco);
+    ASSERT_EQ(b->concepto(), banco);
+    const char* lineas_banco = "select count(*) from banlin where ban=?";
+    // A blank text in the new row creates nothing; a comment creates the line.
+    ASSERT_EQ(nueva_fila(*b, 2100, 0), 0);
+    EXPECT_EQ(edita(*b, 2100, 0, 7, "  "), 0);
+    EXPECT_EQ(entero(doc, lineas_banco, banco), 0);
+    ASSERT_EQ(edita(*b, 2100, 0, 7, "Cobro de la obra"), 0) << ultimo_error;
+    EXPECT_EQ(entero(doc, lineas_banco, banco), 1);
+    ASSERT_EQ(edita(*b, 2100, 0, 10, "100"), 0) << ultimo_error;
+    Cdato imp;
+    ASSERT_EQ(doc.tabla("banlin")->valor_campo("imp", *b->modelos[0]->filas.elemento<std::int32_t>(0),
+                                               imp),
+              0);
+    EXPECT_DOUBLE_EQ(imp.real(), 100);
+    b->refresca();
+    EXPECT_EQ(b->lista_numero(2100), 1);
+    if (QWidget* w = widget_ventana(b->m_hwnd))
+        b->mueve(w->x(), w->y(), 760, 320, true, true);
+    EXPECT_EQ(compara_panel(*b, "panel_banco.png"), "");
+
+    // Document lines: the priced-line list with its default columns.
+    const std::int32_t documento = doc.conceptos().crea(9, 0, "D1");
+    ASSERT_GT(documento, 0) << ultimo_error;
+    const std::int32_t recurso = conceptos_tipo_listas(doc, 7);
+    ASSERT_GT(recurso, 0);
+    panPRU* d = panel_lineas(*v, 9, 0, [v](panPRU& p, Clis& salida, std::int32_t pagina) {
+        auto l = std::make_unique<Clislin>(*v->documento().tabla("doclin"), v->ventana_lista(),
+                                           p.panel_lista(), 0, 0, 0);
+        (void)l->disposicion_columnas(salida, pagina, 2200, LEN("Líneas"), nullptr, 0);
+        p.agrega_modelo(std::move(l));
+    });
+    ASSERT_NE(d, nullptr) << ultimo_error;
+    v->situa_concepto(documento);
+    ASSERT_EQ(d->concepto(), documento);
+    ASSERT_EQ(nueva_fila(*d, 2200, 0), 0);
+    // Columns: icon, unit, resource (3), text, quantity (5), plan, price (7) ...
+    ASSERT_EQ(edita(*d, 2200, 0, 3, doc.conceptos().texto_clave1(recurso)), 0) << ultimo_error;
+    const std::int32_t linea = entero(doc, "select ide from doclin where com=?", documento);
+    ASSERT_GT(linea, 0);
+    EXPECT_EQ(entero(doc, "select des from doclin where ide=?", linea), recurso);
+    ASSERT_EQ(edita(*d, 2200, 0, 5, "3"), 0) << ultimo_error;
+    ASSERT_EQ(edita(*d, 2200, 0, 7, "10"), 0) << ultimo_error;
+    Cdato can, pre;
+    ASSERT_EQ(doc.tabla("doclin")->valor_campo("can", linea, can), 0);
+    ASSERT_EQ(doc.tabla("doclin")->valor_campo("pre", linea, pre), 0);
+    EXPECT_DOUBLE_EQ(can.real(), 3);
+    EXPECT_DOUBLE_EQ(pre.real(), 10);
 }

@@ -19,7 +19,8 @@ int panPRU::construye()
     disposicion += formatea("%d  %d:TV,'%s'\n", 910, datos, LEN("&Datos"));
     disposicion += formatea("%d,T,,,:0  %s\n", datos, m_campos.c_str());
     if (m_listas) {
-        pagina_listas = nuevo_id();
+        if (!pagina_listas)
+            pagina_listas = nuevo_id();
         disposicion += formatea("%d  %d:TV,'%s'\n", 910, pagina_listas, LEN("&Líneas"));
         Clis salida{1};
         m_listas(*this, salida, pagina_listas);

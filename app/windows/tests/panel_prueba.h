@@ -34,7 +34,7 @@ public:
 
     std::string disposicion; // the layout handed to venCON::crea
     std::vector<std::int32_t> leidos;
-    std::int32_t pagina_listas = 0;
+    std::int32_t pagina_listas = 0; // set before construye to give the page a fixed id
     std::vector<std::unique_ptr<Clisreg>> modelos;
 
 private:
