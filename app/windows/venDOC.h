@@ -17,6 +17,7 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class Creferencias;
 class Cventana_lista;
 class venPRI;
 struct Cnuevo_archivo;
@@ -155,6 +156,23 @@ public:
     virtual int cierra_archivo();
     /// Builds the menu bar (nothing here; the budget window builds it).
     virtual void crea_menus() {}
+    /// The internal clipboard: copies the selection (every row with `todas`) of the list
+    /// control `control` (null: by command). 0.
+    virtual int copia(bool todas, const void* control);
+    /// Pastes the clipboard into the concept list; `primera` for a paste by command.
+    /// 0 or the error.
+    virtual int pega(bool primera, const void* control);
+    /// Sends the selection to the parallel window's list (command 1005). 0 or the error.
+    int a_paralelo();
+    /// The concept list control's identity for the clipboard.
+    const void* control_lista();
+    /// Bookmarks: save the window's path under a name (9400), show the folder (9401),
+    /// refill the menu's items from 9450.
+    int graba_marcador();
+    /// Updates the concepts of the transfer filter from the parallel window (9250).
+    int actualiza_paralelo();
+    int organiza_marcadores();
+    void menu_marcadores();
 
     /// The window's caption of itself (null text) or of one of its panels.
     std::string titulo_panel(const char* texto) const;
@@ -212,6 +230,18 @@ protected:
     void muestra_menu(Cmenu_doc menu, std::int32_t control);
     /// The concept ides of the selected lines (the current line when none is selected).
     std::vector<std::int32_t> conceptos_seleccion();
+    /// The clipboard commands 9120, 9121 and 1005, as comando answers.
+    int orden_portapapeles(std::int32_t id);
+    /// The concept list's drag: 513 starts it (0 lets it go on), 514 drops on the list.
+    int arrastre_lista(int codigo);
+    /// The list the window shows, as a reference list.
+    void referencias_actuales(Creferencias& lista);
+    /// The grid's selected rows (the current row when none) into m_seleccion.
+    void lee_seleccion();
+    /// Commands 9400 to 9499.
+    int orden_marcadores(std::int32_t id);
+    /// Refills the bookmarks menu whenever it opens.
+    void engancha_menu_marcadores();
 
     Cpresupuesto* m_documento;
     venPRI* m_principal;

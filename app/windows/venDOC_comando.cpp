@@ -297,7 +297,7 @@ int venDOC::comando(Cmensaje& m)
             if (codigo == 512)
                 return doc.modo_edicion ? 0 : 1;
             if (codigo == 513 || codigo == 514)
-                return pendiente(9120, LEN("Portapapeles"));
+                return arrastre_lista(codigo);
             return 1;
         }
     }
@@ -324,6 +324,13 @@ int venDOC::comando(Cmensaje& m)
         return pendiente(id, LEN("Navegación"));
 
     switch (id) {
+    case 1005:
+    case 9120:
+    case 9121:
+        return orden_portapapeles(id);
+    case 9250:
+        (void)muestra_error(actualiza_paralelo());
+        return 1;
     case 201:
         muestra_menu(Cmenu_doc::tipos_busqueda, 201);
         return 1;
@@ -617,6 +624,8 @@ int venDOC::comando(Cmensaje& m)
         (void)pon_texto_id(203, e.resumen.c_str());
         return pendiente(204, LEN("Búsqueda rápida"));
     }
+    if (id >= 9400 && id <= 9499)
+        return orden_marcadores(id);
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.

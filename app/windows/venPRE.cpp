@@ -589,28 +589,6 @@ void venPRE::pinta_medicion(Cdibdc* dc, const Crec& celda, std::int32_t fila, co
         (void)dc->icono_rect(t, icono, 2, 1, nullptr, 0);
 }
 
-int venPRE::suelta_archivos(const char* archivos)
-{
-    return pendiente(0, formatea("%s: %s", LEN("Archivos arrastrados"), archivos ? archivos : ""));
-}
-
-std::vector<std::string> Carrastre_presupuesto::formatos()
-{
-    // Files, then the web addresses browsers drag.
-    return {FORMATO_ARCHIVOS, "text/x-moz-url", "_NETSCAPE_URL"};
-}
-
-void Carrastre_presupuesto::recibe(const std::string& archivos, const std::string&, unsigned, int,
-                                   int, int)
-{
-    (void)m_ventana.suelta_archivos(archivos.c_str());
-}
-
-int Carrastre_presupuesto::otro_formato(const QMimeData&, const std::string&)
-{
-    return 0;
-}
-
 Cdocumento_presupuesto::Cdocumento_presupuesto(std::unique_ptr<venPRE> ventana)
     : m_ventana(std::move(ventana))
 {

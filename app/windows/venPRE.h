@@ -76,8 +76,10 @@ public:
     /// Paints the status of the measurement cell of grid row `fila` (Part of the grid painter).
     void pinta_medicion(Cdibdc* dc, const Crec& celda, std::int32_t fila, const char* texto,
                         bool con_lineas);
-    /// Files dropped on the window ("path|" each).
-    int suelta_archivos(const char* archivos);
+    /// Files dropped on the window ("path|" each) at a point of its client area (-1: none).
+    int suelta_archivos(const char* archivos, int x = -1, int y = -1);
+    /// The concept list's row under a point of the window's client area; -1 when none.
+    std::int32_t fila_en_punto(int x, int y);
     /// The layout lines the budget window adds, and its grid columns.
     static std::vector<std::string> lineas_presupuesto();
     static std::vector<std::string> columnas_presupuesto();

@@ -298,6 +298,7 @@ void venPRE::crea_menus()
         c.orden(mk, 9401, "&Organiza marcadores", true, nullptr, 1);
         c.separador(mk, 0);
         (void)mk.inserta(9450, "...", nullptr, 3);
+        engancha_menu_marcadores();
     }
 
     // Ventanas

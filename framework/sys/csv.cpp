@@ -211,6 +211,24 @@ Ccsvfila* Ccsv::nueva_fila()
     return m_filas.back().get();
 }
 
+Ccsvfila* Ccsv::inserta_fila(int n)
+{
+    if (n < 0 || m_primera + n > numero())
+        return nullptr;
+    auto i = m_filas.insert(m_filas.begin() + m_primera + n, std::make_unique<Ccsvfila>());
+    m_modificado = true;
+    return i->get();
+}
+
+int Ccsv::elimina_fila(int n)
+{
+    if (n < 0 || m_primera + n >= numero())
+        return -1;
+    m_filas.erase(m_filas.begin() + m_primera + n);
+    m_modificado = true;
+    return 0;
+}
+
 Cbandeja::~Cbandeja()
 {
     if (m_abierta)

@@ -57,6 +57,13 @@ public:
     int busca(const char* texto);
     /// Appends an empty row and marks the table modified.
     Ccsvfila* nueva_fila();
+    /// Inserts an empty data row before data row n (n = the data rows: appends) and marks
+    /// the table modified; null outside.
+    Ccsvfila* inserta_fila(int n);
+    /// Removes data row n and marks the table modified. 0, or -1 outside.
+    int elimina_fila(int n);
+    /// Marks the table modified (after a row was edited in place).
+    void marca_modificada() { m_modificado = true; }
 
     int numero() const { return static_cast<int>(m_filas.size()); }
     int primera() const { return m_primera; }

@@ -83,6 +83,8 @@ constexpr Corden_her ORDENES[] = {
     {"compacta", orden_compacta},
     {"comprueba", orden_comprueba},
     {"repara", orden_repara},
+    {"paralelo", orden_paralelo},
+    {"expande", orden_expande},
 };
 
 int uso_her()
@@ -122,7 +124,9 @@ int uso_her()
                                 "[CAPITULO]\n"
                                 "         compacta PROYECTO\n"
                                 "         comprueba PROYECTO\n"
-                                "         repara PROYECTO|CARPETA..."));
+                                "         repara PROYECTO|CARPETA...\n"
+                                "         paralelo PROYECTO PARALELO FILTRO...\n"
+                                "         expande PROYECTO ORIGEN FAMILIA"));
     return SALIDA_USO;
 }
 

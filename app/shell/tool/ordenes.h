@@ -27,6 +27,13 @@ inline constexpr int SALIDA_USO = 2;
 /// repaired, one report line per file and one per result; 1 when any failed.
 [[nodiscard]] int orden_repara(int argc, char** argv, std::FILE* salida);
 
+/// paralelo PROYECTO PARALELO FILTRO...: the concepts of the filter lines ("type·class·mask")
+/// updated from the parallel project; one report line per concept.
+[[nodiscard]] int orden_paralelo(int argc, char** argv, std::FILE* salida);
+/// expande PROYECTO ORIGEN FAMILIA: every component of the family's combinations in ORIGEN
+/// brought into PROYECTO; the codes handled to the output.
+[[nodiscard]] int orden_expande(int argc, char** argv, std::FILE* salida);
+
 /// fase PROYECTO lista | crea [NOMBRE [AAAAMMDD]] | elimina N|todas | chequea | revision N:
 /// the phases of the project listed (number, closing date, description), created,
 /// deleted or checked, or the price revision coefficient's report in phase N.

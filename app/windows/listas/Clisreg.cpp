@@ -7,7 +7,7 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/consultas.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -455,8 +455,8 @@ int Clisreg::mensaje(Cmensaje_lista& m)
     if (m.mensaje < MENSAJE_USUARIO)
         return 1;
     if (m.id == id_rejilla + 25 && filas.numero() > 0) {
-        Cportapapeles_filas& p = portapapeles_filas();
-        p.limpia();
+        Cportapapeles& p = portapapeles();
+        p.reinicia();
         if (copia(1) != 0) {
             panel.muestra_error();
             return 0;

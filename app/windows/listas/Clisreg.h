@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/db/Cruta.h"
-#include "platform/ado/Valor.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
+#include "platform/ado/Valor.h"
 
 class Clisreg;
 class Cpresupuesto;
@@ -48,11 +48,11 @@ inline constexpr int32_t ORDEN_REPITE = 1002;
 inline constexpr int32_t ORDEN_PARALELO = 1005;
 
 /// The icons the models name (icon references of the program's strips).
-inline constexpr const char* ICONO_FILA = "\xA1\xA1" "01001616BAR1";
-inline constexpr const char* ICONO_RELACION = "\xA1\xA1" "01041010BAR10";
-inline constexpr const char* ICONO_SI = "\xA1\xA1" "08001616BAR3";
-inline constexpr const char* ICONO_NO = "\xA1\xA1" "07001616BAR3";
-inline constexpr const char* ICONO_LISTA = "\xA1\xA1" "01001010BAR10";
+inline constexpr const char* ICONO_FILA = "¡¡01001616BAR1";
+inline constexpr const char* ICONO_RELACION = "¡¡01041010BAR10";
+inline constexpr const char* ICONO_SI = "¡¡08001616BAR3";
+inline constexpr const char* ICONO_NO = "¡¡07001616BAR3";
+inline constexpr const char* ICONO_LISTA = "¡¡01001010BAR10";
 
 /// A cell request: the model fills `valor` (and, while painting, the icon, the alignment
 /// and the background) for row `fila` and column id `columna`.
@@ -60,14 +60,17 @@ struct Csolicitud_celda {
     Cdato valor;
     int32_t fila = 0;
     int32_t columna = 0;
-    int32_t ancho_icono = 0;    // set to 20 for the icon column
-    int32_t alineacion = -1;    // -1 from the value, 0 left, 1 centre, 2 right
-    bool pintando = false;      // the grid draws the cell (else it asks for a sort value)
-    bool fondo_propio = false;  // the word after the rectangle: the grid already painted it
-    const char* icono = nullptr;         // out: icon drawn centred and scaled
+    int32_t ancho_icono = 0;     // set to 20 for the icon column
+    int32_t alineacion = -1;     // -1 from the value, 0 left, 1 centre, 2 right
+    bool pintando = false;       // the grid draws the cell (else it asks for a sort value)
+    bool fondo_propio = false;   // the word after the rectangle: the grid already painted it
+    const char* icono = nullptr; // out: icon drawn centred and scaled
     const char* icono_superpuesto = nullptr; // out: icon at the left, 10 px above the bottom
-    uint32_t fondo = 0;         // out: 0x00RRGGBB + 0x01000000 when set
-    bool color_mas = false;     // out: the text colour of texts beginning with "+"
+    uint32_t fondo = 0;                      // out: 0x00RRGGBB + 0x01000000 when set
+    bool color_mas = false;                  // out: the text colour of texts beginning with "+"
+    bool negrita = false;                    // out: bold (font modifier "n")
+    int32_t color_marco = -1;    // out: the framework's colour n (settings "estado", "colorN")
+    uint32_t linea_superior = 0; // out: 0x01RRGGBB: a solid 1-pixel line along the top
 };
 
 /// A cell event: row, column position, action (negative code or edited column id), text
@@ -82,8 +85,8 @@ struct Cevento_celda {
 
 /// A message of the grid as the panel forwards it.
 struct Cmensaje_lista {
-    int32_t id = 0;          // control id
-    uint32_t mensaje = 0;    // message kind
+    int32_t id = 0;       // control id
+    uint32_t mensaje = 0; // message kind
     uintptr_t wparam = 0;
     intptr_t lparam = 0;     // for notifications 6 and 7 the request or event
     bool control = false;    // Ctrl held
@@ -264,7 +267,7 @@ protected:
         std::string rotulo; // without its enclosing quotes
         bool con_rotulo = false;
         std::string ruta;
-        std::string ancho;  // as written, empty when absent
+        std::string ancho; // as written, empty when absent
     };
     static std::vector<Citem> items_especificacion(const char* especificacion);
     /// Writes one column piece: " 'caption[ *]',width", or for a choice field (with

@@ -11,6 +11,7 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/decimales_documento.h"
 #include "framework/core/colacion.h"
@@ -227,8 +228,8 @@ int Clisrel::disposicion_columnas(Clis& salida, int32_t padre, int32_t g, const 
                 salida.agrega_formato(" '%s',4:'%s'", rotulo.c_str(),
                                       f.dominio ? traduce(f.dominio) : "");
             else
-                salida.agrega_formato(" '%s%s',%s%d", rotulo.c_str(),
-                                      f.es_referencia() ? " *" : "", f.calculado() ? "-" : "",
+                salida.agrega_formato(" '%s%s',%s%d", rotulo.c_str(), f.es_referencia() ? " *" : "",
+                                      f.calculado() ? "-" : "",
                                       f.es_referencia() || f.clase == TC_MEMO ? 4 : 2);
             columnas.push_back(ruta);
         }
@@ -329,9 +330,9 @@ int Clisrel::edita(Cevento_celda& e, int32_t id)
         if (inverso == 2 || r->numero > 1 || !propietario)
             return 0;
         if (e.accion == columna_codigo || e.accion == columna_resumen) {
-            const int32_t c = ventana.elige_concepto(
-                tipo, clase, e.texto, e.accion == columna_codigo ? 2 : 1, 0,
-                condicion.empty() ? nullptr : condicion.c_str());
+            const int32_t c =
+                ventana.elige_concepto(tipo, clase, e.texto, e.accion == columna_codigo ? 2 : 1, 0,
+                                       condicion.empty() ? nullptr : condicion.c_str());
             return inverso ? crea_fila(e.fila, c, propietario) : crea_fila(e.fila, propietario, c);
         }
         if (es1)
@@ -364,7 +365,7 @@ int Clisrel::copia(int todas)
 {
     if (copia_comun(*this, todas, relacion->nombre_tabla()) == 0)
         return 1;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (lista_conceptos && campo_otro)
         for (int i = 0; i < p.ides.numero(); ++i) {
@@ -417,8 +418,8 @@ int Clislin::celda(Csolicitud_celda& s)
     const std::string a = importe_texto(convertido, dec);
     const std::string b = importe_texto(v, deci(documento));
     char texto[600];
-    std::snprintf(texto, sizeof texto, "%s %s [%s %s]", a.c_str(), fila ? simbolo_fila(*fila) : codigo,
-                  b.c_str(), simbolo_moneda(documento));
+    std::snprintf(texto, sizeof texto, "%s %s [%s %s]", a.c_str(),
+                  fila ? simbolo_fila(*fila) : codigo, b.c_str(), simbolo_moneda(documento));
     s.valor.pon_texto(texto);
     return 0;
 }
@@ -475,8 +476,8 @@ int Clislin::disposicion_columnas(Clis& salida, int32_t padre, int32_t g, const 
     if (!especificacion) {
         char b[600];
         std::snprintf(b, sizeof b,
-                      "des._uni,\xB7-1 %s:des,6 tex,\xB7" "6 can,2 pla,\xB7" "1 pre,2 dsc,\xB7" "1 "
-                      "_net,\xB7-2 _imp,\xB7-2 '%s':des.pre,\xB7" "2",
+                      "des._uni,·-1 %s:des,6 tex,·6 can,2 pla,·1 pre,2 dsc,·1 "
+                      "_net,·-2 _imp,·-2 '%s':des.pre,·2",
                       LEN("Recurso"), LEN("P.Recurso"));
         defecto = b;
         especificacion = defecto.c_str();

@@ -55,9 +55,8 @@ public:
     int lista(int32_t propietario, const char* consulta) override;
     int mensaje(Cmensaje_lista& registro) override;
     /// The default specification when `especificacion` is null.
-    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla,
-                             const char* titulo, const char* especificacion,
-                             int32_t opciones) override;
+    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla, const char* titulo,
+                             const char* especificacion, int32_t opciones) override;
     /// Shows the owner's total in the counter static.
     virtual void muestra_total();
 };

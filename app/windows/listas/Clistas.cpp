@@ -7,15 +7,15 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 
 namespace
 {
 constexpr const char* LINEAS_BANCO =
-    "fec,2 fecval,\xB7" "2 ban,\xB7" "4 conide,4 claide,4 com,4 docide,4 docide.ent,\xB7" "4 imp,2 "
-    "_sal,\xB7-2";
+    "fec,2 fecval,·2 ban,·4 conide,4 claide,4 com,4 docide,4 docide.ent,·4 imp,2 "
+    "_sal,·-2";
 
 bool vacio(const char* t)
 {
@@ -42,6 +42,16 @@ void celda_icono_concepto(Clisreg& m, Csolicitud_celda& s, int32_t id)
         s.valor.pon_entero(t * 1000 + con.cla(id));
 }
 
+// The code and summary of a concept as the code column shows them ("code · summary").
+void codigo_resumen(Ctabla& con, int32_t id, Cdato& valor)
+{
+    const char* c = con.texto_clave1(id);
+    std::string t = c ? c : "";
+    const char* r = con.lee_resumen(id);
+    if (r && *r)
+        t += t.empty() ? std::string(r) : std::string(" \xB7 ") + r;
+    valor.pon_texto(t.c_str());
+}
 } // namespace
 
 void sincroniza_enlaces(Clisreg& m, int32_t id)
@@ -62,12 +72,12 @@ int copia_comun(Clisreg& m, int todas, const char* tabla)
         m.seleccionados(ids);
     if (ids.numero() == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
-    p.origen = m.rejilla();
+    Cportapapeles& p = portapapeles();
+    p.control_origen = m.rejilla();
     p.ides.libera();
     p.ides.agrega_de(ids);
     p.tabla = tabla ? tabla : "";
-    p.ruta = m.documento.archivo;
+    p.archivo = m.documento.archivo;
     return ids.numero();
 }
 
@@ -85,7 +95,7 @@ int Cliscon::copia(int todas)
 {
     if (copia_comun(*this, todas, tabla->nombre_tabla()) == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     p.ides2.agrega_de(p.ides);
     return 0;
@@ -103,7 +113,7 @@ int Cliscon::celda(Csolicitud_celda& s)
         return 0;
     }
     if (col == 2) {
-        (void)tabla->valor_campo("_codres", id, s.valor);
+        codigo_resumen(*tabla, id, s.valor);
         return 0;
     }
     return celda_base(s, 3);
@@ -219,7 +229,7 @@ int Clisrut::copia(int todas)
         return 0;
     if (copia_comun(*this, todas, tabla_otra->nombre_tabla()) == 0)
         return 0;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (lista_conceptos)
         p.ides2.agrega_de(p.ides);
@@ -238,7 +248,7 @@ int Clisrut::celda(Csolicitud_celda& s)
         return 0;
     }
     if (col == 2) {
-        (void)tabla->valor_campo("_codres", id, s.valor);
+        codigo_resumen(*tabla, id, s.valor);
         return 0;
     }
     return celda_base(s, 3);
@@ -332,8 +342,9 @@ int Clistab::lista(int32_t nuevo, const char* consulta)
     if (consulta || !campo_propio || !consulta_propia(nuevo))
         estado = Clisreg::lista(nuevo, consulta);
     else {
-        const char* o = !orden.empty() ? orden.c_str() : tabla->campo_orden() ? tabla->campo_orden()
-                                                                              : "ide";
+        const char* o = !orden.empty()         ? orden.c_str()
+                        : tabla->campo_orden() ? tabla->campo_orden()
+                                               : "ide";
         const std::string sql = std::string("select ide from ") + tabla->nombre_tabla() +
                                 " where " + campo_propio->nombre + "=? order by " + o;
         estado = lista_sql(nuevo, sql, {ado::Valor(static_cast<int>(nuevo))});
@@ -351,7 +362,7 @@ int Clistab::copia(int todas)
 {
     if (copia_comun(*this, todas, tabla->nombre_tabla()) == 0)
         return 1;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     p.ides2.libera();
     if (propio_concepto)
         p.ides2.agrega_de(p.ides);

@@ -12,8 +12,8 @@ public:
     int celda(Csolicitud_celda& s) override;
     /// Layout, icon column, code-and-summary column, then the specification's columns
     /// (routes of the concept table). 0.
-    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla,
-                             const char* titulo, const char* especificacion, int32_t opciones);
+    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla, const char* titulo,
+                             const char* especificacion, int32_t opciones);
 
 protected:
     bool pregunta_borrado(Cevento_celda& e, int32_t id) override;
@@ -34,9 +34,8 @@ public:
     int lista(int32_t propietario, const char* consulta) override;
     /// Layout, icon column, code column (read-only unless `editable_codigo`), then the
     /// specification's columns (routes of the route's table). 0.
-    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla,
-                             const char* titulo, const char* especificacion,
-                             int32_t editable_codigo);
+    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla, const char* titulo,
+                             const char* especificacion, int32_t editable_codigo);
 
 protected:
     int borra(Cevento_celda& e, int32_t id) override;
@@ -54,8 +53,8 @@ public:
     int pega(int por_comando) override;
     int lista(int32_t propietario, const char* consulta) override;
     /// Layout, icon column, then the specification's columns. 0.
-    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla,
-                             const char* titulo, const char* especificacion, int32_t opciones);
+    int disposicion_columnas(Clis& salida, int32_t id_padre, int32_t id_rejilla, const char* titulo,
+                             const char* especificacion, int32_t opciones);
 
     Ctabla* tabla_lineas = nullptr;
 

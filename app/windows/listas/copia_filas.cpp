@@ -8,9 +8,9 @@
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/Clistas.h"
-#include "app/windows/listas/portapapeles_listas.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -24,26 +24,12 @@ bool mismo_nombre(const char* a, const char* b)
 }
 
 // The project to read the clipboard's ids from: this one, the parallel window's, or the
-// file opened for the paste (returned, owned by the caller). `origen` is null when the
-// file cannot be opened (the error recorded).
-std::unique_ptr<Cproyecto> documento_origen(Clisreg& m, const std::string& ruta,
-                                            Cdocumento*& origen)
+// file opened for the paste (kept in `abierto`). Null with the error recorded.
+Cpresupuesto* origen_pegado(Clisreg& m, std::unique_ptr<Cpresupuesto>& abierto)
 {
-    origen = nullptr;
-    if (compara_texto(m.documento.archivo.c_str(), ruta.c_str(), 1) == 0) {
-        origen = &m.documento;
-        return nullptr;
-    }
-    if (Cventana_lista* p = m.ventana.paralela();
-        p && compara_texto(p->documento().archivo.c_str(), ruta.c_str(), 1) == 0) {
-        origen = &p->documento();
-        return nullptr;
-    }
-    if (ruta.empty()) {
-        error_pon(LEN("No hay base de datos abierta"));
-        return nullptr;
-    }
-    return documento_de_camino(m.documento, ruta.c_str(), origen);
+    Cventana_lista* par = m.ventana.paralela();
+    return documento_origen(m.documento, par ? &par->documento() : nullptr, portapapeles().archivo,
+                            abierto);
 }
 
 // The paste question for a project opened for it: true to go on.
@@ -52,35 +38,24 @@ bool confirma_pegado(const std::string& ruta)
     char texto[1200];
     std::snprintf(texto, sizeof texto, "%s\n(%s)",
                   LEN("Quiere pegar el contenido del portapapeles"), ruta.c_str());
-    return persona().mensaje(Ctipo_mensaje::pregunta, LEN("Pegar"), texto, LEN("Si"),
-                             LEN("No")) == 0;
+    return persona().mensaje(Ctipo_mensaje::pregunta, LEN("Pegar"), texto, LEN("Si"), LEN("No")) ==
+           0;
 }
 
-// A concept of the source project in this one: itself within one project, else the copy
-// made earlier in this run, else a new copy. 0 when it cannot be copied.
-int32_t copia_concepto(Clisreg& m, Cdocumento& origen, int32_t id)
+// A concept of the source project in this one: itself within one project, else through
+// the clipboard's copy map (copied once, reused by later pastes). 0 when it cannot be.
+int32_t concepto_pegado(Clisreg& m, Cpresupuesto& origen, int32_t id)
 {
     if (&origen == &m.documento)
         return id;
-    Ccontab& con = m.documento.conceptos();
-    if (const int32_t hecho = mapa_copias().busca(origen.archivo, con, id, m.documento.archivo))
-        return hecho;
-    Ctabla* fuente = origen.busca_tabla("con");
-    if (!fuente)
-        return 0;
-    Copciones_traslado o;
-    o.crea = 1;
-    o.sigue_referencias = 1;
-    const int32_t nuevo = con.copia_registro(*fuente, id, o);
-    if (nuevo > 0)
-        mapa_copias().anota(origen.archivo, con, id, m.documento.archivo, nuevo);
-    return nuevo;
+    return copia_concepto(portapapeles(), m.documento, origen, id, nullptr);
 }
 
 bool es_movimiento(Clisreg& m)
 {
-    const Cportapapeles_filas& p = portapapeles_filas();
-    return p.origen && p.destino == p.origen && p.origen == m.rejilla();
+    const Cportapapeles& p = portapapeles();
+    return p.control_origen && p.control_destino == p.control_origen &&
+           p.control_origen == m.rejilla();
 }
 
 // Puts a new record at `pos` of the rows (with its order value when `ordena`).
@@ -109,10 +84,10 @@ int32_t tipo_en(Cdocumento& bd, int32_t concepto)
 
 int32_t Clisreg::posicion_pega(int por_comando)
 {
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     if (por_comando) {
         p.posicion = -1;
-        p.destino = nullptr;
+        p.control_destino = nullptr;
     }
     int32_t pos = p.posicion;
     if (pos < 0)
@@ -241,16 +216,16 @@ int Clistab::pega(int por_comando)
     int32_t pos = posicion_pega(por_comando);
     if (es_movimiento(*this))
         return mueve_filas(pos);
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     if (!mismo_nombre(p.tabla.c_str(), tabla->nombre_tabla()))
         return 1;
-    Cdocumento* origen = nullptr;
-    std::unique_ptr<Cproyecto> abierto = documento_origen(*this, p.ruta, origen);
+    std::unique_ptr<Cpresupuesto> abierto;
+    Cpresupuesto* origen = origen_pegado(*this, abierto);
     if (!origen) {
         panel.muestra_error();
         return 1;
     }
-    if (abierto && !confirma_pegado(p.ruta))
+    if (abierto && !confirma_pegado(p.archivo))
         return 0;
     Ctabla* fuente = origen->busca_tabla(p.tabla.c_str());
     if (!fuente)
@@ -285,21 +260,21 @@ int Clisrut::pega(int por_comando)
     int32_t pos = posicion_pega(por_comando);
     if (es_movimiento(*this))
         return 1;
-    Cportapapeles_filas& p = portapapeles_filas();
+    Cportapapeles& p = portapapeles();
     if (p.tabla.empty() || p.ides2.numero() == 0 || !campo_otro)
         return 1;
-    Cdocumento* origen = nullptr;
-    std::unique_ptr<Cproyecto> abierto = documento_origen(*this, p.ruta, origen);
+    std::unique_ptr<Cpresupuesto> abierto;
+    Cpresupuesto* origen = origen_pegado(*this, abierto);
     if (!origen)
         return -1;
-    if (abierto && !confirma_pegado(p.ruta))
+    if (abierto && !confirma_pegado(p.archivo))
         return 0;
     pos = std::clamp(pos, 0, filas.numero());
     Ctransaccion t(documento);
     if (t.inicia() != 0)
         return muestra_error(-1);
     for (int i = 0; i < p.ides2.numero(); ++i) {
-        const int32_t c = copia_concepto(*this, *origen, *p.ides2.elemento<int32_t>(i));
+        const int32_t c = concepto_pegado(*this, *origen, *p.ides2.elemento<int32_t>(i));
         if (c <= 0)
             continue;
         Cdato d = Cdato::Cdato_entero(propietario);
@@ -323,14 +298,14 @@ int Clisrel::pega(int por_comando)
     int32_t pos = posicion_pega(por_comando);
     if (es_movimiento(*this))
         return mueve_filas(pos);
-    Cportapapeles_filas& p = portapapeles_filas();
-    Cdocumento* origen = nullptr;
-    std::unique_ptr<Cproyecto> abierto = documento_origen(*this, p.ruta, origen);
+    Cportapapeles& p = portapapeles();
+    std::unique_ptr<Cpresupuesto> abierto;
+    Cpresupuesto* origen = origen_pegado(*this, abierto);
     if (!origen) {
         panel.muestra_error();
         return 1;
     }
-    if (abierto && !confirma_pegado(p.ruta))
+    if (abierto && !confirma_pegado(p.archivo))
         return 0;
     Ctabla* fuente = origen->busca_tabla(p.tabla.c_str());
     if (!fuente)
@@ -366,7 +341,7 @@ int Clisrel::pega(int por_comando)
             // The listed record goes through the copy map, so that it is copied once.
             int32_t otro = fuente->lee_campo(id, lado).entero();
             if (lista_conceptos)
-                otro = copia_concepto(*this, *origen, otro);
+                otro = concepto_pegado(*this, *origen, otro);
             if (otro <= 0)
                 continue;
             coloca(relacion->traslada_relacion(*fuente, id, o, inverso ? otro : propietario,
@@ -379,7 +354,7 @@ int Clisrel::pega(int por_comando)
             const int32_t tp = tipo_en(*origen, hijo);
             if (tp != 7 && tp != 2)
                 continue;
-            const int32_t c = copia_concepto(*this, *origen, hijo);
+            const int32_t c = concepto_pegado(*this, *origen, hijo);
             const int32_t nuevo = c > 0 ? relacion->crea_relacion(propietario, c) : 0;
             if (nuevo <= 0)
                 continue;
@@ -405,7 +380,7 @@ int Clisrel::pega(int por_comando)
             const int32_t id = *p.ides2.elemento<int32_t>(i);
             if (tipo && tipo_en(*origen, id) != tipo)
                 continue;
-            const int32_t c = copia_concepto(*this, *origen, id);
+            const int32_t c = concepto_pegado(*this, *origen, id);
             const int32_t nuevo = c > 0 ? relaciona(c) : 0;
             if (nuevo <= 0)
                 continue;

@@ -39,15 +39,15 @@ private:
 };
 
 // A main frame whose windows go with it.
-struct Cmarco_prueba {
-    Cmarco_prueba()
+struct Cmarco_ventanas {
+    Cmarco_ventanas()
     {
         // A new window reopens the database its number showed last: none here.
         (void)inigraba("actual", "archivo0", "");
         (void)inigraba("actual", "archivo1", "");
     }
     venPRI marco;
-    ~Cmarco_prueba()
+    ~Cmarco_ventanas()
     {
         marco.cierra_panel(1);
         marco.cierra_panel(0);

@@ -15,11 +15,12 @@
 #include "app/db/consultas.h"
 #include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/Clistas.h"
-#include "app/windows/listas/portapapeles_listas.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/ui/sisven.h"
@@ -131,7 +132,7 @@ TEST(PanelListas, UnitItemsAndDecompositionCopiedIntoASecondProject)
         ASSERT_GT(z, 0) << ultimo_error;
         ruta_b = b.ruta();
     }
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, ruta_b.c_str(), "", ""), 0) << ultimo_error;
     venDOC* va = ventana_documento(&m.marco, 0);
@@ -200,9 +201,9 @@ TEST(PanelListas, UnitItemsAndDecompositionCopiedIntoASecondProject)
     const std::int32_t r1 = *relacion(*p).filas.elemento<std::int32_t>(1);
     (void)p->lista_selecciona(REJILLA_RELACION, 0, 1);
     (void)p->lista_selecciona(REJILLA_RELACION, 1, 1);
-    portapapeles_filas().limpia();
+    portapapeles().reinicia();
     ASSERT_EQ(relacion(*p).copia(0), 0) << ultimo_error;
-    ASSERT_EQ(portapapeles_filas().ides.numero(), 2);
+    ASSERT_EQ(portapapeles().ides.numero(), 2);
     panPRU* q = panel_elementos(*vb);
     ASSERT_NE(q, nullptr) << ultimo_error;
     vb->situa_concepto(z);
@@ -262,7 +263,7 @@ TEST(PanelListas, BankLinesAndDocumentLinesAreTypedIntoNewRows)
 {
     Cobra_ancla a;
     REQUIERE_ANCLA(a);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     Cpresupuesto& doc = v->documento();

@@ -99,7 +99,7 @@ protected:
     }
 
     Cobra_ancla obra;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     venDOC* v = nullptr;
     panPRU* p = nullptr; // deleted by the window's panels
 };
@@ -110,7 +110,7 @@ TEST(venCON, ConceptPageLayoutIsByteForByte)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     // Banks have no classes; unit items have two.

@@ -91,7 +91,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, (" " + obra.ruta() + " ").c_str(), "", ""), 0)
         << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -154,7 +154,7 @@ TEST(venPRE, CloseCommandTakesOneBranchWhateverItsKind)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     for (const std::uint32_t tipo : {WM_USER, WM_ORDEN}) {
         SCOPED_TRACE(tipo);
         ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), nullptr, nullptr), 0);
@@ -186,7 +186,7 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     pon_modo_visor(true);
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     EXPECT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0);
@@ -226,7 +226,7 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
 
 TEST(venPRE, SeparatorsCarryTheirIds)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -243,7 +243,7 @@ TEST(venPRE, SeparatorsCarryTheirIds)
 
 TEST(venPRE, ParallelWindowsPairAndUnpair)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v0 = ventana_documento(&m.marco, 0);
     ASSERT_NE(v0, nullptr);
@@ -280,7 +280,7 @@ TEST(venPRE, WrongEditPasswordKeepsEditModeOff)
     EXPECT_EQ(guardada.find("Zq7-secreta"), std::string::npos);
     (void)obra.doc().cierra();
 
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -306,7 +306,7 @@ TEST(venPRE, ToolbarFromTheSettingIsComposedByteForByte)
     // The list 9000, 9001, separator, 9120 as the settings keep it.
     graba_ids_barra(0, {9000, 9001, 0, 9120});
     ASSERT_STREQ(inilee("actual", "barra", ""), "9000 9001 0 9120 ");
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -393,7 +393,7 @@ TEST(venPRE, NewFileCommandCreatesFromTheBaseTemplateInTheWindow)
     prueba_bc3::Ccarpeta c;
     pon_programa(datos_prueba().c_str(), c.ruta().c_str(), nullptr);
     ASSERT_TRUE(std::filesystem::exists(datos_prueba() + "/Plantillas/base.qub"));
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -419,7 +419,7 @@ TEST(venPRE, FrameFactoryMakesBudgetWindows)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     instala_ventana_presupuesto();
     ASSERT_EQ(m.marco.abre_panel(0, obra.ruta()), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -434,7 +434,7 @@ TEST(venPRE, FrameFactoryMakesBudgetWindows)
 
 TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -442,9 +442,10 @@ TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
     datos.setUrls({QUrl::fromLocalFile("/tmp/obra.bc3")});
     EXPECT_EQ(v->arrastre().entra(datos, 0, 10, 10, DROPEFFECT_COPY, 0), DROPEFFECT_COPY);
     Cguion guion;
-    persona().agrega_respuesta(0);
+    persona().agrega_respuesta(0, nullptr, "manimp"); // the import mode question, cancelled
     (void)v->arrastre().suelta(datos, 0, 10, 10, DROPEFFECT_COPY);
-    EXPECT_NE(std::string(ultimo_error).find("/tmp/obra.bc3|"), std::string::npos) << ultimo_error;
+    EXPECT_EQ(persona().respuestas_pendientes(), 0) << "the exchange file asked how to import";
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     EXPECT_FALSE(v->arrastre().hay_datos());
 }
 
@@ -472,7 +473,7 @@ TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -501,7 +502,7 @@ TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
 
 TEST(venPRE, LayoutVariants)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -549,7 +550,7 @@ TEST(venPRE, CalculatedModeSwitchesOnAndOff)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -577,7 +578,7 @@ TEST(venPRE, OpensAnExchangeArchiveIntoItsOwnProject)
         ASSERT_EQ(w.agrega_archivo(bc3, "X/X.bc3"), 0);
         ASSERT_EQ(w.cierra(), 0);
     }
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -597,7 +598,7 @@ TEST(venPRE, CompactsAndChecksTheOpenProject)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);

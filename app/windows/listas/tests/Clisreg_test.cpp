@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Ctabla.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
-#include "app/windows/listas/portapapeles_listas.h"
 
 using namespace prueba_listas;
 
@@ -47,7 +47,7 @@ TEST_F(Listas, LayoutTexts)
         {"segundo contador", "Lineas", 3, 0,
          "5,T,,,1 820:Sl2,'Lineas' 822:Sl0e,,:m:m 821:Sl2e,,:m\r\n5  800:VCAMc822,,,:m::8Z\r\n"},
         {"cabecera y conceptos", "L", 4, 1,
-         "5,T,,,1 820:Sl1,'L' 821:Sl0e,,:m  825:Bf0b2a1,:'\xA1\xA1" "01001010BAR10':'Lista a "
+         "5,T,,,1 820:Sl1,'L' 821:Sl0e,,:m  825:Bf0b2a1,:'¡¡01001010BAR10':'Lista a "
          "Ventana Principal',d,-1:::1\r\n5  800:VCAMc821h,,,:m::8Z\r\n"},
     };
     for (const Caso& c : casos) {
@@ -68,20 +68,26 @@ TEST_F(Listas, BankLineAndDocumentLineLayouts)
     Clistab banco(tabla("banlin"), m_ventana, m_panel);
     Clis salida(1);
     ASSERT_EQ(disposicion_lineas_banco(banco, salida), 0);
-    EXPECT_EQ(texto(salida),
-              "902  2100:VCAM,,,:0::8Z\r\n"
-              "2100 '·',-1 'Fecha',2 'Fecha valor',·" "2 'Banco *',·" "4 'Concepto banco *',4 "
-              "'Clasificación *',4 'Comentarios',4 'Documento *',4 'Entidad *',·" "4 'Importe',2 "
-              "'Saldo',·-2\r\n");
+    EXPECT_EQ(texto(salida), "902  2100:VCAM,,,:0::8Z\r\n"
+                             "2100 '·',-1 'Fecha',2 'Fecha valor',·"
+                             "2 'Banco *',·"
+                             "4 'Concepto banco *',4 "
+                             "'Clasificación *',4 'Comentarios',4 'Documento *',4 'Entidad *',·"
+                             "4 'Importe',2 "
+                             "'Saldo',·-2\r\n");
     EXPECT_EQ(banco.columnas.size(), 10u);
 
     Clislin lineas(tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
     Clis s2(1);
     ASSERT_EQ(lineas.disposicion_columnas(s2, 5, 800, nullptr, nullptr, 0), 0);
     EXPECT_EQ(texto(s2), "5  800:VCAM,,,:0::8Z\r\n"
-                         "800 '·',-1 'Unidad',·-1 'Recurso *',6 'Descripción',·" "6 "
-                         "'Cantidad',2 'Plazo entrega (d)',·" "1 'Precio',2 'Descuento',·" "1 "
-                         "'Neto',·-2 'Importe',·-2 'P.Recurso',·" "2\r\n");
+                         "800 '·',-1 'Unidad',·-1 'Recurso *',6 'Descripción',·"
+                         "6 "
+                         "'Cantidad',2 'Plazo entrega (d)',·"
+                         "1 'Precio',2 'Descuento',·"
+                         "1 "
+                         "'Neto',·-2 'Importe',·-2 'P.Recurso',·"
+                         "2\r\n");
     EXPECT_EQ(lineas.editable, 1);
 }
 
@@ -93,7 +99,8 @@ class Cobservador_prueba : public Cobservador_lista
 public:
     void campo_cambiado(Clisreg&, int32_t id, int32_t fila, const char* campo) override
     {
-        llamadas.push_back("campo " + std::to_string(id) + " " + std::to_string(fila) + " " + campo);
+        llamadas.push_back("campo " + std::to_string(id) + " " + std::to_string(fila) + " " +
+                           campo);
     }
     void fila_creada(Clisreg&, int32_t id, int32_t fila) override
     {
@@ -199,10 +206,10 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
 
     // Dragging the last row to the top renumbers the order.
     m_rejilla.elige({3});
-    Cportapapeles_filas& p = portapapeles_filas();
-    p.limpia();
+    Cportapapeles& p = portapapeles();
+    p.reinicia();
     ASSERT_EQ(m.copia(0), 0);
-    p.destino = &m_rejilla;
+    p.control_destino = &m_rejilla;
     p.posicion = 0;
     ASSERT_EQ(m.pega(0), 0) << ultimo_error;
     EXPECT_EQ(destinos(), (std::vector<int32_t>{r["R1"], r["R3"], r["R4"], r["R2"]}));

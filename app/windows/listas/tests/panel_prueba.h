@@ -14,6 +14,7 @@
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clisreg.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
