@@ -431,3 +431,43 @@ TEST_F(PanelConcepto, LogoBoxImportsAndRemovesInEditModeOnly)
     }
     EXPECT_EQ(graficos(), 0);
 }
+
+TEST_F(PanelConcepto, FollowUpTagsGoToTheSelectedRowsOfTheWindow)
+{
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    ASSERT_GE(v->lineas().numero(), 3);
+    v->pon_seleccion({0, 2});
+    const std::vector<std::int32_t> l = v->lineas_seleccion();
+    ASSERT_EQ(l.size(), 2u);
+    auto marca = [&](std::int32_t linea) {
+        const ado::Valor q[] = {ado::Valor(linea)};
+        return entero_sql(doc, "select mrc from rcc where ide=?", q);
+    };
+    EXPECT_EQ(orden(*p, 2006), 1); // tag 2
+    EXPECT_EQ(marca(l[0]), 2);
+    EXPECT_EQ(marca(l[1]), 2);
+    EXPECT_EQ(marca(*v->lineas().elemento<std::int32_t>(1)), 0);
+    EXPECT_STREQ(dynamic_cast<venB&>(*p->hijo(3)).m_icono.texto(), "\xA1\xA1" "01061616BAR3");
+    EXPECT_EQ(orden(*p, 2012), 1); // no tag
+    EXPECT_EQ(marca(l[0]), 0);
+    EXPECT_EQ(marca(l[1]), 0);
+}
+
+TEST_F(PanelConcepto, SearchInPropertiesBecomesTheWindowsSelection)
+{
+    const std::int32_t cod = control_campo(*p, "cod");
+    ASSERT_NE(cod, 0);
+    p->pon_modo(1);
+    (void)p->pon_texto_id(cod, "09_VAR_01*");
+    EXPECT_EQ(orden(*p, 1000), 1);
+    const Cfiltro_ruta& f = v->seleccion_sql();
+    ASSERT_FALSE(f.sql.empty()) << ultimo_error;
+    EXPECT_EQ(v->titulo_seleccion(), "var2");
+    // What was typed travels as a parameter, never inside the statement.
+    EXPECT_EQ(f.sql.find("09_VAR"), std::string::npos);
+    ASSERT_FALSE(f.parametros.empty());
+    // The search is still a search: the panel stays in its mode.
+    EXPECT_EQ(p->modo(), 1);
+}
