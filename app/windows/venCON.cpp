@@ -115,6 +115,7 @@ venCON::venCON(venDOC& ventana, std::int32_t tipo, const char* ayuda)
     m_objeto_tipo = tipo ? tipos.objeto_tipo(tipo) : m_documento->tabla("con");
     m_con_clases = tipo == 0 ? (!tipos.tipos().empty() ? 1 : 0) : (tipos.num_clases(tipo) > 0);
     (void)tipos.pon_ventana(tipo, this);
+    ventana.agrega_panel_tipo(this);
 }
 
 venCON::~venCON()
@@ -122,6 +123,7 @@ venCON::~venCON()
     Ctabtip& tipos = m_documento->tipos();
     if (tipos.ventana(m_tipo) == this)
         (void)tipos.pon_ventana(m_tipo, nullptr);
+    m_ventana->quita_panel_tipo(this);
 }
 
 void venCON::cabecera_concepto(std::string& l)

@@ -256,7 +256,11 @@ void venDOC::actualiza(int nivel)
         if (p == Cpanel_doc::parametrico && cambio != 0 && nivel >= 3)
             (void)0; // the tree follows the navigation of its own issue
     }
-    // Last, the type panels, in registry order.
+    // Last, the type panels, in registry order (an open rebuilt the registry: they join
+    // it again first).
+    for (venCON* v : m_paneles_tipo)
+        if (!doc.tipos().ventana(v->tipo()))
+            (void)doc.tipos().pon_ventana(v->tipo(), v);
     std::vector<venCON*> tipos;
     for (const Ctipo_reg& t : doc.tipos().tipos())
         if (t.ventana)
@@ -452,12 +456,22 @@ void venDOC::cierra_paneles()
         delete m_paneles[i];
         m_paneles[i] = nullptr;
     }
-    std::vector<venCON*> tipos;
-    for (const Ctipo_reg& t : m_documento->tipos().tipos())
-        if (t.ventana)
-            tipos.push_back(t.ventana);
-    for (venCON* v : tipos)
-        delete v;
+    // Each panel leaves the list as it goes.
+    while (!m_paneles_tipo.empty())
+        delete m_paneles_tipo.back();
+}
+
+void venDOC::agrega_panel_tipo(venCON* panel)
+{
+    if (panel && std::find(m_paneles_tipo.begin(), m_paneles_tipo.end(), panel) ==
+                     m_paneles_tipo.end())
+        m_paneles_tipo.push_back(panel);
+}
+
+void venDOC::quita_panel_tipo(venCON* panel)
+{
+    m_paneles_tipo.erase(std::remove(m_paneles_tipo.begin(), m_paneles_tipo.end(), panel),
+                         m_paneles_tipo.end());
 }
 
 Cnuevo_archivo venDOC::operaciones_nuevo()

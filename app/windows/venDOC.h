@@ -19,6 +19,7 @@
 class Cpresupuesto;
 class Creferencias;
 class Cventana_lista;
+class venCON;
 class venPRI;
 struct Cnuevo_archivo;
 struct Ccelda;
@@ -139,6 +140,11 @@ public:
     const Clis& seleccion() const { return m_seleccion; }
     /// The window as the list models see it.
     Cventana_lista& ventana_lista();
+    /// The type panels of the window (they join at construction and leave at destruction);
+    /// the registry of the project forgets them when a database is opened, so the refresh
+    /// after an open registers them again.
+    void agrega_panel_tipo(venCON* panel);
+    void quita_panel_tipo(venCON* panel);
     /// Makes a search (bound parameters) the window's selection with a title and refreshes
     /// at level 3.
     virtual void pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo);
@@ -280,6 +286,7 @@ protected:
     Cfiltro_ruta m_seleccion_sql;
     std::string m_titulo_seleccion;
     std::unique_ptr<Cventana_lista> m_ventana_lista;
+    std::vector<venCON*> m_paneles_tipo; // borrowed: each panel removes itself
 
 private:
     int avisa_panel_tipo(std::int32_t concepto, bool muestra, bool crea, std::uintptr_t codigo);

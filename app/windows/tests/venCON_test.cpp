@@ -471,3 +471,15 @@ TEST_F(PanelConcepto, SearchInPropertiesBecomesTheWindowsSelection)
     // The search is still a search: the panel stays in its mode.
     EXPECT_EQ(p->modo(), 1);
 }
+
+TEST_F(PanelConcepto, ReopeningTheDatabaseKeepsThePanelInTheRegistry)
+{
+    Cmensaje cierra(v->m_hwnd, WM_ORDEN, 9003, 0, 9003);
+    (void)v->mensaje(cierra);
+    ASSERT_FALSE(v->documento().abierto);
+    ASSERT_EQ(v->abre_archivo(obra.ruta().c_str(), ""), 0) << ultimo_error;
+    EXPECT_EQ(v->documento().tipos().ventana(TIPO_ELEMENTO), p);
+    const std::int32_t c = conceptos_tipo(v->documento(), TIPO_ELEMENTO, 1)[0];
+    v->situa_concepto(c);
+    EXPECT_EQ(p->concepto(), c);
+}
