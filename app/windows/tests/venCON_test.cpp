@@ -483,3 +483,31 @@ TEST_F(PanelConcepto, ReopeningTheDatabaseKeepsThePanelInTheRegistry)
     v->situa_concepto(c);
     EXPECT_EQ(p->concepto(), c);
 }
+
+TEST_F(PanelConcepto, WindowNameButtonsAndViewerMode)
+{
+    EXPECT_STREQ(p->m_nombre.texto(), "panvar-0");
+    for (int id : {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007})
+        EXPECT_NE(p->hijo(id), nullptr) << id;
+    // "Repite" needs an editable concept and more than one selected row.
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    const std::int32_t c = conceptos_tipo(doc, TIPO_ELEMENTO, 1)[0];
+    v->pon_seleccion({0});
+    v->situa_concepto(c);
+    EXPECT_FALSE(ventana_habilitada(p->hwnd_hijo(1002)));
+    EXPECT_TRUE(ventana_habilitada(p->hwnd_hijo(1003)));
+    v->pon_seleccion({0, 1});
+    v->situa_concepto(c);
+    EXPECT_TRUE(ventana_habilitada(p->hwnd_hijo(1002)));
+
+    // In viewer mode the editing buttons are left out.
+    pon_modo_visor(true);
+    auto* q = new panPRU(*v, 11, "CAMPO(bansuc)");
+    ASSERT_EQ(q->construye(), 0) << ultimo_error;
+    for (int id : {1002, 1003, 1005})
+        EXPECT_EQ(q->hijo(id), nullptr) << id;
+    EXPECT_NE(q->hijo(1004), nullptr);
+    pon_modo_visor(false);
+}
