@@ -304,7 +304,7 @@ int Clisreg::celda_base(Csolicitud_celda& s, int32_t primera)
         if (s.pintando) {
             s.icono = nullptr;
             if (concepto > 0)
-                s.icono = documento.conceptos().icono(concepto, 16, false);
+                s.icono = documento.conceptos().icono(concepto, ICONO_PEQUENO, false);
             if (!s.icono || !*s.icono)
                 s.icono = ICONO_FILA;
             if (tabla && tabla->tipo() == TABLA_RELACION)

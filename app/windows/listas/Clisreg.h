@@ -47,6 +47,9 @@ inline constexpr int AVISO_SUELTA = 0x202;
 inline constexpr int32_t ORDEN_REPITE = 1002;
 inline constexpr int32_t ORDEN_PARALELO = 1005;
 
+/// Size argument of the icon texts of types and concepts: the small icon.
+inline constexpr int ICONO_PEQUENO = 0;
+
 /// The icons the models name (icon references of the program's strips).
 inline constexpr const char* ICONO_FILA = "¡¡01001616BAR1";
 inline constexpr const char* ICONO_RELACION = "¡¡01041010BAR10";

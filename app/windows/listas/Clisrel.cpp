@@ -296,6 +296,8 @@ int Clisrel::crea_fila(int32_t fila, int32_t primero, int32_t segundo)
     if (nuevo <= 0)
         return muestra_error(-1);
     (void)filas.escribe(&nuevo, 1, fila);
+    if (observador)
+        observador->fila_creada(*this, nuevo, fila);
     int estado = 0;
     if (primero == propietario && inverso == 0 && relacion->campo_orden()) {
         const int32_t cero = 0;
@@ -313,8 +315,6 @@ int Clisrel::crea_fila(int32_t fila, int32_t primero, int32_t segundo)
         (void)filas.escribe(&cero, 1, fila);
         return muestra_error(estado);
     }
-    if (observador)
-        observador->fila_creada(*this, nuevo, fila);
     return 0;
 }
 
@@ -429,10 +429,16 @@ int Clislin::evento(Cevento_celda& e)
     static char precio_base[256];
     Cruta* r = e.accion >= 0 ? entrada(e.accion - id_rejilla - 2) : nullptr;
     const int32_t id = id_fila(e.fila);
+    // The foreign price and the base price are written together or not at all.
+    Ctransaccion t(documento);
+    bool en_moneda = false;
     if (r && id > 0 && r->ultimo && r->numero == 1 && mismo(r->ultimo->nombre, "pre")) {
         double factor = 0;
         const char* codigo = moneda_documento(documento, propietario, factor);
         if (codigo && *codigo) {
+            if (t.inicia() != 0)
+                return muestra_error(-1);
+            en_moneda = true;
             const double p = texto_a_real(e.texto);
             if (const int estado =
                     relacion->graba_campo_ide(id, "premon", Cdato::Cdato_doble(p, -1)))
@@ -444,7 +450,9 @@ int Clislin::evento(Cevento_celda& e)
         }
     }
     const bool borrado = e.accion == EVENTO_ELIMINA && id > 0;
-    const int estado = Clisrel::evento(e);
+    int estado = Clisrel::evento(e);
+    if (en_moneda && estado == 0)
+        estado = muestra_error(t.confirma());
     if (estado == 0 &&
         (borrado || (r && r->ultimo &&
                      (mismo(r->ultimo->nombre, "can") || mismo(r->ultimo->nombre, "pre") ||

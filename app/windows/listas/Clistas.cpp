@@ -31,7 +31,7 @@ void celda_icono_concepto(Clisreg& m, Csolicitud_celda& s, int32_t id)
 {
     Ccontab& con = m.documento.conceptos();
     if (s.pintando) {
-        s.icono = con.icono(id, 16, false);
+        s.icono = con.icono(id, ICONO_PEQUENO, false);
         if (!s.icono || !*s.icono)
             s.icono = ICONO_FILA;
         return;

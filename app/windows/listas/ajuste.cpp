@@ -143,9 +143,9 @@ int celda_ajuste(Csolicitud_celda& s, Cventana_ajuste& v)
         if (!s.pintando || total)
             return 0;
         if (s.columna == 501)
-            s.icono = doc.tipos().icono(g.tipo, 0, 16);
+            s.icono = doc.tipos().icono(g.tipo, 0, ICONO_PEQUENO);
         else if (s.columna == 503 && g.clase)
-            s.icono = doc.tipos().icono(g.tipo, g.clase, 16);
+            s.icono = doc.tipos().icono(g.tipo, g.clase, ICONO_PEQUENO);
         else if (s.columna == 505 && g.naturaleza)
             s.icono = ICONO_FILA;
         return 0;

@@ -176,6 +176,8 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
     for (const char* c : {"R1", "R2", "R3", "R4"})
         ASSERT_GT(r[c] = doc().conceptos().crea(7, 0, c), 0) << ultimo_error;
     Clisrel m(tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
+    Cobservador_prueba obs;
+    m.observador = &obs;
     Clis s(1);
     ASSERT_EQ(m.disposicion_columnas(s, 5, 800, nullptr, "des,6 can,2", 0), 0);
     EXPECT_EQ(texto(s), "5  800:VCAM,,,:0::8Z\r\n800 '\xB7',-1 'Concepto *',6 'Cantidad',2\r\n");
@@ -186,6 +188,7 @@ TEST_F(Listas, DocumentLinesTypedDeletedOncePerGestureAndDragged)
         ASSERT_EQ(inserta(m, 0), 0);
         ASSERT_EQ(edita(m, 0, DES, c), 0) << ultimo_error;
     }
+    EXPECT_EQ(obs.llamadas.back(), "creada " + std::to_string(filas(m)[0]) + " 0");
     // A code typed into a new row between two lines lands there.
     ASSERT_EQ(inserta(m, 1), 0);
     ASSERT_EQ(edita(m, 1, DES, "R4"), 0) << ultimo_error;
@@ -253,4 +256,78 @@ TEST_F(Listas, DateAlignmentTakesTheFirstDateColumnOnly)
     EXPECT_EQ(m.columnas[0].alineacion, -1);
     EXPECT_EQ(m.columnas[1].alineacion, 0);
     EXPECT_EQ(m.columnas[2].alineacion, -1);
+}
+
+TEST_F(Listas, GridMessagesAndTheListButton)
+{
+    std::vector<int32_t> r;
+    for (const char* c : {"R1", "R2"})
+        r.push_back(doc().conceptos().crea(7, 0, c));
+    Cliscon m(m_ventana, m_panel, 7, 0);
+    Clis s(1);
+    ASSERT_EQ(m.disposicion_columnas(s, 5, 800, "Recursos", nullptr, 0), 0);
+    EXPECT_NE(texto(s).find("825:Bf0b2a1"), std::string::npos);
+    ASSERT_EQ(m.lista(1, "select ide from con where tip=7 order by cod"), 0);
+
+    // Notification 6 answers a cell; F3 outside a concept panel is not the list's.
+    Csolicitud_celda c;
+    c.fila = 0;
+    c.columna = 802;
+    Cmensaje_lista celda{800, MENSAJE_COMANDO, static_cast<uintptr_t>(AVISO_CELDA) << 16,
+                         reinterpret_cast<intptr_t>(&c)};
+    EXPECT_EQ(m.mensaje(celda), 0);
+    EXPECT_EQ(std::string(c.valor.texto()).rfind("R1", 0), 0u);
+    // The icon column draws the concept's small icon.
+    Csolicitud_celda icono;
+    icono.fila = 1;
+    icono.columna = 801;
+    icono.pintando = true;
+    ASSERT_EQ(m.celda(icono), 0);
+    ASSERT_NE(icono.icono, nullptr);
+    EXPECT_EQ(std::string(icono.icono).rfind("¡¡", 0), 0u) << icono.icono;
+    m_panel.clase = 3;
+    Cmensaje_lista f3{800, MENSAJE_TECLA, TECLA_F3, 0, false, false};
+    EXPECT_EQ(m.mensaje(f3), 1);
+    Cmensaje_lista raton{5, 0x0200, 0, 0}; // below WM_USER
+    EXPECT_EQ(m.mensaje(raton), 1);
+
+    // "Lista a Ventana Principal": every row's concept becomes the project's selection.
+    Cmensaje_lista boton{825, MENSAJE_USUARIO + 1, 0, 0};
+    EXPECT_EQ(m.mensaje(boton), 0);
+    EXPECT_EQ(m_ventana.seleccion_lista, r);
+    EXPECT_EQ(portapapeles().tabla, "con");
+}
+
+TEST_F(Listas, BankLinesRepeatedInTheSelectedBanks)
+{
+    std::vector<int32_t> bancos;
+    for (const char* c : {"B1", "B2", "B3", "B4"})
+        bancos.push_back(doc().conceptos().crea(11, 0, c));
+    Clistab m(tabla("banlin"), m_ventana, m_panel);
+    Clis s(1);
+    ASSERT_EQ(disposicion_lineas_banco(m, s), 0);
+    ASSERT_EQ(m.lista(bancos[0], nullptr), 0);
+    for (const char* t : {"uno", "dos", "tres"}) {
+        ASSERT_EQ(inserta(m, m.filas.numero()), 0);
+        ASSERT_EQ(edita(m, m.filas.numero() - 1, 2100 + 2 + 5, t), 0) << ultimo_error;
+    }
+    m_rejilla.elige({0, 2});
+    m_ventana.selecciona(bancos);
+    persona().vacia_respuestas();
+    persona().agrega_respuesta(0);
+    EXPECT_EQ(m.repite(), 0) << ultimo_error;
+    EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
+    for (size_t i = 1; i < bancos.size(); ++i) {
+        Clis l(4);
+        ASSERT_EQ(consulta_enterosf(l, doc(), "select ide from banlin where ban=%d order by ide",
+                                    bancos[i]),
+                  0);
+        ASSERT_EQ(l.numero(), 2) << i;
+        EXPECT_STREQ(tabla("banlin").lee_campo(*l.elemento<int32_t>(1), "com").texto(), "tres");
+    }
+    // Nothing selected: the reason is recorded.
+    m_rejilla.sel.libera();
+    EXPECT_NE(m.repite(), 0);
+    EXPECT_STREQ(ultimo_error, "No hay líneas selecionadas");
+    persona().vacia_respuestas();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/db/Ctabla.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/persona.h"
 
@@ -102,4 +103,44 @@ TEST_F(ListasConceptos, ConceptListRemovesTheRowEvenWhenDeletionFails)
     // Activation makes the row's concept current.
     EXPECT_EQ(evento(m, 0, EVENTO_ACTIVA), 0);
     EXPECT_EQ(m_panel.activados.back(), r2);
+}
+
+TEST_F(ListasConceptos, RouteRowsPastedIntoAnotherProjectAreLinkedToItsOwner)
+{
+    const int32_t contrato = doc().conceptos().crea(8, 0, "CNT1");
+    for (const char* c : {"D1", "D2"}) {
+        const int32_t d = doc().conceptos().crea(9, 0, c);
+        ASSERT_EQ(doc().graba_campo("doc", d, "cnt", Cdato::Cdato_entero(contrato)), 0)
+            << ultimo_error;
+    }
+    Clisrut origen(m_ventana, m_panel, "doc.cnt", 0);
+    Clis s(1);
+    ASSERT_EQ(origen.disposicion_columnas(s, 5, GC, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(origen.lista(contrato, nullptr), 0);
+    ASSERT_EQ(origen.filas.numero(), 2);
+    portapapeles().reinicia();
+    ASSERT_EQ(origen.copia(1), 0);
+
+    prueba_proyecto::Cobra_prueba otra{m_carpeta, "b.qub"};
+    ASSERT_TRUE(otra.creada()) << ultimo_error;
+    Cpresupuesto& b = otra.doc();
+    const int32_t destino = b.conceptos().crea(8, 0, "CNT2");
+    Crejilla_prueba rejilla;
+    Cpanel_prueba panel;
+    panel.rejillas[GC] = &rejilla;
+    Cventana_prueba ventana{b};
+    Clisrut m(ventana, panel, "doc.cnt", 0);
+    Clis s2(1);
+    ASSERT_EQ(m.disposicion_columnas(s2, 5, GC, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(m.lista(destino, nullptr), 0);
+    persona().agrega_respuesta(0); // "Pegar": the other project is opened for it
+    ASSERT_EQ(m.pega(1), 0) << ultimo_error;
+    ASSERT_EQ(m.lista(destino, nullptr), 0);
+    ASSERT_EQ(m.filas.numero(), 2);
+    const int32_t conceptos = entero_sql(b, "select count(*) from con");
+    for (const char* c : {"D1", "D2"})
+        EXPECT_EQ(b.busca_tabla("doc")->lee_campo(b.conceptos().busca(c), "cnt").entero(), destino);
+    persona().agrega_respuesta(0);
+    ASSERT_EQ(m.pega(1), 0) << ultimo_error;
+    EXPECT_EQ(entero_sql(b, "select count(*) from con"), conceptos);
 }

@@ -116,6 +116,12 @@ public:
         const int32_t c = doc.conceptos().busca(texto);
         return c > 0 ? c : 0;
     }
+    void pon_seleccion_lista(const Clis& ides, const char* titulo) override
+    {
+        seleccion_lista.assign(ides.elemento<int32_t>(0),
+                               ides.elemento<int32_t>(0) + ides.numero());
+        titulo_seleccion = titulo ? titulo : "";
+    }
     /// The window's selection: these concepts, in order.
     void selecciona(const std::vector<int32_t>& conceptos)
     {
@@ -131,6 +137,8 @@ public:
     Cventana_prueba* par = nullptr;
     std::map<int32_t, Cpanel_lista*> paneles;
     std::vector<int32_t> mostrados;
+    std::vector<int32_t> seleccion_lista;
+    std::string titulo_seleccion;
 };
 
 /// The layout text of a list as written (CR LF kept).
