@@ -1,11 +1,10 @@
 // Web addresses of records (field web of a project received from anyone): the address that
 // may be opened is always an http, https or file URL, or nothing.
-#include "app/windows/nucleo/panel_concepto.h"
-
 #include <cctype>
 #include <cstdint>
 #include <string>
 
+#include "app/windows/nucleo/panel_concepto.h"
 #include "fuzz/apoyo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)

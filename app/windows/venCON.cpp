@@ -1,9 +1,9 @@
 #include "app/windows/venCON.h"
 
 #include <QDesktopServices>
-#include <QWidget>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 #include <cmath>
 #include <cstring>
 
@@ -41,10 +41,14 @@ constexpr std::uint16_t CLASE_OPCION = 1007;
 constexpr std::uint16_t CLASE_MARCA = 1006;
 
 // Icons of the panel's toolbar.
-constexpr const char* ICONO_OPCIONES = "\xA1\xA1" "08011616LIBROS";
-constexpr const char* ICONO_BLOQUEADO = "\xA1\xA1" "09001616LIBROS";
-constexpr const char* ICONO_DESBLOQUEADO = "\xA1\xA1" "09011616LIBROS";
-constexpr const char* ICONO_SIN_MARCA = "\xA1\xA1" "05051616BAR3";
+constexpr const char* ICONO_OPCIONES = "\xA1\xA1"
+                                       "08011616LIBROS";
+constexpr const char* ICONO_BLOQUEADO = "\xA1\xA1"
+                                        "09001616LIBROS";
+constexpr const char* ICONO_DESBLOQUEADO = "\xA1\xA1"
+                                           "09011616LIBROS";
+constexpr const char* ICONO_SIN_MARCA = "\xA1\xA1"
+                                        "05051616BAR3";
 
 // The follow-up tag icon of a row's tag (0 none, 1..7).
 std::string icono_marca_con(std::int32_t marca)
@@ -52,8 +56,11 @@ std::string icono_marca_con(std::int32_t marca)
     if (marca <= 0 || marca > 7)
         return ICONO_SIN_MARCA;
     if (marca == 7)
-        return "\xA1\xA1" "07001616BAR3";
-    return formatea("\xA1\xA1" "0%d061616BAR3", marca - 1);
+        return "\xA1\xA1"
+               "07001616BAR3";
+    return formatea("\xA1\xA1"
+                    "0%d061616BAR3",
+                    marca - 1);
 }
 
 // Whether the concept's type-dictionary field references the panel's table.
@@ -154,20 +161,31 @@ int venCON::crea(const std::string& disposicion)
             return e;
     const bool visor = modo_visor();
     std::string t;
-    t += formatea("1,10:T,,,28  2:BTb2f0,:'%s':'%s'  4:Sl2,,:m:  5:Sl2j2e1  16:T\n",
-                  ICONO_OPCIONES, LEN("Pulse para mostras mas opciones..."));
+    t += formatea("1,10:T,,,28  2:BTb2f0,:'%s':'%s'  4:Sl2,,:m:  5:Sl2j2e1  16:T\n", ICONO_OPCIONES,
+                  LEN("Pulse para mostras mas opciones..."));
     t += "1 15:SHm0,,\n";
     t += formatea("16  8:Bb2f0,:'%s':'%s'\n", ICONO_OPCIONES, LEN("Bloquear concepto"));
     t += formatea("16  3:Bb2f0,:'%s':'%s'\n", ICONO_SIN_MARCA, LEN("Seguimiento"));
-    t += formatea("16  6:Bb2f0,:'%s':'%s'\n", "\xA1\xA1" "06021616ACAD", LEN("Gráficos"));
-    t += formatea("16  9:Bb2f0,:'%s':'%s'\n", "\xA1\xA1" "06051616ACAD", LEN("Valores"));
-    t += formatea("16  7:BCa1b2f0,:'%s':'%s',\n", "\xA1\xA1" "05001616BAR1", LEN("Modo búsqueda"));
+    t += formatea("16  6:Bb2f0,:'%s':'%s'\n",
+                  "\xA1\xA1"
+                  "06021616ACAD",
+                  LEN("Gráficos"));
+    t += formatea("16  9:Bb2f0,:'%s':'%s'\n",
+                  "\xA1\xA1"
+                  "06051616ACAD",
+                  LEN("Valores"));
+    t += formatea("16  7:BCa1b2f0,:'%s':'%s',\n",
+                  "\xA1\xA1"
+                  "05001616BAR1",
+                  LEN("Modo búsqueda"));
     t += l;
     if (!t.empty() && t.back() != '\n')
         t += '\n';
     t += formatea("1,999:Tl0,,:::1,:m  1000:%s", orden_botones_pagina());
     if (!visor) {
-        t += formatea(" 1002:B,'%s...':'%s'", LEN("Repite"), "\xA1\xA1" "02031616BAR1");
+        t += formatea(" 1002:B,'%s...':'%s'", LEN("Repite"),
+                      "\xA1\xA1"
+                      "02031616BAR1");
         t += formatea(" 1003:B,'%s...':'%s'", LEN("Nuevo"),
                       m_documento->tipos().icono(m_tipo, 0, 2));
     }
@@ -291,7 +309,7 @@ int venCON::traslada_paralelo()
     Copciones_traslado opciones;
     opciones.sobrescribe = 1;
     if (const int e = panel->m_objeto_tipo->traslada(panel->concepto(), *m_objeto_tipo,
-                                                      m_estado.concepto, opciones, nullptr))
+                                                     m_estado.concepto, opciones, nullptr))
         return e;
     (void)panel->notifica(1, 0);
     return 0;
@@ -321,8 +339,7 @@ void venCON::pon_modo(int n)
             l->vacia();
         if (n == 2)
             for (const Cruta& r : m_formulario.rutas)
-                if (r.ultimo && r.ultimo->clase != CLASE_OPCION &&
-                    r.ultimo->clase != CLASE_MARCA)
+                if (r.ultimo && r.ultimo->clase != CLASE_OPCION && r.ultimo->clase != CLASE_MARCA)
                     (void)pon_texto_id(r.control, r.texto().c_str());
         (void)habilita_hijo(900, 1);
         (void)habilita_hijo(1004, n == 1 ? 1 : 0);
@@ -377,8 +394,8 @@ int venCON::muestra_estado(std::uintptr_t)
     if (m_editable == -1)
         m_editable = (m_modo == 1 || (c && doc.modo_edicion)) ? 1 : 0;
     // Header: icon, follow-up tag, caption and price.
-    (void)pon_texto_id(2, formatea(":%s", c ? con.icono(c, 0, false)
-                                              : doc.tipos().icono(m_tipo, 0, 0)));
+    (void)pon_texto_id(
+        2, formatea(":%s", c ? con.icono(c, 0, false) : doc.tipos().icono(m_tipo, 0, 0)));
     (void)pon_marca_id(2, m_estado.concepto_fijo ? 1 : (m_estado.relacion_fija ? 2 : 0));
     (void)habilita_hijo(2, c ? 1 : 0);
     std::int32_t marca = 0;
@@ -406,18 +423,18 @@ int venCON::muestra_estado(std::uintptr_t)
     }
     // Graphics, values and the lock.
     const ado::Valor pc[] = {ado::Valor(c)};
-    (void)oculta_hijo(6, c && entero_sql(doc, "select count(*) from rcg where con=?", pc) > 0
-                             ? 0 : 1);
-    (void)oculta_hijo(9, c && entero_sql(doc, "select count(*) from val where con=?", pc) > 0
-                             ? 0 : 1);
+    (void)oculta_hijo(6,
+                      c && entero_sql(doc, "select count(*) from rcg where con=?", pc) > 0 ? 0 : 1);
+    (void)oculta_hijo(9,
+                      c && entero_sql(doc, "select count(*) from val where con=?", pc) > 0 ? 0 : 1);
     if (!doc.bloqueo) {
         (void)oculta_hijo(8, 1);
     } else {
         (void)oculta_hijo(8, 0);
         const std::int32_t blo = c ? con.blo(c) : 0;
         if (blo) {
-            (void)pon_texto_id(8, formatea(":%s:%s %s", ICONO_BLOQUEADO, LEN("Bloqueado el"),
-                                           fecha_texto(blo)));
+            (void)pon_texto_id(
+                8, formatea(":%s:%s %s", ICONO_BLOQUEADO, LEN("Bloqueado el"), fecha_texto(blo)));
             m_editable = 0;
         } else {
             (void)pon_texto_id(8, formatea(":%s:%s", ICONO_DESBLOQUEADO, LEN("Bloquear concepto")));
@@ -432,8 +449,8 @@ int venCON::muestra_estado(std::uintptr_t)
             titulo = formatea("%s %c %s", titulo.c_str(), '\xB7',
                               doc.tipos().resumen(m_tipo, m_clase, false));
         pon_texto_ventana_sis(m_hwnd, m_ventana->titulo_panel(titulo.c_str()).c_str());
-        (void)pon_texto_id(1003, formatea("%s...:%s", LEN("Nuevo"),
-                                          doc.tipos().icono(m_tipo, m_clase, 4)));
+        (void)pon_texto_id(
+            1003, formatea("%s...:%s", LEN("Nuevo"), doc.tipos().icono(m_tipo, m_clase, 4)));
     }
     if (m_id_logotipo)
         (void)repinta_hijo(m_id_logotipo, 1);
@@ -558,10 +575,10 @@ int venCON::repite_campo()
     if (lineas.size() < 2 || i < 0)
         return 0;
     const Cruta& r = m_formulario.rutas[i];
-    const std::string texto =
-        formatea("%s\n(%s - %d)", LEN("Quiere repetir el campo actual\nen todos los conceptos "
-                                      "seleccionados"),
-                 r.etiqueta().c_str(), static_cast<int>(lineas.size()));
+    const std::string texto = formatea("%s\n(%s - %d)",
+                                       LEN("Quiere repetir el campo actual\nen todos los conceptos "
+                                           "seleccionados"),
+                                       r.etiqueta().c_str(), static_cast<int>(lineas.size()));
     if (pregunta(LEN("Repite campo"), texto.c_str()) != 0)
         return 0;
     Cpresupuesto& doc = *m_documento;
@@ -702,7 +719,10 @@ void venCON::menu_opciones()
     Cmenu m;
     if (!m.crea(1))
         return;
-    (void)m.inserta(1999, LEN("Cambio de &icono"), "\xA1\xA1" "01001616BOCAS", 0);
+    (void)m.inserta(1999, LEN("Cambio de &icono"),
+                    "\xA1\xA1"
+                    "01001616BOCAS",
+                    0);
     (void)m.inserta(2000, LEN("Ventana &Textos"), nullptr, 0);
     (void)m.inserta(2013, LEN("Ventana &Pliegos"), nullptr, 0);
     (void)m.inserta(2003, LEN("Ventana &Gráficos"), nullptr, 0);
@@ -719,9 +739,11 @@ void venCON::menu_seguimiento()
     if (!m.crea(1))
         return;
     for (std::int32_t marca = 1; marca <= 7; ++marca) {
-        const std::string icono =
-            marca == 7 ? std::string("\xA1\xA1" "07001616BAR3")
-                       : formatea("\xA1\xA1" "0%d061616BAR3", marca - 1);
+        const std::string icono = marca == 7 ? std::string("\xA1\xA1"
+                                                           "07001616BAR3")
+                                             : formatea("\xA1\xA1"
+                                                        "0%d061616BAR3",
+                                                        marca - 1);
         const char* nombre = nombre_marca(*m_documento, marca);
         (void)m.inserta(2004 + marca, nombre ? nombre : "", icono.c_str(), 0);
     }

@@ -8,12 +8,12 @@
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
-#include "platform/ado/Valor.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -163,8 +163,8 @@ int direccion_web(const char* texto, std::string& url)
     // Any other "letters:" prefix is a scheme (mailto:, javascript:, a drive letter) that
     // this command does not open; a dot before the colon makes it a host with a port.
     size_t i = 0;
-    while (i < d.size() && (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '+' ||
-                            d[i] == '-'))
+    while (i < d.size() &&
+           (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '+' || d[i] == '-'))
         ++i;
     if (i < d.size() && d[i] == ':') {
         (void)error_mensaje("%s (%s)", LEN("Dirección no permitida"), d.c_str());

@@ -13,9 +13,9 @@
 
 #include "app/budget/monedas.h"
 #include "app/db/consultas.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clisrel.h"
 #include "app/windows/listas/Clistas.h"
-#include "app/navigation/portapapeles.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venPRE.h"
@@ -40,14 +40,15 @@ constexpr const char* CONSULTA_ELEMENTOS = "select ide from con where tip=2 orde
 panPRU* panel_elementos(venDOC& v)
 {
     auto listas = [&v](panPRU& p, Clis& salida, std::int32_t pagina) {
-        auto con = std::make_unique<Cliscon>(v.ventana_lista(), p.panel_lista(), ELEMENTO_LISTAS, 0);
-        (void)con->disposicion_columnas(salida, pagina, REJILLA_CONCEPTOS, LEN("Unidades"),
-                                        "pre,8", 0);
+        auto con =
+            std::make_unique<Cliscon>(v.ventana_lista(), p.panel_lista(), ELEMENTO_LISTAS, 0);
+        (void)con->disposicion_columnas(salida, pagina, REJILLA_CONCEPTOS, LEN("Unidades"), "pre,8",
+                                        0);
         p.agrega_modelo(std::move(con), CONSULTA_ELEMENTOS);
         auto rel = std::make_unique<Clisrel>(*v.documento().tabla("rcc"), v.ventana_lista(),
                                              p.panel_lista(), 0, 0, 0);
-        (void)rel->disposicion_columnas(salida, pagina, REJILLA_RELACION,
-                                        LEN("Descomposición"), "des,10 can,8", 0);
+        (void)rel->disposicion_columnas(salida, pagina, REJILLA_RELACION, LEN("Descomposición"),
+                                        "des,10 can,8", 0);
         p.agrega_modelo(std::move(rel));
     };
     auto* p = new panPRU(v, ELEMENTO_LISTAS, "CAMPO(con.uni)", listas);
@@ -292,8 +293,8 @@ TEST(PanelListas, BankLinesAndDocumentLinesAreTypedIntoNewRows)
     EXPECT_EQ(entero(doc, lineas_banco, banco), 1);
     ASSERT_EQ(edita(*b, 2100, 0, 10, "100"), 0) << ultimo_error;
     Cdato imp;
-    ASSERT_EQ(doc.tabla("banlin")->valor_campo("imp", *b->modelos[0]->filas.elemento<std::int32_t>(0),
-                                               imp),
+    ASSERT_EQ(doc.tabla("banlin")->valor_campo(
+                  "imp", *b->modelos[0]->filas.elemento<std::int32_t>(0), imp),
               0);
     EXPECT_DOUBLE_EQ(imp.real(), 100);
     b->refresca();

@@ -5,24 +5,24 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "app/db/consultas.h"
-#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/logotipo.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/ui/sisven.h"
-#include "framework/ui/venB.h"
 #include "framework/ui/tests/apoyo.h"
+#include "framework/ui/venB.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -144,8 +144,7 @@ TEST_F(PanelConcepto, FollowsTheWindowUntilToldToShowAConcept)
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(v->documento().tipos().ventana(TIPO_ELEMENTO), p);
     EXPECT_STREQ(texto_ventana_sis(p->m_hwnd).c_str(),
-                 ("Cubrel1 - " + std::string(v->documento().tipos().resumen(2, 0, false)))
-                     .c_str());
+                 ("Cubrel1 - " + std::string(v->documento().tipos().resumen(2, 0, false))).c_str());
 
     // Change code 0: the owner window's current reference.
     v->situa_concepto(c[0]);
@@ -449,7 +448,8 @@ TEST_F(PanelConcepto, FollowUpTagsGoToTheSelectedRowsOfTheWindow)
     EXPECT_EQ(marca(l[0]), 2);
     EXPECT_EQ(marca(l[1]), 2);
     EXPECT_EQ(marca(*v->lineas().elemento<std::int32_t>(1)), 0);
-    EXPECT_STREQ(dynamic_cast<venB&>(*p->hijo(3)).m_icono.texto(), "\xA1\xA1" "01061616BAR3");
+    EXPECT_STREQ(dynamic_cast<venB&>(*p->hijo(3)).m_icono.texto(), "\xA1\xA1"
+                                                                   "01061616BAR3");
     EXPECT_EQ(orden(*p, 2012), 1); // no tag
     EXPECT_EQ(marca(l[0]), 0);
     EXPECT_EQ(marca(l[1]), 0);

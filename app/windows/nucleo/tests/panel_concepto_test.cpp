@@ -1,8 +1,8 @@
 #include "app/windows/nucleo/panel_concepto.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
@@ -40,18 +40,25 @@ struct Caso {
 const Caso CASOS[] = {
     {"follows the window", {0, 0, 0}, 10, 0, 0, Caviso_panel::muestra, {10, 0, 0}},
     {"pending concept ignores 0", {12, 12, 0}, 10, 0, 0, Caviso_panel::nada, {12, 12, 0}},
-    {"pending concept takes a change code", {12, 12, 0}, 10, 2, 0, Caviso_panel::muestra,
+    {"pending concept takes a change code",
+     {12, 12, 0},
+     10,
+     2,
+     0,
+     Caviso_panel::muestra,
      {12, 12, 0}},
     {"2222 fixes the concept", {10, 0, 0}, 10, 2222, 12, Caviso_panel::muestra, {12, 12, 0}},
-    {"2222 again only refreshes", {12, 12, 0}, 10, 2222, 12, Caviso_panel::refresca,
-     {12, 12, 0}},
+    {"2222 again only refreshes", {12, 12, 0}, 10, 2222, 12, Caviso_panel::refresca, {12, 12, 0}},
     {"3333 shows a relation", {10, 0, 0}, 10, 3333, 13, Caviso_panel::muestra, {13, 0, 13}},
-    {"3333 again only refreshes", {13, 0, 13}, 10, 3333, 13, Caviso_panel::refresca,
-     {13, 0, 13}},
-    {"other type: the referenced record", {10, 0, 0}, 20, 0, 0, Caviso_panel::muestra,
-     {11, 0, 11}},
-    {"other type without record keeps the previous", {10, 0, 0}, 30, 2, 0,
-     Caviso_panel::muestra, {10, 0, 10}},
+    {"3333 again only refreshes", {13, 0, 13}, 10, 3333, 13, Caviso_panel::refresca, {13, 0, 13}},
+    {"other type: the referenced record", {10, 0, 0}, 20, 0, 0, Caviso_panel::muestra, {11, 0, 11}},
+    {"other type without record keeps the previous",
+     {10, 0, 0},
+     30,
+     2,
+     0,
+     Caviso_panel::muestra,
+     {10, 0, 10}},
     {"nothing before, nothing now", {0, 0, 0}, 30, 0, 0, Caviso_panel::nada, {0, 0, 0}},
     {"relation held and code 0", {13, 0, 13}, 10, 0, 0, Caviso_panel::muestra, {10, 0, 0}},
 };
