@@ -619,6 +619,17 @@ int Ccontab::valor_calculado(int32_t clave, const char* nombre, Cdato& valor)
         (void)valor.pon_texto(texto_tipo_clase(tip(clave), cla(clave), texto_con(c)).c_str());
         return 0;
     }
+    if (nombre && std::strcmp(nombre, "_codres") == 0) {
+        // The reading of what the write splits: "code · summary".
+        Cdato c, r;
+        if (const int e = valor_campo("cod", clave, c))
+            return e;
+        if (const int e = valor_campo("res", clave, r))
+            return e;
+        (void)valor.pon_texto(
+            (texto_con(c) + " " + PUNTO_CON + " " + texto_con(r)).c_str());
+        return 0;
+    }
     if (nombre && std::strcmp(nombre, "_uni") == 0) {
         const ado::Valor p[] = {ado::Valor(static_cast<int>(clave))};
         const Cdato& u = consulta_valor(

@@ -15,6 +15,8 @@
 #include "app/windows/docpeq.h"
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/plantillas.h"
+#include "app/windows/listas_ventana.h"
+#include "app/windows/venCON.h"
 #include "app/windows/venPLA.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -27,6 +29,7 @@
 #include "framework/ui/dialogos.h"
 #include "framework/ui/historia.h"
 #include "framework/ui/sisven.h"
+#include "platform/ado/Valor.h"
 
 namespace
 {
@@ -277,6 +280,17 @@ void venDOC::actualiza(int nivel)
         if (p == Cpanel_doc::parametrico && cambio != 0 && nivel >= 3)
             (void)arbol_inicia(cambio);
     }
+    // Last, the type panels, in registry order (an open rebuilt the registry: they join
+    // it again first).
+    for (venCON* v : m_paneles_tipo)
+        if (!doc.tipos().ventana(v->tipo()))
+            (void)doc.tipos().pon_ventana(v->tipo(), v);
+    std::vector<venCON*> tipos;
+    for (const Ctipo_reg& t : doc.tipos().tipos())
+        if (t.ventana)
+            tipos.push_back(t.ventana);
+    for (venCON* v : tipos)
+        (void)v->notifica(static_cast<std::uintptr_t>(cambio), 0);
 }
 
 std::intptr_t venDOC::notifica(std::uintptr_t codigo, std::intptr_t valor)
@@ -351,7 +365,7 @@ int venDOC::muestra_panel_tipo(std::int32_t tipo, bool muestra, bool crea)
 {
     if (tipo == 0)
         return 0;
-    if (auto* v = reinterpret_cast<Cventana*>(m_documento->tipos().ventana(tipo))) {
+    if (venCON* v = m_documento->tipos().ventana(tipo)) {
         if (muestra && v->m_hwnd) {
             muestra_ventana_sis(v->m_hwnd, true);
             pon_foco(v->m_hwnd);
@@ -368,8 +382,92 @@ void venDOC::refresca_panel_tipo(std::int32_t tipo)
 {
     if (tipo == 0)
         return;
-    if (auto* v = reinterpret_cast<Cventana*>(m_documento->tipos().ventana(tipo)))
-        (void)v->notifica(1111, 0);
+    if (venCON* v = m_documento->tipos().ventana(tipo))
+        (void)v->notifica(AVISO_REFRESCA, 0);
+}
+
+int venDOC::avisa_panel_tipo(std::int32_t concepto, bool muestra, bool crea,
+                             std::uintptr_t codigo)
+{
+    if (concepto == 0)
+        return 0;
+    const std::int32_t tipo = m_documento->conceptos().tip(concepto);
+    if (muestra_panel_tipo(tipo, muestra, crea) == 0)
+        return 0;
+    venCON* v = m_documento->tipos().ventana(tipo);
+    if (!v)
+        return 0;
+    Cmuestra_concepto r{concepto, muestra ? 1 : 0, crea ? 1 : 0};
+    (void)v->notifica(codigo, reinterpret_cast<std::intptr_t>(&r));
+    return 1;
+}
+
+int venDOC::muestra_concepto(std::int32_t concepto, bool muestra, bool crea)
+{
+    return avisa_panel_tipo(concepto, muestra, crea, AVISO_CONCEPTO);
+}
+
+int venDOC::muestra_relacion(std::int32_t concepto, bool muestra, bool crea)
+{
+    return avisa_panel_tipo(concepto, muestra, crea, AVISO_RELACION);
+}
+
+std::int32_t venDOC::concepto_actual()
+{
+    if (m_concepto_actual)
+        return m_concepto_actual;
+    const std::int32_t fila = lista_actual(500);
+    if (fila < 0 || fila >= m_lineas.numero())
+        return 0;
+    const ado::Valor p[] = {ado::Valor(*m_lineas.elemento<std::int32_t>(fila))};
+    return entero_sql(*m_documento, "select des from rcc where ide=?", p);
+}
+
+void venDOC::situa_concepto(std::int32_t concepto)
+{
+    m_concepto_actual = concepto;
+    actualiza(1);
+}
+
+std::vector<std::int32_t> venDOC::lineas_seleccion()
+{
+    std::vector<std::int32_t> l;
+    for (int i = 0; i < m_seleccion.numero(); ++i) {
+        const std::int32_t pos = *m_seleccion.elemento<std::int32_t>(i);
+        if (pos >= 0 && pos < m_lineas.numero())
+            l.push_back(*m_lineas.elemento<std::int32_t>(pos));
+    }
+    return l;
+}
+
+Cventana_lista& venDOC::ventana_lista()
+{
+    if (!m_ventana_lista)
+        m_ventana_lista = std::make_unique<Cventana_venDOC>(*this);
+    return *m_ventana_lista;
+}
+
+void venDOC::pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo)
+{
+    m_seleccion_sql = filtro;
+    m_titulo_seleccion = titulo ? titulo : "";
+    actualiza(3);
+}
+
+int venDOC::informe_concepto(std::int32_t concepto, const char* guion)
+{
+    (void)guion;
+    return error_mensaje(LEN("Los informes aún no se ejecutan desde la ventana (%d)"), concepto);
+}
+
+void venDOC::pon_seleccion(const std::vector<std::int32_t>& posiciones)
+{
+    m_seleccion.libera();
+    for (std::int32_t p : posiciones)
+        (void)m_seleccion.agrega(&p);
+    m_concepto_actual = 0;
+    if (!posiciones.empty())
+        (void)lista_pon_actual(500, posiciones.back());
 }
 
 void venDOC::abre_coeficientes(int banderas)
@@ -392,6 +490,22 @@ void venDOC::cierra_paneles()
     if (venINF* v = catalogo_informes_abierto(m_numero, false))
         if (v->m_hwnd && v->impresion().dueno == m_hwnd)
             (void)envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
+    // Each panel leaves the list as it goes.
+    while (!m_paneles_tipo.empty())
+        delete m_paneles_tipo.back();
+}
+
+void venDOC::agrega_panel_tipo(venCON* panel)
+{
+    if (panel && std::find(m_paneles_tipo.begin(), m_paneles_tipo.end(), panel) ==
+                     m_paneles_tipo.end())
+        m_paneles_tipo.push_back(panel);
+}
+
+void venDOC::quita_panel_tipo(venCON* panel)
+{
+    m_paneles_tipo.erase(std::remove(m_paneles_tipo.begin(), m_paneles_tipo.end(), panel),
+                         m_paneles_tipo.end());
 }
 
 Cnuevo_archivo venDOC::operaciones_nuevo()

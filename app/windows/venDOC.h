@@ -21,6 +21,8 @@
 
 class Cpresupuesto;
 class Creferencias;
+class Cventana_lista;
+class venCON;
 class venPRI;
 struct Cnuevo_archivo;
 struct Ccelda;
@@ -86,6 +88,13 @@ enum class Cmenu_doc : int {
 };
 inline constexpr int NUM_MENUS_DOC = 22;
 
+/// The record a type panel is told to show (notifications 2222 and 3333): the concept first.
+struct Cmuestra_concepto {
+    std::int32_t concepto = 0;
+    std::int32_t muestra = 0;
+    std::int32_t crea = 0;
+};
+
 /// Program-wide viewer mode (setting visual of section actual, read once).
 bool modo_visor();
 void pon_modo_visor(bool si);
@@ -119,6 +128,37 @@ public:
     virtual int abre_panel_tipo(std::int32_t tipo, const char* posicion);
     int muestra_panel_tipo(std::int32_t tipo, bool muestra, bool crea);
     void refresca_panel_tipo(std::int32_t tipo);
+    /// Shows a concept in its type's panel (2222), or there as the current relation (3333),
+    /// creating or showing the panel as the flags say: 1 when a panel received it, else 0.
+    int muestra_concepto(std::int32_t concepto, bool muestra, bool crea);
+    int muestra_relacion(std::int32_t concepto, bool muestra, bool crea);
+    /// The concept of the current reference: the one made current by situa_concepto, else
+    /// that of the grid's current line; 0 when none.
+    virtual std::int32_t concepto_actual();
+    /// Makes a concept the current reference and refreshes at level 1 (0: back to the grid).
+    virtual void situa_concepto(std::int32_t concepto);
+    /// The lines (rcc ides) of the selected rows, in selection order.
+    std::vector<std::int32_t> lineas_seleccion();
+    /// Selects grid rows by position (the last one becomes the current reference).
+    void pon_seleccion(const std::vector<std::int32_t>& posiciones);
+    /// The lines the grid shows, and the selected positions.
+    const Clis& lineas() const { return m_lineas; }
+    const Clis& seleccion() const { return m_seleccion; }
+    /// The window as the list models see it.
+    Cventana_lista& ventana_lista();
+    /// The type panels of the window (they join at construction and leave at destruction);
+    /// the registry of the project forgets them when a database is opened, so the refresh
+    /// after an open registers them again.
+    void agrega_panel_tipo(venCON* panel);
+    void quita_panel_tipo(venCON* panel);
+    /// Makes a search (bound parameters) the window's selection with a title and refreshes
+    /// at level 3.
+    virtual void pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo);
+    const Cfiltro_ruta& seleccion_sql() const { return m_seleccion_sql; }
+    const std::string& titulo_seleccion() const { return m_titulo_seleccion; }
+    /// Prints the record report of a concept with a script text (the record's selections).
+    /// 0, or nonzero with the error recorded.
+    [[nodiscard]] virtual int informe_concepto(std::int32_t concepto, const char* guion);
     virtual void abre_coeficientes(int banderas);
     virtual void cierra_paneles();
     /// A new database from a template (the template operation of its issue).
@@ -344,6 +384,14 @@ protected:
     std::int32_t m_boton_abierto = 0;
     int m_nivel = -1;
     bool m_creada = false;
+    std::int32_t m_concepto_actual = 0;
+    Cfiltro_ruta m_seleccion_sql;
+    std::string m_titulo_seleccion;
+    std::unique_ptr<Cventana_lista> m_ventana_lista;
+    std::vector<venCON*> m_paneles_tipo; // borrowed: each panel removes itself
+
+private:
+    int avisa_panel_tipo(std::int32_t concepto, bool muestra, bool crea, std::uintptr_t codigo);
 };
 
 /// The name of follow-up tag 1..7: the document's own (settings mrcRoja .. mrcOk), else the

@@ -211,6 +211,8 @@ TEST_P(Conceptos, TypeChangeMovesTheTypeRow)
     EXPECT_STREQ(con().lee_campo_ide_dato(x, "cod").texto(), "X2");
     EXPECT_STREQ(con().lee_campo_ide_dato(x, "res").texto(), "Nuevo resumen");
     Cdato v;
+    ASSERT_EQ(con().valor_campo("_codres", x, v), 0);
+    EXPECT_STREQ(v.texto(), "X2 \xB7 Nuevo resumen"); // reads back what the write splits
     ASSERT_EQ(con().valor_campo("_tex", x, v), 0);
     EXPECT_STREQ(v.texto(), "Nuevo resumen"); // no descriptive text: the summary
     m_doc.ajustes().deci = 2;

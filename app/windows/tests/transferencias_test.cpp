@@ -16,7 +16,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/navigation/portapapeles.h"
-#include "app/windows/tests/obra_ventana.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
@@ -81,7 +81,7 @@ TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
     Cobra_importada b(carpeta, "pycost__murcia5.bc3", "b.qub");
     if (!a.lista() || !b.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, b.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v0 = ventana_documento(&m.marco, 0);
@@ -145,7 +145,7 @@ TEST(Transferencias, SendingToAParallelWindowNotInEditModeIsRefused)
     Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v0 = ventana_documento(&m.marco, 0);
     ASSERT_NE(v0, nullptr);
@@ -160,7 +160,7 @@ TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
     Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -201,7 +201,7 @@ TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
     Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -231,7 +231,7 @@ TEST(Transferencias, CaseAndColoursOfTheSelection)
     Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -272,7 +272,7 @@ TEST(Transferencias, MailingTheProjectInFiebdcHandsItToTheMailProgram)
     std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
     const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin.string() + ":" + antes).c_str(), 1);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, a.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);

@@ -17,7 +17,7 @@
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/informes/venINF.h"
 #include "app/shell/informes/venINFPRO.h"
-#include "app/windows/tests/obra_ventana.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -93,7 +93,7 @@ TEST(venDOC_ventanas, ReportsCatalogueAndFavouritesOpenOncePerWindowAndCloseWith
             "IMPIND20010305\r\n1||Presupuestos|0\r\n2|pre1|Presupuesto|0\r\n");
     escribe(informes / "pre1.xjs", "//// Presupuesto\r\nvar x = 5;\r\n");
     escribe(informes / "favoritos.prg", "IMPIND20010305\r\n1|pre1|Presupuesto|0\r\n");
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -164,7 +164,7 @@ TEST(venDOC_ventanas, WindowStateFilesOnDiskAreListedAndLoaded)
         escribe(carpeta / n, "PAN 0 50 60 700 500\r\n");
     (void)inigraba_entero("estado", "vensal", 1);
     (void)inigraba_entero("estado", "venrec", 0);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -201,7 +201,7 @@ TEST(venDOC_ventanas, BackupTimerFollowsTheOptionsBox)
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
     (void)inigraba_entero("copSegur", "copAutomatica", 0);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -224,7 +224,7 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -319,7 +319,7 @@ TEST(venDOC_ventanas, InxGoesThroughTheWindowBothWays)
     ASSERT_EQ(obra.doc().abre(obra.ruta().c_str(), 1, 0), 0) << ultimo_error;
     ASSERT_EQ(obra.doc().ejecuta("update con set res='Obra de prueba' where ide=1"), 0);
     (void)obra.doc().cierra();
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);

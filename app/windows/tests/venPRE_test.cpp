@@ -19,7 +19,7 @@
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/docpeq.h"
-#include "app/windows/tests/obra_ventana.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/works/clave.h"
 #include "framework/core/fecha.h"
 #include "framework/core/listex.h"
@@ -91,7 +91,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, (" " + obra.ruta() + " ").c_str(), "", ""), 0)
         << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -154,7 +154,7 @@ TEST(venPRE, CloseCommandTakesOneBranchWhateverItsKind)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     for (const std::uint32_t tipo : {WM_USER, WM_ORDEN}) {
         SCOPED_TRACE(tipo);
         ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), nullptr, nullptr), 0);
@@ -186,7 +186,7 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     pon_modo_visor(true);
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     EXPECT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0);
@@ -228,7 +228,7 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
 
 TEST(venPRE, SeparatorsCarryTheirIds)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -245,7 +245,7 @@ TEST(venPRE, SeparatorsCarryTheirIds)
 
 TEST(venPRE, ParallelWindowsPairAndUnpair)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v0 = ventana_documento(&m.marco, 0);
     ASSERT_NE(v0, nullptr);
@@ -282,7 +282,7 @@ TEST(venPRE, WrongEditPasswordKeepsEditModeOff)
     EXPECT_EQ(guardada.find("Zq7-secreta"), std::string::npos);
     (void)obra.doc().cierra();
 
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -308,7 +308,7 @@ TEST(venPRE, ToolbarFromTheSettingIsComposedByteForByte)
     // The list 9000, 9001, separator, 9120 as the settings keep it.
     graba_ids_barra(0, {9000, 9001, 0, 9120});
     ASSERT_STREQ(inilee("actual", "barra", ""), "9000 9001 0 9120 ");
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -395,7 +395,7 @@ TEST(venPRE, NewFileCommandCreatesFromTheBaseTemplateInTheWindow)
     prueba_bc3::Ccarpeta c;
     pon_programa(datos_prueba().c_str(), c.ruta().c_str(), nullptr);
     ASSERT_TRUE(std::filesystem::exists(datos_prueba() + "/Plantillas/base.qub"));
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -421,7 +421,7 @@ TEST(venPRE, FrameFactoryMakesBudgetWindows)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     instala_ventana_presupuesto();
     ASSERT_EQ(m.marco.abre_panel(0, obra.ruta()), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -436,7 +436,7 @@ TEST(venPRE, FrameFactoryMakesBudgetWindows)
 
 TEST(venPRE, DroppedFilesAreTakenAndHandedOn)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -475,7 +475,7 @@ TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -504,7 +504,7 @@ TEST(venPRE, RefreshLevelsTellThePanelsTheirChangeCode)
 
 TEST(venPRE, LayoutVariants)
 {
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -552,7 +552,7 @@ TEST(venPRE, CalculatedModeSwitchesOnAndOff)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -580,7 +580,7 @@ TEST(venPRE, OpensAnExchangeArchiveIntoItsOwnProject)
         ASSERT_EQ(w.agrega_archivo(bc3, "X/X.bc3"), 0);
         ASSERT_EQ(w.cierra(), 0);
     }
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, nullptr, nullptr, nullptr), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -600,7 +600,7 @@ TEST(venPRE, CompactsAndChecksTheOpenProject)
 {
     Cobra_ancla obra;
     REQUIERE_ANCLA(obra);
-    Cmarco_prueba m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);

@@ -1,10 +1,8 @@
-// What the budget-window tests share: a project imported from the shared anchor, and a main
-// frame whose windows go with it.
+// Fixtures of the window tests: a project imported from the shared anchor and a main frame
+// whose document windows go with it.
 #pragma once
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
@@ -12,13 +10,14 @@
 #include "app/shell/escritorio/venPRI.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/listex.h"
+#include "framework/core/mem.h"
 #include "framework/sys/regini.h"
 
 // A project imported from the shared anchor, closed, ready to open in a window.
 class Cobra_ancla
 {
 public:
-    Cobra_ancla() : m_obra(m_carpeta)
+    explicit Cobra_ancla(const char* nombre = "obra.qub") : m_obra(m_carpeta, nombre)
     {
         const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
         if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
@@ -40,15 +39,15 @@ private:
 };
 
 // A main frame whose windows go with it.
-struct Cmarco_prueba {
-    Cmarco_prueba()
+struct Cmarco_ventanas {
+    Cmarco_ventanas()
     {
         // A new window reopens the database its number showed last: none here.
         (void)inigraba("actual", "archivo0", "");
         (void)inigraba("actual", "archivo1", "");
     }
     venPRI marco;
-    ~Cmarco_prueba()
+    ~Cmarco_ventanas()
     {
         marco.cierra_panel(1);
         marco.cierra_panel(0);

@@ -1,0 +1,59 @@
+#include "app/windows/tests/panel_prueba.h"
+
+#include "framework/core/lengua.h"
+#include "framework/core/mem.h"
+
+panPRU::panPRU(venDOC& ventana, std::int32_t tipo, const char* campos, Clistas listas)
+    : venCON(ventana, tipo, "cubrel/pru.htm"), m_campos(campos ? campos : ""),
+      m_listas(std::move(listas))
+{
+}
+
+int panPRU::construye()
+{
+    // The field container of the pages and the notebook the pages go into.
+    disposicion = "1 900:Tm\n900 910:TNm\n";
+    cabecera_concepto(disposicion);
+    // The type's own fields on a second page of the same notebook.
+    const std::int32_t datos = nuevo_id();
+    disposicion += formatea("%d  %d:TV,'%s'\n", 910, datos, LEN("&Datos"));
+    disposicion += formatea("%d,T,,,:0  %s\n", datos, m_campos.c_str());
+    if (m_listas) {
+        if (!pagina_listas)
+            pagina_listas = nuevo_id();
+        disposicion += formatea("%d  %d:TV,'%s'\n", 910, pagina_listas, LEN("&Líneas"));
+        Clis salida{1};
+        m_listas(*this, salida, pagina_listas);
+        disposicion.append(salida.datos(), static_cast<size_t>(salida.numero()));
+        if (!disposicion.empty() && disposicion.back() != '\n')
+            disposicion += '\n';
+    }
+    return crea(disposicion);
+}
+
+Clisreg& panPRU::agrega_modelo(std::unique_ptr<Clisreg> modelo, const char* consulta)
+{
+    Clisreg& m = *modelo;
+    modelos.push_back(std::move(modelo));
+    agrega_lista(&m);
+    if (consulta)
+        m_consultas.emplace_back(&m, consulta);
+    return m;
+}
+
+void panPRU::muestra_listas()
+{
+    (void)contenedor_pon(910, pagina_listas);
+    actualiza_paginas();
+    refresca();
+}
+
+void panPRU::refresca()
+{
+    venCON::refresca();
+    if (modo() != 0)
+        return;
+    for (auto& [m, sql] : m_consultas)
+        if (pagina_mostrada(m->id_padre))
+            (void)m->lista(concepto(), sql.c_str());
+}
