@@ -451,7 +451,15 @@ void venDOC::pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo)
 {
     m_seleccion_sql = filtro;
     m_titulo_seleccion = titulo ? titulo : "";
-    actualiza(3);
+    // The filter's values stay bound: the concepts it finds become the window's selection.
+    Clis ides{4};
+    if (consulta_enteros(filtro.sql.c_str(), *m_documento, ides, filtro.parametros) != 0) {
+        (void)muestra_error(1);
+        return;
+    }
+    for (int i = 0; i < ides.numero(); ++i)
+        *ides.elemento<std::int32_t>(i) = -*ides.elemento<std::int32_t>(i);
+    pon_seleccion_lista(ides, m_titulo_seleccion.c_str());
 }
 
 int venDOC::informe_concepto(std::int32_t concepto, const char* guion)

@@ -131,7 +131,11 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
             if (n > 2)
                 return DISP_E_BADPARAMCOUNT;
             const std::string sql = p.arg(0).texto();
-            pon_seleccion_sql(m_seleccion_proyecto, m_camino, sql.c_str(), titulo.c_str());
+            m_seleccion_proyecto.titulo = titulo;
+            m_seleccion_proyecto.consulta = sql;
+            m_seleccion_proyecto.ides.clear();
+            pon_seleccion_sql(sql.c_str(), titulo.c_str());
+            return S_OK;
         } else {
             // A list of concept ides.
             Clis lista(4);
@@ -142,8 +146,11 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
             m_seleccion_proyecto.ides.clear();
             for (int i = 0; i < lista.numero(); ++i)
                 m_seleccion_proyecto.ides.push_back(*lista.elemento<std::int32_t>(i));
+            // Concepts, not lines, in the window's selection.
+            for (int i = 0; i < lista.numero(); ++i)
+                *lista.elemento<std::int32_t>(i) = -*lista.elemento<std::int32_t>(i);
+            pon_seleccion_lista(lista, titulo.c_str());
         }
-        actualiza(3);
         return S_OK;
     }
     case ID_PANPROFOCO:
