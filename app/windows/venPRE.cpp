@@ -11,6 +11,7 @@
 #include "app/db/consultas.h"
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/windows/venMED.h"
 #include "framework/core/utf8.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -289,8 +290,14 @@ int venPRE::comando(Cmensaje& m)
     const std::int32_t id = m.id != 0 ? m.id : static_cast<std::int32_t>(m.wparam);
     switch (id) {
     case 8101:
-    case 8102:
+        if (!abre_medicion(*this, nullptr))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8105:
+        if (!abre_certificacion(*this))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    case 8102:
     case 8200:
     case 8810:
     case 8201:
@@ -388,6 +395,11 @@ void venPRE::abre_panel_clave(const char* clave, const char* posicion)
                 (void)abre_panel_tipo(2, posicion);
                 return;
             }
+            if (std::strcmp(clave, "MED") == 0 || std::strcmp(clave, "CER") == 0) {
+                (void)(clave[0] == 'M' ? abre_medicion(*this, posicion)
+                                       : abre_certificacion(*this));
+                return;
+            }
             for (int i = 0; i < NUM_PANELES_PRE; ++i)
                 if (std::strcmp(CLAVES_PRE[i], clave) == 0 && m_paneles_pre[i]) {
                     muestra_ventana_sis(m_paneles_pre[i]->m_hwnd, true);
@@ -426,6 +438,16 @@ void venPRE::abre_coeficientes(int banderas)
 {
     (void)banderas;
     (void)pendiente(9201, LEN("Propiedades del proyecto"));
+}
+
+void venPRE::actualiza(int nivel)
+{
+    venDOC::actualiza(nivel);
+    // The measurement windows follow the current line.
+    if (nivel != 0)
+        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER})
+            if (Cventana* v = panel_pre(p))
+                (void)v->notifica(1111, 0);
 }
 
 void venPRE::cierra_paneles()
