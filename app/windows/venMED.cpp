@@ -12,6 +12,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/venMEDCAT.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/lengua.h"
@@ -149,24 +150,16 @@ venMED::venMED(venPRE& doc, bool certificacion) : m_doc(doc), m_med(doc.proyecto
     m_med.visual = modo_visor();
     m_largo = inilee_entero(seccion_med(certificacion), "vertex", 0) != 0;
     m_med.elige_catalogo = [this](const std::vector<Centrada_medcat>& l) {
-        // The choice dialog of several entries: the script or the person picks a row.
-        std::string texto;
-        for (size_t i = 0; i < l.size() && i < 16; ++i)
-            texto += formatea("%s\t%s\n", l[i].codigo().c_str(), real_texto(l[i].valor(), 3));
-        Cpregunta p;
-        p.ventana = "panmedcatsel";
-        p.titulo = LEN("Catálogo de mediciones");
-        p.texto = texto.c_str();
-        std::int32_t valor = 0;
-        if (persona().responde(p, valor))
-            return static_cast<int>(valor);
-        return 0;
+        return elige_catalogo(m_hwnd, l);
     };
 }
 
 venMED::~venMED()
 {
     (void)guarda_visible();
+    for (venMEDCAT* v : {m_catalogo, m_cabeceras})
+        if (v && v->m_hwnd)
+            envia_mensaje(v->m_hwnd, WM_CLOSE, 0, 0);
     Cventana*& p = m_doc.panel_pre(m_med.certificacion ? Cpanel_pre::CER : Cpanel_pre::MED);
     if (p == this)
         p = nullptr;
@@ -240,6 +233,9 @@ void venMED::refresca()
     (void)habilita_hijo(1015, edita && !m_med.certificacion ? 1 : 0);
     (void)habilita_hijo(1008, 0);
     (void)habilita_hijo(1009, 0);
+    for (venMEDCAT* v : {m_catalogo, m_cabeceras})
+        if (v)
+            v->pon_editable(m_med.editable());
     (void)pon_marca_id(220, m_med.repite ? 1 : 0);
     (void)pon_marca_id(225, m_largo ? 1 : 0);
     (void)pon_marca_id(1014, m_med.expande ? 1 : 0);
@@ -358,6 +354,29 @@ int venMED::cambio(void* p)
                            lista_actual(REJILLA_MED), 1);
     muestra_lineas();
     return 0;
+}
+
+int venMED::inserta_cabecera(const Ccabecera_med& c)
+{
+    if (!m_med.editable())
+        return error_pon(LEN("No se puede editar"));
+    const int fila = lista_actual(REJILLA_MED);
+    const int n = static_cast<int>(m_med.medicion.lineas.size());
+    const int f = fila < 0 || fila > n ? n : fila;
+    (void)::inserta_cabecera(m_med.medicion, c, f);
+    const int e = m_med.recalcula_desde(f, 2);
+    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()), f,
+                           1);
+    muestra_lineas();
+    return e;
+}
+
+void venMED::olvida_lista(venMEDCAT* v)
+{
+    if (m_catalogo == v)
+        m_catalogo = nullptr;
+    if (m_cabeceras == v)
+        m_cabeceras = nullptr;
 }
 
 venMED* venMED::paralela()
@@ -586,6 +605,21 @@ int venMED::comando(std::int32_t id)
     case 1009:
         e = m_med.deshace();
         break;
+    case 1010:
+    case 1011: {
+        venMEDCAT*& v = id == 1010 ? m_catalogo : m_cabeceras;
+        if (v) {
+            muestra_ventana_sis(v->m_hwnd, true, true);
+            return 0;
+        }
+        v = new venMEDCAT(*this, id == 1011); // the window deletes it when it closes
+        if (v->crea(m_med.editable()) != 0) {
+            delete v;
+            v = nullptr;
+            e = -1;
+        }
+        break;
+    }
     case 1012:
         e = tipo_linea();
         break;

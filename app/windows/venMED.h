@@ -10,6 +10,8 @@
 #include "framework/ui/ven.h"
 
 class venPRE;
+class venMEDCAT;
+struct Ccabecera_med;
 
 class venMED : public Cventana
 {
@@ -32,7 +34,15 @@ public:
     /// Shows the grids again after a change of the lines.
     void muestra_lineas();
 
+    /// Inserts a line header at the current row (the headers window's transfer). 0.
+    int inserta_cabecera(const Ccabecera_med& c);
+    /// A catalogue or headers window going away.
+    void olvida_lista(venMEDCAT* v);
+
     Cmedven& modelo() { return m_med; }
+    /// The open catalogue and headers windows (null when closed).
+    venMEDCAT* ventana_catalogo() const { return m_catalogo; }
+    venMEDCAT* ventana_cabeceras() const { return m_cabeceras; }
     bool certificacion() const { return m_med.certificacion; }
 
 private:
@@ -51,8 +61,10 @@ private:
 
     venPRE& m_doc;
     Cmedven m_med;
-    bool m_guardando = false; // a save is running (activation changes do not nest)
-    bool m_largo = false;     // the long description is shown
+    bool m_guardando = false;         // a save is running (activation changes do not nest)
+    bool m_largo = false;             // the long description is shown
+    venMEDCAT* m_catalogo = nullptr;  // owned by its window
+    venMEDCAT* m_cabeceras = nullptr; // owned by its window
 };
 
 /// Opens (or brings forward) the measurement window, or the certification window, of a

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/db/consultas.h"
+#include "app/windows/venMEDCAT.h"
 #include "app/windows/venPRE.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
@@ -21,6 +22,7 @@
 #include "framework/ui/mensajes.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
+#include "framework/ui/venVCAM.h"
 
 namespace
 {
@@ -181,4 +183,62 @@ TEST(venMED, CertificationInPhaseZeroIsGreyAndReadOnly)
     EXPECT_TRUE(cer->modelo().medicion.lineas.empty());
     EXPECT_FALSE(ventana_habilitada(cer->hwnd_hijo(1005)));
     EXPECT_EQ(compara_med(*cer, "venMED_certificacion.png"), "");
+}
+
+namespace
+{
+
+std::intptr_t cambia_celda_med(Cventana& v, std::int32_t fila, std::int32_t columna,
+                               const char* texto)
+{
+    Ccambio_celda c;
+    c.fila = fila;
+    c.columna = columna;
+    c.texto = texto;
+    Cmensaje m(v.m_hwnd, WM_COMMAND, static_cast<std::uintptr_t>(VCAM_CAMBIO) << 16,
+               reinterpret_cast<std::intptr_t>(&c), 500);
+    return v.mensaje(m);
+}
+
+} // namespace
+
+TEST(venMED, CatalogueAndHeaderWindowsEditTheirFilesAndTransferHeaders)
+{
+    Cobra_med obra;
+    ASSERT_TRUE(obra.lista()) << ultimo_error;
+    pon_programa("", (obra.dir() / "privada").c_str(), "");
+    Cmarco_med m;
+    venPRE* v = abre_obra(m, obra);
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    (void)v->lista_pon_actual(500, 0);
+    venMED* med = abre_medicion(*v, nullptr);
+    ASSERT_NE(med, nullptr);
+    (void)med->comando(1010);
+    venMEDCAT* cat = med->ventana_catalogo();
+    ASSERT_NE(cat, nullptr);
+    (void)cambia_celda_med(*cat, 0, VCAM_INSERTA, "");
+    (void)cambia_celda_med(*cat, 0, 501, "Muro Largo Exterior 2024");
+    (void)cambia_celda_med(*cat, 0, 502, "3");
+    EXPECT_EQ(cat->catalogo[0].codigo(), "MuroLargoExter");
+    envia_mensaje(cat->m_hwnd, WM_CLOSE, 0, 0);
+    std::vector<Centrada_medcat> leido;
+    ASSERT_EQ(lee_medcat(leido), 0);
+    ASSERT_EQ(leido.size(), 1u);
+    EXPECT_DOUBLE_EQ(leido[0].valor(), 3);
+
+    (void)med->comando(1011);
+    venMEDCAT* cab = med->ventana_cabeceras();
+    ASSERT_NE(cab, nullptr);
+    (void)cambia_celda_med(*cab, 0, VCAM_INSERTA, "");
+    (void)cambia_celda_med(*cab, 0, 501, "Muros");
+    (void)cambia_celda_med(*cab, 0, 506, "a*b*2");
+    (void)cab->lista_pon_actual(500, 0);
+    ASSERT_EQ(cab->aplica_cabecera(), 0) << ultimo_error;
+    ASSERT_EQ(med->modelo().medicion.lineas.size(), 2u);
+    EXPECT_EQ(med->modelo().medicion.lineas[0].tipo, 'C');
+    EXPECT_EQ(med->modelo().medicion.lineas[1].tipo, 'E');
+    EXPECT_TRUE(med->modelo().modificado);
+    envia_mensaje(med->m_hwnd, WM_CLOSE, 0, 0); // takes the headers window with it
+    EXPECT_EQ(std::filesystem::file_size(obra.dir() / "privada" / "medcab.dat"), 256u);
+    pon_programa("", "", nullptr);
 }
