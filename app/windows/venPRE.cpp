@@ -11,11 +11,12 @@
 #include "app/db/consultas.h"
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/windows/venAJU.h"
 #include "app/windows/venMED.h"
-#include "framework/core/utf8.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/core/utf8.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/texto.h"
 #include "framework/script/Cscript.h"
@@ -298,16 +299,22 @@ int venPRE::comando(Cmensaje& m)
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
     case 8102:
+        if (!abre_ajuste_precio(*this))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    case 8203:
+    case 8802:
+        if (!abre_ajuste_presupuesto(*this, id == 8802))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8200:
     case 8810:
     case 8201:
     case 8820:
     case 8202:
-    case 8203:
     case 8204:
     case 8300:
     case 8310:
-    case 8802:
         (void)pendiente(id, LEN("Ventanas del presupuesto"));
         return 0;
     case 8320:
@@ -445,7 +452,7 @@ void venPRE::actualiza(int nivel)
     venDOC::actualiza(nivel);
     // The measurement windows follow the current line.
     if (nivel != 0)
-        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER})
+        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU})
             if (Cventana* v = panel_pre(p))
                 (void)v->notifica(1111, 0);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/db/consultas.h"
+#include "app/windows/venAJU.h"
 #include "app/windows/venMEDCAT.h"
 #include "app/windows/venPRE.h"
 #include "app/works/gesmed.h"
@@ -241,4 +242,53 @@ TEST(venMED, CatalogueAndHeaderWindowsEditTheirFilesAndTransferHeaders)
     envia_mensaje(med->m_hwnd, WM_CLOSE, 0, 0); // takes the headers window with it
     EXPECT_EQ(std::filesystem::file_size(obra.dir() / "privada" / "medcab.dat"), 256u);
     pon_programa("", "", nullptr);
+}
+
+TEST(venMOD, BudgetAdjustmentWindowFitsAndApplies)
+{
+    Cobra_med obra;
+    ASSERT_TRUE(obra.lista()) << ultimo_error;
+    Cmarco_med m;
+    venPRE* v = abre_obra(m, obra);
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cpresupuesto& doc = v->proyecto();
+    ASSERT_EQ(ejecuta_sql("update con set pre=10 where tip=2", doc), 0);
+    ASSERT_EQ(ejecuta_sql("update rcc set can=2", doc), 0);
+    Cmensaje orden(v->m_hwnd, WM_ORDEN, 0, 0, 8203);
+    (void)v->comando(orden);
+    auto* mod = dynamic_cast<venMOD*>(v->panel_pre(Cpanel_pre::MOD));
+    ASSERT_NE(mod, nullptr);
+    ASSERT_EQ(mod->refresca(), 0);
+    ASSERT_EQ(mod->tabla().filas.size(), 1u);
+    EXPECT_DOUBLE_EQ(mod->tabla().total_presupuesto(), 40);
+    // Yields on, then the TOTAL typed as 48.4: 1.1 on each factor.
+    (void)cambia_celda_med(*mod, 0, 512, "1");
+    (void)cambia_celda_med(*mod, 1, 510, "48.4");
+    EXPECT_NEAR(mod->tabla().filas[0].fac_pre, 1.1, 1e-9);
+    EXPECT_NEAR(mod->tabla().filas[0].fac_ren, 1.1, 1e-9);
+    (void)mod->pon_marca_id(300, 0);
+    persona().agrega_respuesta(0); // "Acepta modificaciones"
+    ASSERT_EQ(mod->ajusta(), 0) << ultimo_error;
+    EXPECT_NEAR(consulta_valor(doc, "select pre from con where cod='MURO'").real(), 11, 1e-9);
+    EXPECT_NEAR(consulta_valor(doc, "select max(can) from rcc").real(), 2.2, 1e-9);
+
+    Cmensaje precio(v->m_hwnd, WM_ORDEN, 0, 0, 8102);
+    (void)v->comando(precio);
+    auto* aju = dynamic_cast<venAJU*>(v->panel_pre(Cpanel_pre::AJU));
+    ASSERT_NE(aju, nullptr);
+    // A decomposed current concept, both masks empty: nothing selected, nothing written.
+    Cdato c;
+    c.pon_texto("MAT");
+    const int32_t mat = doc.crea_registro("con", c, 7, 3);
+    ASSERT_EQ(ejecuta_sql(formatea("update con set pre=5 where ide=%d", mat), doc), 0);
+    const int32_t r = doc.tabla("rcc")->crea_relacion(
+        entero_sql(doc, "select ide from con where cod='SOLERA'"), mat);
+    ASSERT_GT(r, 0);
+    ASSERT_EQ(ejecuta_sql(formatea("update rcc set can=2 where ide=%d", r), doc), 0);
+    (void)v->lista_pon_actual(500, 0);
+    aju->refresca();
+    (void)aju->pon_texto_id(203, "99");
+    EXPECT_NE(aju->ajusta(), 0);
+    EXPECT_STREQ(ultimo_error, "No hay descompuestos que cumplan las máscaras");
+    persona().vacia_respuestas();
 }
