@@ -13,6 +13,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venMEDCAT.h"
+#include "app/windows/venNUE.h"
 #include "app/windows/venPRE.h"
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
@@ -290,5 +291,34 @@ TEST(venMOD, BudgetAdjustmentWindowFitsAndApplies)
     (void)aju->pon_texto_id(203, "99");
     EXPECT_NE(aju->ajusta(), 0);
     EXPECT_STREQ(ultimo_error, "No hay descompuestos que cumplan las máscaras");
+    persona().vacia_respuestas();
+}
+
+TEST(venNUE, NewConceptsThroughTheDialogAndAutomatically)
+{
+    Cobra_med obra;
+    ASSERT_TRUE(obra.lista()) << ultimo_error;
+    Cmarco_med m;
+    venPRE* v = abre_obra(m, obra);
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cpresupuesto& doc = v->proyecto();
+    Celige e(&doc, 2, 0);
+    e.codigo = "A001";
+    e.numero = 3;
+    persona().agrega_respuesta(0, "Tabique", "pannue");
+    ASSERT_EQ(nuevos_conceptos(*v, e), 0) << ultimo_error;
+    ASSERT_EQ(e.creados.size(), 3u);
+    EXPECT_EQ(entero_sql(doc, "select count(*) from con where cod in ('A001','A002','A003') "
+                              "and res='Tabique'"),
+              3);
+
+    Celige a(&doc, 2, 0);
+    a.codigo = "A001"; // taken: the proposal moves on
+    a.automatico = 1;
+    a.resumen = "Suelo";
+    const int32_t ide = nuevo_concepto(*v, a);
+    ASSERT_GT(ide, 0) << ultimo_error;
+    EXPECT_EQ(
+        entero_sql(doc, formatea("select count(*) from con where ide=%d and cod='A004'", ide)), 1);
     persona().vacia_respuestas();
 }
