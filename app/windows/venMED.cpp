@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -674,6 +675,27 @@ std::intptr_t venMED::mensaje(Cmensaje& m)
                 refresca();
             else
                 (void)guarda_visible();
+        }
+        return 1;
+    }
+    if (m.id == REJILLA_MED && (m.mensaje == WM_LBUTTONDOWN || m.mensaje == WM_LBUTTONUP)) {
+        // Dragging selected lines onto another row of the same grid moves them there.
+        const std::int32_t fila = static_cast<std::int32_t>(m.extra[0]);
+        if (m.mensaje == WM_LBUTTONDOWN) {
+            lee_seleccion();
+            const auto& s = m_med.seleccion;
+            const bool dentro = std::find(s.begin(), s.end(), fila) != s.end();
+            m_arrastre = dentro ? fila : -1;
+            m_arrastrada = dentro ? s : std::vector<int32_t>();
+            return 1;
+        }
+        const std::int32_t desde = m_arrastre;
+        m_arrastre = -1;
+        if (desde >= 0 && fila >= 0 && fila != desde && m_med.editable()) {
+            m_med.seleccion = m_arrastrada;
+            if (m_med.arrastra(fila) != 0)
+                (void)dialogo_error_cad(Cadena(ultimo_error));
+            muestra_lineas();
         }
         return 1;
     }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/works/medven.h"
 #include "framework/ui/ven.h"
@@ -61,10 +62,12 @@ private:
 
     venPRE& m_doc;
     Cmedven m_med;
-    bool m_guardando = false;         // a save is running (activation changes do not nest)
-    bool m_largo = false;             // the long description is shown
-    venMEDCAT* m_catalogo = nullptr;  // owned by its window
-    venMEDCAT* m_cabeceras = nullptr; // owned by its window
+    bool m_guardando = false;          // a save is running (activation changes do not nest)
+    bool m_largo = false;              // the long description is shown
+    std::int32_t m_arrastre = -1;      // grid row a drag started on
+    std::vector<int32_t> m_arrastrada; // the selection it carries
+    venMEDCAT* m_catalogo = nullptr;   // owned by its window
+    venMEDCAT* m_cabeceras = nullptr;  // owned by its window
 };
 
 /// Opens (or brings forward) the measurement window, or the certification window, of a

@@ -160,6 +160,19 @@ TEST(venMED, MeasurementWindowFollowsTheLineAndTakesCatalogueWords)
     EXPECT_FALSE(mv.modificado);
     EXPECT_EQ(mv.medicion.lineas.size(), 2u);
     EXPECT_EQ(compara_med(*med, "venMED_medicion.png"), "");
+
+    // The second line, selected, dragged onto the first row goes before it.
+    (void)med->lista_selecciona(500, 0, 0);
+    (void)med->lista_selecciona(500, 1, 1);
+    Cmensaje baja(med->m_hwnd, WM_LBUTTONDOWN, 0, 0, 500);
+    baja.extra[0] = 1;
+    (void)med->mensaje(baja);
+    Cmensaje sube(med->m_hwnd, WM_LBUTTONUP, 0, 0, 500);
+    sube.extra[0] = 0;
+    (void)med->mensaje(sube);
+    ASSERT_EQ(mv.medicion.lineas.size(), 2u);
+    EXPECT_EQ(mv.medicion.lineas[0].texto, "Planta primera");
+    EXPECT_TRUE(mv.modificado);
     EXPECT_EQ(
         entero_sql(v->documento(),
                    formatea("select count(*) from rcc where ide=%d and med is not null", obra.r1)),
