@@ -118,3 +118,8 @@ int chequea_mediciones(Cpresupuesto& doc, bool informe)
     }
     return 0;
 }
+
+int recalcula_mediciones(Cpresupuesto& doc)
+{
+    return chequea_mediciones(doc, false);
+}

@@ -9,3 +9,6 @@ class Cpresupuesto;
 /// of corrections only with `informe`. The current phase is the same afterwards on every
 /// path. 0 (also when the person stops it), or the status of a failed query.
 [[nodiscard]] int chequea_mediciones(Cpresupuesto& doc, bool informe);
+/// Every stored measurement recalculated and its quantity corrected, without findings: the
+/// step a change of the measurement decimals needs (Copciones_decimales). 0 or the error.
+[[nodiscard]] int recalcula_mediciones(Cpresupuesto& doc);
