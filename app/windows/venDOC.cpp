@@ -317,6 +317,12 @@ std::intptr_t venDOC::notifica(std::uintptr_t codigo, std::intptr_t valor)
 }
 
 
+std::int32_t venDOC::relacion_actual()
+{
+    const std::int32_t fila = lista_actual(500);
+    return fila >= 0 && fila < m_lineas.numero() ? *m_lineas.elemento<std::int32_t>(fila) : 0;
+}
+
 void venDOC::abre_panel_clave(const char* clave, const char* posicion)
 {
     if (!clave)

@@ -191,6 +191,8 @@ public:
 
     /// The window's caption of itself (null text) or of one of its panels.
     std::string titulo_panel(const char* texto) const;
+    /// The decomposition line at the grid's current row (0 when none).
+    std::int32_t relacion_actual();
     /// Availability level last applied to the menu bar: 0 edit, 1 read-only, 2 closed; -1
     /// before the first refresh.
     int nivel_disponible() const { return m_nivel; }

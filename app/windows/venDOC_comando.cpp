@@ -7,6 +7,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/traslada.h"
 #include "app/db/Cconsulta.h"
+#include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
 #include "app/shell/escritorio/venOPC.h"
 #include "app/shell/escritorio/venPRI.h"
@@ -19,6 +20,7 @@
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/mantenimiento.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venNUE.h"
 #include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
 #include "app/works/clave.h"
@@ -320,8 +322,17 @@ int venDOC::comando(Cmensaje& m)
         (void)muestra_panel_tipo(tipos.tipos()[static_cast<size_t>(id - 9600)].tipo, true, true);
         return 1;
     }
-    if (id >= 9650 && id < 9650 + static_cast<int>(tipos.clases().size()))
-        return pendiente(id, LEN("Nuevo concepto"));
+    if (id >= 9650 && id < 9650 + static_cast<int>(tipos.clases().size())) {
+        // New concepts of that type and class, hung from the level shown.
+        const Cclase_reg& k = tipos.clases()[static_cast<size_t>(id - 9650)];
+        Creferencias refs(doc);
+        refs.dueno = 1;
+        Celige e(&doc, k.tipo, k.clase);
+        e.referencias = &refs;
+        e.cuelga = 2;
+        (void)nuevos_conceptos(*this, e);
+        return 0;
+    }
     if ((id >= 450 && id <= 459) || (id >= 550 && id <= 559) || (id >= 2000 && id <= 2099))
         return orden_navegacion(id);
     if (id == 204 || (id >= 1000 && id <= 1003) || id == 1006 || id == 9850 || id == 9150 ||

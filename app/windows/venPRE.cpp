@@ -13,10 +13,12 @@
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
-#include "framework/core/utf8.h"
+#include "app/windows/venAJU.h"
+#include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/core/utf8.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/texto.h"
 #include "framework/script/Cscript.h"
@@ -291,18 +293,30 @@ int venPRE::comando(Cmensaje& m)
     const std::int32_t id = m.id != 0 ? m.id : static_cast<std::int32_t>(m.wparam);
     switch (id) {
     case 8101:
-    case 8102:
+        if (!abre_medicion(*this, nullptr))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8105:
+        if (!abre_certificacion(*this))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    case 8102:
+        if (!abre_ajuste_precio(*this))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    case 8203:
+    case 8802:
+        if (!abre_ajuste_presupuesto(*this, id == 8802))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8200:
     case 8810:
     case 8201:
     case 8820:
     case 8202:
-    case 8203:
     case 8204:
     case 8300:
     case 8310:
-    case 8802:
         (void)pendiente(id, LEN("Ventanas del presupuesto"));
         return 0;
     case 8320:
@@ -390,6 +404,11 @@ void venPRE::abre_panel_clave(const char* clave, const char* posicion)
                 (void)abre_panel_tipo(2, posicion);
                 return;
             }
+            if (std::strcmp(clave, "MED") == 0 || std::strcmp(clave, "CER") == 0) {
+                (void)(clave[0] == 'M' ? abre_medicion(*this, posicion)
+                                       : abre_certificacion(*this));
+                return;
+            }
             for (int i = 0; i < NUM_PANELES_PRE; ++i)
                 if (std::strcmp(CLAVES_PRE[i], clave) == 0 && m_paneles_pre[i]) {
                     muestra_ventana_sis(m_paneles_pre[i]->m_hwnd, true);
@@ -428,6 +447,16 @@ void venPRE::abre_coeficientes(int banderas)
 {
     (void)banderas;
     (void)pendiente(9201, LEN("Propiedades del proyecto"));
+}
+
+void venPRE::actualiza(int nivel)
+{
+    venDOC::actualiza(nivel);
+    // The measurement windows follow the current line.
+    if (nivel != 0)
+        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU})
+            if (Cventana* v = panel_pre(p))
+                (void)v->notifica(1111, 0);
 }
 
 void venPRE::cierra_paneles()

@@ -76,6 +76,8 @@ public:
     int abre_panel_tipo(std::int32_t tipo, const char* posicion) override;
     void abre_coeficientes(int banderas) override;
     void cierra_paneles() override;
+    /// The refresh, then the measurement windows follow the current line.
+    void actualiza(int nivel) override;
     /// Project files, and the other kinds (FIEBDC-3, packed copies, catalogues). 0 or -1.
     int abre_archivo(const char* archivo, const char* camino) override;
     void crea_menus() override;

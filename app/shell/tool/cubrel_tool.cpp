@@ -56,6 +56,8 @@ constexpr Corden_her ORDENES[] = {
     {"export", orden_export},
     {"fase", orden_fase},
     {"medicion", orden_medicion},
+    {"nuevos", orden_nuevos},
+    {"ajusta", orden_ajusta},
     {"param", orden_param},
     {"bdc", orden_bdc},
     {"convierte", orden_convierte},
@@ -97,6 +99,10 @@ int uso_her()
                                 "         export PROYECTO ARCHIVO [--codes A,B] [--bcz]\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
+                                "         medicion PROYECTO chequea\n"
+                                "         nuevos PROYECTO CODIGO [--tipo N] [--clase N] "
+                                "[--numero N] [--resumen TEXTO] [--modelo CODIGO] [--propone]\n"
+                                "         ajusta PROYECTO tabla|total|seleccion|precio ...\n"
                                 "         param PROYECTO FAMILIA OPCIONES...\n"
                                 "         bdc LIBRERIA CODIGO [OPCIONES...] [--precios ARCHIVO]\n"
                                 "         convierte mydas|fie1|epre ARCHIVO... [--out SALIDA]\n"

@@ -10,8 +10,10 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/works/chequeo_med.h"
 #include "app/works/gesmed.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
@@ -25,7 +27,7 @@ int uso_medicion()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool medicion PROYECTO PADRE HIJO [--fase N] "
-                                "[--lee ARCHIVO]"));
+                                "[--lee ARCHIVO] | medicion PROYECTO chequea"));
     return SALIDA_USO;
 }
 
@@ -35,10 +37,44 @@ int error_medicion()
     return SALIDA_FALLO;
 }
 
+// The measurement check with its findings to the output.
+int chequea_medicion(const char* proyecto, std::FILE* salida)
+{
+    std::error_code ec;
+    const std::filesystem::path absoluta = std::filesystem::absolute(proyecto, ec);
+    const std::string camino = de_utf8(ec ? std::string(proyecto) : absoluta.string());
+    Cpresupuesto doc;
+    if (doc.abre(camino.c_str(), 1, 0) != 0) {
+        const std::string t = ultimo_error;
+        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
+                            t.c_str());
+        return error_medicion();
+    }
+    Clis hallazgos(1);
+    Clis* antes = salida_lista;
+    salida_lista = &hallazgos;
+    const int r = chequea_mediciones(doc, true);
+    salida_lista = antes;
+    std::string t = a_utf8(std::string(hallazgos.texto() ? hallazgos.texto() : "",
+                                       static_cast<size_t>(hallazgos.numero())));
+    std::erase(t, '\r');
+    std::fputs(t.c_str(), salida);
+    std::fflush(salida);
+    if (r != 0) {
+        const std::string m = ultimo_error;
+        (void)doc.cierra();
+        (void)error_pon(m.c_str());
+        return error_medicion();
+    }
+    return doc.cierra() != 0 ? error_medicion() : 0;
+}
+
 } // namespace
 
 int orden_medicion(int argc, char** argv, std::FILE* salida)
 {
+    if (argc == 2 && std::string(argv[1]) == "chequea")
+        return chequea_medicion(argv[0], salida);
     if (argc < 3)
         return uso_medicion();
     int32_t fase = 0;

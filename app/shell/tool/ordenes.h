@@ -42,7 +42,21 @@ inline constexpr int SALIDA_USO = 2;
 /// medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]: the measurement lines of the
 /// decomposition line from PADRE to HIJO (key texts) in the budget or phase N, first
 /// replaced by the `~M` record of the file when given, shown as a `~M` record and a total.
+/// medicion PROYECTO chequea: the measurement check of the project (budget and phases), its
+/// findings to the output.
 [[nodiscard]] int orden_medicion(int argc, char** argv, std::FILE* salida);
+/// nuevos PROYECTO CODIGO [--tipo N] [--clase N] [--numero N] [--resumen TEXTO] [--fecha
+/// AAAAMMDD] [--modelo CODIGO] [--cuelga PADRE] [--propone]: concepts with sequential codes
+/// from CODIGO ("*": the proposal), one line per concept made (code and summary); with
+/// --propone only the proposed code.
+[[nodiscard]] int orden_nuevos(int argc, char** argv, std::FILE* salida);
+/// ajusta PROYECTO tabla [--naturalezas] | total IMPORTE [--ambos] [--naturalezas] [--copia
+/// ARCHIVO.quz] | seleccion PADRE HIJO IMPORTE | precio CONCEPTO PRECIO [--precios MASCARA]
+/// [--rendimientos MASCARA] [--coste]: the budget adjustment table; its TOTAL fitted to an
+/// amount and applied (with both factors on every group with --ambos; a compressed safety
+/// copy first with --copia); the selection adjustment; the decomposition price adjustment
+/// (its list of values, then written).
+[[nodiscard]] int orden_ajusta(int argc, char** argv, std::FILE* salida);
 /// param PROYECTO FAMILIA OPCIONES...: the derived concept of a family (a project, or a
 /// FIEBDC-3 file read as it is) for one option per parameter (number, letter or label):
 /// its code, summary, unit, price and priced decomposition.

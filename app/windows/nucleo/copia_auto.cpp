@@ -7,6 +7,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/arczip.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/copias.h"
 #include "framework/sys/regini.h"
@@ -132,4 +133,46 @@ int copia_seguridad_bd(Cbdgen& bd, std::string& salida)
     }
     vuelca_diario_ca(bd.archivo.c_str());
     return copia_seguridad(bd.archivo.c_str(), salida, copia_fechada_ca);
+}
+
+int copia_comprimida(const char* origen, const char* destino)
+{
+    if (!origen || !*origen || !destino || !*destino)
+        return error_pon(LEN("Error en el nombre del archivo"));
+    const std::string temporal = std::string(origen) + "_tmp";
+    if (temporal == destino)
+        return error_pon(LEN("No se puede generar el nuevo archivo (tienen el mismo nombre)"));
+    if (const int e = copia_sqlite(origen, temporal.c_str()))
+        return e;
+    const auto borra_temporal = [&temporal] {
+        Csilencio s;
+        arcelimina(temporal.c_str());
+    };
+    bool existe;
+    {
+        Csilencio s;
+        existe = arctipo(destino) == ARCTIPO_ARCHIVO;
+    }
+    if (existe && arcelimina(destino) != 0) {
+        const std::string m = ultimo_error;
+        borra_temporal();
+        return error_pon(m.c_str());
+    }
+    const std::string nombre(origen);
+    const size_t barra = nombre.find_last_of("/\\");
+    Carczip z;
+    int e = z.crea(destino);
+    if (e == 0)
+        e = z.agrega(temporal.c_str(),
+                     (barra == std::string::npos ? nombre : nombre.substr(barra + 1)).c_str());
+    if (const int c = z.cierra(); e == 0)
+        e = c;
+    borra_temporal();
+    if (e != 0) {
+        const std::string m = ultimo_error;
+        Csilencio s;
+        arcelimina(destino);
+        return error_pon(m.c_str());
+    }
+    return 0;
 }

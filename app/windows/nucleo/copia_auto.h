@@ -27,3 +27,10 @@ int32_t intervalo_copia_ms();
 /// last one), made with copia_sqlite. The backup's path into `salida`. 0; -1 on failure
 /// or when unchanged; COPIA_NO_APLICA for a server database or a closed one.
 [[nodiscard]] int copia_seguridad_bd(Cbdgen& bd, std::string& salida);
+
+/// The safety copy before a bulk change: a snapshot of the SQLite database `origen` taken
+/// with copia_sqlite into "<origen>_tmp", packed into the zip `destino` (".quz", replaced
+/// when it exists) under the database's own name; the snapshot is removed afterwards.
+/// 0, or the error with nothing changed ("No se puede generar el nuevo archivo (tienen
+/// el mismo nombre)" when `destino` is the snapshot's name).
+[[nodiscard]] int copia_comprimida(const char* origen, const char* destino);

@@ -9,6 +9,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/sys/Cini.h"
+#include "framework/sys/arczip.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/tests/carpeta_prueba.h"
@@ -67,6 +68,26 @@ TEST_F(CopiaAuto, UnchangedProjectsAreNotCopiedAgainAndOldCopiesGo)
     EXPECT_EQ(salida, t / "copias/obra_bak_0004.qub");
     EXPECT_EQ(conceptos_archivo(salida), 4);
     EXPECT_FALSE(std::filesystem::exists(t / "copias/obra_bak_0001.qub"));
+}
+
+TEST_F(CopiaAuto, CompressedSafetyCopyHoldsASnapshotOfTheOpenProject)
+{
+    ASSERT_GT(nuevo_concepto("Z1"), 0) << ultimo_error;
+    const std::string quz = t / "obra.quz";
+    std::filesystem::create_directories(t / "viejo");
+    ASSERT_EQ(copia_comprimida((t / "obra.qub").c_str(), quz.c_str()), 0) << ultimo_error;
+    EXPECT_FALSE(std::filesystem::exists(t / "obra.qub_tmp"));
+    Carczip z;
+    ASSERT_EQ(z.abre(quz.c_str()), 0);
+    ASSERT_EQ(z.numero(), 1);
+    ASSERT_EQ(z.extrae_nombre("obra.qub", (t / "viejo/obra.qub").c_str()), 0) << ultimo_error;
+    (void)z.cierra();
+    EXPECT_EQ(conceptos_archivo(t / "viejo/obra.qub"), 2);
+
+    // The snapshot's own name is refused.
+    EXPECT_NE(copia_comprimida((t / "obra.qub").c_str(), (t / "obra.qub_tmp").c_str()), 0);
+    EXPECT_STREQ(ultimo_error, "No se puede generar el nuevo archivo (tienen el mismo nombre)");
+    EXPECT_TRUE(doc.abierta());
 }
 
 TEST_F(CopiaAuto, ServerOrClosedDatabasesDoNotApply)
