@@ -449,16 +449,6 @@ void venPRE::abre_coeficientes(int banderas)
     (void)pendiente(9201, LEN("Propiedades del proyecto"));
 }
 
-void venPRE::actualiza(int nivel)
-{
-    venDOC::actualiza(nivel);
-    // The measurement windows follow the current line.
-    if (nivel != 0)
-        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU})
-            if (Cventana* v = panel_pre(p))
-                (void)v->notifica(1111, 0);
-}
-
 void venPRE::cierra_paneles()
 {
     for (Cventana*& p : m_paneles_pre) {

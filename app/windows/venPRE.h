@@ -68,7 +68,8 @@ public:
     int comando(Cmensaje& m) override;
     std::intptr_t mensaje(Cmensaje& m) override;
     /// The budget's refresh: the document window's, then the texts, the total menu, the
-    /// quantity headings and the phase locks around the grid.
+    /// quantity headings and the phase locks around the grid; the measurement windows follow
+    /// the current line.
     void actualiza(int nivel) override;
     /// Edits of prices and quantities, and the guards of row deletion.
     int evento_celda(Ccambio_celda& e) override;
@@ -76,8 +77,6 @@ public:
     int abre_panel_tipo(std::int32_t tipo, const char* posicion) override;
     void abre_coeficientes(int banderas) override;
     void cierra_paneles() override;
-    /// The refresh, then the measurement windows follow the current line.
-    void actualiza(int nivel) override;
     /// Project files, and the other kinds (FIEBDC-3, packed copies, catalogues). 0 or -1.
     int abre_archivo(const char* archivo, const char* camino) override;
     void crea_menus() override;

@@ -419,6 +419,10 @@ void venPRE::actualiza(int nivel)
     if (nivel >= 3)
         referencias().bandera = 0;
     venDOC::actualiza(nivel);
+    if (nivel != 0)
+        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU})
+            if (Cventana* v = panel_pre(p))
+                (void)v->notifica(1111, 0);
     if (!m_hwnd)
         return;
     if (nivel > 3) {
