@@ -10,6 +10,7 @@
 #include "app/budget/tabmon.h"
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
+#include "app/shell/informes/venINFSEL.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/informes/venINF.h"
 #include "app/windows/docpeq.h"
@@ -470,8 +471,10 @@ void venDOC::pon_seleccion_sql(const Cfiltro_ruta& filtro, const char* titulo)
 
 int venDOC::informe_concepto(std::int32_t concepto, const char* guion)
 {
-    (void)guion;
-    return error_mensaje(LEN("Los informes aún no se ejecutan desde la ventana (%d)"), concepto);
+    if (concepto <= 0)
+        return 0;
+    return imprime_concepto(impresion_informes(), *m_documento, m_hwnd, concepto,
+                            guion ? guion : "");
 }
 
 void venDOC::pon_seleccion(const std::vector<std::int32_t>& posiciones)
