@@ -39,8 +39,20 @@ std::vector<int32_t> enteros_telm(Cpresupuesto& doc, const char* sql, std::span<
     return v;
 }
 
+// The plain script host: the prefix, then the text.
+int guion_simple_telm(Cpresupuesto&, const char* nombre, const std::string& codigo,
+                      const std::string& prefijo)
+{
+    Cscript host;
+    const int r = host.ejecuta_archivo(nombre, codigo.c_str(), prefijo.c_str(), nullptr, nullptr);
+    if (r == 0 && host.estado() != SCRIPT_CORRIENDO && host.estado() != SCRIPT_SALIR)
+        return ultimo_error[0] ? -1 : error_pon(LEN("Proceso interrumpido"));
+    return r;
+}
+
 // Runs a script of the "Macros" folder (or the given text) with the prefix before it.
-int guion_telm(const char* nombre, const std::string& codigo, const std::string& prefijo)
+int guion_telm(Cpresupuesto& doc, Cguion_telm ejecuta, const char* nombre,
+               const std::string& codigo, const std::string& prefijo)
 {
     std::string texto = codigo;
     if (texto.empty()) {
@@ -50,11 +62,7 @@ int guion_telm(const char* nombre, const std::string& codigo, const std::string&
             return error_mensaje("%s (%s.xjs)", LEN("No se puede abrir el archivo"), nombre);
         texto.assign(bytes.datos(), static_cast<size_t>(bytes.numero()));
     }
-    Cscript host;
-    const int r = host.ejecuta_archivo(nombre, texto.c_str(), prefijo.c_str(), nullptr, nullptr);
-    if (r == 0 && host.estado() != SCRIPT_CORRIENDO && host.estado() != SCRIPT_SALIR)
-        return ultimo_error[0] ? -1 : error_pon(LEN("Proceso interrumpido"));
-    return r;
+    return (ejecuta ? ejecuta : guion_simple_telm)(doc, nombre, texto, prefijo);
 }
 
 } // namespace
@@ -106,7 +114,11 @@ int lineas_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int32
     std::vector<int32_t> l;
     std::string padre;
     if (e.contenido == TELM_TODOS || e.seleccion.empty()) {
-        const int32_t uno = entero_sql(doc, "select ide from con where cod='1'");
+        int32_t uno = entero_sql(doc, "select ide from con where cod='1'");
+        // A budget without chapter "1" (one read from another program's file) exports
+        // the chapters of its root.
+        if (uno == 0)
+            uno = doc.conceptos().busca(".");
         const ado::Valor p[] = {ado::Valor(static_cast<int>(uno))};
         l = enteros_telm(doc, "select ide from rcc where rcc.com=? order by pos", p, r);
     } else if (e.seleccion.size() == 1) {
@@ -146,21 +158,19 @@ std::string prefijo_telm(Cpresupuesto& doc, const Cexportacion_telm& e)
             sels += (i ? "," : "") + std::to_string(orden[i].second);
         sels += "];";
     }
-    std::string fichero;
-    for (char c : e.destino) {
-        fichero += c;
-        if (c == '\\')
-            fichero += '\\';
-    }
+    // Texts go in as escaped literals: a quote or a line break in the path or in a code
+    // (which comes from the project's data) cannot change the script.
+    const std::string fichero = Cdato::Cdato_texto(e.destino.c_str()).literal_script();
     std::string padre;
     if (!todos && e.seleccion.size() == 1) {
         const ado::Valor p[] = {ado::Valor(static_cast<int>(e.seleccion[0]))};
         padre =
             doc.conceptos().texto_clave1(entero_sql(doc, "select rcc.des from rcc where ide=?", p));
     }
-    return formatea(
-        "var nocap0=%d; opcExc=%d; var todo=%d; var miFile=\"%s\"; var codPadExe=\"%s\"; %s",
-        e.con_cero ? 0 : 1, 3, e.contenido, fichero.c_str(), padre.c_str(), sels.c_str());
+    const std::string codigo = Cdato::Cdato_texto(padre.c_str()).literal_script();
+    return formatea("var nocap0=%d; opcExc=%d; var todo=%d; var miFile=%s; var codPadExe=%s; %s",
+                    e.con_cero ? 0 : 1, 3, e.contenido, fichero.c_str(), codigo.c_str(),
+                    sels.c_str());
 }
 
 namespace
@@ -196,7 +206,8 @@ int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int3
         return error_pon(texto);
     }
     if (e.formato == TELM_EXCEL)
-        return guion_telm("expTelm", e.guion_exportacion, prefijo_telm(doc, e));
+        return guion_telm(doc, e.ejecuta_guion, "expTelm", e.guion_exportacion,
+                          prefijo_telm(doc, e));
 
     namespace fs = std::filesystem;
     const fs::path destino(a_utf8(e.destino));
@@ -231,8 +242,7 @@ int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e, std::vector<int3
     return 0;
 }
 
-int importa_telm(Cpresupuesto& doc, const char* codigo)
+int importa_telm(Cpresupuesto& doc, const char* codigo, Cguion_telm ejecuta)
 {
-    (void)doc;
-    return guion_telm("imptelm", codigo ? codigo : "", "");
+    return guion_telm(doc, ejecuta, "imptelm", codigo ? codigo : "", "");
 }

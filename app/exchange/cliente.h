@@ -38,6 +38,13 @@ using Cexporta_seleccion_telm = int (*)(Cpresupuesto& doc, const std::vector<int
                                         const std::vector<int32_t>& conceptos,
                                         const std::string& codigo_padre, std::string& ruta);
 
+/// Runs a script of the client-firm exchange on the project: `nombre` labels it, `codigo` is
+/// its text and `prefijo` the variables put before it. 0, or nonzero with the error recorded.
+/// The program hands the project's script run (the host with the project's objects); null
+/// runs a plain script host.
+using Cguion_telm = int (*)(Cpresupuesto& doc, const char* nombre, const std::string& codigo,
+                            const std::string& prefijo);
+
 /// What the export is given.
 struct Cexportacion_telm {
     std::string destino;            // path (1252) with name and extension
@@ -49,6 +56,8 @@ struct Cexportacion_telm {
     Cexporta_seleccion_telm exporta_seleccion = nullptr;
     // Script texts in place of the files of the "Macros" folder (tests); empty: the files.
     std::string guion_exportacion;
+    // The script run; null: a plain script host.
+    Cguion_telm ejecuta_guion = nullptr;
 };
 
 /// Concepts of type 2 or 7 without unit under a concept of type 1, by type, class, code.
@@ -66,6 +75,7 @@ struct Cexportacion_telm {
 /// overwrite, or the failure of the writer or the script.
 [[nodiscard]] int exporta_telm(Cpresupuesto& doc, const Cexportacion_telm& e,
                                std::vector<int32_t>* sin_unidad);
-/// Runs the script "imptelm" of the "Macros" folder (`codigo`, when not null, in its place).
-/// 0 or the script's error.
-[[nodiscard]] int importa_telm(Cpresupuesto& doc, const char* codigo = nullptr);
+/// Runs the script "imptelm" of the "Macros" folder (`codigo`, when not null, in its place)
+/// through `ejecuta` (null: a plain script host). 0 or the script's error.
+[[nodiscard]] int importa_telm(Cpresupuesto& doc, const char* codigo = nullptr,
+                               Cguion_telm ejecuta = nullptr);

@@ -12,6 +12,7 @@
 #include "app/shell/escritorio/venOPC.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/escritorio/venUTI.h"
+#include "app/shell/guiones/servicios.h"
 #include "app/windows/atajo_xml.h"
 #include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
@@ -110,7 +111,6 @@ constexpr Cpendiente PENDIENTES[] = {
     {9300, 9300, "Modos traslada"},
     {9330, 9330, "Reconstruir ventanas"},
     {9390, 9392, "Organización de conceptos"},
-    {9395, 9395, "Importa de Excel"},
     {9400, 9499, "Marcadores"},
     {9503, 9505, "Estados de ventanas"},
     {9810, 9819, "Formato de conceptos"},
@@ -482,6 +482,11 @@ int venDOC::comando(Cmensaje& m)
         (void)abre_exportacion_telm(m_hwnd, doc, id == 9394, lineas);
         return 1;
     }
+    case 9395:
+        if (importa_telm(doc, nullptr, ejecuta_guion_intercambio) != 0)
+            (void)muestra_error(1);
+        actualiza(4);
+        return 1;
     case 9321: {
         Capertura v;
         v.abre = [this](const char* a) { return abre_archivo(a, ""); };

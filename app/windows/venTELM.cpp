@@ -1,5 +1,6 @@
 #include "app/windows/venTELM.h"
 
+#include "app/shell/guiones/servicios.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/sys/programa.h"
@@ -154,6 +155,7 @@ int venTELM::exporta()
     e.con_cero = lee_marca_id(300) != 0;
     e.seleccion = m_seleccion;
     e.exporta_seleccion = m_exporta_seleccion;
+    e.ejecuta_guion = ejecuta_guion_intercambio;
     m_sin_unidad.clear();
     return exporta_telm(m_doc, e, &m_sin_unidad);
 }

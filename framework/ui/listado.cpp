@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -24,6 +26,7 @@
 #include "framework/ui/disposicion.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
+#include "framework/ui/intern/teclas.h"
 #include "framework/ui/utiles.h"
 #include "framework/ui/venTIP.h"
 
@@ -133,14 +136,38 @@ private:
     Ccombo* m_combo;
 };
 
-// Swallows the wheel unless the combo allows it.
+// Swallows the wheel unless the combo allows it; offers every key press to the owner first
+// (a 0 answer consumes it) and tells it when the focus goes.
 class Cfiltro_combo : public QObject
 {
 public:
     Cfiltro_combo(Ccombo* combo, QObject* padre) : QObject(padre), m_combo(combo) {}
+    void suelta() { m_combo = nullptr; }
     bool eventFilter(QObject*, QEvent* e) override
     {
-        return e->type() == QEvent::Wheel && !m_combo->m_rueda;
+        if (!m_combo || !m_combo->m_padre)
+            return false;
+        switch (e->type()) {
+        case QEvent::Wheel:
+            return !m_combo->m_rueda;
+        case QEvent::KeyPress: {
+            const int vk = vk_de_tecla(*static_cast<QKeyEvent*>(e));
+            if (vk <= 0)
+                return false;
+            Cmensaje m(m_combo->m_hwnd, WM_KEYDOWN, static_cast<std::uintptr_t>(vk), 0,
+                       m_combo->m_id);
+            return m_combo->procesa_lista(m) == 0;
+        }
+        case QEvent::FocusOut:
+            // Opening its own list is not leaving the combo.
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+                Cmensaje m(m_combo->m_hwnd, WM_KILLFOCUS, 0, 0, m_combo->m_id);
+                (void)m_combo->envia(m);
+            }
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
@@ -172,6 +199,8 @@ Ccombo::Ccombo() : Ccontrol('C', 'L') {}
 
 Ccombo::~Ccombo()
 {
+    if (auto* f = static_cast<Cfiltro_combo*>(m_filtro.data()))
+        f->suelta();
     if (m_hwnd)
         pon_datos_ventana(m_hwnd, nullptr);
 }
@@ -203,7 +232,8 @@ int Ccombo::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const 
     m_combo->setFont(letra_marco(m_fuente).fuente);
     m_combo->setEditable(m_tipo != 'L');
     m_combo->setMaxVisibleItems(16);
-    m_combo->installEventFilter(new Cfiltro_combo(this, m_combo));
+    m_filtro = new Cfiltro_combo(this, m_combo);
+    m_combo->installEventFilter(m_filtro);
     if (m_propio)
         m_combo->setItemDelegate(new Cdelegado_combo(this, m_combo));
     m_combo->show();
@@ -444,9 +474,7 @@ std::intptr_t Ccombo::procesa_lista(Cmensaje& m)
         envia(m);
         break;
     case WM_KEYDOWN:
-        if (envia(m) == 0)
-            return 0;
-        break;
+        return envia(m) == 0 ? 0 : 1;
     default:
         break;
     }
@@ -551,11 +579,59 @@ std::int32_t Clistado::alto_fila() const
     return std::max<std::int32_t>(f.interlinea, m_modo_alt ? m_alto_alt : m_alto);
 }
 
+std::int32_t Clistado::alto_de(std::int32_t fila) const
+{
+    if (!m_modo_variable)
+        return alto_fila();
+    Cmide_fila q;
+    q.id = m_id;
+    q.fila = fila;
+    Cmensaje m(m_hwnd, WM_MEASUREITEM, static_cast<std::uintptr_t>(m_id),
+               reinterpret_cast<std::intptr_t>(&q), m_id);
+    (void)const_cast<Clistado*>(this)->envia(m);
+    return q.alto > 0 ? std::min<std::int32_t>(q.alto, 32767) : alto_fila();
+}
+
+int Clistado::y_de_fila(std::int32_t fila) const
+{
+    if (!m_modo_variable)
+        return (fila - m_primera) * alto_fila();
+    int y = 0;
+    for (std::int32_t f = m_primera; f < fila; ++f)
+        y += alto_de(f);
+    for (std::int32_t f = fila; f < m_primera; ++f)
+        y -= alto_de(f);
+    return y;
+}
+
+std::int32_t Clistado::filas_visibles() const
+{
+    const int alto = rect_cliente(m_hwnd).alto;
+    if (!m_modo_variable)
+        return std::max<std::int32_t>(alto / std::max<std::int32_t>(alto_fila(), 1), 1);
+    std::int32_t n = 0;
+    for (int y = 0, f = m_primera; f < m_numero; ++f, ++n) {
+        y += alto_de(f);
+        if (y > alto)
+            break;
+    }
+    return std::max<std::int32_t>(n, 1);
+}
+
 std::int32_t Clistado::fila_en(int, int y) const
 {
-    const std::int32_t h = std::max<std::int32_t>(alto_fila(), 1);
     if (y < 0)
         return m_primera;
+    if (m_modo_variable) {
+        int fin = 0;
+        for (std::int32_t f = m_primera; f < m_numero; ++f) {
+            fin += alto_de(f);
+            if (y < fin)
+                return f;
+        }
+        return m_numero;
+    }
+    const std::int32_t h = std::max<std::int32_t>(alto_fila(), 1);
     return std::min(m_primera + y / h, m_numero);
 }
 
@@ -611,9 +687,22 @@ void Clistado::refresca_resumen()
 
 void Clistado::pon_primera(std::int32_t fila)
 {
-    const std::int32_t visibles =
-        std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
-    fila = std::min(fila, std::max<std::int32_t>(m_numero - visibles, 0));
+    std::int32_t tope;
+    if (m_modo_variable) {
+        // The last rows fill the client area from the highest first row.
+        const int alto = rect_cliente(m_hwnd).alto;
+        tope = m_numero;
+        for (int y = 0; tope > 0;) {
+            y += alto_de(tope - 1);
+            if (y > alto)
+                break;
+            --tope;
+        }
+        tope = std::min(tope, std::max<std::int32_t>(m_numero - 1, 0));
+    } else {
+        tope = std::max<std::int32_t>(m_numero - filas_visibles(), 0);
+    }
+    fila = std::min(fila, tope);
     fila = std::max<std::int32_t>(fila, 0);
     if (fila == m_primera)
         return;
@@ -629,7 +718,7 @@ void Clistado::ajusta_barra()
     Cdesplaza d;
     d.minimo = 0;
     d.maximo = std::max<std::int32_t>(m_numero - 1, 0);
-    d.pagina = std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+    d.pagina = filas_visibles();
     d.posicion = m_primera;
     pon_desplazamiento(m_hwnd, SB_VERT, d, true);
 }
@@ -640,6 +729,16 @@ void Clistado::a_la_vista(std::int32_t fila)
         return;
     if (fila < m_primera) {
         pon_primera(fila);
+        return;
+    }
+    if (m_modo_variable) {
+        // Rows leave at the top until the row's bottom is inside the client area.
+        const int alto = rect_cliente(m_hwnd).alto;
+        int fondo = y_de_fila(fila) + alto_de(fila);
+        std::int32_t primera = m_primera;
+        while (fondo > alto && primera < fila)
+            fondo -= alto_de(primera++);
+        pon_primera(primera);
         return;
     }
     const std::int32_t v = rect_cliente(m_hwnd).alto / alto_fila();
@@ -767,9 +866,9 @@ int Clistado::repinta_fila(std::int32_t fila, int hasta_fin)
         fila = m_cursor;
     if (fila < 0 || fila >= m_numero)
         return -1;
-    const std::int32_t h = alto_fila();
+    const std::int32_t h = alto_de(fila);
     const Crect_sis c = rect_cliente(m_hwnd);
-    const int y = (fila - m_primera) * h;
+    const int y = y_de_fila(fila);
     invalida_rect(m_hwnd, 0, y, c.ancho, hasta_fin ? c.alto - y : h);
     return 0;
 }
@@ -787,6 +886,13 @@ int Clistado::enlaza_texto(std::int32_t id, std::int32_t desplazamiento)
 
 int Clistado::pon_modo(int si)
 {
+    if (si == 2 || m_modo_variable) {
+        if ((si == 2) == m_modo_variable)
+            return 0;
+        const std::int32_t a = actual();
+        m_modo_variable = si == 2;
+        return pon_numero(m_numero, a, 0);
+    }
     if ((si != 0) == m_modo_alt || m_fuente_alt < 0)
         return 0;
     const std::int32_t a = actual();
@@ -816,10 +922,11 @@ void Clistado::pinta()
     const QColor fondo =
         m_atributo >= 0 ? qcolor(static_cast<std::uint32_t>(m_atributo)) : QColor(Qt::white);
     p->fillRect(0, 0, c.ancho, c.alto, fondo);
-    const std::int32_t h = alto_fila();
     const Cletra_marco& f = letra_marco(m_modo_alt ? m_fuente_alt : m_fuente);
     const bool con_foco = foco_actual() == m_hwnd;
-    for (std::int32_t fila = m_primera, y = 0; fila < m_numero && y < c.alto; ++fila, y += h) {
+    for (std::int32_t fila = m_primera, y = 0, h = 0; fila < m_numero && y < c.alto;
+         ++fila, y += h) {
+        h = alto_de(fila);
         const QRect r(0, y, c.ancho, h);
         const bool sel = seleccionada(fila);
         p->save();
@@ -928,8 +1035,7 @@ std::intptr_t Clistado::arrastre(Cmensaje& m)
     if (m.mensaje == WM_MOUSEMOVE) {
         a.mueve(m);
         const char* cursor = a.puntero(false);
-        pon_cursor(cursor && std::strcmp(cursor, "NADA.CUR") == 0 ? Ccursor::prohibido
-                                                                  : Ccursor::flecha);
+        pon_cursor_propio(cursor ? cursor : "NADA.CUR");
         return 0;
     }
     m_arrastrando = false;
@@ -957,8 +1063,7 @@ std::intptr_t Clistado::tecla(Cmensaje& m)
         estado_arrastre_controles().vacia();
         return m_padre ? m_padre->notifica(m_hwnd, WM_COMMAND, 513, m_id, vk == 'X') : 0;
     }
-    const std::int32_t visibles =
-        std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+    const std::int32_t visibles = filas_visibles();
     std::int32_t nueva = -2;
     switch (vk) {
     case VK_UP:
@@ -1074,7 +1179,7 @@ std::intptr_t Clistado::logica_tip(Cmensaje& m)
                 const Hventana activa = ventana_activa();
                 if (!t.empty() && (ancho || celda < ancho_texto) &&
                     (!activa || raiz_ventana(m_hwnd) == activa)) {
-                    int punto[2] = {q.x, (fila - m_primera) * alto_fila()};
+                    int punto[2] = {q.x, y_de_fila(fila)};
                     cliente_a_pantalla(m_hwnd, punto[0], punto[1]);
                     cierra_tip();
                     captura_raton(m_hwnd);
@@ -1142,8 +1247,7 @@ std::intptr_t Clistado::procesa_lista(Cmensaje& m)
         break;
     case WM_VSCROLL: {
         const Cdesplaza d = lee_desplazamiento(m_hwnd, SB_VERT);
-        const std::int32_t visibles =
-            std::max<std::int32_t>(rect_cliente(m_hwnd).alto / alto_fila(), 1);
+        const std::int32_t visibles = filas_visibles();
         switch (static_cast<int>(palabra_baja(m.wparam))) {
         case SB_LINEUP:
             pon_primera(m_primera - 1);
@@ -1172,12 +1276,25 @@ std::intptr_t Clistado::procesa_lista(Cmensaje& m)
         pon_primera(m_primera + (delta > 0 ? -3 : 3));
         return 0;
     }
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
         if (m_arrastrando)
             return arrastre(m);
+        if (m_zona1 || m_zona2) {
+            const int x = x_de(m.lparam);
+            const bool zona = x < m_zona1 && (m_zona2 == 0 || x < m_zona2) &&
+                              !(m.wparam & (MK_CONTROL | MK_SHIFT));
+            if (zona)
+                pon_cursor_ventana_propio(m_hwnd, "ZONA.CUR");
+            else
+                pon_cursor_ventana(m_hwnd, Ccursor::flecha);
+        }
+        // A list of rows of their own heights tells its owner of the mouse first.
+        if (m_modo_variable && envia(m) == 0)
+            return 0;
         if (logica_tip(m) && envia(m) == 0)
             return 0;
         return 0;
+    }
     case WM_MOUSELEAVE:
     case WM_TIMER:
         logica_tip(m);

@@ -5,6 +5,7 @@
 // rows in the order they were selected, links a selection summary, drags rows to other
 // controls and shows hover tips of cells that do not fit.
 #pragma once
+#include <QPointer>
 #include <QRect>
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,14 @@ struct Cconsulta_celda {
     std::int32_t x = 0;
     std::int32_t ancho = 0;
     Cdato valor;
+};
+
+/// The row height query of a list of rows of their own heights (WM_MEASUREITEM, lParam): the
+/// owner writes the height of row `fila`; 0 keeps the list's default height.
+struct Cmide_fila {
+    std::int32_t id = 0;
+    std::int32_t fila = -1;
+    std::int32_t alto = 0;
 };
 
 class Ccombo : public Ccontrol, public Clista
@@ -84,6 +93,8 @@ public:
 
 private:
     int rellena(std::int32_t fila);
+    // The combo widget's event filter, told when this object goes (the widget may outlive it).
+    QPointer<QObject> m_filtro;
     bool m_llenando = false;
 };
 
@@ -115,7 +126,9 @@ public:
     int pon_numero(std::int32_t n, std::int32_t actual, std::int32_t conserva) override;
     int repinta_fila(std::int32_t fila, int hasta_fin) override;
     int enlaza_texto(std::int32_t id, std::int32_t desplazamiento) override;
-    bool modo() override { return m_modo_alt; }
+    bool modo() override { return m_modo_alt || m_modo_variable; }
+    /// 1 the alternate font, 0 the normal one, 2 rows of their own heights (the owner
+    /// answers each row's height to WM_MEASUREITEM with a Cmide_fila).
     int pon_modo(int si) override;
     const Clis* seleccion() override { return m_seleccion; }
     int pon_seleccion(Clis* lista) override;
@@ -125,7 +138,14 @@ public:
 
     /// The row under a client point (the count past the last row).
     std::int32_t fila_en(int x, int y) const;
+    /// The default row height.
     std::int32_t alto_fila() const;
+    /// The height of one row (the owner's answer for rows of their own heights).
+    std::int32_t alto_de(std::int32_t fila) const;
+    /// The top of a row in client coordinates (negative above the first shown row).
+    int y_de_fila(std::int32_t fila) const;
+    /// Rows shown whole from the first shown one (at least 1).
+    std::int32_t filas_visibles() const;
     std::int32_t primera() const { return m_primera; }
     bool seleccionada(std::int32_t fila) const;
     /// Rebuilds the selection list after the box's selection changed (Ctrl state).
@@ -135,6 +155,7 @@ public:
     std::int32_t m_ordenada = 0, m_virtual = 0, m_barra = 1, m_id_texto = 0, m_desp_texto = 0,
                  m_actividad = 2, m_toma_foco = 1;
     bool m_modo_alt = false;
+    bool m_modo_variable = false;
     bool m_multiple = false;
     // Hover tips.
     std::int32_t m_cuenta_tip = 0, m_fila_tip = -1, m_x_tip = -1;

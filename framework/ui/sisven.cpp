@@ -29,6 +29,7 @@
 
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
+#include "framework/graphics/icono.h"
 #include "framework/ui/intern/teclas.h"
 
 namespace
@@ -1649,6 +1650,25 @@ void pon_cursor(Ccursor cursor)
     else
         QGuiApplication::setOverrideCursor(QCursor(forma_cursor(cursor)));
     g_cursor_forzado = true;
+}
+
+void pon_cursor_propio(const char* nombre)
+{
+    if (!qApp)
+        return;
+    const QCursor c = cursor_recurso(nombre);
+    if (g_cursor_forzado)
+        QGuiApplication::changeOverrideCursor(c);
+    else
+        QGuiApplication::setOverrideCursor(c);
+    g_cursor_forzado = true;
+}
+
+void pon_cursor_ventana_propio(Hventana h, const char* nombre)
+{
+    Cnodo* n = nodo_de(h);
+    if (n && n->widget)
+        n->widget->setCursor(cursor_recurso(nombre));
 }
 
 void pon_cursor_ventana(Hventana h, Ccursor cursor)

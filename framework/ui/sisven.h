@@ -170,6 +170,11 @@ enum class Ccursor { flecha, espera, mano, cruz, prohibido, tamano_h, tamano_v, 
 void pon_cursor(Ccursor cursor);
 /// The cursor of a window while the mouse is over it.
 void pon_cursor_ventana(Hventana h, Ccursor cursor);
+/// The program's own pointers by their resource names ("CABECERA.CUR", "DRAG_CUR.CUR",
+/// "NODROP", "SPLITH", "SPLITV", "ZONA.CUR", "NADA.CUR", "MUEVE.CUR", "COPIA.CUR", "cruz",
+/// "arrastra"), as pon_cursor and pon_cursor_ventana; an unknown name gives the arrow.
+void pon_cursor_propio(const char* nombre);
+void pon_cursor_ventana_propio(Hventana h, const char* nombre);
 
 /// Scroll bar of a window with WS_VSCROLL (SB_VERT) or of a "ScrollBar" window (SB_HORZ
 /// for its own): range, page and position.

@@ -78,35 +78,6 @@ std::intptr_t venB_wndproc(Hventana h, std::uint32_t m, std::uintptr_t w, std::i
     return b->procesa_ventana(r);
 }
 
-QColor color_q(std::uint32_t c)
-{
-    return qcolor(c);
-}
-
-void degradado(QPainter& p, const QRect& r, const char* prefijo)
-{
-    const std::string base = prefijo;
-    const std::uint32_t a1 = valor_estilo_nombre((base + "fondo1gra1").c_str());
-    const std::uint32_t a2 = valor_estilo_nombre((base + "fondo1gra2").c_str());
-    const std::uint32_t b1 = valor_estilo_nombre((base + "fondo2gra1").c_str());
-    const std::uint32_t b2 = valor_estilo_nombre((base + "fondo2gra2").c_str());
-    if (a1 == a2 && a1 == b1 && a1 == b2) {
-        p.fillRect(r, color_q(a1));
-        return;
-    }
-    const int mitad = r.height() / 2;
-    QRect arriba(r.x(), r.y(), r.width(), mitad);
-    QRect abajo(r.x(), r.y() + mitad, r.width(), r.height() - mitad);
-    QLinearGradient g1(arriba.topLeft(), arriba.bottomLeft());
-    g1.setColorAt(0, color_q(a1));
-    g1.setColorAt(1, color_q(a2));
-    p.fillRect(arriba, g1);
-    QLinearGradient g2(abajo.topLeft(), abajo.bottomLeft());
-    g2.setColorAt(0, color_q(b1));
-    g2.setColorAt(1, color_q(b2));
-    p.fillRect(abajo, g2);
-}
-
 std::string sin_ampersand(const std::string& t)
 {
     std::string r;
@@ -629,7 +600,7 @@ void venB::pinta()
     p->fillRect(r, qcolor(fondo));
     if (m_tipo == 'N') {
         if (tema && !m_marcado)
-            degradado(*p, r, "boton.d_");
+            degradado_estilo(*p, r, "boton.d_");
         p->setPen(QColor(0xC0, 0xC0, 0xE0));
         const int baja = m_marcado ? 0 : 2;
         p->drawLine(0, c.alto - 1, 0, baja);
@@ -640,7 +611,8 @@ void venB::pinta()
                 (m_tipo == 'C' && m_borde_b == 1))) {
         const int d = caliente ? 1 : 2;
         QRect cara = r.adjusted(d, d, caliente ? -1 : -3, -d);
-        degradado(*p, cara, caliente || abajo ? "boton.f_" : (activa ? "boton.n_" : "boton.d_"));
+        degradado_estilo(*p, cara,
+                         caliente || abajo ? "boton.f_" : (activa ? "boton.n_" : "boton.d_"));
         p->setPen(QPen(qcolor(valor_estilo_nombre("general.linborde")), 1));
         p->setBrush(Qt::NoBrush);
         p->drawRect(caliente ? r.adjusted(0, 0, -1, -1) : cara.adjusted(-1, -1, 0, 0));

@@ -50,7 +50,7 @@ int venD::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const ch
     pon_datos_ventana(m_hwnd, this);
     const char* n = nombre();
     m_posicion = inilee_entero("venD", n ? n : "", m_defecto * 100);
-    pon_cursor_ventana(m_hwnd, m_tipo == 'V' ? Ccursor::tamano_h : Ccursor::tamano_v);
+    pon_cursor_ventana_propio(m_hwnd, m_tipo == 'V' ? "SPLITH" : "SPLITV");
     return 0;
 }
 

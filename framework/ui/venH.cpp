@@ -23,6 +23,7 @@
 #include "framework/ui/ayuda.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/estilos.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/lista.h"
@@ -1243,8 +1244,16 @@ void venH::pinta()
         return;
     const Crect_sis c = rect_cliente(m_hwnd);
     p->fillRect(0, 0, c.ancho, c.alto, QApplication::palette().button());
+    // The flat look of a visual theme: cells filled with the theme's header gradient, a
+    // 2-pixel border pen and bold captions in the theme's header text colours.
+    const bool plano = tema_activo();
     const Cletra_marco& f = letra_marco(m_fuente);
-    p->setFont(f.fuente);
+    QFont letra = f.fuente;
+    if (plano)
+        letra.setBold(true);
+    p->setFont(letra);
+    if (plano)
+        degradado_estilo(*p, QRect(0, 0, c.ancho, c.alto), "botheader.n_");
     const int congelado = ancho_congelado();
     for (int i = 0; i < numero(); ++i) {
         const Ccolumna_h& col = columna(i);
@@ -1257,12 +1266,19 @@ void venH::pinta()
             continue;
         const bool pulsada = (m_operacion == i + 1 && !m_arrastrando) || m_columna_filtro == i + 1;
         const QRect r(izq, 0, col.der - izq, c.alto);
-        p->setPen(pulsada ? QColor(128, 128, 128) : QColor(255, 255, 255));
-        p->drawLine(r.left(), r.top(), r.right(), r.top());
-        p->drawLine(r.left(), r.top(), r.left(), r.bottom());
-        p->setPen(pulsada ? QColor(255, 255, 255) : QColor(128, 128, 128));
-        p->drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        if (plano) {
+            degradado_estilo(*p, r, pulsada ? "botheader.f_" : "botheader.n_");
+            p->setPen(QPen(qcolor(valor_estilo_nombre("lista.cabecBorde")), 2));
+            p->drawLine(r.right(), r.top() + 2, r.right(), r.bottom() - 2);
+            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        } else {
+            p->setPen(pulsada ? QColor(128, 128, 128) : QColor(255, 255, 255));
+            p->drawLine(r.left(), r.top(), r.right(), r.top());
+            p->drawLine(r.left(), r.top(), r.left(), r.bottom());
+            p->setPen(pulsada ? QColor(255, 255, 255) : QColor(128, 128, 128));
+            p->drawLine(r.right(), r.top(), r.right(), r.bottom());
+            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        }
         const bool ordenada = std::abs(m_orden_col) == i + 1;
         const int indice = m_orden[static_cast<std::size_t>(i)];
         int clave = 0;
@@ -1273,9 +1289,14 @@ void venH::pinta()
                           (col.filtrada ? 14 : 0);
         std::string t = col.titulo;
         std::replace(t.begin(), t.end(), '~', ' ');
-        const char* corto = abrevia_texto(f.fuente, t.c_str(), std::max(resto, 0));
+        const char* corto = abrevia_texto(letra, t.c_str(), std::max(resto, 0));
         const QString q = qtx_h(corto ? corto : "");
-        p->setPen(col.color ? qcolor(static_cast<std::uint32_t>(col.color)) : QColor(Qt::black));
+        if (plano)
+            p->setPen(qcolor(
+                valor_estilo_nombre(pulsada ? "lista.cabecLetraPulsada" : "lista.cabecLetra")));
+        else
+            p->setPen(col.color ? qcolor(static_cast<std::uint32_t>(col.color))
+                                : QColor(Qt::black));
         QRect texto =
             r.adjusted(2 + (pulsada ? 1 : 0), 0, -(r.width() - 2 - std::max(resto, 0)), 0);
         if (!col.icono.empty())
@@ -1286,7 +1307,7 @@ void venH::pinta()
             ordenada ? m_orden_col > 0
                      : (clave && m_claves_orden[static_cast<std::size_t>(clave - 1)] > 0);
         if (ordenada || clave) {
-            const int w = QFontMetrics(f.fuente).horizontalAdvance(q);
+            const int w = QFontMetrics(letra).horizontalAdvance(q);
             const int x = std::min(texto.center().x() + w / 2 + 4, r.right() - (clave ? 27 : 12));
             const int y = r.center().y();
             QPolygon tri;
@@ -1305,7 +1326,7 @@ void venH::pinta()
                 p->setPen(qcolor(0xF00000));
                 p->drawText(QRect(x + 10, 0, 14, c.alto), Qt::AlignVCenter | Qt::AlignLeft,
                             QString::number(clave));
-                p->setFont(f.fuente);
+                p->setFont(letra);
             }
         }
     }
@@ -1475,7 +1496,10 @@ std::intptr_t venH::procesa(Cmensaje& m)
         if (m_operacion == 0) {
             const int h = prueba(x, y, true);
             m_borde_encima = h < 0 ? h : 0;
-            pon_cursor_ventana(m_hwnd, h < 0 ? Ccursor::tamano_h : Ccursor::flecha);
+            if (h < 0)
+                pon_cursor_ventana_propio(m_hwnd, "CABECERA.CUR");
+            else
+                pon_cursor_ventana(m_hwnd, Ccursor::flecha);
             return 0;
         }
         if (m_operacion > 0) {
@@ -1484,7 +1508,7 @@ std::intptr_t venH::procesa(Cmensaje& m)
                 m_arrastrando = true;
             if (m_arrastrando) {
                 const int congelado = ancho_congelado();
-                pon_cursor(x < congelado ? Ccursor::prohibido : Ccursor::flecha);
+                pon_cursor_propio(x < congelado ? "NODROP" : "DRAG_CUR.CUR");
                 const int h = prueba(x, 0, false);
                 const int pos = h > 0 ? h - 1 : (h < 0 ? -h - 1 : numero() - 1);
                 const Ccolumna_h& t = columna(pos);
@@ -1559,14 +1583,26 @@ std::intptr_t venH::procesa(Cmensaje& m)
         if (!m_columna_menu)
             return 0;
         QMenu menu;
-        auto agrega = [&](int id, const char* t) {
+        auto agrega = [&](int id, const char* t, const char* icono = nullptr) {
             QAction* a = menu.addAction(QString::fromStdString(a_utf8(t)));
             a->setData(id);
+            if (icono && *icono)
+                a->setIcon(icono_qt(icono));
             return a;
         };
+        if (m_grupo) {
+            // A group header: its options are the lower header's.
+            agrega(25020, LEN("Opciones disponibles en la cabecera inferior"))->setEnabled(false);
+            agrega(25021, formatea("(%s)", LEN("pulse botón derecho sobre la línea inferior")))
+                ->setEnabled(false);
+            int gx = x, gy = y;
+            cliente_a_pantalla(m_hwnd, gx, gy);
+            (void)menu.exec(QPoint(gx, gy));
+            return 0;
+        }
         if (m_modo_orden != 0 && m_modo_orden != 3) {
-            agrega(25000, LEN("Ordena ascendente"));
-            agrega(25001, LEN("Ordena descendente"));
+            agrega(25000, LEN("Ordena ascendente"), "¡¡11001616BAR3");
+            agrega(25001, LEN("Ordena descendente"), "¡¡11011616BAR3");
         }
         if (m_modo_orden == 1 || m_modo_orden == 4)
             agrega(25002, LEN("Sin orden"));
@@ -1583,7 +1619,8 @@ std::intptr_t venH::procesa(Cmensaje& m)
             menu.addSeparator();
         }
         for (std::size_t i = 0; i < m_entradas.size(); ++i)
-            agrega(25010 + static_cast<int>(i), m_entradas[i].first.c_str())
+            agrega(25010 + static_cast<int>(i), m_entradas[i].first.c_str(),
+                   m_entradas[i].second.c_str())
                 ->setEnabled(m_entradas_activas[i]);
         if (m_modo_orden)
             menu.addSeparator();
@@ -1609,11 +1646,13 @@ std::intptr_t venH::procesa(Cmensaje& m)
             lee->setEnabled(nombres.numero() > 0);
         }
         menu.addSeparator();
-        agrega(25025, LEN("Selector de campos"));
+        agrega(25025, LEN("Selector de campos"), "¡¡03031616BAR1");
         QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(LEN("Mostrar y ocultar campos"))));
         QAction* oc = sub->addAction(QString::fromStdString(a_utf8(
             formatea("%s '%s'", LEN("Oculta"), columna(m_columna_menu - 1).titulo.c_str()))));
         oc->setData(25050);
+        if (!columna(m_columna_menu - 1).icono.empty())
+            oc->setIcon(icono_qt(columna(m_columna_menu - 1).icono.c_str()));
         for (int p = 0; p < numero(); ++p) {
             const Ccolumna_h& c = columna(p);
             if (c.ancho == 0 && !c.oculta_fija && !c.titulo.empty() && c.titulo[0] != '_') {

@@ -2,6 +2,7 @@
 // overwrite question, and the destination path following the format.
 #include "app/exchange/cliente.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,4 +157,52 @@ TEST(Telm, ScriptReceivesSelectionInPositionOrder)
                                                  std::to_string(b) + "," + std::to_string(k));
     const std::string prefijo = prefijo_telm(obra.doc(), e);
     EXPECT_EQ(prefijo.rfind("var nocap0=1; opcExc=3; var todo=2; var miFile=\"", 0), 0u) << prefijo;
+}
+
+TEST(Telm, ScriptVariablesCannotBreakOutOfTheirTexts)
+{
+    prueba_bc3::Ccarpeta c;
+    prueba_proyecto::Cobra_prueba obra(c);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    importa_telm_bc3(obra, c, false);
+    // The code of the selected line's concept comes from the project's data.
+    const char* truco = "X\";arcgraba(\"pwn\",\"1\");\"";
+    const int32_t linea = obra.linea("1", "A");
+    const ado::Valor p[] = {ado::Valor::texto(truco),
+                            ado::Valor(static_cast<int>(obra.doc().conceptos().busca("A")))};
+    ASSERT_EQ(ejecuta_sql("update con set cod=? where ide=?", obra.doc(), p), 0) << ultimo_error;
+    Cexportacion_telm e;
+    e.destino = c.ruta() + "/a\\b\"c\r\nd.xls";
+    e.formato = TELM_EXCEL;
+    e.contenido = TELM_SELECCION;
+    e.seleccion = {linea};
+    const std::string salida = c.ruta() + "/variables.txt";
+    e.guion_exportacion = "arcgraba(\"" + salida + "\", miFile + \"|\" + codPadExe);";
+    ASSERT_EQ(exporta_telm(obra.doc(), e, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(prueba_conversor::lee(salida), e.destino + "|" + truco);
+    EXPECT_FALSE(std::filesystem::exists("pwn"));
+}
+
+TEST(Telm, AllChaptersOfABudgetWithoutChapterOne)
+{
+    prueba_bc3::Ccarpeta c;
+    prueba_proyecto::Cobra_prueba obra(c);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    Clistex a;
+    (void)a.agrega(c.archivo("r.bc3", "~V||FIEBDC-3/2007|prueba||ANSI|\r\n~C|OBRA##||Obra|||0|\r\n"
+                                      "~C|C1#||Uno|||0|\r\n~C|C2#||Dos|||0|\r\n"
+                                      "~C|A|m2|A|1||0|\r\n"
+                                      "~D|OBRA##|C1#\\1\\1\\C2#\\1\\1\\|\r\n~D|C1#|A\\1\\2\\|\r\n")
+                       .c_str());
+    ASSERT_EQ(
+        importa_bc3(obra.doc(), a, nullptr, false, false, nullptr, nullptr, nullptr, false, 0), 0)
+        << ultimo_error;
+    Cexportacion_telm e;
+    e.destino = c.ruta() + "/todo.bc3";
+    e.formato = TELM_FIEBDC;
+    e.exporta_seleccion = escribe_prueba;
+    g_temporal = c.ruta() + "/temporal.bc3";
+    ASSERT_EQ(exporta_telm(obra.doc(), e, nullptr), 0) << ultimo_error;
+    EXPECT_EQ(g_lineas,
+              (std::vector<int32_t>{obra.linea(".", "C1"), obra.linea(".", "C2")}));
 }

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabcab.h"
+#include "app/shell/escritorio/sistema.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/registro.h"
 #include "framework/core/fecha.h"
@@ -299,6 +302,7 @@ venOPC::venOPC(QWidget* padre) : QDialog(padre)
     m_paginas->addTab(pagina_visualizacion(), qt_opc(LEN("Visualización")));
     m_paginas->addTab(pagina_directorios(), qt_opc(LEN("Directorios")));
     m_paginas->addTab(pagina_copias(), qt_opc(LEN("Copias de Seguridad")));
+    m_paginas->addTab(pagina_sistema(), qt_opc(LEN("Sistema")));
     capa->addWidget(m_paginas);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
@@ -312,8 +316,9 @@ venOPC::venOPC(QWidget* padre) : QDialog(padre)
     connect(cerrar, &QPushButton::clicked, this, &QDialog::close);
     connect(ayuda, &QPushButton::clicked, this, [this] {
         static const char* const paginas[] = {"cubrel/opc.htm", "cubrel/opc.htm#vis",
-                                              "cubrel/opc.htm#dir", "cubrel/opc.htm#csg"};
-        muestra_ayuda(paginas[std::clamp(m_paginas->currentIndex(), 0, 3)]);
+                                              "cubrel/opc.htm#dir", "cubrel/opc.htm#csg",
+                                              "cubrel/opc.htm"};
+        muestra_ayuda(paginas[std::clamp(m_paginas->currentIndex(), 0, 4)]);
     });
     pon_colores_usuario();
 }
@@ -783,6 +788,31 @@ QWidget* venOPC::pagina_directorios()
     r->addWidget(auto_registro);
     capa->addWidget(reg);
     capa->addStretch();
+    return p;
+}
+
+QWidget* venOPC::pagina_sistema()
+{
+    auto* p = new QWidget;
+    p->setObjectName("981");
+    auto* capa = new QVBoxLayout(p);
+    auto* texto = new QPlainTextEdit(p);
+    texto->setObjectName("810");
+    texto->setReadOnly(true);
+    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    capa->addWidget(texto);
+    // Written when the page is first shown: the file list of a large public folder takes a
+    // moment that the other pages need not wait for.
+    auto llena = [this, p, texto] {
+        if (m_paginas->currentWidget() != p || !texto->document()->isEmpty())
+            return;
+        QStringList lineas;
+        for (const std::string& l : informe_sistema(carpeta_publica()))
+            lineas << qt_opc(l);
+        texto->setPlainText(lineas.join('\n'));
+    };
+    connect(m_paginas, &QTabWidget::currentChanged, texto, llena);
     return p;
 }
 

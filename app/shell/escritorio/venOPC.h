@@ -29,6 +29,7 @@ private:
     QWidget* pagina_personalizar();
     QWidget* pagina_directorios();
     QWidget* pagina_copias();
+    QWidget* pagina_sistema();
     QTabWidget* m_paginas = nullptr;
     QLabel* m_muestras[71] = {};
     // Reference saturation and value of the "+" and "-" steps (0-255), taken at the first

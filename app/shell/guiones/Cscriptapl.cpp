@@ -8,6 +8,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/shell/guiones/dialogo.h"
 #include "app/shell/guiones/docbas.h"
+#include "app/shell/guiones/doclib.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/guiones/ventana_guion.h"
 #include "framework/core/colacion.h"
@@ -29,6 +30,7 @@ constexpr Global_apl GLOBALES_APL[] = {
     {"screjecuta", ID_SCREJECUTA},
     {"dialogo", ID_DIALOGO},
     {"RetVal", ID_RETVAL},
+    {"libro", ID_LIBRO},
     // The panels of the project's document window.
     {"panrotcrea", 3010},
     {"panauxcrea", 3011},
@@ -82,6 +84,7 @@ Cscriptapl::Cscriptapl(Cdocumento& proyecto, std::string archivo, Cglobales_guio
     : m_proyecto(proyecto), m_archivo(std::move(archivo)), m_extra(extra)
 {
     registra_miembros_aplicacion();
+    registra_miembros_doclib();
 }
 
 Cscriptapl::~Cscriptapl()
@@ -120,6 +123,16 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
         if (r)
             r->pon_despacho(d);
         d->libera();
+        return S_OK;
+    }
+    case ID_LIBRO: {
+        if (p.numero() != 0)
+            return DISP_E_BADPARAMCOUNT;
+        auto* l = new docLIB(this);
+        l->agrega_ref();
+        if (r)
+            r->pon_despacho(l);
+        l->libera();
         return S_OK;
     }
     case ID_RETVAL:

@@ -1,7 +1,7 @@
 // The application's script host: the report host bound to one open project, with the
-// application's globals (`base`, `screjecuta`, `dialogo`, `RetVal` ...) and the globals an
-// embedder adds. A build without the graphics layer binds the plain script host instead,
-// where reports are not available. No Qt of its own.
+// application's globals (`base`, `screjecuta`, `dialogo`, `libro`, `RetVal` ...) and the
+// globals an embedder adds. A build without the graphics layer binds the plain script host
+// instead, where reports are not available. No Qt of its own.
 #pragma once
 #include <string>
 
@@ -24,6 +24,7 @@ inline constexpr int32_t ID_BASE = 3000;
 inline constexpr int32_t ID_SCREJECUTA = 3001;
 inline constexpr int32_t ID_DIALOGO = 3022;
 inline constexpr int32_t ID_RETVAL = 3023;
+inline constexpr int32_t ID_LIBRO = 3024;
 /// Ids an embedder's globals may use (Cglobales_guion).
 inline constexpr int32_t ID_GLOBAL_EXTRA_MIN = 50000;
 inline constexpr int32_t ID_GLOBAL_EXTRA_MAX = 59999;

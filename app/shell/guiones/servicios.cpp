@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/budget/Cpresupuesto.h"
 #include "app/shell/guiones/Cscriptapl.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -74,6 +75,21 @@ int ejecuta_guion_proyecto(Cdocumento& proyecto, const Cguion_opciones& o,
     if (r != 0)
         error_pon(error.c_str());
     return r;
+}
+
+int ejecuta_guion_intercambio(Cpresupuesto& proyecto, const char* nombre, const std::string& codigo,
+                              const std::string& prefijo)
+{
+    Cguion_opciones o;
+    o.archivo = nombre;
+    o.codigo = codigo.c_str();
+    o.preludio = prefijo.c_str();
+    Cguion_resultado r;
+    if (const int st = ejecuta_guion_proyecto(proyecto, o, &r))
+        return st;
+    if (r.estado == SCRIPT_PARADO || r.estado == SCRIPT_FALLO)
+        return ultimo_error[0] ? -1 : error_pon(LEN("Proceso interrumpido"));
+    return 0;
 }
 
 int ejecuta_informe_proyecto(Cdocumento& proyecto, const Cguion_opciones& o,

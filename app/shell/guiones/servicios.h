@@ -11,6 +11,7 @@
 #include "platform/automation/Despacho.h"
 
 class Cdocumento;
+class Cpresupuesto;
 class Cscript;
 
 /// Globals an embedder adds to every host it runs: looked up after the application's
@@ -58,6 +59,12 @@ struct Cguion_resultado {
 /// `estado` 3; look at the recorded error).
 [[nodiscard]] int ejecuta_guion_proyecto(Cdocumento& proyecto, const Cguion_opciones& o,
                                          Cguion_resultado* resultado);
+/// Runs a script text (labelled `nombre`) on the project after the prefix of variables that
+/// an exchange command hands it (the client-firm export and import take it as their script
+/// run). 0, or nonzero with the error recorded, a stop by error() included.
+[[nodiscard]] int ejecuta_guion_intercambio(Cpresupuesto& proyecto, const char* nombre,
+                                            const std::string& codigo,
+                                            const std::string& prefijo);
 /// Runs a report on the project (Cscrimp::ejecuta_informe on a fresh host). 0, or the
 /// status of the run with the error recorded; a build without the graphics layer answers
 /// "Los informes no están disponibles en esta versión".

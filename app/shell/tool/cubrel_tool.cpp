@@ -113,7 +113,7 @@ int uso_her()
                                 "         informe PROYECTO INFORME.xjs --destino "
                                 "pdf|txt|rtf|html --salida ARCHIVO\n"
                                 "         script PROYECTO GUION.xjs [--edicion] "
-                                "[--salida ARCHIVO]\n"
+                                "[--salida ARCHIVO] [--respuesta TEXTO]...\n"
                                 "         parametricos PROYECTO compila|chequea|compara|informe|"
                                 "volcado|recalcula ...\n"
                                 "         divide ARCHIVO.bc3 TAMAÑO_MÁXIMO\n"

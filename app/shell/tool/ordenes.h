@@ -79,9 +79,10 @@ inline constexpr int SALIDA_USO = 2;
 /// that reports are not available.
 [[nodiscard]] int orden_informe(int argc, char** argv, std::FILE* salida);
 
-/// script PROYECTO GUION.xjs [--edicion] [--salida ARCHIVO]: the script file run on the
-/// project (read-only unless --edicion) through the application's script host; the value
-/// it hands back with RetVal goes to the output (UTF-8). Sub-reports write to ARCHIVO.
+/// script PROYECTO GUION.xjs [--edicion] [--salida ARCHIVO] [--respuesta TEXTO]...: the
+/// script file run on the project (read-only unless --edicion) through the application's
+/// script host; the value it hands back with RetVal goes to the output (UTF-8). Sub-reports
+/// write to ARCHIVO; each answer line ("ventana|valor|texto") answers a question.
 [[nodiscard]] int orden_script(int argc, char** argv, std::FILE* salida);
 /// The absolute form of a path of the command line; the path itself when it cannot be made.
 std::string absoluta_orden(const char* ruta);

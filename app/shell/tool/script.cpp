@@ -26,7 +26,7 @@ int uso_scr()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool script PROYECTO GUION.xjs [--edicion] "
-                                "[--salida ARCHIVO]"));
+                                "[--salida ARCHIVO] [--respuesta VENTANA|VALOR|TEXTO]..."));
     return SALIDA_USO;
 }
 
@@ -50,7 +50,13 @@ int orden_script(int argc, char** argv, std::FILE* salida)
             edicion = true;
         else if (std::strcmp(argv[i], "--salida") == 0 && i + 1 < argc)
             archivo_salida = argv[++i];
-        else if (argv[i][0] != '-' && !proyecto)
+        else if (std::strcmp(argv[i], "--respuesta") == 0 && i + 1 < argc) {
+            // What a question of the script is answered (a dialog: "name|0|id=value").
+            if (persona().carga_respuestas(de_utf8(argv[++i]).c_str()) != 0) {
+                (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+                return SALIDA_USO;
+            }
+        } else if (argv[i][0] != '-' && !proyecto)
             proyecto = argv[i];
         else if (argv[i][0] != '-' && !guion)
             guion = argv[i];

@@ -13,6 +13,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/libro.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/venB.h"
 
@@ -88,4 +89,37 @@ TEST(venTELM, RefusalsKeepTheDialogOpen)
     EXPECT_EQ(v->comando(1001), 0);
     EXPECT_TRUE(v->m_cerrado);
     delete v;
+}
+
+TEST(venTELM, ExcelExportRunsTheShippedScriptOnTheProject)
+{
+    prueba_bc3::Ccarpeta c;
+    prueba_proyecto::Cobra_prueba obra(c);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    Clistex f;
+    (void)f.agrega(c.archivo("t.bc3", "~V||FIEBDC-3/2007|prueba||ANSI|\r\n"
+                                      "~C|OBRA##||Obra|0||0|\r\n~C|1#||Todo|||0|\r\n"
+                                      "~C|A|m2|Con unidad|4||0|\r\n~D|1#|A\\1\\2.5\\|\r\n"
+                                      "~D|OBRA##|1#\\1\\1\\|\r\n")
+                       .c_str());
+    ASSERT_EQ(
+        importa_bc3(obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr, false, 0), 0);
+    Cajustes_telm a;
+    a.formatosalida = TELM_EXCEL;
+    a.dirdefecto = c.ruta() + "/libro.xls";
+    graba_ajustes_telm(a);
+    venTELM* v = abre_exportacion_telm(nullptr, obra.doc(), true, {});
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    EXPECT_EQ(v->comando(1000), 0);
+    EXPECT_TRUE(v->m_cerrado) << ultimo_error;
+    delete v;
+    Clibro_lectura l;
+    ASSERT_EQ(l.abre((c.ruta() + "/libro.xls").c_str()), 0) << ultimo_error;
+    ASSERT_EQ(l.elige(0), 0);
+    // Chapter "1" holds A: 2.5 x 4.
+    ASSERT_NE(l.celda(3, 2), nullptr);
+    EXPECT_EQ(l.celda(3, 2)->texto, "A");
+    ASSERT_NE(l.celda(3, 7), nullptr);
+    EXPECT_DOUBLE_EQ(l.celda(3, 7)->valor, 10);
+    EXPECT_DOUBLE_EQ(l.celda(l.filas() - 1, 7)->valor, 10);
 }

@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <string>
 
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/hdc.h"
 #include "framework/graphics/icono.h"
+#include "framework/ui/aspecto.h"
+#include "framework/ui/estilos.h"
 
 bool dibuja_icono_ref(QPainter& p, const char* ref, const QRect& r, int modo)
 {
@@ -87,4 +91,28 @@ std::uint32_t contraste(std::uint32_t color)
     const int g = static_cast<int>((color >> 8) & 255) * 59 / 100;
     const int b = static_cast<int>((color >> 16) & 255) * 11 / 100;
     return r + g + b < 128 ? 0xFFFFFFu : 0u;
+}
+
+void degradado_estilo(QPainter& p, const QRect& r, const char* prefijo)
+{
+    const std::string base = prefijo;
+    const QColor a1 = qcolor(valor_estilo_nombre((base + "fondo1gra1").c_str()));
+    const QColor a2 = qcolor(valor_estilo_nombre((base + "fondo1gra2").c_str()));
+    const QColor b1 = qcolor(valor_estilo_nombre((base + "fondo2gra1").c_str()));
+    const QColor b2 = qcolor(valor_estilo_nombre((base + "fondo2gra2").c_str()));
+    if (a1 == a2 && a1 == b1 && a1 == b2) {
+        p.fillRect(r, a1);
+        return;
+    }
+    const int mitad = r.height() / 2;
+    const QRect arriba(r.x(), r.y(), r.width(), mitad);
+    const QRect abajo(r.x(), r.y() + mitad, r.width(), r.height() - mitad);
+    QLinearGradient g1(arriba.topLeft(), arriba.bottomLeft());
+    g1.setColorAt(0, a1);
+    g1.setColorAt(1, a2);
+    p.fillRect(arriba, g1);
+    QLinearGradient g2(abajo.topLeft(), abajo.bottomLeft());
+    g2.setColorAt(0, b1);
+    g2.setColorAt(1, b2);
+    p.fillRect(abajo, g2);
 }

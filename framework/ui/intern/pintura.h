@@ -26,5 +26,9 @@ bool mide_icono_ref(const char* ref, int& ancho, int& alto);
 QIcon icono_qt(const char* ref);
 /// Draws a standard icon at the top left of a rectangle, at 32 x 32.
 void dibuja_icono_sistema(QPainter& p, int icono, const QRect& r);
+/// Fills a rectangle with the current visual style's four gradient colours of a key prefix
+/// ("boton.n_" reads "boton.n_fondo1gra1" ... "boton.n_fondo2gra2"): the upper half from the
+/// first pair, the lower half from the second; one colour when all four are equal.
+void degradado_estilo(QPainter& p, const QRect& r, const char* prefijo);
 /// White on dark colours, black on light ones (0.30 R + 0.59 G + 0.11 B below 128).
 std::uint32_t contraste(std::uint32_t color);

@@ -3,8 +3,12 @@
 // scroll bar, driven with mouse and keys as a user would.
 #include "framework/ui/controles.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -12,7 +16,10 @@
 
 #include "apoyo.h"
 #include "dueno_controles.h"
+#include "framework/graphics/icono.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/aspecto.h"
+#include "framework/ui/estilos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venD.h"
 #include "framework/ui/venH.h"
@@ -185,4 +192,121 @@ TEST(controles, SplitterComboAndScrollBarAnswerAndTheDialogLooksRight)
     procesa_pendientes();
     const std::string r = compara_con_referencia(captura(v->m_hwnd), "controles.png", 0.02);
     EXPECT_TRUE(r.empty()) << r;
+}
+
+TEST(controles, ComboOffersEveryKeyToItsOwnerFirst)
+{
+    auto v = crea_dialogo();
+    ASSERT_TRUE(v);
+    auto* combo = dynamic_cast<Ccombo*>(v->busca_id(510));
+    ASSERT_NE(combo, nullptr);
+    combo->m_combo->setFocus();
+    procesa_pendientes();
+    v->teclas.clear();
+    v->respuesta_tecla = 0; // the owner takes the key
+    QTest::keyClick(combo->m_combo, Qt::Key_Down);
+    EXPECT_EQ(combo->actual(), 1);
+    EXPECT_EQ(v->teclas, (std::vector<int>{VK_DOWN}));
+    v->respuesta_tecla = 1; // the owner lets it through
+    QTest::keyClick(combo->m_combo, Qt::Key_Down);
+    EXPECT_EQ(combo->actual(), 2);
+    EXPECT_EQ(v->teclas, (std::vector<int>{VK_DOWN, VK_DOWN}));
+}
+
+TEST(controles, ListRowsOfTheirOwnHeights)
+{
+    auto v = crea_dialogo();
+    ASSERT_TRUE(v);
+    auto* l = dynamic_cast<Clistado*>(v->busca_id(501));
+    ASSERT_NE(l, nullptr);
+    const int d = l->alto_fila();
+    // Every third row is 40 pixels high; 0 leaves the others at the default.
+    v->alto_variable = [](int fila) { return fila % 3 == 0 ? 40 : 0; };
+    ASSERT_EQ(l->pon_modo(2), 0);
+    EXPECT_TRUE(l->modo());
+    const struct {
+        int y;
+        std::int32_t fila;
+    } puntos[] = {{0, 0}, {39, 0}, {40, 1}, {40 + d, 2}, {40 + 2 * d, 3}, {79 + 2 * d, 3},
+                  {80 + 2 * d, 4}};
+    for (const auto& p : puntos)
+        EXPECT_EQ(l->fila_en(10, p.y), p.fila) << p.y;
+    EXPECT_EQ(l->y_de_fila(4), 80 + 2 * d);
+    // The current row brought into view ends inside the list.
+    l->pon_actual(60, 1);
+    procesa_pendientes();
+    const int fondo = l->y_de_fila(60) + l->alto_de(60);
+    EXPECT_LE(fondo, rect_cliente(l->m_hwnd).alto);
+    EXPECT_GT(fondo + l->alto_de(l->primera() - 1), rect_cliente(l->m_hwnd).alto);
+    // The owner hears of the mouse first.
+    QWidget* wl = w_de(*v, 501);
+    v->movimientos = 0;
+    QTest::mouseMove(wl, QPoint(30, 20));
+    procesa_pendientes();
+    EXPECT_GT(v->movimientos, 0);
+    const char* capturas = std::getenv("CUBREL_CAPTURAS");
+    if (capturas)
+        captura(v->m_hwnd).save(QString(capturas) + "/filas_variables.png");
+    // Back to rows of one height.
+    ASSERT_EQ(l->pon_modo(0), 0);
+    EXPECT_EQ(l->fila_en(10, 40), l->primera() + 40 / d);
+}
+
+TEST(controles, HeaderFlatLookPopupIconsAndTheProgramsOwnPointers)
+{
+    auto v = crea_dialogo();
+    ASSERT_TRUE(v);
+    auto* h = dynamic_cast<venH*>(v->busca_id(500));
+    ASSERT_NE(h, nullptr);
+    QWidget* wh = w_de(*v, 500);
+    const char* capturas = std::getenv("CUBREL_CAPTURAS");
+
+    // The flat look of a theme and the raised cells of the classic one.
+    const std::int32_t antes = estilo_actual().numero;
+    const QPoint celda(centro_columna(h, 1).x(), 2);
+    carga_estilo_visual(8);
+    invalida_ventana(h->m_hwnd);
+    procesa_pendientes();
+    QImage plano = wh->grab().toImage();
+    if (capturas)
+        plano.save(QString(capturas) + "/cabecera_plana.png");
+    const QColor fondo = qcolor(valor_estilo_nombre("botheader.n_fondo1gra1"));
+    const QColor arriba = plano.pixelColor(celda);
+    EXPECT_LE(std::abs(arriba.red() - fondo.red()) + std::abs(arriba.green() - fondo.green()) +
+                  std::abs(arriba.blue() - fondo.blue()),
+              24)
+        << arriba.name().toStdString() << " " << fondo.name().toStdString();
+    carga_estilo_visual(0);
+    invalida_ventana(h->m_hwnd);
+    procesa_pendientes();
+    QImage clasico = wh->grab().toImage();
+    if (capturas)
+        clasico.save(QString(capturas) + "/cabecera_clasica.png");
+    EXPECT_EQ(clasico.pixelColor(QPoint(celda.x(), 0)), QColor(255, 255, 255));
+    carga_estilo_visual(antes);
+
+    // The popup's entries carry their icons.
+    std::vector<int> con_icono;
+    QTimer::singleShot(200, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (capturas)
+            menu->grab().save(QString(capturas) + "/cabecera_menu.png");
+        for (QAction* a : menu->actions())
+            if (!a->icon().isNull())
+                con_icono.push_back(a->data().toInt());
+        menu->close();
+    });
+    QTest::mouseClick(wh, Qt::RightButton, Qt::NoModifier, centro_columna(h, 1));
+    procesa_pendientes();
+    EXPECT_EQ(con_icono, (std::vector<int>{25000, 25001, 25025}));
+
+    // The border of a column and the splitter show the program's own pointers.
+    QTest::mouseMove(wh, QPoint(h->columna(1).der - 1, 10));
+    procesa_pendientes();
+    EXPECT_EQ(wh->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(wh->cursor().pixmap().toImage(), cursor_recurso("CABECERA.CUR").pixmap().toImage());
+    QWidget* divisor = w_de(*v, 650);
+    EXPECT_EQ(divisor->cursor().pixmap().toImage(), cursor_recurso("SPLITH").pixmap().toImage());
 }

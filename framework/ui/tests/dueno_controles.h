@@ -4,6 +4,7 @@
 #pragma once
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ public:
             }
             return 0;
         }
+        if (m.mensaje == WM_KEYDOWN) {
+            teclas.push_back(static_cast<int>(m.wparam));
+            return respuesta_tecla;
+        }
+        if (m.mensaje == WM_MEASUREITEM && alto_variable) {
+            auto* q = reinterpret_cast<Cmide_fila*>(m.lparam);
+            q->alto = alto_variable(q->fila);
+            return 0;
+        }
+        if (m.mensaje == WM_MOUSEMOVE)
+            ++movimientos;
         if (m.mensaje != WM_COMMAND && m.mensaje != WM_ORDEN)
             return 1;
         Caviso a;
@@ -130,6 +142,10 @@ public:
     std::intptr_t respuesta_orden = 0;
     std::intptr_t ancho_natural_resp = 10;
     std::int32_t ancho_celda = 40;
+    std::vector<int> teclas;          // WM_KEYDOWN offered by the controls
+    std::intptr_t respuesta_tecla = 1; // 0 consumes the key
+    std::function<int(int)> alto_variable; // row heights of lists of their own heights
+    int movimientos = 0;               // WM_MOUSEMOVE offered by the controls
     std::string texto_celda;
 };
 

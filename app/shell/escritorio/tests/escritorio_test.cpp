@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabcab.h"
 #include "app/shell/escritorio/servicio_bus.h"
+#include "app/shell/escritorio/sistema.h"
 #include "app/shell/escritorio/venACT.h"
 #include "app/shell/escritorio/venIMP.h"
 #include "app/shell/escritorio/venOPC.h"
@@ -394,6 +396,46 @@ TEST_F(Escritorio, LetrasYColoresSeAplicanYReconstruyenLasVentanas)
     EXPECT_EQ(inilee("estado", "fondo_color", ""), std::string("1:2:3"));
     v->close();
     gira_eventos(50);
+}
+
+TEST(Opciones, PaginaDeSistemaAlMostrarse)
+{
+    venOPC* v = abre_opciones();
+    ASSERT_NE(v, nullptr);
+    auto* texto = control<QPlainTextEdit>(v, 810);
+    ASSERT_NE(texto, nullptr);
+    EXPECT_TRUE(texto->toPlainText().isEmpty()); // not built before it is shown
+    v->paginas()->setCurrentWidget(control(v, 981));
+    captura(*v, "opciones_sistema");
+    const QString t = texto->toPlainText();
+    for (const char* seccion :
+         {"uname:\n.sysname:           Linux\n", "\nos-release:\n", "\n/proc:\n.MemTotal:          ",
+          "\nQScreen:\n.screens:", "\nQStyleHints:\n.doubleClick:", "\nArchivos:"})
+        EXPECT_TRUE(t.contains(seccion)) << seccion << "\n" << t.toStdString();
+    v->close();
+    gira_eventos(50);
+}
+
+TEST(Opciones, InformeDelSistemaSusFuentes)
+{
+    EXPECT_EQ(lineas_os_release("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\r\nNAME='Debian'\n"
+                                "ID=debian\nVERSION_ID=\"12\"\n"),
+              (std::vector<std::string>{".NAME:              Debian", ".ID:                debian",
+                                        ".PRETTY_NAME:       Debian GNU/Linux 12 (bookworm)"}));
+    const fs::path d = fs::temp_directory_path() / ("cubrel_sis_" + std::to_string(getpid()));
+    fs::create_directories(d / "sub");
+    std::ofstream(d / "b.qub") << "x";
+    std::ofstream(d / "a.len") << "y";
+    struct stat st = {};
+    ASSERT_EQ(stat((d / "a.len").c_str(), &st), 0);
+    const auto ino = static_cast<unsigned long long>(st.st_ino);
+    const std::vector<std::string> l = identidad_archivos(d.string());
+    ASSERT_EQ(l.size(), 2u); // the folder is left out
+    EXPECT_EQ(l[0], std::string(27, ' ') +
+                        "a.len: " + std::to_string(static_cast<unsigned>(st.st_dev)) + "." +
+                        std::to_string(ino >> 32) + "." + std::to_string(ino & 0xFFFFFFFFu));
+    EXPECT_EQ(l[1].substr(0, 34), std::string(27, ' ') + "b.qub: ");
+    fs::remove_all(d);
 }
 
 TEST(Opciones, PasosDeColorPersonalizado)
