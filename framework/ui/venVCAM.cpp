@@ -224,7 +224,7 @@ int venVCAM::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const
     contenido->m_padre = this;
     std::string texto;
     if (!m_o) {
-        texto += formatea("1,TH,,,1::2    2:VCAHo%dB%d,,-1    ", m_O, m_B);
+        texto += formatea("1,TH,,,1::2    2:VCAHo%dB%dH%d,,-1    ", m_O, m_B, m_H == 1 ? 1 : 0);
         texto += formatea("20:Bf0b2a1,:'%s':'%s'\n", "¡¡05001010BAR10",
                           LEN("Exportación de la lista"));
     }

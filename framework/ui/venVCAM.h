@@ -88,8 +88,12 @@ public:
     std::intptr_t procesa_ventana(Cmensaje& m);
 
     int numero() const { return static_cast<int>(m_titulos.size()); }
-    /// Kind 0 widths by display position, 2 right edges (unscrolled), 3 the origin.
+    /// Kind 0 widths by display position, 2 right edges (unscrolled), 3 the origin, all in
+    /// pixels: without horizontal scrolling the widths share the header's client width.
     std::vector<int> posiciones(int tipo) const;
+    /// Gives the column at a display position a width in pixels; without horizontal
+    /// scrolling the other columns keep their shares of what is left.
+    void pon_ancho_pixeles(int posicion, int ancho);
     /// The definition column shown at a display position (0-based), -1 outside.
     int orden(int posicion) const;
     const char* titulo(int posicion) const;
@@ -103,9 +107,12 @@ public:
 
     venVCAM* m_rejilla = nullptr;
     std::vector<std::string> m_titulos;
+    /// Current width of each column, 0 hidden: pixels with horizontal scrolling, else a
+    /// weight (the written width x 100) of the client width.
     std::vector<int> m_anchos;
+    std::int32_t m_horizontal = 0;
     std::vector<char> m_derecha;
-    std::vector<char> m_punto;
+    std::vector<char> m_punto; // hidden until widened
     std::vector<int> m_orden;
     int m_origen = 0;
     std::int32_t m_ordenada = 0; // 1-based display column, negative descending, 0 none

@@ -76,6 +76,7 @@ int Ccabecera_vcam::crea(Ccontenedor* padre, std::int32_t id, const char* letras
     m_id = id;
     m_opcion_o = lee_opcion(letras, 'o', 1, 0, 0, 4);
     m_congeladas = lee_opcion(letras, 'B', 0, 0, 0, 999);
+    m_horizontal = lee_opcion(letras, 'H', 0, 1, 0, 1);
     m_hwnd = crea_ventana_ex(0, "venVCAMh", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                              padre ? padre->m_hwnd : nullptr, id, this);
     if (!m_hwnd)
@@ -120,9 +121,13 @@ void Ccabecera_vcam::aplica_config(const char* texto, int)
             ++i;
         }
         m_titulos.push_back(titulo);
-        // Widths count average characters; a shown column gets room for its cell margins.
-        const int caracteres = std::max(0, std::atoi(e.c_str() + std::min(i, e.size())));
-        m_anchos.push_back(caracteres ? caracteres * letra_marco(1).ancho_medio + 8 : 0);
+        // Scrolling widths count average characters (plus the cell margins); the others are
+        // weights. A column written with the dot starts hidden.
+        const int escrito = std::max(0, std::atoi(e.c_str() + std::min(i, e.size())));
+        const int ancho = punto || !escrito ? 0
+                          : m_horizontal    ? escrito * letra_marco(1).ancho_medio + 8
+                                            : escrito * 100;
+        m_anchos.push_back(ancho);
         m_derecha.push_back(derecha);
         m_punto.push_back(punto);
     }
@@ -146,11 +151,32 @@ void Ccabecera_vcam::mide()
 
 std::vector<int> Ccabecera_vcam::posiciones(int tipo) const
 {
+    const int n = numero();
+    std::vector<int> w(static_cast<std::size_t>(n), 0);
+    std::int64_t suma = 0;
+    for (int j = 0; j < n; ++j) {
+        const int g = orden(j);
+        w[static_cast<std::size_t>(j)] = g >= 0 ? m_anchos[static_cast<std::size_t>(g)] : 0;
+        suma += w[static_cast<std::size_t>(j)];
+    }
+    if (!m_horizontal) {
+        // The running sum keeps the last shown column ending exactly at the client width.
+        const std::int64_t cliente = m_hwnd ? rect_cliente(m_hwnd).ancho : 0;
+        std::int64_t e = 0, antes = 0;
+        for (int& a : w) {
+            if (suma <= 0 || a <= 0) {
+                a = 0;
+                continue;
+            }
+            e += a;
+            const std::int64_t der = cliente * e / suma;
+            a = static_cast<int>(der - antes);
+            antes = der;
+        }
+    }
     std::vector<int> r;
     int x = 0;
-    for (int j = 0; j < numero(); ++j) {
-        const int g = orden(j);
-        const int a = g >= 0 ? m_anchos[static_cast<std::size_t>(g)] : 0;
+    for (int a : w) {
         x += a;
         if (tipo == 0)
             r.push_back(a);
@@ -160,6 +186,36 @@ std::vector<int> Ccabecera_vcam::posiciones(int tipo) const
     if (tipo == 3)
         r.push_back(m_origen);
     return r;
+}
+
+void Ccabecera_vcam::pon_ancho_pixeles(int posicion, int ancho)
+{
+    const int g = orden(posicion);
+    if (g < 0)
+        return;
+    ancho = std::max(0, ancho);
+    if (m_horizontal) {
+        m_anchos[static_cast<std::size_t>(g)] = ancho;
+        return;
+    }
+    // The shown pixel widths become the weights; the column's weight is chosen so that
+    // its share of the client width is the asked width.
+    const std::vector<int> w = posiciones(0);
+    const int cliente = m_hwnd ? rect_cliente(m_hwnd).ancho : 0;
+    std::int64_t otros = 0;
+    for (int j = 0; j < numero(); ++j)
+        if (j != posicion)
+            otros += w[static_cast<std::size_t>(j)];
+    if (cliente <= 0 || otros <= 0) {
+        m_anchos[static_cast<std::size_t>(g)] = ancho ? 100 : 0;
+        return;
+    }
+    ancho = std::min(ancho, cliente - 4);
+    for (int j = 0; j < numero(); ++j)
+        if (const int o = orden(j); o >= 0)
+            m_anchos[static_cast<std::size_t>(o)] = w[static_cast<std::size_t>(j)] * 100;
+    m_anchos[static_cast<std::size_t>(g)] =
+        static_cast<int>(std::int64_t{ancho} * otros * 100 / (cliente - ancho));
 }
 
 int Ccabecera_vcam::orden(int posicion) const
@@ -177,10 +233,8 @@ const char* Ccabecera_vcam::titulo(int posicion) const
 
 int Ccabecera_vcam::total() const
 {
-    int t = 0;
-    for (int a : m_anchos)
-        t += a;
-    return t;
+    const std::vector<int> b = posiciones(2);
+    return b.empty() ? 0 : b.back();
 }
 
 int Ccabecera_vcam::ancho_congelado() const
@@ -301,9 +355,8 @@ std::intptr_t Ccabecera_vcam::procesa_ventana(Cmensaje& m)
             Cmensaje r(m_hwnd, WM_ORDEN, (4u << 16) | static_cast<std::uint16_t>(m_id),
                        static_cast<std::intptr_t>(j + 1), m_id);
             const std::intptr_t ancho = g->mensaje(r);
-            const int gcol = orden(static_cast<int>(j));
-            if (ancho > 0 && gcol >= 0) {
-                m_anchos[static_cast<std::size_t>(gcol)] = static_cast<int>(ancho);
+            if (ancho > 0 && orden(static_cast<int>(j)) >= 0) {
+                pon_ancho_pixeles(static_cast<int>(j), static_cast<int>(ancho));
                 invalida_ventana(m_hwnd);
                 Cmensaje c(m_hwnd, WM_ORDEN, (2u << 16) | static_cast<std::uint16_t>(m_id), 0,
                            m_id);
@@ -315,10 +368,9 @@ std::intptr_t Ccabecera_vcam::procesa_ventana(Cmensaje& m)
     }
     case WM_MOUSEMOVE:
         if (m_arrastre >= 0) {
-            const int gcol = orden(m_arrastre);
-            if (gcol >= 0) {
-                int& a = m_anchos[static_cast<std::size_t>(gcol)];
-                a = std::max(0, a + x - m_x_arrastre);
+            if (orden(m_arrastre) >= 0) {
+                const int a = posiciones(0)[static_cast<std::size_t>(m_arrastre)];
+                pon_ancho_pixeles(m_arrastre, a + x - m_x_arrastre);
                 m_x_arrastre = x;
                 invalida_ventana(m_hwnd);
             }

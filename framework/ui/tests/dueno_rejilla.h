@@ -145,18 +145,22 @@ inline std::vector<Cfila_vcam> tabla_generada(int n)
 
 /// The owner window with the grid (options after VCAM), shown; null when it cannot be made.
 inline Cdueno_rejilla* crea_dueno(std::vector<Cfila_vcam> filas, const char* opciones = "O4",
-                                  const char* nombre = "rejilla_prueba")
+                                  const char* nombre = "rejilla_prueba",
+                                  const char* columnas = nullptr)
 {
     inigraba("vent", nombre, "");
     auto* v = new Cdueno_rejilla;
     v->filas = std::move(filas);
     const std::string lineas =
         std::string("1  500:VCAM") + opciones +
-        ",,:::60x,:::20y\n500  'Código|cod',-8 'Estado',6,0,:'Alta|Baja' 'Importe',>120";
+        ",,:::60x,:::20y\n500  " +
+        (columnas ? columnas : "'Código|cod',-8 'Estado',6,0,:'Alta|Baja' 'Importe',>12");
     if (v->crea_ventana(nullptr, "O", nombre, lineas.c_str(), 4) != 0) {
         delete v;
         return nullptr;
     }
+    // A real size: the columns share the header's width.
+    v->mueve(0, 0, 500, 300, false, true);
     if (venVCAM* g = v->rejilla())
         g->pon_numero(static_cast<std::int32_t>(v->filas.size()), 0, 0);
     return v;

@@ -19,6 +19,7 @@
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
 #include "framework/ui/Cedita.h"
+#include "framework/ui/aspecto.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/esquema.h"
 #include "framework/ui/sisven.h"
@@ -271,12 +272,44 @@ TEST(venVCAM, SortsNumbersDatesAndTextsThroughTheMap)
     EXPECT_EQ(columna(*g, 0), (std::vector<std::string>{"C01", "C00", "C02"}));
 }
 
+TEST(venVCAM, WrittenWidthsShareTheHeaderOrCountCharactersWithH)
+{
+    // Without H the widths are weights of the header's width; a dotted column starts
+    // hidden; the last column ends exactly at the right edge.
+    Cdueno_rejilla* v =
+        crea_dueno(tabla_generada(3), "O4", "rejilla_pesos", "'A',1 'B',·2 'C',-3 'D',3");
+    ASSERT_NE(v, nullptr);
+    Cborra b{v};
+    Ccabecera_vcam& c = *v->rejilla()->m_cabecera;
+    const int ancho = rect_cliente(c.m_hwnd).ancho;
+    ASSERT_GT(ancho, 300);
+    const std::vector<int> w = c.posiciones(0);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_NEAR(w[0], ancho / 7, 1);
+    EXPECT_EQ(w[1], 0);
+    EXPECT_NEAR(w[2], ancho * 3 / 7, 1);
+    EXPECT_EQ(c.posiciones(2).back(), ancho);
+    EXPECT_EQ(v->rejilla()->columna(2)->editable, 0); // '-' is read-only, not a width sign
+    // The shares follow the header when it is resized.
+    v->mueve(0, 0, 300, 200, false, true);
+    EXPECT_EQ(c.posiciones(2).back(), rect_cliente(c.m_hwnd).ancho);
+
+    // With H they count average characters and the columns scroll.
+    Cdueno_rejilla* h =
+        crea_dueno(tabla_generada(3), "O4H", "rejilla_caracteres", "'A',10 'B',·2 'C',4");
+    ASSERT_NE(h, nullptr);
+    Cborra bh{h};
+    const int car = letra_marco(1).ancho_medio;
+    EXPECT_EQ(h->rejilla()->m_cabecera->posiciones(0),
+              (std::vector<int>{10 * car + 8, 0, 4 * car + 8}));
+}
+
 TEST(venVCAM, HeaderClickSortsInsideWithO4AndAsksTheOwnerOtherwise)
 {
     Cdueno_rejilla* v = crea_dueno(filas_de({"10", "9", "100"}), "O4");
     ASSERT_NE(v, nullptr);
     Cborra b{v};
-    v->muestra();
+    v->muestra("0 0 500 300");
     espera_mostrada(v->m_hwnd);
     venVCAM* g = v->rejilla();
     QWidget* h = widget_ventana(g->m_cabecera->m_hwnd);
@@ -290,7 +323,7 @@ TEST(venVCAM, HeaderClickSortsInsideWithO4AndAsksTheOwnerOtherwise)
 
     Cdueno_rejilla* o = crea_dueno(filas_de({"10", "9", "100"}), "O1", "rejilla_o1");
     Cborra bo{o};
-    o->muestra();
+    o->muestra("0 0 500 300");
     espera_mostrada(o->m_hwnd);
     venVCAM* go = o->rejilla();
     QTest::mouseClick(widget_ventana(go->m_cabecera->m_hwnd), Qt::LeftButton, {},
@@ -303,13 +336,18 @@ TEST(venVCAM, HeaderClickSortsInsideWithO4AndAsksTheOwnerOtherwise)
 
     // A double click on the code column's edge gives it the width of its longest text,
     // and the owner hears that the columns changed.
+    // The other columns keep their shares of what is left.
     o->avisos.clear();
-    const int antes = go->m_cabecera->m_anchos[0];
-    QTest::mouseDClick(widget_ventana(go->m_cabecera->m_hwnd), Qt::LeftButton, {},
-                       QPoint(go->m_cabecera->posiciones(2)[0], 5));
+    Ccabecera_vcam& c = *go->m_cabecera;
+    const int ancho = rect_cliente(c.m_hwnd).ancho;
+    const std::vector<int> antes = c.posiciones(0);
+    QTest::mouseDClick(widget_ventana(c.m_hwnd), Qt::LeftButton, {}, QPoint(c.posiciones(2)[0], 5));
     procesa_pendientes();
-    EXPECT_GT(go->m_cabecera->m_anchos[0], 0);
-    EXPECT_LT(go->m_cabecera->m_anchos[0], antes); // "C02" is shorter than 8 characters
+    const std::vector<int> despues = c.posiciones(0);
+    EXPECT_NEAR(despues[0], go->ancho_columna(1), 1);
+    EXPECT_LT(despues[0], antes[0]); // "C02" is narrower than its share
+    EXPECT_NEAR(despues[1] * antes[2], despues[2] * antes[1], antes[2] + antes[1]);
+    EXPECT_EQ(c.posiciones(2).back(), ancho);
     ASSERT_FALSE(o->avisos.empty());
     EXPECT_EQ(o->avisos.back().codigo, VCAM_COLUMNAS);
 }
@@ -480,7 +518,9 @@ TEST(venVCAM, ExportWritesVisibleColumnsToTheUserTextFile)
 TEST(venVCAM, PaintsOwnerBackgroundsAndMatchesTheReference)
 {
     // The code column is frozen; the view is scrolled to the amounts' right edge.
-    Cdueno_rejilla* v = crea_dueno(tabla_generada(30), "O4B1", "rejilla_imagen");
+    Cdueno_rejilla* v =
+        crea_dueno(tabla_generada(30), "O4B1H", "rejilla_imagen",
+                   "'Código|cod',-8 'Estado',6,0,:'Alta|Baja' 'Importe',>120");
     ASSERT_NE(v, nullptr);
     Cborra b{v};
     v->muestra("0 0 560 300");

@@ -105,6 +105,33 @@ TEST_F(ListasConceptos, ConceptListRemovesTheRowEvenWhenDeletionFails)
     EXPECT_EQ(m_panel.activados.back(), r2);
 }
 
+TEST_F(ListasConceptos, UnitItemIconColumnDrawsTheTypesSmallIconAndSortsByTypeAndClass)
+{
+    const int32_t u = doc().conceptos().crea(2, 0, "U1");
+    ASSERT_GT(u, 0) << ultimo_error;
+    Cliscon m(m_ventana, m_panel, 2, 0);
+    Clis s(1);
+    ASSERT_EQ(m.disposicion_columnas(s, 5, GC, "Unidades", "pre,2", 0), 0);
+    ASSERT_EQ(m.lista(1, "select ide from con where tip=2 order by cod"), 0);
+    ASSERT_EQ(filas(m), std::vector<int32_t>{u});
+    // Painting: the type's 16-pixel icon, neither the overlay form nor the large one.
+    Csolicitud_celda c;
+    c.columna = GC + 1;
+    c.pintando = true;
+    ASSERT_EQ(m.celda(c), 0);
+    ASSERT_NE(c.icono, nullptr);
+    const std::string icono = c.icono;
+    EXPECT_EQ(icono, doc().tipos().icono(2, 0, ICONO_PEQUENO));
+    EXPECT_NE(icono.find("1616icotip16"), std::string::npos) << icono;
+    EXPECT_NE(icono[0], '*');
+    // Sorting: type x 1000 + class, with the icon column's width.
+    Csolicitud_celda o;
+    o.columna = GC + 1;
+    ASSERT_EQ(m.celda(o), 0);
+    EXPECT_EQ(o.valor.entero(), 2000);
+    EXPECT_EQ(o.ancho_icono, 20);
+}
+
 TEST_F(ListasConceptos, RouteRowsPastedIntoAnotherProjectAreLinkedToItsOwner)
 {
     const int32_t contrato = doc().conceptos().crea(8, 0, "CNT1");
