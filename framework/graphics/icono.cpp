@@ -84,6 +84,15 @@ QImage imagen_cache(const QString& nombre)
     QString ruta = QStringLiteral(":/iconos/") + nombre + QStringLiteral(".png");
     if (QFile::exists(ruta))
         img = QImage(ruta).convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) {
+        // Strips kept as files of the graphics folder (the concept type icons, for one).
+        const std::string n = de_utf8(nombre.toStdString());
+        if (const char* c = camino_graficos(n.c_str(), ".bmp")) {
+            const QString archivo = QString::fromUtf8(a_utf8(c));
+            if (QFile::exists(archivo))
+                img = QImage(archivo).convertToFormat(QImage::Format_RGB32);
+        }
+    }
     cache.insert(nombre, img);
     return img;
 }
