@@ -20,6 +20,7 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class Cdocumento;
 class Creferencias;
 class Cventana_lista;
 class venCON;
@@ -264,6 +265,10 @@ public:
     int anterior();
     /// Opens the row at a position by its kind (folders, panels, descending).
     virtual int activa_fila(std::int32_t posicion);
+    /// Runs a program text stored in project `origen` on this window's project, named
+    /// `nombre` ("COM" when empty), once the person trusts `origen`. 0, or nonzero with the
+    /// error recorded.
+    int ejecuta_programa(const char* texto, const char* nombre, const Cdocumento& origen);
     int selecciona_fila(std::int32_t fila);
     /// The tree list: change code 1 rebuilds it from the root, 2 repaints it.
     int arbol_inicia(int cambio);
