@@ -189,6 +189,10 @@ int venDOC::hermano_anterior(bool paralela)
 
 int venDOC::siguiente()
 {
+    if (m_vista) {
+        mueve_mosaico(1);
+        return 0;
+    }
     (void)hermano_siguiente(true);
     (void)lista_pon_actual(500, 0);
     actualiza(0);
@@ -197,6 +201,10 @@ int venDOC::siguiente()
 
 int venDOC::anterior()
 {
+    if (m_vista) {
+        mueve_mosaico(-1);
+        return 0;
+    }
     (void)hermano_anterior(true);
     (void)lista_pon_actual(500, std::max(0, lista_numero(500) - 1));
     actualiza(0);

@@ -542,3 +542,72 @@ TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
     }
     olvida_confianza_sesion();
 }
+
+TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    EXPECT_EQ(v->vista(), 0);
+    const std::vector<std::string> raiz = filas_ventana(*v);
+    ASSERT_GE(raiz.size(), 2u);
+    // A folder of slides holding the root's first two chapters.
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DIAPOS");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    for (std::int32_t i = 0; i < 2; ++i)
+        ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), v->referencias().concepto(i)), 0)
+            << ultimo_error;
+    ASSERT_EQ(doc.graba_campo("car", f, "dia", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->actualiza(3);
+    std::int32_t fila = -1;
+    for (std::int32_t i = 0; i < v->lista_numero(500); ++i)
+        if (v->referencias().concepto(i) == f)
+            fila = i;
+    ASSERT_GE(fila, 0);
+
+    (void)v->activa_fila(fila);
+    EXPECT_EQ(v->camino(), "\\DIAPOS");
+    ASSERT_EQ(v->vista(), 1);
+    EXPECT_EQ(v->mosaico().m_numero, 2);
+    EXPECT_FALSE(ventana_visible(v->hwnd_hijo(500)));
+    EXPECT_TRUE(ventana_visible(v->hwnd_hijo(800)));
+    EXPECT_EQ(filas_ventana(*v), (std::vector<std::string>{raiz[0], raiz[1]}));
+
+    // Next walks the cells; past the last one it goes to the folder's next sibling.
+    // Previous and next walk the cells; past the last one they go to the folder's next
+    // sibling, and the folder is the root's last child: nothing is left selected.
+    ASSERT_EQ(v->seleccion().numero(), 1);
+    v->referencias().actual = *v->seleccion().elemento<std::int32_t>(0);
+    ASSERT_EQ(v->referencias().actual, 1);
+    (void)v->anterior();
+    EXPECT_EQ(v->referencias().actual, 0);
+    (void)v->siguiente();
+    EXPECT_EQ(v->referencias().actual, 1);
+    (void)v->siguiente();
+    EXPECT_EQ(v->camino(), "\\DIAPOS");
+    EXPECT_EQ(v->seleccion().numero(), 0);
+    EXPECT_EQ(v->referencias().actual, -1);
+    (void)v->siguiente();
+    EXPECT_EQ(v->referencias().actual, 0);
+    procesa_pendientes();
+    const std::string dir = (std::filesystem::temp_directory_path() / "cubrel_nav").string();
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(captura(v->m_hwnd).save(QString::fromStdString(dir + "/mosaico.png")));
+
+    // Opening a cell descends as the grid does; going up shows the grid again.
+    v->activa_celda(0);
+    EXPECT_EQ(v->camino(), "\\DIAPOS\\" + raiz[0]);
+    EXPECT_EQ(v->vista(), 0);
+    (void)v->sube(false);
+    EXPECT_EQ(v->vista(), 1);
+    (void)v->sube(false);
+    EXPECT_EQ(v->vista(), 0);
+    EXPECT_TRUE(ventana_visible(v->hwnd_hijo(500)));
+}
