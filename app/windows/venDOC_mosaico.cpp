@@ -68,17 +68,18 @@ void venDOC::dibuja_celda(QPainter& p, const QRect& celda, std::int32_t numero)
     if (con_imagen)
         return;
     // Without a picture: the concept's large icon in the middle of the picture's room.
-    const char* icono = con.icono(c, 4, false);
-    if (!icono || !*icono)
-        return;
+    std::string icono = con.icono(c, 4, false) ? con.icono(c, 4, false) : "";
     Cmetricas metricas;
     metricas.ancho = celda.right() + 1;
     metricas.alto = celda.bottom() + 1;
     std::unique_ptr<Chdc> hdc = Chdc::de_pintor(&p, metricas);
     Cdibdc dc(hdc.get());
     const int x = celda.left() + 5, y = celda.top() + 5;
-    (void)dc.icono_rect(Crec(x, y, x + m_mosaico.m_ancho_imagen, y + m_mosaico.m_alto_imagen),
-                        icono, 1, 1, nullptr, 0);
+    const Crec r(x, y, x + m_mosaico.m_ancho_imagen, y + m_mosaico.m_alto_imagen);
+    // The small icon when the large one is not in the icon set.
+    if (icono.empty() || dc.icono_rect(r, icono.c_str(), 1, 1, nullptr, 0) != 0)
+        if (const char* pequeno = con.icono(c, 0, false))
+            (void)dc.icono_rect(r, pequeno, 1, 1, nullptr, 0);
 }
 
 void venDOC::seleccion_cambiada()
