@@ -117,8 +117,16 @@ int venPRE::suelta_archivos(const char* archivos, int x, int y)
         if (!primero)
             primero = k;
     }
-    if (primero)
+    if (primero) {
         actualiza(lista.modo == Creferencias::HIJOS_ORDEN ? 3 : 2);
+        // The first new reference becomes the current row of the list.
+        const Creferencias& r = referencias();
+        for (std::int32_t i = 0; i < r.entradas.numero(); ++i)
+            if (r.concepto(i) == primero) {
+                (void)selecciona_fila(i);
+                break;
+            }
+    }
     return 0;
 }
 

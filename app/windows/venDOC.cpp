@@ -11,6 +11,7 @@
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
 #include "app/shell/informes/venINFSEL.h"
+#include "app/navigation/carpetas.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/informes/venINF.h"
 #include "app/windows/docpeq.h"
@@ -197,13 +198,7 @@ void venDOC::actualiza(int nivel)
             (void)habilita_hijo(id, 0);
         (void)pon_texto_id(400, "");
         (void)pon_texto_id(401, "");
-        if (m_vista != 0) {
-            m_vista = 0;
-            (void)muestra_hijo(500, 1);
-            (void)muestra_hijo(890, 0);
-            if (Ccontrol* c = busca_id(890))
-                c->oculta(1);
-        }
+        pon_vista(0);
         (void)vcam_pon_modo(500, 0);
         (void)lista_pon_numero(500, 0, -1, 0);
         if (!modo_visor()) {
@@ -263,11 +258,24 @@ void venDOC::actualiza(int nivel)
         const bool edita = !modo_visor() && doc.modo_edicion;
         (void)vcam_pon_modo(500, edita ? 1 : 0);
         (void)lista_pon_numero(500, m_filas, r.actual, 0);
+        // A folder that asks for slides shows its rows as thumbnails.
+        std::int32_t vista = 0;
+        if (r.dueno > 0 && doc.conceptos().tip(r.dueno) == TIPO_CARPETA) {
+            const ado::Valor p[] = {ado::Valor(r.dueno)};
+            vista = entero_sql(doc, "select dia from car where ide=?", p) != 0 ? 1 : 0;
+        }
+        pon_vista(vista);
+        if (m_vista)
+            m_mosaico.pon_numero(m_filas, r.actual);
         const bool arriba = m_camino.find('\\') != std::string::npos;
         (void)habilita_hijo(1000, arriba ? 1 : 0);
         (void)habilita_hijo(1001, arriba ? 1 : 0);
         (void)habilita_hijo(1002, arriba ? 1 : 0);
         barra_camino();
+    }
+    if (nivel >= 2 && m_vista) {
+        m_mosaico.m_repinta = 3;
+        (void)repinta_hijo(800, 0);
     }
     if (nivel >= 2) {
         (void)repinta_hijo(500, 0);

@@ -11,6 +11,7 @@
 
 #include "app/shell/guiones/seleccion.h"
 #include "app/shell/guiones/ventana_guion.h"
+#include "framework/ui/mosaico.h"
 #include "app/shell/informes/impinf.h"
 #include "app/db/Cruta.h"
 #include "app/windows/menus_informes.h"
@@ -20,6 +21,7 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class Cdocumento;
 class Creferencias;
 class Cventana_lista;
 class venCON;
@@ -99,7 +101,7 @@ struct Cmuestra_concepto {
 bool modo_visor();
 void pon_modo_visor(bool si);
 
-class venDOC : public Cventana, public Cventana_guion
+class venDOC : public Cventana, public Cventana_guion, public Cdueno_mosaico
 {
 public:
     /// Window `numero` (0 or 1) of the main frame on `documento` (borrowed, outlives the
@@ -264,6 +266,23 @@ public:
     int anterior();
     /// Opens the row at a position by its kind (folders, panels, descending).
     virtual int activa_fila(std::int32_t posicion);
+    /// The view of the open level: 0 the grid, 1 the thumbnails (a folder's "dia" flag).
+    std::int32_t vista() const { return m_vista; }
+    /// Shows the grid (0) or the thumbnail grid (1) in the room of the list.
+    void pon_vista(std::int32_t vista);
+    /// The thumbnail grid's messages before its own handling: 0 when consumed.
+    int mosaico_evento(Cmensaje& m);
+    Cmosaico& mosaico() { return m_mosaico; }
+    /// Next (1) or previous (-1) thumbnail, or the sibling past either end.
+    void mueve_mosaico(int paso);
+    // The thumbnail grid's owner (Cdueno_mosaico).
+    void dibuja_celda(QPainter& p, const QRect& celda, std::int32_t numero) override;
+    void seleccion_cambiada() override;
+    void activa_celda(std::int32_t numero) override;
+    /// Runs a program text stored in project `origen` on this window's project, named
+    /// `nombre` ("COM" when empty), once the person trusts `origen`. 0, or nonzero with the
+    /// error recorded.
+    int ejecuta_programa(const char* texto, const char* nombre, const Cdocumento& origen);
     int selecciona_fila(std::int32_t fila);
     /// The tree list: change code 1 rebuilds it from the root, 2 repaints it.
     int arbol_inicia(int cambio);
@@ -374,6 +393,7 @@ protected:
     Cmenu m_menu_nivel;
     Clis m_arbol{16};
     std::int32_t m_vista = 0;
+    Cmosaico m_mosaico;
     std::int32_t m_edicion = 0;
     Cmenu m_menus[NUM_MENUS_DOC];
     Cutilidades_ventana m_utilidades; // the scripts of the utility menus

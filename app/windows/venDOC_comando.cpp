@@ -143,6 +143,8 @@ std::intptr_t venDOC::mensaje(Cmensaje& m)
         m.resultado = 0;
         return 0;
     }
+    if (m_vista && m.id == 800 && m.hwnd == hwnd_hijo(800))
+        return mosaico_evento(m);
     return comando(m);
 }
 

@@ -13,6 +13,9 @@
 #include "app/navigation/carpetas.h"
 #include "app/navigation/historia.h"
 #include "app/navigation/navegacion.h"
+#include "app/db/confianza.h"
+#include "app/shell/guiones/servicios.h"
+#include "framework/script/Cscript.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/lengua.h"
@@ -186,6 +189,10 @@ int venDOC::hermano_anterior(bool paralela)
 
 int venDOC::siguiente()
 {
+    if (m_vista) {
+        mueve_mosaico(1);
+        return 0;
+    }
     (void)hermano_siguiente(true);
     (void)lista_pon_actual(500, 0);
     actualiza(0);
@@ -194,6 +201,10 @@ int venDOC::siguiente()
 
 int venDOC::anterior()
 {
+    if (m_vista) {
+        mueve_mosaico(-1);
+        return 0;
+    }
     (void)hermano_anterior(true);
     (void)lista_pon_actual(500, std::max(0, lista_numero(500) - 1));
     actualiza(0);
@@ -217,6 +228,15 @@ int venDOC::activa_fila(std::int32_t posicion)
                 return dialogo_error("%s", LEN("No hay archivo paralelo")), 0;
             if (k == CARPETA_BUSQUEDA)
                 m_paralela->pon_seleccion_sql(f.tex.c_str(), f.cab.c_str());
+            else if (k == CARPETA_PROGRAMA &&
+                     m_paralela->ejecuta_programa(f.tex.c_str(), nullptr, doc) != 0)
+                (void)muestra_error(1);
+            return 0;
+        }
+        if (k == CARPETA_PROGRAMA) {
+            const char* codigo = con.texto_clave1(c);
+            if (ejecuta_programa(f.tex.c_str(), codigo ? std::string(codigo).c_str() : "", doc) != 0)
+                (void)muestra_error(1);
             return 0;
         }
     }
@@ -231,6 +251,24 @@ int venDOC::activa_fila(std::int32_t posicion)
     (void)lista_pon_actual(500, posicion);
     entra_fila(true);
     return 0;
+}
+
+int venDOC::ejecuta_programa(const char* texto, const char* nombre, const Cdocumento& origen)
+{
+    // The program is stored in a project: it runs with the program's objects only once the
+    // person trusts that project's file.
+    if (!confia_proyecto(origen))
+        return -1;
+    Cguion_opciones o;
+    o.archivo = nombre && *nombre ? nombre : "COM";
+    o.codigo = texto ? texto : "";
+    Cguion_resultado r;
+    ultimo_error[0] = 0;
+    const int e = ejecuta_guion_proyecto(*m_documento, o, &r);
+    // error() stops the program with a message that is shown as a failure.
+    if (e == 0 && r.estado == SCRIPT_PARADO && ultimo_error[0])
+        return -1;
+    return e;
 }
 
 int venDOC::selecciona_fila(std::int32_t fila)

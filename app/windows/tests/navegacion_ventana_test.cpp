@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include "app/db/Creferencias.h"
+#include "app/db/Ctabla.h"
+#include "app/db/confianza.h"
 #include "app/db/consultas.h"
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
@@ -26,6 +28,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
+#include "framework/core/persona_terminal.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -477,4 +480,134 @@ TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
     EXPECT_EQ(celda(*v, 0, 1300), formatea("%g", doc.tabla("rcc")->lee_campo(l0, "can").real()));
     EXPECT_EQ(celda(*v, 0, 1301), std::string(doc.conceptos().res(c0)));
     EXPECT_EQ(celda(*v, 0, 1302), "");
+}
+
+TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    olvida_confianza_sesion();
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    const std::int32_t f = doc.conceptos().crea(1, 2, "PROGRAMA");
+    ASSERT_GT(f, 0) << ultimo_error;
+    ASSERT_GT(crea_registro_bd(*doc.tabla("rcc"), Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    v->actualiza(3);
+    std::int32_t fila = -1;
+    for (std::int32_t i = 0; i < v->lista_numero(500); ++i)
+        if (v->referencias().concepto(i) == f)
+            fila = i;
+    ASSERT_GE(fila, 0);
+    const auto valor = [&doc] {
+        const std::int32_t h = doc.cabecera().busca_codigo("prueba", 0);
+        const char* t = h > 0 ? doc.cabecera().lee_campo(h, "res").texto() : nullptr;
+        return std::string(t ? t : "");
+    };
+
+    struct Caso {
+        const char* texto;
+        std::int32_t confia; // answer to the trust question; -1 none asked
+        const char* valor;
+        const char* error;
+    };
+    const Caso casos[] = {
+        {"base.cab.prueba = 'uno';", 1, "", "Programas del proyecto no autorizados"},
+        {"base.cab.prueba = 'dos';", 0, "dos", ""},
+        {"base.cab.prueba = 'tres'; error('Falla el programa');", -1, "tres",
+         "Falla el programa"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_EQ(doc.graba_campo("car", f, "tex", Cdato::Cdato_texto(c.texto)), 0) << ultimo_error;
+        Cpersona_terminal p;
+        Cinstala_persona instala(p);
+        if (c.confia >= 0) {
+            olvida_confianza_sesion(); // a no holds for the rest of the run
+            p.agrega_respuesta(c.confia);
+        }
+        p.agrega_respuesta(0); // the error dialog, when one shows
+        ultimo_error[0] = 0;
+        EXPECT_EQ(v->activa_fila(fila), 0);
+        EXPECT_EQ(valor(), c.valor);
+        EXPECT_NE(std::string(ultimo_error).find(c.error), std::string::npos) << ultimo_error;
+        if (!*c.error) {
+            EXPECT_STREQ(ultimo_error, "");
+        }
+        // Opening a program folder runs it in place: the path stays where it was.
+        EXPECT_EQ(v->camino(), "");
+    }
+    olvida_confianza_sesion();
+}
+
+TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    EXPECT_EQ(v->vista(), 0);
+    const std::vector<std::string> raiz = filas_ventana(*v);
+    ASSERT_GE(raiz.size(), 2u);
+    // A folder of slides holding the root's first two chapters.
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DIAPOS");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    for (std::int32_t i = 0; i < 2; ++i)
+        ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), v->referencias().concepto(i)), 0)
+            << ultimo_error;
+    ASSERT_EQ(doc.graba_campo("car", f, "dia", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->actualiza(3);
+    std::int32_t fila = -1;
+    for (std::int32_t i = 0; i < v->lista_numero(500); ++i)
+        if (v->referencias().concepto(i) == f)
+            fila = i;
+    ASSERT_GE(fila, 0);
+
+    (void)v->activa_fila(fila);
+    EXPECT_EQ(v->camino(), "\\DIAPOS");
+    ASSERT_EQ(v->vista(), 1);
+    EXPECT_EQ(v->mosaico().m_numero, 2);
+    EXPECT_FALSE(ventana_visible(v->hwnd_hijo(500)));
+    EXPECT_TRUE(ventana_visible(v->hwnd_hijo(800)));
+    EXPECT_EQ(filas_ventana(*v), (std::vector<std::string>{raiz[0], raiz[1]}));
+
+    // Next walks the cells; past the last one it goes to the folder's next sibling.
+    // Previous and next walk the cells; past the last one they go to the folder's next
+    // sibling, and the folder is the root's last child: nothing is left selected.
+    ASSERT_EQ(v->seleccion().numero(), 1);
+    v->referencias().actual = *v->seleccion().elemento<std::int32_t>(0);
+    ASSERT_EQ(v->referencias().actual, 1);
+    (void)v->anterior();
+    EXPECT_EQ(v->referencias().actual, 0);
+    (void)v->siguiente();
+    EXPECT_EQ(v->referencias().actual, 1);
+    (void)v->siguiente();
+    EXPECT_EQ(v->camino(), "\\DIAPOS");
+    EXPECT_EQ(v->seleccion().numero(), 0);
+    EXPECT_EQ(v->referencias().actual, -1);
+    (void)v->siguiente();
+    EXPECT_EQ(v->referencias().actual, 0);
+    procesa_pendientes();
+    const std::string dir = (std::filesystem::temp_directory_path() / "cubrel_nav").string();
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(captura(v->m_hwnd).save(QString::fromStdString(dir + "/mosaico.png")));
+
+    // Opening a cell descends as the grid does; going up shows the grid again.
+    v->activa_celda(0);
+    EXPECT_EQ(v->camino(), "\\DIAPOS\\" + raiz[0]);
+    EXPECT_EQ(v->vista(), 0);
+    (void)v->sube(false);
+    EXPECT_EQ(v->vista(), 1);
+    (void)v->sube(false);
+    EXPECT_EQ(v->vista(), 0);
+    EXPECT_TRUE(ventana_visible(v->hwnd_hijo(500)));
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/db/Creferencias.h"
 #include "app/budget/traslada.h"
 #include "app/db/consultas.h"
 #include "app/exchange/importa.h"
@@ -189,6 +190,9 @@ TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
     Clis hijos{4};
     ASSERT_EQ(doc.tabla("rcc")->destinos_de(1, hijos, nullptr), 0);
     EXPECT_EQ(*hijos.elemento<std::int32_t>(1), k);
+    // The new line is the current one.
+    EXPECT_EQ(v->lista_actual(500), 1);
+    EXPECT_EQ(v->referencias().concepto(-1), k);
     procesa_pendientes();
     const std::string dir = (std::filesystem::temp_directory_path() / "cubrel_transfer").string();
     std::filesystem::create_directories(dir);
