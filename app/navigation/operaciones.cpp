@@ -184,7 +184,9 @@ int cambia_codigo(Cpresupuesto& doc, int32_t ide, const char* codigo)
             const char* cd = con.texto_clave1(d);
             const std::string cod = cd ? cd : "";
             if (cod.compare(0, pv.size(), pv) == 0) {
-                Cdato n = Cdato::Cdato_texto((pn + cod.substr(pv.size())).c_str());
+                // The value borrows its text: keep it alive until the write.
+                const std::string nuevo = pn + cod.substr(pv.size());
+                Cdato n = Cdato::Cdato_texto(nuevo.c_str());
                 if (const int e = con.modifica_campo(d, "cod", n, nullptr))
                     return e;
             }
