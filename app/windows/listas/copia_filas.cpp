@@ -204,6 +204,15 @@ int Clisreg::repite_seleccion()
     return t.confirma();
 }
 
+int Clisreg::cierra_pegado(Ctransaccion& t, int32_t pos, int32_t conserva)
+{
+    if (const int e = t.confirma())
+        return muestra_error(e);
+    if (Crejilla_lista* r = rejilla())
+        r->pon_numero(filas.numero(), pos, conserva);
+    return 0;
+}
+
 int Clisreg::a_paralelo()
 {
     if (!tipo_propio)
@@ -266,11 +275,7 @@ int Clistab::pega(int por_comando)
         if (inserta_fila(*this, nuevo, pos, tabla->campo_orden() != nullptr) == 0)
             ++pos;
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 0);
-    return 0;
+    return cierra_pegado(t, pos, 0);
 }
 
 // Clisrut
@@ -304,11 +309,7 @@ int Clisrut::pega(int por_comando)
             continue;
         filas.inserta(pos++, 1, &c);
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 1);
-    return 0;
+    return cierra_pegado(t, pos, 1);
 }
 
 // Clisrel
@@ -407,11 +408,7 @@ int Clisrel::pega(int por_comando)
             coloca(nuevo);
         }
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 0);
-    return 0;
+    return cierra_pegado(t, pos, 0);
 }
 
 int Clisrel::repite_en(int32_t concepto, const Clis& ids)
