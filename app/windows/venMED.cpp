@@ -258,6 +258,15 @@ void venMED::refresca()
                                0, 0);
 }
 
+// After an edit of the lines: the grid's row count with `fila` current, then the lines'
+// state.
+void venMED::refresca_lineas(std::int32_t fila)
+{
+    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
+                           fila, 1);
+    muestra_lineas();
+}
+
 void venMED::muestra_lineas()
 {
     if (!m_hwnd)
@@ -351,9 +360,7 @@ int venMED::cambio(void* p)
     }
     if (e != 0)
         (void)dialogo_error_cad(Cadena(ultimo_error));
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
-                           lista_actual(REJILLA_MED), 1);
-    muestra_lineas();
+    refresca_lineas(lista_actual(REJILLA_MED));
     return 0;
 }
 
@@ -366,9 +373,7 @@ int venMED::inserta_cabecera(const Ccabecera_med& c)
     const int f = fila < 0 || fila > n ? n : fila;
     (void)::inserta_cabecera(m_med.medicion, c, f);
     const int e = m_med.recalcula_desde(f, 2);
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()), f,
-                           1);
-    muestra_lineas();
+    refresca_lineas(f);
     return e;
 }
 
@@ -402,9 +407,7 @@ int venMED::pega_portapapeles(int destino)
     const std::string t = de_utf8(QGuiApplication::clipboard()->text().toStdString());
     lee_seleccion();
     const int e = m_med.pega(t, destino);
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
-                           lista_actual(REJILLA_MED), 1);
-    muestra_lineas();
+    refresca_lineas(lista_actual(REJILLA_MED));
     return e;
 }
 
@@ -453,9 +456,7 @@ int venMED::tipo_linea()
         e = m_med.crea_referencia(paralela() ? &paralela()->modelo() : nullptr, "", fila);
     else
         e = m_med.pon_tipo(fila, TIPOS[elegido]);
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
-                           fila, 1);
-    muestra_lineas();
+    refresca_lineas(fila);
     return e;
 }
 
@@ -538,9 +539,7 @@ int venMED::importa()
         !*archivo)
         return 0;
     const int e = m_med.importa(archivo);
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
-                           lista_actual(REJILLA_MED), 1);
-    muestra_lineas();
+    refresca_lineas(lista_actual(REJILLA_MED));
     return e;
 }
 
@@ -659,9 +658,7 @@ int venMED::comando(std::int32_t id)
     }
     if (e != 0)
         (void)dialogo_error_cad(Cadena(ultimo_error));
-    (void)lista_pon_numero(REJILLA_MED, static_cast<std::int32_t>(m_med.medicion.lineas.size()),
-                           lista_actual(REJILLA_MED), 1);
-    muestra_lineas();
+    refresca_lineas(lista_actual(REJILLA_MED));
     return 0;
 }
 

@@ -52,6 +52,7 @@ private:
     int guarda_visible();
     int copia_portapapeles();
     int pega_portapapeles(int destino);
+    void refresca_lineas(std::int32_t fila);
     int tipo_linea();
     int formato();
     int factor();

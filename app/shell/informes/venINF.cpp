@@ -282,6 +282,36 @@ bool venINF::avanza(int paso)
     return false;
 }
 
+bool venINF::orden_hija(int32_t id, const std::function<void()>& carga, int& r)
+{
+    r = 0;
+    switch (id) {
+    case 1000:
+    case 1001:
+        if (avanza(id == 1000 ? 1 : -1))
+            carga();
+        return true;
+    case 1002: {
+        // The copy becomes the selection and is shown in the window.
+        const std::vector<size_t> s = seleccion();
+        if (s.empty())
+            return true;
+        r = copia(s.front());
+        if (r == 0)
+            carga();
+        r = r < 0 ? r : 0;
+        return true;
+    }
+    case 1004:
+    case 1005:
+        for (size_t i : seleccion())
+            r = imprime(static_cast<int32_t>(i), id == 1004 ? 0 : 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 Cvariables_informe venINF::variables()
 {
     return variables_tecleadas(*this);

@@ -5,6 +5,7 @@
 // of a report. Qt Widgets through the window framework.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     void selecciona(size_t entrada);
     /// Moves the selection to the next (+1) or previous (-1) report; false when none.
     bool avanza(int paso);
+    /// The commands the parameter and program windows share: 1000/1001 the next or previous
+    /// report, 1002 a copy of the selected one, 1004/1005 the selection printed or previewed;
+    /// `carga` shows the window's report again. False for other commands; else `r` is 0 or
+    /// the error to show.
+    bool orden_hija(int32_t id, const std::function<void()>& carga, int& r);
     /// The report variables typed in the window.
     Cvariables_informe variables();
     const std::string& carpeta() const { return m_c.carpeta; }

@@ -119,28 +119,6 @@ std::intptr_t venINFPRO::mensaje(Cmensaje& m)
             r = guarda(e->texto_plano());
         break;
     }
-    case 1000:
-    case 1001:
-        if (m_catalogo.avanza(m.id == 1000 ? 1 : -1))
-            carga();
-        return 0;
-    case 1002: {
-        // The copy becomes the catalogue's selection and is shown here.
-        const std::vector<size_t> s = m_catalogo.seleccion();
-        if (s.empty())
-            return 0;
-        r = m_catalogo.copia(s.front());
-        if (r == 0)
-            carga();
-        r = r < 0 ? r : 0;
-        break;
-    }
-    case 1004:
-    case 1005: {
-        for (size_t i : m_catalogo.seleccion())
-            r = m_catalogo.imprime(static_cast<int32_t>(i), m.id == 1004 ? 0 : 1);
-        break;
-    }
     case 1006:
         envia_mensaje(m_hwnd, WM_CLOSE, 0, 0);
         return 0;
@@ -160,7 +138,9 @@ std::intptr_t venINFPRO::mensaje(Cmensaje& m)
                               nullptr, nullptr);
         break;
     default:
-        return 1;
+        if (!m_catalogo.orden_hija(m.id, [this] { carga(); }, r))
+            return 1;
+        break;
     }
     if (r != 0)
         (void)dialogo_error_cad(Cadena(ultimo_error));

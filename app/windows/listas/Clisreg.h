@@ -17,6 +17,7 @@
 class Clisreg;
 class Cpresupuesto;
 class Ctabla;
+class Ctransaccion;
 struct Ccampo;
 
 /// Panel kind of the concept panels (the panel base's kind number).
@@ -287,6 +288,9 @@ protected:
     bool confirma_borrado(Cevento_celda& e, const char* titulo, const char* texto);
     /// Moves the selected rows before the insertion position (lists with an order field).
     int mueve_filas(int32_t posicion);
+    /// Ends a paste: commits `t` (the error shown when that fails), then the grid's row count
+    /// with `pos` current (`conserva` as the grid takes it). 0 or the error.
+    int cierra_pegado(Ctransaccion& t, int32_t pos, int32_t conserva);
     /// The insertion position of a paste (drop row, current row, row count).
     int32_t posicion_pega(int por_comando);
     /// Repeat frame: walks the window's selection and calls `repite_en` for each other

@@ -52,6 +52,26 @@ void codigo_resumen(Ctabla& con, int32_t id, Cdato& valor)
         t += t.empty() ? std::string(r) : std::string(" \xB7 ") + r;
     valor.pon_texto(t.c_str());
 }
+
+// The icon (1) and code-and-summary (2) columns of a concept row, and rows without an id;
+// false leaves the cell to the record's columns.
+bool celda_concepto(Clisreg& m, Csolicitud_celda& s)
+{
+    s.valor.limpia();
+    const int32_t id = m.id_fila(s.fila);
+    if (id <= 0)
+        return true;
+    const int32_t col = s.columna - m.id_rejilla;
+    if (col == 1) {
+        celda_icono_concepto(m, s, id);
+        return true;
+    }
+    if (col == 2) {
+        codigo_resumen(*m.tabla, id, s.valor);
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 void sincroniza_enlaces(Clisreg& m, int32_t id)
@@ -103,20 +123,7 @@ int Cliscon::copia(int todas)
 
 int Cliscon::celda(Csolicitud_celda& s)
 {
-    s.valor.limpia();
-    const int32_t id = id_fila(s.fila);
-    if (id <= 0)
-        return 0;
-    const int32_t col = s.columna - id_rejilla;
-    if (col == 1) {
-        celda_icono_concepto(*this, s, id);
-        return 0;
-    }
-    if (col == 2) {
-        codigo_resumen(*tabla, id, s.valor);
-        return 0;
-    }
-    return celda_base(s, 3);
+    return celda_concepto(*this, s) ? 0 : celda_base(s, 3);
 }
 
 int Cliscon::disposicion_columnas(Clis& salida, int32_t padre, int32_t g, const char* titulo_,
@@ -238,20 +245,7 @@ int Clisrut::copia(int todas)
 
 int Clisrut::celda(Csolicitud_celda& s)
 {
-    s.valor.limpia();
-    const int32_t id = id_fila(s.fila);
-    if (id <= 0)
-        return 0;
-    const int32_t col = s.columna - id_rejilla;
-    if (col == 1) {
-        celda_icono_concepto(*this, s, id);
-        return 0;
-    }
-    if (col == 2) {
-        codigo_resumen(*tabla, id, s.valor);
-        return 0;
-    }
-    return celda_base(s, 3);
+    return celda_concepto(*this, s) ? 0 : celda_base(s, 3);
 }
 
 int Clisrut::disposicion_columnas(Clis& salida, int32_t padre, int32_t g, const char* titulo_,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/budget/Ccontab.h"
 #include "app/budget/Cpresupuesto.h"
@@ -79,6 +80,33 @@ int32_t tipo_en(Cdocumento& bd, int32_t concepto)
 {
     Ctabla* con = bd.busca_tabla("con");
     return con ? con->lee_campo(concepto, "tip").entero() : 0;
+}
+
+// Where a paste reads from: the source project (opened for it when it is another file)
+// and the clipboard's table in it.
+struct Cfuente_pegado
+{
+    std::unique_ptr<Cpresupuesto> abierto;
+    Cpresupuesto* origen = nullptr;
+    Ctabla* fuente = nullptr;
+};
+
+// Finds the paste's source, asking before it uses a project opened for it. Empty when
+// ready, else what the paste answers (1 no source, shown; 0 declined).
+std::optional<int> busca_fuente_pegado(Clisreg& m, Cfuente_pegado& f)
+{
+    const Cportapapeles& p = portapapeles();
+    f.origen = origen_pegado(m, f.abierto);
+    if (!f.origen) {
+        m.panel.muestra_error();
+        return 1;
+    }
+    if (f.abierto && !confirma_pegado(p.archivo))
+        return 0;
+    f.fuente = f.origen->busca_tabla(p.tabla.c_str());
+    if (!f.fuente)
+        return 1;
+    return std::nullopt;
 }
 } // namespace
 
@@ -176,6 +204,15 @@ int Clisreg::repite_seleccion()
     return t.confirma();
 }
 
+int Clisreg::cierra_pegado(Ctransaccion& t, int32_t pos, int32_t conserva)
+{
+    if (const int e = t.confirma())
+        return muestra_error(e);
+    if (Crejilla_lista* r = rejilla())
+        r->pon_numero(filas.numero(), pos, conserva);
+    return 0;
+}
+
 int Clisreg::a_paralelo()
 {
     if (!tipo_propio)
@@ -219,17 +256,11 @@ int Clistab::pega(int por_comando)
     Cportapapeles& p = portapapeles();
     if (!mismo_nombre(p.tabla.c_str(), tabla->nombre_tabla()))
         return 1;
-    std::unique_ptr<Cpresupuesto> abierto;
-    Cpresupuesto* origen = origen_pegado(*this, abierto);
-    if (!origen) {
-        panel.muestra_error();
-        return 1;
-    }
-    if (abierto && !confirma_pegado(p.archivo))
-        return 0;
-    Ctabla* fuente = origen->busca_tabla(p.tabla.c_str());
-    if (!fuente)
-        return 1;
+    Cfuente_pegado f;
+    if (const std::optional<int> r = busca_fuente_pegado(*this, f))
+        return *r;
+    Cpresupuesto* origen = f.origen;
+    Ctabla* fuente = f.fuente;
     Copciones_traslado o;
     o.crea = 1;
     o.sigue_referencias = origen != &documento;
@@ -244,11 +275,7 @@ int Clistab::pega(int por_comando)
         if (inserta_fila(*this, nuevo, pos, tabla->campo_orden() != nullptr) == 0)
             ++pos;
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 0);
-    return 0;
+    return cierra_pegado(t, pos, 0);
 }
 
 // Clisrut
@@ -282,11 +309,7 @@ int Clisrut::pega(int por_comando)
             continue;
         filas.inserta(pos++, 1, &c);
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 1);
-    return 0;
+    return cierra_pegado(t, pos, 1);
 }
 
 // Clisrel
@@ -299,17 +322,11 @@ int Clisrel::pega(int por_comando)
     if (es_movimiento(*this))
         return mueve_filas(pos);
     Cportapapeles& p = portapapeles();
-    std::unique_ptr<Cpresupuesto> abierto;
-    Cpresupuesto* origen = origen_pegado(*this, abierto);
-    if (!origen) {
-        panel.muestra_error();
-        return 1;
-    }
-    if (abierto && !confirma_pegado(p.archivo))
-        return 0;
-    Ctabla* fuente = origen->busca_tabla(p.tabla.c_str());
-    if (!fuente)
-        return 1;
+    Cfuente_pegado f;
+    if (const std::optional<int> r = busca_fuente_pegado(*this, f))
+        return *r;
+    Cpresupuesto* origen = f.origen;
+    Ctabla* fuente = f.fuente;
     const bool ordena = inverso == 0 && relacion->campo_orden() != nullptr;
     const Cdeftab& d = relacion->definicion();
     const bool misma = mismo_nombre(fuente->nombre_tabla(), relacion->nombre_tabla());
@@ -391,11 +408,7 @@ int Clisrel::pega(int por_comando)
             coloca(nuevo);
         }
     }
-    if (const int e = t.confirma())
-        return muestra_error(e);
-    if (Crejilla_lista* r = rejilla())
-        r->pon_numero(filas.numero(), pos, 0);
-    return 0;
+    return cierra_pegado(t, pos, 0);
 }
 
 int Clisrel::repite_en(int32_t concepto, const Clis& ids)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,20 +124,36 @@ venPRE* abre_obra(Cmarco_med& m, const Cobra_med& obra)
     return v;
 }
 
+// The measured project and, once abre() ran, its budget window in a new main frame.
+struct Cmed_abierta {
+    // Fails the test when the project or its window cannot be had.
+    void abre()
+    {
+        ASSERT_TRUE(obra.lista()) << ultimo_error;
+        marco.emplace();
+        v = abre_obra(*marco, obra);
+        ASSERT_NE(v, nullptr) << ultimo_error;
+    }
+
+    Cobra_med obra;
+    std::optional<Cmarco_med> marco;
+    venPRE* v = nullptr;
+};
+
 } // namespace
 
 TEST(venMED, MeasurementWindowFollowsTheLineAndTakesCatalogueWords)
 {
-    Cobra_med obra;
+    Cmed_abierta abierta;
+    const Cobra_med& obra = abierta.obra;
     ASSERT_TRUE(obra.lista()) << ultimo_error;
     pon_programa("", (obra.dir() / "privada").c_str(), "");
     Centrada_medcat e;
     e.pon_codigo("Fachada");
     e.pon_valor(6.25);
     ASSERT_EQ(graba_medcat({e}), 0);
-    Cmarco_med m;
-    venPRE* v = abre_obra(m, obra);
-    ASSERT_NE(v, nullptr) << ultimo_error;
+    ASSERT_NO_FATAL_FAILURE(abierta.abre());
+    venPRE* v = abierta.v;
     ASSERT_TRUE(v->documento().modo_edicion);
     ASSERT_EQ(v->lista_numero(500), 2);
     (void)v->lista_pon_actual(500, 0);
@@ -182,11 +199,9 @@ TEST(venMED, MeasurementWindowFollowsTheLineAndTakesCatalogueWords)
 
 TEST(venMED, CertificationInPhaseZeroIsGreyAndReadOnly)
 {
-    Cobra_med obra;
-    ASSERT_TRUE(obra.lista()) << ultimo_error;
-    Cmarco_med m;
-    venPRE* v = abre_obra(m, obra);
-    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cmed_abierta abierta;
+    ASSERT_NO_FATAL_FAILURE(abierta.abre());
+    venPRE* v = abierta.v;
     (void)v->lista_pon_actual(500, 1);
     Cmensaje orden(v->m_hwnd, WM_ORDEN, 0, 0, 8105);
     (void)v->comando(orden);
@@ -219,12 +234,12 @@ std::intptr_t cambia_celda_med(Cventana& v, std::int32_t fila, std::int32_t colu
 
 TEST(venMED, CatalogueAndHeaderWindowsEditTheirFilesAndTransferHeaders)
 {
-    Cobra_med obra;
+    Cmed_abierta abierta;
+    const Cobra_med& obra = abierta.obra;
     ASSERT_TRUE(obra.lista()) << ultimo_error;
     pon_programa("", (obra.dir() / "privada").c_str(), "");
-    Cmarco_med m;
-    venPRE* v = abre_obra(m, obra);
-    ASSERT_NE(v, nullptr) << ultimo_error;
+    ASSERT_NO_FATAL_FAILURE(abierta.abre());
+    venPRE* v = abierta.v;
     (void)v->lista_pon_actual(500, 0);
     venMED* med = abre_medicion(*v, nullptr);
     ASSERT_NE(med, nullptr);
@@ -260,11 +275,9 @@ TEST(venMED, CatalogueAndHeaderWindowsEditTheirFilesAndTransferHeaders)
 
 TEST(venMOD, BudgetAdjustmentWindowFitsAndApplies)
 {
-    Cobra_med obra;
-    ASSERT_TRUE(obra.lista()) << ultimo_error;
-    Cmarco_med m;
-    venPRE* v = abre_obra(m, obra);
-    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cmed_abierta abierta;
+    ASSERT_NO_FATAL_FAILURE(abierta.abre());
+    venPRE* v = abierta.v;
     Cpresupuesto& doc = v->proyecto();
     ASSERT_EQ(ejecuta_sql("update con set pre=10 where tip=2", doc), 0);
     ASSERT_EQ(ejecuta_sql("update rcc set can=2", doc), 0);
@@ -309,11 +322,9 @@ TEST(venMOD, BudgetAdjustmentWindowFitsAndApplies)
 
 TEST(venNUE, NewConceptsThroughTheDialogAndAutomatically)
 {
-    Cobra_med obra;
-    ASSERT_TRUE(obra.lista()) << ultimo_error;
-    Cmarco_med m;
-    venPRE* v = abre_obra(m, obra);
-    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cmed_abierta abierta;
+    ASSERT_NO_FATAL_FAILURE(abierta.abre());
+    venPRE* v = abierta.v;
     Cpresupuesto& doc = v->proyecto();
     Celige e(&doc, 2, 0);
     e.codigo = "A001";

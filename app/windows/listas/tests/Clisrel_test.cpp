@@ -42,30 +42,15 @@ std::string pinta(Clisreg& m, int32_t fila, int32_t columna, Csolicitud_celda* s
 }
 } // namespace
 
-class LineasMoneda : public ::testing::Test
+// A new project, the test grid and window, and m_doc: the document "DOC1" once made.
+class ObraLineas : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    Cpresupuesto& doc() { return m_obra.doc(); }
+    void crea_documento()
     {
-        ASSERT_TRUE(m_obra.creada()) << ultimo_error;
-        pon_separadores(",", ".");
-        m_panel.rejillas[G] = &m_rejilla;
-        doc().ajustes().deci = 2;
         m_doc = doc().conceptos().crea(9, 0, "DOC1");
         ASSERT_GT(m_doc, 0) << ultimo_error;
-        ASSERT_GT(doc().conceptos().crea(7, 0, "R1"), 0) << ultimo_error;
-        // The stored total of the document (the works layer keeps it; no user writes it).
-        ASSERT_EQ(doc().conceptos().graba_campo_ide(m_doc, "pre", Cdato::Cdato_doble(100, 2)), 0)
-            << ultimo_error;
-    }
-    void TearDown() override { pon_separadores(".", ","); }
-    Cpresupuesto& doc() { return m_obra.doc(); }
-    void moneda(const char* codigo, double factor)
-    {
-        ASSERT_EQ(doc().graba_campo("doc", m_doc, "moncod", Cdato::Cdato_texto(codigo)), 0)
-            << ultimo_error;
-        ASSERT_EQ(doc().graba_campo("doc", m_doc, "monfac", Cdato::Cdato_doble(factor, -1)), 0)
-            << ultimo_error;
     }
 
     prueba_bc3::Ccarpeta m_carpeta;
@@ -74,6 +59,31 @@ protected:
     Cpanel_prueba m_panel;
     Cventana_prueba m_ventana{m_obra.doc()};
     int32_t m_doc = 0;
+};
+
+class LineasMoneda : public ObraLineas
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_obra.creada()) << ultimo_error;
+        pon_separadores(",", ".");
+        m_panel.rejillas[G] = &m_rejilla;
+        doc().ajustes().deci = 2;
+        ASSERT_NO_FATAL_FAILURE(crea_documento());
+        ASSERT_GT(doc().conceptos().crea(7, 0, "R1"), 0) << ultimo_error;
+        // The stored total of the document (the works layer keeps it; no user writes it).
+        ASSERT_EQ(doc().conceptos().graba_campo_ide(m_doc, "pre", Cdato::Cdato_doble(100, 2)), 0)
+            << ultimo_error;
+    }
+    void TearDown() override { pon_separadores(".", ","); }
+    void moneda(const char* codigo, double factor)
+    {
+        ASSERT_EQ(doc().graba_campo("doc", m_doc, "moncod", Cdato::Cdato_texto(codigo)), 0)
+            << ultimo_error;
+        ASSERT_EQ(doc().graba_campo("doc", m_doc, "monfac", Cdato::Cdato_doble(factor, -1)), 0)
+            << ultimo_error;
+    }
 };
 
 TEST_F(LineasMoneda, PriceCellShowsBothCurrenciesAndTheTotalFollowsEdits)
@@ -149,7 +159,7 @@ TEST_F(LineasMoneda, FilterFieldMustBeAReference)
     EXPECT_EQ(m.campo_filtro, nullptr);
 }
 
-class Relaciones : public ::testing::Test
+class Relaciones : public ObraLineas
 {
 protected:
     void SetUp() override
@@ -157,10 +167,8 @@ protected:
         ASSERT_TRUE(m_obra.creada()) << ultimo_error;
         m_panel.rejillas[G] = &m_rejilla;
         portapapeles().reinicia();
-        m_doc = doc().conceptos().crea(9, 0, "DOC1");
-        ASSERT_GT(m_doc, 0) << ultimo_error;
+        ASSERT_NO_FATAL_FAILURE(crea_documento());
     }
-    Cpresupuesto& doc() { return m_obra.doc(); }
     Ctabla& lineas() { return *doc().busca_tabla("doclin"); }
     std::vector<int32_t> destinos()
     {
@@ -170,13 +178,6 @@ protected:
             v.push_back(lineas().lee_campo(id, "des").entero());
         return v;
     }
-
-    prueba_bc3::Ccarpeta m_carpeta;
-    prueba_proyecto::Cobra_prueba m_obra{m_carpeta};
-    Crejilla_prueba m_rejilla;
-    Cpanel_prueba m_panel;
-    Cventana_prueba m_ventana{m_obra.doc()};
-    int32_t m_doc = 0;
 };
 
 TEST_F(Relaciones, ListsThatCannotCreateOrEdit)
