@@ -568,6 +568,25 @@ int venCON::bloquea()
     return 0;
 }
 
+int venCON::cambia_icono()
+{
+    Cpresupuesto& doc = *m_documento;
+    const std::int32_t linea = m_ventana->relacion_actual();
+    const ado::Valor p[] = {ado::Valor(linea)};
+    const std::int32_t c = linea ? entero_sql(doc, "select des from rcc where ide=?", p) : 0;
+    if (c <= 0)
+        return 0;
+    // A concept without an icon of its own shows its type's. The dialog numbers the cells of
+    // the strip from 1; the concept's icon number is the cell's index.
+    std::int32_t ico = doc.conceptos().lee_campo_ide_dato(c, "ico").entero();
+    if (ico <= 0)
+        ico = doc.tipos().icono_numero(doc.conceptos().tip(c), doc.conceptos().cla(c));
+    if (m_iconos.m_nombre.empty())
+        m_iconos.pon("icotip16.bmp", 16);
+    // The owner window writes the choice into its selected concepts (its notification 1111).
+    return selecciona_icono(m_iconos, m_ventana->m_hwnd, (ico > 0 ? ico : 1) + 1);
+}
+
 int venCON::repite_campo()
 {
     const std::vector<std::int32_t> lineas = m_ventana->lineas_seleccion();
@@ -871,8 +890,7 @@ std::intptr_t venCON::mensaje(Cmensaje& m)
                          "cambiar tipo partida a tipo capítulo)\nutilize las funciones \"Cambio "
                          "de tipo clase...\" en su lugar\n\n\n¿Desea entrar en el diálogo de "
                          "cambio de icono?")) == 0)
-            (void)informa(m_hwnd, LEN("Cambio de ICONO"),
-                          LEN("El diálogo de iconos aún no está disponible"));
+            (void)cambia_icono();
         return 1;
     case 2000:
         m_ventana->abre_panel_clave("TEX", nullptr);

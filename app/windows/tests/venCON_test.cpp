@@ -8,10 +8,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "app/budget/tabtip.h"
 #include "app/db/consultas.h"
 #include "app/windows/logotipo.h"
 #include "app/windows/tests/obra_ancla.h"
@@ -20,6 +22,8 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/programa.h"
+#include "framework/ui/iconos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
 #include "framework/ui/venB.h"
@@ -510,4 +514,61 @@ TEST_F(PanelConcepto, WindowNameButtonsAndViewerMode)
         EXPECT_EQ(q->hijo(id), nullptr) << id;
     EXPECT_NE(q->hijo(1004), nullptr);
     pon_modo_visor(false);
+}
+
+TEST_F(PanelConcepto, ChangeIconWritesTheCellPickedIntoTheSelectedConcepts)
+{
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    ASSERT_GE(v->lineas().numero(), 3);
+    v->pon_seleccion({0, 2});
+    const std::vector<std::int32_t> l = v->lineas_seleccion();
+    ASSERT_EQ(l.size(), 2u);
+    auto icono = [&](std::int32_t linea) {
+        const ado::Valor q[] = {ado::Valor(linea)};
+        return entero_sql(doc, "select con.ico from con join rcc on rcc.des=con.ide where rcc.ide=?",
+                          q);
+    };
+    const std::int32_t antes = icono(*v->lineas().elemento<std::int32_t>(1));
+    {
+        // Refused: no dialog.
+        Cguion g;
+        persona().agrega_respuesta(1);
+        EXPECT_EQ(orden(*p, 1999), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    {
+        Cguion g;
+        persona().agrega_respuesta(0);
+        persona().agrega_respuesta(7, nullptr, "icosel");
+        EXPECT_EQ(orden(*p, 1999), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    EXPECT_EQ(icono(l[0]), 6);
+    EXPECT_EQ(icono(l[1]), 6);
+    EXPECT_EQ(icono(*v->lineas().elemento<std::int32_t>(1)), antes);
+    // The stored number draws the cell the dialog showed as the seventh (a strip of the
+    // shipped size: 30 cells of 16 pixels).
+    prueba_bc3::Ccarpeta carpeta;
+    std::filesystem::create_directories(carpeta.ruta() + "/Graficos");
+    QImage franja(480, 16, QImage::Format_RGB32);
+    franja.fill(Qt::white);
+    ASSERT_TRUE(franja.save(QString::fromStdString(carpeta.ruta() + "/Graficos/icotip16.bmp")));
+    pon_programa(carpeta.ruta().c_str(), carpeta.ruta().c_str(), nullptr);
+    Ciconos tira;
+    tira.pon("icotip16.bmp", 16);
+    const std::string celda = tira.referencia(7) ? tira.referencia(7) : "";
+    pon_programa("", "", nullptr);
+    ASSERT_FALSE(celda.empty());
+    EXPECT_EQ(std::string(texto_icono_tipo(6, 0)).substr(2, 8), celda.substr(2, 8));
+    {
+        // Cancelled: the icons stay.
+        Cguion g;
+        persona().agrega_respuesta(0);
+        persona().agrega_respuesta(0, nullptr, "icosel");
+        EXPECT_EQ(orden(*p, 1999), 1);
+    }
+    EXPECT_EQ(icono(l[0]), 6);
+    EXPECT_EQ(icono(l[1]), 6);
 }
