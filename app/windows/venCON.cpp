@@ -12,6 +12,7 @@
 #include "app/db/Ctabla.h"
 #include "app/db/consultas.h"
 #include "app/db/formulario.h"
+#include "app/shell/informes/venINFSEL.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/logotipo.h"
 #include "app/windows/venDOC.h"
@@ -666,8 +667,25 @@ int venCON::busca(std::int32_t orden)
         }
         Clistex lineas;
         (void)lineas.agrega(formatea("var subtitulo=\"%s\";", q.c_str()));
-        if (const int e = informe_busqueda(lineas))
+        if (const int e = informe_busqueda(lineas)) {
+            (void)dialogo_error_cad(Cadena(ultimo_error));
             return e;
+        }
+        std::string preludio;
+        for (int i = 0; i < lineas.numero(); ++i)
+            preludio += std::string(i ? "\r\n" : "") + lineas.texto(i);
+        // The reports of a set of concepts of the panel's type, over what the search found.
+        Clis ides{4};
+        if (consulta_enteros(filtro.sql.c_str(), *m_documento, ides, filtro.parametros) != 0) {
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+            return 1;
+        }
+        std::vector<std::int32_t> lista;
+        for (int i = 0; i < ides.numero(); ++i)
+            lista.push_back(*ides.elemento<std::int32_t>(i));
+        if (imprime_conceptos(m_ventana->impresion_informes(), *m_documento, m_hwnd, lista,
+                              preludio) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return 1;
     }
     m_ventana->pon_seleccion_sql(filtro, formatea("%s2", tabla));

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -571,4 +572,48 @@ TEST_F(PanelConcepto, ChangeIconWritesTheCellPickedIntoTheSelectedConcepts)
     }
     EXPECT_EQ(icono(l[0]), 6);
     EXPECT_EQ(icono(l[1]), 6);
+}
+
+TEST_F(PanelConcepto, SearchReportPrintsTheTypesReportsForWhatWasFound)
+{
+    const std::int32_t cod = control_campo(*p, "cod");
+    ASSERT_NE(cod, 0);
+    p->pon_modo(1);
+    (void)p->pon_texto_id(cod, "09_VAR_01*");
+    EXPECT_EQ(orden(*p, 1000), 1);
+    Clis encontrados{4};
+    ASSERT_EQ(consulta_enteros(v->seleccion_sql().sql.c_str(), v->documento(), encontrados,
+                               v->seleccion_sql().parametros),
+              0);
+    ASSERT_GT(encontrados.numero(), 1);
+    // A set report that fails unless it gets what the search found and its query.
+    prueba_bc3::Ccarpeta carpeta;
+    pon_carpeta_informes(carpeta.ruta().c_str());
+    auto informe = [&](int cuantos) {
+        std::ofstream(carpeta.ruta() + "/con2lista.xjs")
+            << "if (actuales.length != " << cuantos
+            << " || actuales[0] != " << *encontrados.elemento<std::int32_t>(0)
+            << " || subtitulo.toLowerCase().indexOf('select') != 0) nohay();\r\n"
+               "var i = impresor('x'); i.campo('ok'); i.linea();\r\n";
+    };
+    informe(encontrados.numero());
+    {
+        Cguion g;
+        persona().agrega_respuesta(3, nullptr, "paninfsel"); // RTF
+        EXPECT_EQ(orden(*p, 1004), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    // A report that fails shows its error.
+    informe(encontrados.numero() + 1);
+    {
+        Cguion g;
+        persona().agrega_respuesta(3, nullptr, "paninfsel");
+        persona().agrega_respuesta(0);
+        EXPECT_EQ(orden(*p, 1004), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    pon_carpeta_informes("");
+    EXPECT_EQ(p->modo(), 1);
 }
