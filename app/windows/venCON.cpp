@@ -214,7 +214,19 @@ void venCON::habilita(int forzado)
     const bool edita = m_documento->modo_edicion != 0;
     if (m_paginas.numero() > 0) {
         const std::int32_t pagina = *m_paginas.elemento<std::int32_t>(0);
-        (void)habilita_hijo(pagina, (m_editable || (forzado && edita)) ? 1 : 0);
+        const bool si = m_editable || (forzado && edita);
+        (void)habilita_hijo(pagina, si ? 1 : 0);
+        // Each field of the page as its route allows for the shown record.
+        const Hventana hp = hwnd_hijo(pagina);
+        for (size_t i = 0; i < m_formulario.rutas.size(); ++i) {
+            const Hventana h = hwnd_hijo(m_formulario.rutas[i].control);
+            if (!h || !hp || !es_descendiente(h, hp))
+                continue;
+            if (m_estado.concepto)
+                m_formulario.habilita(static_cast<int>(i), m_estado.concepto, si);
+            else
+                (void)habilita_hijo(m_formulario.rutas[i].control, si ? 1 : 0);
+        }
         carga_pagina(pagina);
     } else {
         carga_pagina(0);

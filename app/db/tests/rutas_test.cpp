@@ -55,6 +55,8 @@ struct Controles : Ccontroles_ruta {
     }
     bool valor(int32_t, Cdato&) override { return false; }
     void muestra_error() override { ++errores; }
+    void habilita(int32_t id, bool si) override { habilitados[id] = si; }
+    std::map<int32_t, bool> habilitados;
 };
 
 std::string txt(const Cdato& d)

@@ -24,6 +24,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
+#include "framework/ui/Cedita.h"
 #include "framework/ui/iconos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -616,4 +617,47 @@ TEST_F(PanelConcepto, SearchReportPrintsTheTypesReportsForWhatWasFound)
     }
     pon_carpeta_informes("");
     EXPECT_EQ(p->modo(), 1);
+}
+
+TEST_F(PanelConcepto, AFieldIsEnabledOnlyWhenItsRouteReachesARecord)
+{
+    delete p;
+    p = new panPRU(*v, TIPO_ELEMENTO, "CAMPO(con.uni.res) CAMPO(con.pre)");
+    ASSERT_EQ(p->construye(), 0) << ultimo_error;
+    p->muestra();
+    // The page of the type's fields follows the concept page.
+    (void)p->contenedor_pon(910, p->id_logotipo() + 1);
+    p->actualiza_paginas();
+    std::int32_t unidad = 0;
+    for (const Cruta& r : p->formulario().rutas)
+        if (r.numero == 2)
+            unidad = r.control;
+    const std::int32_t precio = control_campo(*p, "pre");
+    ASSERT_NE(unidad, 0);
+    ASSERT_NE(precio, 0);
+    Cpresupuesto& doc = v->documento();
+    const ado::Valor tipo[] = {ado::Valor(TIPO_ELEMENTO)};
+    const std::int32_t c = entero_sql(doc, "select min(ide) from con where tip=? and uni<>0", tipo);
+    ASSERT_GT(c, 0);
+    // An edit field that cannot be written becomes read-only.
+    auto habilitado = [&](std::int32_t id) {
+        auto* e = dynamic_cast<Cedita*>(p->hijo(id));
+        return e && !e->m_solo_lectura;
+    };
+
+    // Read-only: the whole page.
+    v->situa_concepto(c);
+    ASSERT_EQ(p->concepto(), c);
+    EXPECT_FALSE(habilitado(unidad));
+    EXPECT_FALSE(habilitado(precio));
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    EXPECT_TRUE(habilitado(unidad));
+    EXPECT_TRUE(habilitado(precio));
+    // Without a unit the unit's summary has no record to be written into.
+    ASSERT_EQ(doc.graba_campo("con", c, "uni", Cdato::Cdato_entero(0)), 0) << ultimo_error;
+    doc.conceptos().olvida();
+    p->refresca();
+    EXPECT_FALSE(habilitado(unidad));
+    EXPECT_TRUE(habilitado(precio));
 }
