@@ -661,3 +661,78 @@ TEST_F(PanelConcepto, AFieldIsEnabledOnlyWhenItsRouteReachesARecord)
     EXPECT_FALSE(habilitado(unidad));
     EXPECT_TRUE(habilitado(precio));
 }
+
+TEST_F(PanelConcepto, RepeatCopiesTheFocusedFieldIntoTheSelectedUnitItems)
+{
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    auto concepto_fila = [&](int fila) {
+        const ado::Valor q[] = {ado::Valor(*v->lineas().elemento<std::int32_t>(fila))};
+        return entero_sql(doc, "select des from rcc where ide=?", q);
+    };
+    // Into a sub-chapter of the first chapter that lists three unit items or more.
+    auto partidas_nivel = [&] {
+        std::vector<int> r;
+        for (int i = 0; i < v->lineas().numero(); ++i)
+            if (doc.conceptos().tip(concepto_fila(i)) == TIPO_ELEMENTO)
+                r.push_back(i);
+        return r;
+    };
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    std::vector<int> partidas;
+    for (int i = 0, n = v->lineas().numero(); i < n && partidas.size() < 3; ++i) {
+        (void)v->lista_pon_actual(500, i);
+        v->entra_fila(false);
+        partidas = partidas_nivel();
+        if (partidas.size() < 3)
+            (void)v->sube(false);
+    }
+    ASSERT_GE(partidas.size(), 3u);
+    std::vector<std::int32_t> c;
+    for (int i = 0; i < 3; ++i)
+        c.push_back(concepto_fila(partidas[i]));
+    v->pon_seleccion({partidas[0], partidas[1]});
+    v->situa_concepto(c[0]);
+    ASSERT_EQ(p->concepto(), c[0]);
+    ASSERT_EQ(v->lineas_seleccion().size(), 2u);
+    EXPECT_TRUE(ventana_habilitada(p->hwnd_hijo(1002)));
+    const std::int32_t res = control_campo(*p, "res");
+    ASSERT_EQ(orden(*p, res, "partida repetida"), 0) << ultimo_error;
+    auto resumenes = [&] {
+        doc.conceptos().olvida();
+        std::vector<std::string> r;
+        for (std::int32_t k : c)
+            r.push_back(doc.conceptos().res(k));
+        return r;
+    };
+    const std::vector<std::string> antes = resumenes();
+    ASSERT_NE(antes[1], "partida repetida");
+    ASSERT_TRUE(espera_mostrada(p->m_hwnd));
+    if (QWidget* w = widget_ventana(p->m_hwnd))
+        w->activateWindow();
+    pon_foco(p->hwnd_hijo(res));
+    ASSERT_TRUE(espera_hasta([&] {
+        const Hventana f = foco_actual();
+        return f && (f == p->hwnd_hijo(res) || es_descendiente(f, p->hwnd_hijo(res)));
+    }));
+    {
+        // Refused: nothing is written.
+        Cguion g;
+        persona().agrega_respuesta(1);
+        EXPECT_EQ(orden(*p, 1002), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    EXPECT_EQ(resumenes(), antes);
+    {
+        Cguion g;
+        persona().agrega_respuesta(0);
+        EXPECT_EQ(orden(*p, 1002), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    const std::vector<std::string> despues = resumenes();
+    EXPECT_EQ(despues[1], "partida repetida");
+    EXPECT_EQ(despues[2], antes[2]); // not selected
+}
