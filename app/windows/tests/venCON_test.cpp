@@ -8,9 +8,9 @@
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -529,8 +529,8 @@ TEST_F(PanelConcepto, ChangeIconWritesTheCellPickedIntoTheSelectedConcepts)
     ASSERT_EQ(l.size(), 2u);
     auto icono = [&](std::int32_t linea) {
         const ado::Valor q[] = {ado::Valor(linea)};
-        return entero_sql(doc, "select con.ico from con join rcc on rcc.des=con.ide where rcc.ide=?",
-                          q);
+        return entero_sql(doc,
+                          "select con.ico from con join rcc on rcc.des=con.ide where rcc.ide=?", q);
     };
     const std::int32_t antes = icono(*v->lineas().elemento<std::int32_t>(1));
     {
