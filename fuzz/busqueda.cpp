@@ -30,6 +30,7 @@ struct Controles : Ccontroles_ruta {
     bool pon_valor(int32_t, const Cdato&) override { return true; }
     bool valor(int32_t, Cdato&) override { return false; }
     void muestra_error() override {}
+    void habilita(int32_t, bool) override {}
 };
 
 } // namespace

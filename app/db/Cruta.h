@@ -62,6 +62,9 @@ struct Cruta {
     int32_t elige(const char* texto) const;
     /// Writes what the person typed, resolving references and choices. 0 or the error.
     [[nodiscard]] int pon_texto(int32_t clave, const char* texto, const Cdato* previo) const;
+    /// Whether a write for the record can reach its field: a key, and every record the route
+    /// passes through (a fixed relation is made by the write).
+    bool escribible(int32_t clave) const;
     /// Whether the typed text of this route names a record (a reference shown as code and
     /// summary).
     bool es_referencia() const;
@@ -98,6 +101,8 @@ public:
     virtual bool valor(int32_t id, Cdato& valor) = 0;
     /// Shows the recorded last error.
     virtual void muestra_error() = 0;
+    /// Enables or disables the control.
+    virtual void habilita(int32_t id, bool si) = 0;
 };
 
 /// A control's change notice.
@@ -129,6 +134,9 @@ public:
     int muestra(int indice, int32_t clave);
     /// Shows the route of a control with its code-and-summary partner.
     int muestra_control(int32_t id, int32_t clave);
+    /// Enables the control of the route at an index when `si` and the route can be written
+    /// for the record; disables it otherwise.
+    void habilita(int indice, int32_t clave, bool si);
     /// Writes a control's change through its route and shows the stored value again. 0.
     int toma(const Ccambio_control& cambio, int32_t clave);
     /// Builds the search over the concept table from the controls. 0 (an empty `sql`

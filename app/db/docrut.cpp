@@ -457,6 +457,27 @@ int Cruta::graba(int32_t clave, Cdato& valor, const Cdato* previo) const
     return ultimo->tabla->modifica_campo(k, ultimo->nombre, valor, previo);
 }
 
+bool Cruta::escribible(int32_t clave) const
+{
+    if (clave == 0)
+        return false;
+    if (tipo_valor && !ultimo)
+        return true;
+    if (numero == 0 || !ultimo)
+        return false;
+    int32_t k = clave_inicial(clave, BUSCA);
+    if (k < 0)
+        return false;
+    if (k == 0)
+        return true; // the fixed relation the write makes
+    for (int i = 0; i + 1 < numero; ++i) {
+        k = pasos[i]->tabla->lee_campo(k, pasos[i]->nombre).entero();
+        if (k == 0)
+            return false;
+    }
+    return true;
+}
+
 int Cruta::graba_texto(int32_t clave, const char* texto, const Cdato* previo) const
 {
     Cdato v;
@@ -575,6 +596,14 @@ int Crutas::muestra(int indice, int32_t clave)
     else
         ventana->pon_texto(r.control, texto_de(v).c_str());
     return 0;
+}
+
+void Crutas::habilita(int indice, int32_t clave, bool si)
+{
+    if (indice < 0 || indice >= static_cast<int>(rutas.size()) || !ventana)
+        return;
+    const Cruta& r = rutas[static_cast<size_t>(indice)];
+    ventana->habilita(r.control, si && r.escribible(clave));
 }
 
 int Crutas::muestra_control(int32_t id, int32_t clave)

@@ -22,6 +22,11 @@ void Ccontroles_ventana::pon_texto(int32_t id, const char* texto)
     m_v.pon_texto_id(id, texto ? texto : "");
 }
 
+void Ccontroles_ventana::habilita(int32_t id, bool si)
+{
+    (void)m_v.habilita_hijo(id, si ? 1 : 0);
+}
+
 void Ccontroles_ventana::pon_marca(int32_t id, int32_t valor)
 {
     m_v.pon_marca_id(id, valor);

@@ -17,6 +17,7 @@ public:
     bool pon_valor(int32_t id, const Cdato& valor) override;
     bool valor(int32_t id, Cdato& valor) override;
     void muestra_error() override;
+    void habilita(int32_t id, bool si) override;
 
 private:
     Cventana& m_v;

@@ -12,6 +12,7 @@
 #include "app/db/Ctabla.h"
 #include "app/db/consultas.h"
 #include "app/db/formulario.h"
+#include "app/shell/informes/venINFSEL.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/logotipo.h"
 #include "app/windows/venDOC.h"
@@ -213,7 +214,19 @@ void venCON::habilita(int forzado)
     const bool edita = m_documento->modo_edicion != 0;
     if (m_paginas.numero() > 0) {
         const std::int32_t pagina = *m_paginas.elemento<std::int32_t>(0);
-        (void)habilita_hijo(pagina, (m_editable || (forzado && edita)) ? 1 : 0);
+        const bool si = m_editable || (forzado && edita);
+        (void)habilita_hijo(pagina, si ? 1 : 0);
+        // Each field of the page as its route allows for the shown record.
+        const Hventana hp = hwnd_hijo(pagina);
+        for (size_t i = 0; i < m_formulario.rutas.size(); ++i) {
+            const Hventana h = hwnd_hijo(m_formulario.rutas[i].control);
+            if (!h || !hp || !es_descendiente(h, hp))
+                continue;
+            if (m_estado.concepto)
+                m_formulario.habilita(static_cast<int>(i), m_estado.concepto, si);
+            else
+                (void)habilita_hijo(m_formulario.rutas[i].control, si ? 1 : 0);
+        }
         carga_pagina(pagina);
     } else {
         carga_pagina(0);
@@ -568,6 +581,25 @@ int venCON::bloquea()
     return 0;
 }
 
+int venCON::cambia_icono()
+{
+    Cpresupuesto& doc = *m_documento;
+    const std::int32_t linea = m_ventana->relacion_actual();
+    const ado::Valor p[] = {ado::Valor(linea)};
+    const std::int32_t c = linea ? entero_sql(doc, "select des from rcc where ide=?", p) : 0;
+    if (c <= 0)
+        return 0;
+    // A concept without an icon of its own shows its type's. The dialog numbers the cells of
+    // the strip from 1; the concept's icon number is the cell's index.
+    std::int32_t ico = doc.conceptos().lee_campo_ide_dato(c, "ico").entero();
+    if (ico <= 0)
+        ico = doc.tipos().icono_numero(doc.conceptos().tip(c), doc.conceptos().cla(c));
+    if (m_iconos.m_nombre.empty())
+        m_iconos.pon("icotip16.bmp", 16);
+    // The owner window writes the choice into its selected concepts (its notification 1111).
+    return selecciona_icono(m_iconos, m_ventana->m_hwnd, (ico > 0 ? ico : 1) + 1);
+}
+
 int venCON::repite_campo()
 {
     const std::vector<std::int32_t> lineas = m_ventana->lineas_seleccion();
@@ -647,8 +679,25 @@ int venCON::busca(std::int32_t orden)
         }
         Clistex lineas;
         (void)lineas.agrega(formatea("var subtitulo=\"%s\";", q.c_str()));
-        if (const int e = informe_busqueda(lineas))
+        if (const int e = informe_busqueda(lineas)) {
+            (void)dialogo_error_cad(Cadena(ultimo_error));
             return e;
+        }
+        std::string preludio;
+        for (int i = 0; i < lineas.numero(); ++i)
+            preludio += std::string(i ? "\r\n" : "") + lineas.texto(i);
+        // The reports of a set of concepts of the panel's type, over what the search found.
+        Clis ides{4};
+        if (consulta_enteros(filtro.sql.c_str(), *m_documento, ides, filtro.parametros) != 0) {
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+            return 1;
+        }
+        std::vector<std::int32_t> lista;
+        for (int i = 0; i < ides.numero(); ++i)
+            lista.push_back(*ides.elemento<std::int32_t>(i));
+        if (imprime_conceptos(m_ventana->impresion_informes(), *m_documento, m_hwnd, lista,
+                              preludio) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return 1;
     }
     m_ventana->pon_seleccion_sql(filtro, formatea("%s2", tabla));
@@ -871,8 +920,7 @@ std::intptr_t venCON::mensaje(Cmensaje& m)
                          "cambiar tipo partida a tipo capítulo)\nutilize las funciones \"Cambio "
                          "de tipo clase...\" en su lugar\n\n\n¿Desea entrar en el diálogo de "
                          "cambio de icono?")) == 0)
-            (void)informa(m_hwnd, LEN("Cambio de ICONO"),
-                          LEN("El diálogo de iconos aún no está disponible"));
+            (void)cambia_icono();
         return 1;
     case 2000:
         m_ventana->abre_panel_clave("TEX", nullptr);

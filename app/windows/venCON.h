@@ -17,6 +17,7 @@
 #include "app/windows/rutas_ventana.h"
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
+#include "framework/ui/iconos.h"
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
@@ -106,6 +107,9 @@ protected:
     /// The route of the focused control, -1 when the focus is not on a field.
     int campo_enfocado();
     int bloquea();
+    /// Opens the icon dialog for the concept of the owner window's current row; the owner
+    /// writes the choice.
+    int cambia_icono();
     int repite_campo();
     int pon_marcas(std::int32_t orden);
     int busca(std::int32_t orden);
@@ -138,4 +142,5 @@ protected:
     Clistex m_textos;
     bool m_ocupado = false;
     std::int32_t m_clase_mostrada = -1;
+    Ciconos m_iconos; // the type icon strip the icon dialog shows
 };

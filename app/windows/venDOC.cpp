@@ -306,7 +306,12 @@ std::intptr_t venDOC::notifica(std::uintptr_t codigo, std::intptr_t valor)
 {
     if (codigo != 1111 || valor == 0)
         return 0;
-    const std::int32_t icono = *reinterpret_cast<const std::int32_t*>(valor);
+    // The icon dialog answers the strip's cell numbered from 1 (0 when cancelled); a
+    // concept's icon number is the cell's index, 0 for its type's icon.
+    const std::int32_t elegido = *reinterpret_cast<const std::int32_t*>(valor);
+    if (elegido <= 0)
+        return 0;
+    const std::int32_t icono = elegido - 1;
     for (int i = 0; i < m_seleccion.numero(); ++i) {
         const std::int32_t pos = *m_seleccion.elemento<std::int32_t>(i);
         if (pos < 0 || pos >= m_lineas.numero())

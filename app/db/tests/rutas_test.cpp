@@ -55,6 +55,8 @@ struct Controles : Ccontroles_ruta {
     }
     bool valor(int32_t, Cdato&) override { return false; }
     void muestra_error() override { ++errores; }
+    void habilita(int32_t id, bool si) override { habilitados[id] = si; }
+    std::map<int32_t, bool> habilitados;
 };
 
 std::string txt(const Cdato& d)
@@ -195,6 +197,37 @@ TEST_P(Rutas, registro_fijo_por_codigo_crea_la_fila_al_grabar)
     EXPECT_EQ(t.etiqueta_final(), "Altura libre");
     EXPECT_NE(r.analiza(m_doc, "val|NOHAY.val1", 0), 0);
     EXPECT_NE(std::string(ultimo_error).find("NOHAY"), std::string::npos);
+}
+
+TEST_P(Rutas, un_control_se_habilita_si_la_ruta_llega_a_un_registro)
+{
+    ASSERT_GT(m_doc.tabla("valtip")->busca_codigo("ALTURA", BUSCA_CREA), 0) << ultimo_error;
+    const int32_t sin_unidad = concepto("C1", "sin unidad", 0);
+    Controles w;
+    Crutas f(&w, 0);
+    for (const char* t : {"con.res", "con.uni.res", "val|ALTURA.val1"}) {
+        Cruta r;
+        ASSERT_EQ(r.analiza(m_doc, t, 10 + static_cast<int32_t>(f.rutas.size())), 0) << t;
+        f.rutas.push_back(r);
+    }
+    struct Caso {
+        int32_t clave;
+        bool pagina;
+        bool res, unidad, valor;
+    };
+    // The fixed value row does not exist yet: the write makes it.
+    const Caso casos[] = {{muro, true, true, true, true},
+                          {sin_unidad, true, true, false, true},
+                          {muro, false, false, false, false},
+                          {0, true, false, false, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clave);
+        for (int i = 0; i < 3; ++i)
+            f.habilita(i, c.clave, c.pagina);
+        EXPECT_EQ(w.habilitados[10], c.res);
+        EXPECT_EQ(w.habilitados[11], c.unidad);
+        EXPECT_EQ(w.habilitados[12], c.valor);
+    }
 }
 
 TEST_P(Rutas, filtro_de_codigo_y_resumen_con_parametros)

@@ -9,9 +9,12 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "app/budget/tabtip.h"
 #include "app/db/consultas.h"
 #include "app/windows/logotipo.h"
 #include "app/windows/tests/obra_ancla.h"
@@ -20,6 +23,9 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/programa.h"
+#include "framework/ui/Cedita.h"
+#include "framework/ui/iconos.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
 #include "framework/ui/venB.h"
@@ -510,4 +516,223 @@ TEST_F(PanelConcepto, WindowNameButtonsAndViewerMode)
         EXPECT_EQ(q->hijo(id), nullptr) << id;
     EXPECT_NE(q->hijo(1004), nullptr);
     pon_modo_visor(false);
+}
+
+TEST_F(PanelConcepto, ChangeIconWritesTheCellPickedIntoTheSelectedConcepts)
+{
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    ASSERT_GE(v->lineas().numero(), 3);
+    v->pon_seleccion({0, 2});
+    const std::vector<std::int32_t> l = v->lineas_seleccion();
+    ASSERT_EQ(l.size(), 2u);
+    auto icono = [&](std::int32_t linea) {
+        const ado::Valor q[] = {ado::Valor(linea)};
+        return entero_sql(doc,
+                          "select con.ico from con join rcc on rcc.des=con.ide where rcc.ide=?", q);
+    };
+    const std::int32_t antes = icono(*v->lineas().elemento<std::int32_t>(1));
+    {
+        // Refused: no dialog.
+        Cguion g;
+        persona().agrega_respuesta(1);
+        EXPECT_EQ(orden(*p, 1999), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    {
+        Cguion g;
+        persona().agrega_respuesta(0);
+        persona().agrega_respuesta(7, nullptr, "icosel");
+        EXPECT_EQ(orden(*p, 1999), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    EXPECT_EQ(icono(l[0]), 6);
+    EXPECT_EQ(icono(l[1]), 6);
+    EXPECT_EQ(icono(*v->lineas().elemento<std::int32_t>(1)), antes);
+    // The stored number draws the cell the dialog showed as the seventh (a strip of the
+    // shipped size: 30 cells of 16 pixels).
+    prueba_bc3::Ccarpeta carpeta;
+    std::filesystem::create_directories(carpeta.ruta() + "/Graficos");
+    QImage franja(480, 16, QImage::Format_RGB32);
+    franja.fill(Qt::white);
+    ASSERT_TRUE(franja.save(QString::fromStdString(carpeta.ruta() + "/Graficos/icotip16.bmp")));
+    pon_programa(carpeta.ruta().c_str(), carpeta.ruta().c_str(), nullptr);
+    Ciconos tira;
+    tira.pon("icotip16.bmp", 16);
+    const std::string celda = tira.referencia(7) ? tira.referencia(7) : "";
+    pon_programa("", "", nullptr);
+    ASSERT_FALSE(celda.empty());
+    EXPECT_EQ(std::string(texto_icono_tipo(6, 0)).substr(2, 8), celda.substr(2, 8));
+    {
+        // Cancelled: the icons stay.
+        Cguion g;
+        persona().agrega_respuesta(0);
+        persona().agrega_respuesta(0, nullptr, "icosel");
+        EXPECT_EQ(orden(*p, 1999), 1);
+    }
+    EXPECT_EQ(icono(l[0]), 6);
+    EXPECT_EQ(icono(l[1]), 6);
+}
+
+TEST_F(PanelConcepto, SearchReportPrintsTheTypesReportsForWhatWasFound)
+{
+    const std::int32_t cod = control_campo(*p, "cod");
+    ASSERT_NE(cod, 0);
+    p->pon_modo(1);
+    (void)p->pon_texto_id(cod, "09_VAR_01*");
+    EXPECT_EQ(orden(*p, 1000), 1);
+    Clis encontrados{4};
+    ASSERT_EQ(consulta_enteros(v->seleccion_sql().sql.c_str(), v->documento(), encontrados,
+                               v->seleccion_sql().parametros),
+              0);
+    ASSERT_GT(encontrados.numero(), 1);
+    // A set report that fails unless it gets what the search found and its query.
+    prueba_bc3::Ccarpeta carpeta;
+    pon_carpeta_informes(carpeta.ruta().c_str());
+    auto informe = [&](int cuantos) {
+        std::ofstream(carpeta.ruta() + "/con2lista.xjs")
+            << "if (actuales.length != " << cuantos
+            << " || actuales[0] != " << *encontrados.elemento<std::int32_t>(0)
+            << " || subtitulo.toLowerCase().indexOf('select') != 0) nohay();\r\n"
+               "var i = impresor('x'); i.campo('ok'); i.linea();\r\n";
+    };
+    informe(encontrados.numero());
+    {
+        Cguion g;
+        persona().agrega_respuesta(3, nullptr, "paninfsel"); // RTF
+        EXPECT_EQ(orden(*p, 1004), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    // A report that fails shows its error.
+    informe(encontrados.numero() + 1);
+    {
+        Cguion g;
+        persona().agrega_respuesta(3, nullptr, "paninfsel");
+        persona().agrega_respuesta(0);
+        EXPECT_EQ(orden(*p, 1004), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    pon_carpeta_informes("");
+    EXPECT_EQ(p->modo(), 1);
+}
+
+TEST_F(PanelConcepto, AFieldIsEnabledOnlyWhenItsRouteReachesARecord)
+{
+    delete p;
+    p = new panPRU(*v, TIPO_ELEMENTO, "CAMPO(con.uni.res) CAMPO(con.pre)");
+    ASSERT_EQ(p->construye(), 0) << ultimo_error;
+    p->muestra();
+    // The page of the type's fields follows the concept page.
+    (void)p->contenedor_pon(910, p->id_logotipo() + 1);
+    p->actualiza_paginas();
+    std::int32_t unidad = 0;
+    for (const Cruta& r : p->formulario().rutas)
+        if (r.numero == 2)
+            unidad = r.control;
+    const std::int32_t precio = control_campo(*p, "pre");
+    ASSERT_NE(unidad, 0);
+    ASSERT_NE(precio, 0);
+    Cpresupuesto& doc = v->documento();
+    const ado::Valor tipo[] = {ado::Valor(TIPO_ELEMENTO)};
+    const std::int32_t c = entero_sql(doc, "select min(ide) from con where tip=? and uni<>0", tipo);
+    ASSERT_GT(c, 0);
+    // An edit field that cannot be written becomes read-only.
+    auto habilitado = [&](std::int32_t id) {
+        auto* e = dynamic_cast<Cedita*>(p->hijo(id));
+        return e && !e->m_solo_lectura;
+    };
+
+    // Read-only: the whole page.
+    v->situa_concepto(c);
+    ASSERT_EQ(p->concepto(), c);
+    EXPECT_FALSE(habilitado(unidad));
+    EXPECT_FALSE(habilitado(precio));
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    EXPECT_TRUE(habilitado(unidad));
+    EXPECT_TRUE(habilitado(precio));
+    // Without a unit the unit's summary has no record to be written into.
+    ASSERT_EQ(doc.graba_campo("con", c, "uni", Cdato::Cdato_entero(0)), 0) << ultimo_error;
+    doc.conceptos().olvida();
+    p->refresca();
+    EXPECT_FALSE(habilitado(unidad));
+    EXPECT_TRUE(habilitado(precio));
+}
+
+TEST_F(PanelConcepto, RepeatCopiesTheFocusedFieldIntoTheSelectedUnitItems)
+{
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    auto concepto_fila = [&](int fila) {
+        const ado::Valor q[] = {ado::Valor(*v->lineas().elemento<std::int32_t>(fila))};
+        return entero_sql(doc, "select des from rcc where ide=?", q);
+    };
+    // Into a sub-chapter of the first chapter that lists three unit items or more.
+    auto partidas_nivel = [&] {
+        std::vector<int> r;
+        for (int i = 0; i < v->lineas().numero(); ++i)
+            if (doc.conceptos().tip(concepto_fila(i)) == TIPO_ELEMENTO)
+                r.push_back(i);
+        return r;
+    };
+    (void)v->lista_pon_actual(500, 0);
+    v->entra_fila(false);
+    std::vector<int> partidas;
+    for (int i = 0, n = v->lineas().numero(); i < n && partidas.size() < 3; ++i) {
+        (void)v->lista_pon_actual(500, i);
+        v->entra_fila(false);
+        partidas = partidas_nivel();
+        if (partidas.size() < 3)
+            (void)v->sube(false);
+    }
+    ASSERT_GE(partidas.size(), 3u);
+    std::vector<std::int32_t> c;
+    for (int i = 0; i < 3; ++i)
+        c.push_back(concepto_fila(partidas[i]));
+    v->pon_seleccion({partidas[0], partidas[1]});
+    v->situa_concepto(c[0]);
+    ASSERT_EQ(p->concepto(), c[0]);
+    ASSERT_EQ(v->lineas_seleccion().size(), 2u);
+    EXPECT_TRUE(ventana_habilitada(p->hwnd_hijo(1002)));
+    const std::int32_t res = control_campo(*p, "res");
+    ASSERT_EQ(orden(*p, res, "partida repetida"), 0) << ultimo_error;
+    auto resumenes = [&] {
+        doc.conceptos().olvida();
+        std::vector<std::string> r;
+        for (std::int32_t k : c)
+            r.push_back(doc.conceptos().res(k));
+        return r;
+    };
+    const std::vector<std::string> antes = resumenes();
+    ASSERT_NE(antes[1], "partida repetida");
+    ASSERT_TRUE(espera_mostrada(p->m_hwnd));
+    if (QWidget* w = widget_ventana(p->m_hwnd))
+        w->activateWindow();
+    pon_foco(p->hwnd_hijo(res));
+    ASSERT_TRUE(espera_hasta([&] {
+        const Hventana f = foco_actual();
+        return f && (f == p->hwnd_hijo(res) || es_descendiente(f, p->hwnd_hijo(res)));
+    }));
+    {
+        // Refused: nothing is written.
+        Cguion g;
+        persona().agrega_respuesta(1);
+        EXPECT_EQ(orden(*p, 1002), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    }
+    EXPECT_EQ(resumenes(), antes);
+    {
+        Cguion g;
+        persona().agrega_respuesta(0);
+        EXPECT_EQ(orden(*p, 1002), 1);
+        EXPECT_EQ(persona().respuestas_pendientes(), 0);
+        EXPECT_EQ(persona().preguntas_sin_respuesta(), 0) << ultimo_error;
+    }
+    const std::vector<std::string> despues = resumenes();
+    EXPECT_EQ(despues[1], "partida repetida");
+    EXPECT_EQ(despues[2], antes[2]); // not selected
 }
