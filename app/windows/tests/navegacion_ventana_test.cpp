@@ -33,47 +33,11 @@
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
 #include "framework/ui/venVCAM.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "platform/ado/Valor.h"
 
 namespace
 {
-
-class Cancla_nav
-{
-public:
-    Cancla_nav() : m_obra(m_carpeta)
-    {
-        const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
-        if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
-            return;
-        Clistex f;
-        (void)f.agrega(bc3.c_str());
-        m_lista = importa_bc3(m_obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr,
-                              false, 0) == 0;
-        (void)m_obra.doc().cierra();
-    }
-    bool lista() const { return m_lista; }
-    const std::string& ruta() const { return m_obra.ruta(); }
-
-private:
-    prueba_bc3::Ccarpeta m_carpeta;
-    prueba_proyecto::Cobra_prueba m_obra;
-    bool m_lista = false;
-};
-
-struct Cmarco_nav {
-    Cmarco_nav()
-    {
-        (void)inigraba("actual", "archivo0", "");
-        (void)inigraba("actual", "archivo1", "");
-    }
-    venPRI marco;
-    ~Cmarco_nav()
-    {
-        marco.cierra_panel(1);
-        marco.cierra_panel(0);
-    }
-};
 
 // The rows the headless resolver gives for a path, as "code" texts.
 std::vector<std::string> filas_camino(Cpresupuesto& doc, const std::string& camino)
@@ -132,9 +96,9 @@ std::string compara_control(venDOC& v, std::int32_t id, const char* nombre)
 
 TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
@@ -192,9 +156,9 @@ TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
 
 TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -263,9 +227,9 @@ TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
 
 TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     for (int i = 1; i <= MAX_HISTORIA_BUSQUEDA; ++i)
         (void)inigraba("pan", formatea("bushis%d", i), "");
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
@@ -300,9 +264,9 @@ TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
 
 TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -338,9 +302,9 @@ TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
 
 TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -383,9 +347,9 @@ TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
 
 TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -423,9 +387,9 @@ TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
 
 TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* a = ventana_documento(&m.marco, 0);
@@ -450,9 +414,9 @@ TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
 
 TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -484,10 +448,10 @@ TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
 
 TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
     olvida_confianza_sesion();
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -545,9 +509,9 @@ TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
 
 TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);

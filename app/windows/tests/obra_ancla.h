@@ -13,13 +13,14 @@
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
 
-// A project imported from the shared anchor, closed, ready to open in a window.
+// A project imported from a shared anchor file, closed, ready to open in a window.
 class Cobra_ancla
 {
 public:
-    explicit Cobra_ancla(const char* nombre = "obra.qub") : m_obra(m_carpeta, nombre)
+    explicit Cobra_ancla(const char* nombre = "obra.qub", const char* ancla = "fparra00__pres.bc3")
+        : m_obra(m_carpeta, nombre)
     {
-        const std::string bc3 = carpeta_anclas() + "/fparra00__pres.bc3";
+        const std::string bc3 = carpeta_anclas() + "/" + ancla;
         if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
             return;
         Clistex f;

@@ -93,17 +93,6 @@ std::intptr_t edita(panPRU& p, std::int32_t rejilla, std::int32_t fila, std::int
     return p.mensaje(m);
 }
 
-std::string compara_panel(venCON& p, const char* nombre)
-{
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
-
 std::int32_t entero(Cpresupuesto& doc, const char* sql, std::int32_t k)
 {
     const ado::Valor p[] = {ado::Valor(k)};

@@ -1,7 +1,10 @@
 #include "app/windows/tests/panel_prueba.h"
 
+#include <cstdlib>
+
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/ui/tests/apoyo.h"
 
 panPRU::panPRU(venDOC& ventana, std::int32_t tipo, const char* campos, Clistas listas)
     : venCON(ventana, tipo, "cubrel/pru.htm"), m_campos(campos ? campos : ""),
@@ -56,4 +59,15 @@ void panPRU::refresca()
     for (auto& [m, sql] : m_consultas)
         if (pagina_mostrada(m->id_padre))
             (void)m->lista(concepto(), sql.c_str());
+}
+
+std::string compara_panel(venCON& p, const char* nombre)
+{
+    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
+    const std::string guardado = antes ? antes : "";
+    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
+    procesa_pendientes();
+    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
+    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
+    return r;
 }

@@ -42,3 +42,7 @@ private:
     Clistas m_listas;
     std::vector<std::pair<Clisreg*, std::string>> m_consultas;
 };
+
+/// A grab of the panel compared with the reference image `nombre` of the window tests' data
+/// ("" when they match, else what differs).
+std::string compara_panel(venCON& p, const char* nombre);

@@ -29,30 +29,6 @@
 namespace
 {
 
-// A project imported from an anchor file, closed.
-class Cobra_importada
-{
-public:
-    Cobra_importada(const prueba_bc3::Ccarpeta& carpeta, const char* ancla, const char* nombre)
-        : m_obra(carpeta, nombre)
-    {
-        const std::string bc3 = carpeta_anclas() + "/" + ancla;
-        if (carpeta_anclas().empty() || !std::filesystem::exists(bc3) || !m_obra.creada())
-            return;
-        Clistex f;
-        (void)f.agrega(bc3.c_str());
-        m_lista = importa_bc3(m_obra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr,
-                              false, 0) == 0;
-        (void)m_obra.doc().cierra();
-    }
-    bool lista() const { return m_lista; }
-    const std::string& ruta() const { return m_obra.ruta(); }
-
-private:
-    prueba_proyecto::Cobra_prueba m_obra;
-    bool m_lista = false;
-};
-
 int orden_usuario(venDOC& v, std::int32_t id)
 {
     Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
@@ -77,9 +53,8 @@ std::int32_t ide_codigo(Cpresupuesto& doc, const std::string& c)
 
 TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
 {
-    prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
-    Cobra_importada b(carpeta, "pycost__murcia5.bc3", "b.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
+    Cobra_ancla b("b.qub", "pycost__murcia5.bc3");
     if (!a.lista() || !b.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     Cmarco_ventanas m;
@@ -142,8 +117,7 @@ TEST(Transferencias, RowsOfOneWindowArePastedIntoTheOtherWithTheirChapters)
 
 TEST(Transferencias, SendingToAParallelWindowNotInEditModeIsRefused)
 {
-    prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     Cmarco_ventanas m;
@@ -158,7 +132,7 @@ TEST(Transferencias, SendingToAParallelWindowNotInEditModeIsRefused)
 TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
 {
     prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     Cmarco_ventanas m;
@@ -201,8 +175,7 @@ TEST(Transferencias, ADroppedFileBecomesAReferenceOnlyInEditMode)
 
 TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
 {
-    prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     Cmarco_ventanas m;
@@ -231,8 +204,7 @@ TEST(Transferencias, BookmarksAreSavedListedAndFollowed)
 
 TEST(Transferencias, CaseAndColoursOfTheSelection)
 {
-    prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     Cmarco_ventanas m;
@@ -263,7 +235,7 @@ TEST(Transferencias, CaseAndColoursOfTheSelection)
 TEST(Transferencias, MailingTheProjectInFiebdcHandsItToTheMailProgram)
 {
     prueba_bc3::Ccarpeta carpeta;
-    Cobra_importada a(carpeta, "fparra00__pres.bc3", "a.qub");
+    Cobra_ancla a("a.qub", "fparra00__pres.bc3");
     if (!a.lista())
         GTEST_SKIP() << "sin las anclas: " << ultimo_error;
     const std::filesystem::path bin = std::filesystem::path(carpeta.ruta()) / "bin";

@@ -65,17 +65,6 @@ std::intptr_t orden(venCON& p, std::int32_t id, const char* texto = nullptr)
     return p.mensaje(m);
 }
 
-std::string compara_panel_concepto(venCON& p, const char* nombre)
-{
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
-
 // A budget window on the anchor with a panel of unit items.
 class PanelConcepto : public ::testing::Test
 {
@@ -420,7 +409,7 @@ TEST_F(PanelConcepto, LogoBoxImportsAndRemovesInEditModeOnly)
     ASSERT_FALSE(imagen.isNull());
     EXPECT_EQ(imagen.pixel(5, 5), qRgb(0, 160, 0));
     (void)p->contenedor_pon(910, p->id_logotipo() - 1);
-    EXPECT_EQ(compara_panel_concepto(*p, "panel_logotipo.png"), "");
+    EXPECT_EQ(compara_panel(*p, "panel_logotipo.png"), "");
 
     // Removing asks, then every graphic relation of the concept goes.
     {
