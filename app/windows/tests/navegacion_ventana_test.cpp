@@ -611,3 +611,80 @@ TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
     EXPECT_EQ(v->vista(), 0);
     EXPECT_TRUE(ventana_visible(v->hwnd_hijo(500)));
 }
+
+TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    const std::int32_t alto = g->m_lista->m_alto_fila;
+    ASSERT_GT(alto, 0);
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DOBLE");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), v->referencias().concepto(0)), 0)
+        << ultimo_error;
+    ASSERT_EQ(doc.graba_campo("car", f, "dob", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->pon_camino("\\DOBLE");
+    v->actualiza(3);
+    EXPECT_EQ(g->m_lista->m_alto_fila, 2 * alto);
+    // Going up and in again keeps the height right: never doubled twice.
+    (void)v->sube(false);
+    EXPECT_EQ(g->m_lista->m_alto_fila, alto);
+    v->pon_camino("\\DOBLE");
+    v->actualiza(3);
+    v->actualiza(3);
+    EXPECT_EQ(g->m_lista->m_alto_fila, 2 * alto);
+}
+
+TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    (void)inigraba("nue", "pideconf", "0");
+    Creferencias& r = v->referencias();
+    // The root's rows are chapters: without a pending pair a new code would be one too.
+    struct Caso {
+        const char* tipo; // typed into the type cell of the new row
+        const char* codigo;
+        std::int32_t tip, cla;
+    };
+    const Caso casos[] = {
+        {"7 0", "NUEVO7", 7, 0},
+        {"2·1", "NUEVO21", 2, 1},
+        {"7 0", "2·PREFIJO", 2, 0}, // a typed prefix wins over the pending pair
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const std::int32_t fila = r.entradas.numero();
+        Ccambio_celda e;
+        e.fila = fila;
+        e.columna = VCAM_INSERTA;
+        EXPECT_EQ(v->evento_celda(e), 0);
+        e.columna = 1202;
+        e.texto = c.tipo;
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        EXPECT_EQ(v->tipo_clase(), std::atoi(c.tipo) * 100 + std::atoi(c.tipo + 2));
+        e.columna = 1104;
+        e.texto = c.codigo;
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        const std::int32_t k = r.concepto(fila);
+        ASSERT_GT(k, 0) << ultimo_error;
+        EXPECT_EQ(doc.conceptos().tip(k), c.tip);
+        EXPECT_EQ(doc.conceptos().cla(k), c.cla);
+    }
+}
