@@ -21,6 +21,7 @@
 #include "app/navigation/eleccion.h"
 #include "app/navigation/historia.h"
 #include "app/navigation/navegacion.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/venCONSEL.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
@@ -687,4 +688,51 @@ TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
         EXPECT_EQ(doc.conceptos().tip(k), c.tip);
         EXPECT_EQ(doc.conceptos().cla(k), c.cla);
     }
+}
+
+TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DIAPOS");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    std::int32_t hijos[2] = {};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        hijos[i] = v->referencias().concepto(i);
+        ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), hijos[i]), 0) << ultimo_error;
+    }
+    ASSERT_EQ(doc.graba_campo("car", f, "dia", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->pon_camino("\\DIAPOS");
+    v->actualiza(3);
+    ASSERT_EQ(v->vista(), 1);
+    // The second cell is selected in the thumbnails, whatever the hidden grid holds.
+    Clis& seleccion = *v->mosaico().m_seleccion;
+    ASSERT_EQ(&seleccion, &v->seleccion());
+    seleccion.libera();
+    const std::int32_t segunda = 1;
+    (void)seleccion.agrega(&segunda);
+    (void)v->lista_pon_actual(500, 0);
+    const auto arrastra = [&](int codigo) {
+        Cmensaje c = Cmensaje::comando(v->hwnd_hijo(800), WM_COMMAND, codigo, 800, 0);
+        return v->mosaico_evento(c);
+    };
+    portapapeles().reinicia();
+    EXPECT_EQ(arrastra(513), 0) << ultimo_error;
+    ASSERT_FALSE(portapapeles().vacio());
+    ASSERT_EQ(portapapeles().ides2.numero(), 1);
+    EXPECT_EQ(*portapapeles().ides2.elemento<std::int32_t>(0), hijos[1]);
+    EXPECT_EQ(arrastra(512), 0);
+    // Outside edit mode the drag is refused.
+    ASSERT_EQ(doc.cambia_modo(0, 0), 0) << ultimo_error;
+    EXPECT_EQ(arrastra(513), 1);
+    EXPECT_EQ(arrastra(512), 1);
+    portapapeles().reinicia();
 }
