@@ -248,6 +248,11 @@ int venDOC::valor_celda(Ccelda& c)
             return 0;
         const ado::Valor p[] = {ado::Valor(rel)};
         const std::int32_t m = entero_sql(doc, "select mrc from rcc where ide=?", p);
+        if (c.consejo == 1) {
+            if (const char* n = nombre_marca(doc, m))
+                (void)c.valor.pon_texto(formatea(">>%s", n));
+            return 0;
+        }
         if (m >= 1 && m <= 7) {
             const std::string icono =
                 m == 7 ? std::string("¡¡07001616BAR3") : formatea("¡¡0%d061616BAR3", m - 1);

@@ -736,3 +736,41 @@ TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
     EXPECT_EQ(arrastra(512), 1);
     portapapeles().reinicia();
 }
+
+TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    const int j = g->indice_clave(1226);
+    ASSERT_GE(j, 0);
+    const std::vector<int> b = g->m_cabecera->posiciones(2);
+    ASSERT_LT(static_cast<size_t>(j), b.size());
+    const int x = (j ? b[static_cast<size_t>(j) - 1] : 0) + 2 - g->m_cabecera->origen();
+    const std::int32_t l0 = v->referencias().ide(0);
+    ASSERT_GT(l0, 0);
+    struct Caso {
+        std::int32_t marca;
+        const char* nombre; // the settings row's summary, "" for none
+        const char* consejo;
+    };
+    const Caso casos[] = {
+        {3, "", "AMARILLA"}, {7, "", "OK"}, {1, "Urgente", "Urgente"}, {0, "", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.marca);
+        ASSERT_EQ(doc.tabla("rcc")->graba_campo_ide(l0, "mrc", Cdato::Cdato_entero(c.marca)), 0)
+            << ultimo_error;
+        if (*c.nombre)
+            ASSERT_EQ(doc.cabecera().pon_valor_texto("mrcRoja", c.nombre), 0) << ultimo_error;
+        EXPECT_EQ(g->consejo_celda(0, x), c.consejo);
+    }
+    // Another column has no tooltip.
+    EXPECT_EQ(g->consejo_celda(0, 1), "");
+}
