@@ -23,6 +23,9 @@ void venDOC::referencias_actuales(Creferencias& lista)
 
 void venDOC::lee_seleccion()
 {
+    // The thumbnail grid keeps its own selection in m_seleccion.
+    if (m_vista)
+        return;
     auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(500, "L"));
     if (!l)
         return;

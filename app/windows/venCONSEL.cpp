@@ -283,6 +283,11 @@ int elige_concepto_codigo(venDOC& v, const char* texto, int modo, Clis& ides, in
     const std::int32_t k = crea_concepto(doc, s.tipo, s.clase, codigo, resumen);
     if (k <= 0)
         return 0;
+    // The window's pending type and class for new concepts; a typed prefix wins over it.
+    if (const std::int32_t p = v.tipo_clase(); p > 0 && !s.con_prefijo &&
+                                                (p / 100 != s.tipo || p % 100 != s.clase))
+        if (const int e = doc.conceptos().cambia_tipo_clase(k, p / 100, p % 100))
+            return e;
     (void)ides.agrega(&k);
     if (crea == 3 && creado)
         *creado = k;

@@ -338,6 +338,7 @@ protected:
     int arbol_evento(Cmensaje& m);
     /// Writes a text into a field of the concept or relation table; shows a failure.
     int graba_texto(const char* tabla, std::int32_t ide, const char* campo, const char* texto);
+    int tipo_nuevos(const char* texto);
     /// Column widths of a new grid.
     void ajusta_columnas();
     /// Places the menu bar above the layout.

@@ -40,6 +40,17 @@ int venDOC::mosaico_evento(Cmensaje& m)
         (void)sube(true);
         return 0;
     }
+    // Dragging cells: the selection is copied when the drag starts and pasted where it is
+    // dropped; outside edit mode the drag is refused.
+    if (m.mensaje == WM_COMMAND) {
+        const int codigo = palabra_alta(m.wparam);
+        if (codigo == 512 || codigo == 513) {
+            const int r = codigo == 513 ? arrastre_lista(codigo) : 0;
+            return m_documento->modo_edicion ? r : 1;
+        }
+        if (codigo == 514)
+            return arrastre_lista(codigo);
+    }
     return m_mosaico.mensaje(m);
 }
 

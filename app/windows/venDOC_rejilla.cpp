@@ -5,6 +5,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -148,8 +149,15 @@ void venDOC::columnas_grid()
                     c->editable = editable ? 1 : 0;
         }
     }
-    if (doble != m_doble_altura)
+    if (doble != m_doble_altura) {
+        // The grid has one row height: a folder of double-height rows doubles it.
+        if (g && g->m_lista) {
+            const std::int32_t base = g->m_lista->m_alto_fila / (m_doble_altura ? 2 : 1);
+            g->m_lista->m_alto_fila = doble ? 2 * base : base;
+            g->m_lista->redibuja(0, true);
+        }
         m_doble_altura = doble;
+    }
 }
 
 int venDOC::valor_celda(Ccelda& c)
@@ -240,6 +248,11 @@ int venDOC::valor_celda(Ccelda& c)
             return 0;
         const ado::Valor p[] = {ado::Valor(rel)};
         const std::int32_t m = entero_sql(doc, "select mrc from rcc where ide=?", p);
+        if (c.consejo == 1) {
+            if (const char* n = nombre_marca(doc, m))
+                (void)c.valor.pon_texto(formatea(">>%s", n));
+            return 0;
+        }
         if (m >= 1 && m <= 7) {
             const std::string icono =
                 m == 7 ? std::string("¡¡07001616BAR3") : formatea("¡¡0%d061616BAR3", m - 1);
@@ -273,6 +286,31 @@ int venDOC::valor_celda(Ccelda& c)
     default:
         return 0;
     }
+}
+
+// The type cell of the empty new row: the type and class typed ("type·class" or
+// "type class"), or asked for, become the pending pair given to the concepts created there.
+int venDOC::tipo_nuevos(const char* texto)
+{
+    Cpresupuesto& doc = *m_documento;
+    char t[256] = {};
+    if (texto && *texto) {
+        std::snprintf(t, sizeof t, "%s", texto);
+    } else {
+        std::snprintf(t, sizeof t, "%d %d", m_tipo_clase / 100, m_tipo_clase % 100);
+        if (::pregunta_texto(m_hwnd, LEN("Cambiar de tipo o clase"), LEN("Tipo y clase"), t) != 0)
+            return 0;
+    }
+    for (char* c = t; *c; ++c)
+        if (static_cast<unsigned char>(*c) == 0xB7 || static_cast<unsigned char>(*c) == 0xC2)
+            *c = ' ';
+    std::int32_t tipo = 0, clase = 0;
+    if (std::sscanf(t, "%d %d", &tipo, &clase) < 1 || tipo <= 0 || clase < 0 || clase > 99)
+        return 0;
+    if (const int e = aplica_tipo_clase(doc, {}, tipo, clase, &m_tipo_clase))
+        return muestra_error(e);
+    actualiza(2);
+    return 0;
 }
 
 int venDOC::evento_celda(Ccambio_celda& e)
@@ -321,6 +359,11 @@ int venDOC::evento_celda(Ccambio_celda& e)
                   e.columna == 1108) && es_derivado(con, k)) {
         (void)::avisa(m_hwnd, LEN("Derivado paramétrico"), ultimo_error);
         return 0;
+    }
+    if (e.columna == 1202) {
+        if (k > 0)
+            return orden_navegacion(9811), 0;
+        return tipo_nuevos(texto);
     }
     if (k > 0) {
         if (e.columna >= 1300 && e.columna < 1332) {

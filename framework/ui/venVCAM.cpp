@@ -148,6 +148,7 @@ void Ccelda::limpia()
     seleccionada = 0;
     nombre = nullptr;
     midiendo = 0;
+    consejo = raton_x = 0;
 }
 
 // ---------------------------------------------------------------------------------------

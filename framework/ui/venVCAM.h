@@ -46,6 +46,10 @@ struct Ccelda {
     std::int32_t seleccionada = 0;
     const char* nombre = nullptr;
     std::int32_t midiendo = 0;
+    /// 1 when the owner is asked for the tooltip of the cell (a text ">>..."); `raton_x` is
+    /// then the pointer's x in the list.
+    std::int32_t consejo = 0;
+    std::int32_t raton_x = 0;
     /// Empties the value and zeroes the rest (alignment -1).
     void limpia();
 };
@@ -246,6 +250,8 @@ public:
     // The owner protocol.
     /// Clears the request record and asks the owner for a cell; the owner's answer.
     std::intptr_t pide_celda(std::int32_t fila, std::int32_t columna, bool mapea);
+    /// The tooltip the owner gives for the cell of a line at a list x ("" for none).
+    std::string consejo_celda(std::int32_t linea, int x);
     std::intptr_t consulta_celda(std::int32_t fila, std::int32_t columna, bool mapea);
     std::intptr_t cambia_celda(std::int32_t fila, std::int32_t valor, std::int32_t columna,
                                const char* texto, void* extra);

@@ -22,6 +22,7 @@
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/persona_ui.h"
+#include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 
 namespace
@@ -243,6 +244,30 @@ int Ccabecera_vcam::ancho_congelado() const
     return m_congeladas > 0 && m_congeladas <= static_cast<int>(b.size())
                ? b[static_cast<std::size_t>(m_congeladas - 1)]
                : 0;
+}
+
+std::string venVCAM::consejo_celda(std::int32_t linea, int x)
+{
+    const int j = m_cabecera && linea >= 0 ? m_cabecera->columna_en(x) : -1;
+    const Ccolumna* c = j >= 0 ? columna(j) : nullptr;
+    if (!c)
+        return {};
+    m_celda.limpia();
+    m_celda.consejo = 1;
+    m_celda.raton_x = x;
+    const std::vector<int> b = m_cabecera->posiciones(2);
+    const int desde = x < m_cabecera->ancho_congelado() ? 0 : m_cabecera->origen();
+    if (static_cast<std::size_t>(j) < b.size()) {
+        m_celda.izq = (j ? b[static_cast<std::size_t>(j) - 1] : 0) - desde;
+        m_celda.der = b[static_cast<std::size_t>(j)] - desde;
+    }
+    std::string t;
+    if (consulta_celda(linea, c->id, true) == 0 && m_celda.valor.texto())
+        t = m_celda.valor.texto();
+    m_celda.limpia();
+    if (t.compare(0, 2, ">>") != 0)
+        return {};
+    return t.substr(2);
 }
 
 int Ccabecera_vcam::columna_en(int x) const
@@ -792,6 +817,11 @@ std::intptr_t Clistado_vcam::procesa_ventana(Cmensaje& m)
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE:
+        if (g && m.mensaje == WM_MOUSEMOVE && !(m.wparam & MK_LBUTTON))
+            if (QWidget* w = widget_ventana(m_hwnd)) {
+                const std::string t = g->consejo_celda(linea_en(y_de(m.lparam)), x_de(m.lparam));
+                w->setToolTip(QString::fromLatin1(t.c_str()));
+            }
         if (g) {
             Cmensaje r(m_hwnd, m.mensaje, m.wparam, m.lparam, m_id);
             r.extra[0] = linea_en(y_de(m.lparam));

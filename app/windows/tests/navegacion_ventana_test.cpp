@@ -21,6 +21,7 @@
 #include "app/navigation/eleccion.h"
 #include "app/navigation/historia.h"
 #include "app/navigation/navegacion.h"
+#include "app/navigation/portapapeles.h"
 #include "app/windows/venCONSEL.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/Cdato.h"
@@ -574,4 +575,166 @@ TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
     (void)v->sube(false);
     EXPECT_EQ(v->vista(), 0);
     EXPECT_TRUE(ventana_visible(v->hwnd_hijo(500)));
+}
+
+TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    const std::int32_t alto = g->m_lista->m_alto_fila;
+    ASSERT_GT(alto, 0);
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DOBLE");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), v->referencias().concepto(0)), 0)
+        << ultimo_error;
+    ASSERT_EQ(doc.graba_campo("car", f, "dob", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->pon_camino("\\DOBLE");
+    v->actualiza(3);
+    EXPECT_EQ(g->m_lista->m_alto_fila, 2 * alto);
+    // Going up and in again keeps the height right: never doubled twice.
+    (void)v->sube(false);
+    EXPECT_EQ(g->m_lista->m_alto_fila, alto);
+    v->pon_camino("\\DOBLE");
+    v->actualiza(3);
+    v->actualiza(3);
+    EXPECT_EQ(g->m_lista->m_alto_fila, 2 * alto);
+}
+
+TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    (void)inigraba("nue", "pideconf", "0");
+    Creferencias& r = v->referencias();
+    // The root's rows are chapters: without a pending pair a new code would be one too.
+    struct Caso {
+        const char* tipo; // typed into the type cell of the new row
+        const char* codigo;
+        std::int32_t tip, cla;
+    };
+    const Caso casos[] = {
+        {"7 0", "NUEVO7", 7, 0},
+        {"2·1", "NUEVO21", 2, 1},
+        {"7 0", "2·PREFIJO", 2, 0}, // a typed prefix wins over the pending pair
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const std::int32_t fila = r.entradas.numero();
+        Ccambio_celda e;
+        e.fila = fila;
+        e.columna = VCAM_INSERTA;
+        EXPECT_EQ(v->evento_celda(e), 0);
+        e.columna = 1202;
+        e.texto = c.tipo;
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        EXPECT_EQ(v->tipo_clase(), std::atoi(c.tipo) * 100 + std::atoi(c.tipo + 2));
+        e.columna = 1104;
+        e.texto = c.codigo;
+        EXPECT_EQ(v->evento_celda(e), 0) << ultimo_error;
+        const std::int32_t k = r.concepto(fila);
+        ASSERT_GT(k, 0) << ultimo_error;
+        EXPECT_EQ(doc.conceptos().tip(k), c.tip);
+        EXPECT_EQ(doc.conceptos().cla(k), c.cla);
+    }
+}
+
+TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    const std::int32_t f = doc.conceptos().crea(1, 0, "DIAPOS");
+    ASSERT_GT(f, 0) << ultimo_error;
+    Ctabla& rcc = *doc.tabla("rcc");
+    ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(1), f), 0) << ultimo_error;
+    std::int32_t hijos[2] = {};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        hijos[i] = v->referencias().concepto(i);
+        ASSERT_GT(crea_registro_bd(rcc, Cdato::Cdato_entero(f), hijos[i]), 0) << ultimo_error;
+    }
+    ASSERT_EQ(doc.graba_campo("car", f, "dia", Cdato::Cdato_entero(1)), 0) << ultimo_error;
+    v->pon_camino("\\DIAPOS");
+    v->actualiza(3);
+    ASSERT_EQ(v->vista(), 1);
+    // The second cell is selected in the thumbnails, whatever the hidden grid holds.
+    Clis& seleccion = *v->mosaico().m_seleccion;
+    ASSERT_EQ(&seleccion, &v->seleccion());
+    seleccion.libera();
+    const std::int32_t segunda = 1;
+    (void)seleccion.agrega(&segunda);
+    (void)v->lista_pon_actual(500, 0);
+    const auto arrastra = [&](int codigo) {
+        Cmensaje c = Cmensaje::comando(v->hwnd_hijo(800), WM_COMMAND, codigo, 800, 0);
+        return v->mosaico_evento(c);
+    };
+    portapapeles().reinicia();
+    EXPECT_EQ(arrastra(513), 0) << ultimo_error;
+    ASSERT_FALSE(portapapeles().vacio());
+    ASSERT_EQ(portapapeles().ides2.numero(), 1);
+    EXPECT_EQ(*portapapeles().ides2.elemento<std::int32_t>(0), hijos[1]);
+    EXPECT_EQ(arrastra(512), 0);
+    // Outside edit mode the drag is refused.
+    ASSERT_EQ(doc.cambia_modo(0, 0), 0) << ultimo_error;
+    EXPECT_EQ(arrastra(513), 1);
+    EXPECT_EQ(arrastra(512), 1);
+    portapapeles().reinicia();
+}
+
+TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
+{
+    Cancla_nav obra;
+    REQUIERE_ANCLA_NAV(obra);
+    Cmarco_nav m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_NE(v, nullptr);
+    Cpresupuesto& doc = v->documento();
+    ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
+    auto* g = dynamic_cast<venVCAM*>(v->busca_id(500));
+    ASSERT_NE(g, nullptr);
+    const int j = g->indice_clave(1226);
+    ASSERT_GE(j, 0);
+    const std::vector<int> b = g->m_cabecera->posiciones(2);
+    ASSERT_LT(static_cast<size_t>(j), b.size());
+    const int x = (j ? b[static_cast<size_t>(j) - 1] : 0) + 2 - g->m_cabecera->origen();
+    const std::int32_t l0 = v->referencias().ide(0);
+    ASSERT_GT(l0, 0);
+    struct Caso {
+        std::int32_t marca;
+        const char* nombre; // the settings row's summary, "" for none
+        const char* consejo;
+    };
+    const Caso casos[] = {
+        {3, "", "AMARILLA"}, {7, "", "OK"}, {1, "Urgente", "Urgente"}, {0, "", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.marca);
+        ASSERT_EQ(doc.tabla("rcc")->graba_campo_ide(l0, "mrc", Cdato::Cdato_entero(c.marca)), 0)
+            << ultimo_error;
+        if (*c.nombre)
+            ASSERT_EQ(doc.cabecera().pon_valor_texto("mrcRoja", c.nombre), 0) << ultimo_error;
+        EXPECT_EQ(g->consejo_celda(0, x), c.consejo);
+    }
+    // Another column has no tooltip.
+    EXPECT_EQ(g->consejo_celda(0, 1), "");
 }
