@@ -579,9 +579,9 @@ TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
 
 TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -612,9 +612,9 @@ TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
 
 TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -656,9 +656,9 @@ TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
 
 TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -703,9 +703,9 @@ TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
 
 TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
 {
-    Cancla_nav obra;
+    Cobra_ancla obra;
     REQUIERE_ANCLA_NAV(obra);
-    Cmarco_nav m;
+    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
