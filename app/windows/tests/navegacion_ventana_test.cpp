@@ -89,16 +89,12 @@ std::string compara_control(venDOC& v, std::int32_t id, const char* nombre)
     return r;
 }
 
-#define REQUIERE_ANCLA_NAV(obra)                                                                   \
-    if (!(obra).lista())                                                                           \
-    GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
-
 } // namespace
 
 TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
@@ -158,7 +154,7 @@ TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
 TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
@@ -229,7 +225,7 @@ TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
 TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     for (int i = 1; i <= MAX_HISTORIA_BUSQUEDA; ++i)
         (void)inigraba("pan", formatea("bushis%d", i), "");
@@ -266,7 +262,7 @@ TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
 TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
@@ -304,7 +300,7 @@ TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
 TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -349,7 +345,7 @@ TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
 TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
@@ -389,7 +385,7 @@ TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
 TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
@@ -416,7 +412,7 @@ TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
 TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -450,7 +446,7 @@ TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
 TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     olvida_confianza_sesion();
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
@@ -511,7 +507,7 @@ TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
 TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -580,7 +576,7 @@ TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
 TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -613,7 +609,7 @@ TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
 TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -657,7 +653,7 @@ TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
 TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -704,7 +700,7 @@ TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
 TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
 {
     Cobra_ancla obra;
-    REQUIERE_ANCLA_NAV(obra);
+    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
