@@ -18,6 +18,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/venPRE.h"
 #include "bench/informe.h"
+#include "bench/ventanas.h"
 #include "framework/core/mem.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
@@ -120,19 +121,10 @@ BENCHMARK(BM_EntraYPinta)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char plantilla[] = "/tmp/cubrel_bench_XXXXXX";
-    const char* casa = mkdtemp(plantilla);
-    if (casa)
-        setenv("HOME", casa, 1);
-    QApplication aplicacion(argc, argv);
-    std::string programa = std::string(casa ? casa : "/tmp") + "/cubrel";
-    char* argumentos[] = {programa.data(), nullptr};
-    inicia_marco(1, argumentos, nullptr, false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    Cbench_ventanas b(argc, argv);
+    if (!b.lista)
         return 1;
-    g_ruta = std::string(casa ? casa : "/tmp") + "/navega_" + std::to_string(getpid()) + ".qub";
+    g_ruta = b.casa + "/navega_" + std::to_string(getpid()) + ".qub";
     if (prepara(g_ruta, UNIDADES) != 0) {
         std::fprintf(stderr, "%s\n", ultimo_error);
         return 1;
@@ -155,5 +147,6 @@ int main(int argc, char** argv)
     for (const char* s : {"", "-wal", "-shm"})
         std::filesystem::remove(g_ruta + s);
     benchmark::Shutdown();
+    b.borra_casa();
     return 0;
 }

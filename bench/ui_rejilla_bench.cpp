@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/informe.h"
+#include "bench/ventanas.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/dueno_rejilla.h"
@@ -52,17 +53,8 @@ BENCHMARK(BM_OrdenaImporte)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char plantilla[] = "/tmp/cubrel_bench_XXXXXX";
-    const char* casa = mkdtemp(plantilla);
-    if (casa)
-        setenv("HOME", casa, 1);
-    QApplication aplicacion(argc, argv);
-    std::string programa = std::string(casa ? casa : "/tmp") + "/cubrel";
-    char* argumentos[] = {programa.data(), nullptr};
-    inicia_marco(1, argumentos, nullptr, false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    Cbench_ventanas b(argc, argv);
+    if (!b.lista)
         return 1;
     g_dueno = crea_dueno(tabla_generada(FILAS), "O4", "rejilla_bench");
     if (!g_dueno)
@@ -79,9 +71,6 @@ int main(int argc, char** argv)
     delete g_dueno;
     benchmark::Shutdown();
     cierra_marco();
-    if (casa) {
-        std::error_code e;
-        std::filesystem::remove_all(casa, e);
-    }
+    b.borra_casa();
     return 0;
 }
