@@ -91,11 +91,18 @@ std::string compara_control(venDOC& v, std::int32_t id, const char* nombre)
 
 } // namespace
 
-TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
+// Each test: the anchor project and a frame of its own.
+class NavegacionVentana : public ::testing::Test
 {
+protected:
+    void SetUp() override { REQUIERE_ANCLA(obra); }
+
     Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
     Cmarco_ventanas m;
+};
+
+TEST_F(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
+{
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
@@ -151,11 +158,8 @@ TEST(NavegacionVentana, DescendsUpAndSiblingsAsTheToolResolves)
     EXPECT_EQ(v->lista_numero(600), 1 + static_cast<int>(raiz.size()));
 }
 
-TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
+TEST_F(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -222,11 +226,8 @@ TEST(NavegacionVentana, BudgetCellsEditsAndDeletionGuard)
     EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where ide=?", p), 1);
 }
 
-TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
+TEST_F(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     for (int i = 1; i <= MAX_HISTORIA_BUSQUEDA; ++i)
         (void)inigraba("pan", formatea("bushis%d", i), "");
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
@@ -259,11 +260,8 @@ TEST(NavegacionVentana, QuickSearchShowsTheMatchesAndKeepsTheHistory)
     EXPECT_EQ(std::string(inilee("pan", "bushis2", "")), "");
 }
 
-TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
+TEST_F(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 1100 640"), 0)
         << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
@@ -297,11 +295,8 @@ TEST(NavegacionVentana, LooksOfTheTreePathBarAndGrids)
     EXPECT_EQ(compara_control(*v, 500, "navega_componentes.png"), "");
 }
 
-TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
+TEST_F(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -342,11 +337,8 @@ TEST(NavegacionVentana, ConceptSelectionTakesOneOrAsksAmongSeveral)
     EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=? and des=?", p), 1);
 }
 
-TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
+TEST_F(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     auto* v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
     ASSERT_NE(v, nullptr);
@@ -382,11 +374,8 @@ TEST(NavegacionVentana, PriceThatFailsKeepsTheDecomposition)
         << "the decomposition stays when the price cannot be written";
 }
 
-TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
+TEST_F(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* a = ventana_documento(&m.marco, 0);
@@ -409,11 +398,8 @@ TEST(NavegacionVentana, TheParallelWindowFollowsOnTheSameConcept)
     EXPECT_EQ(b->camino(), "");
 }
 
-TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
+TEST_F(NavegacionVentana, ColumnSetFromTheFolderHeaders)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -443,12 +429,9 @@ TEST(NavegacionVentana, ColumnSetFromTheFolderHeaders)
     EXPECT_EQ(celda(*v, 0, 1302), "");
 }
 
-TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
+TEST_F(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
     olvida_confianza_sesion();
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -504,11 +487,8 @@ TEST(NavegacionVentana, AProgramFolderRunsItsTextOnceTheProjectIsTrusted)
     olvida_confianza_sesion();
 }
 
-TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
+TEST_F(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -573,11 +553,8 @@ TEST(NavegacionVentana, AFolderOfSlidesShowsItsRowsAsThumbnails)
     EXPECT_TRUE(ventana_visible(v->hwnd_hijo(500)));
 }
 
-TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
+TEST_F(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -606,11 +583,8 @@ TEST(NavegacionVentana, AFolderOfDoubleHeightRowsDoublesTheGridRows)
     EXPECT_EQ(g->m_lista->m_alto_fila, 2 * alto);
 }
 
-TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
+TEST_F(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -650,11 +624,8 @@ TEST(NavegacionVentana, TheTypeOfTheNewRowGoesToTheConceptsCreatedThere)
     }
 }
 
-TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
+TEST_F(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -697,11 +668,8 @@ TEST(NavegacionVentana, DraggingThumbnailsCopiesTheirSelectionInEditModeOnly)
     portapapeles().reinicia();
 }
 
-TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
+TEST_F(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
 {
-    Cobra_ancla obra;
-    REQUIERE_ANCLA(obra);
-    Cmarco_ventanas m;
     ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
     venDOC* v = ventana_documento(&m.marco, 0);
     ASSERT_NE(v, nullptr);
@@ -727,8 +695,9 @@ TEST(NavegacionVentana, TheTagColumnTellsTheTagNameUnderThePointer)
         SCOPED_TRACE(c.marca);
         ASSERT_EQ(doc.tabla("rcc")->graba_campo_ide(l0, "mrc", Cdato::Cdato_entero(c.marca)), 0)
             << ultimo_error;
-        if (*c.nombre)
+        if (*c.nombre) {
             ASSERT_EQ(doc.cabecera().pon_valor_texto("mrcRoja", c.nombre), 0) << ultimo_error;
+        }
         EXPECT_EQ(g->consejo_celda(0, x), c.consejo);
     }
     // Another column has no tooltip.
