@@ -364,7 +364,16 @@ void venDOC::abre_panel_clave(const char* clave, const char* posicion)
                 muestra_ventana_sis(v->m_hwnd, true);
                 return;
             }
-            (void)pendiente(0, clave);
+            ultimo_error[0] = 0;
+            if (Cventana* v = crea_panel(static_cast<Cpanel_doc>(i), posicion)) {
+                m_paneles[i] = v;
+                muestra_ventana_sis(v->m_hwnd, true);
+                return;
+            }
+            if (*ultimo_error)
+                (void)muestra_error(1);
+            else
+                (void)pendiente(0, clave);
             return;
         }
 }

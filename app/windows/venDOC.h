@@ -128,6 +128,10 @@ public:
     virtual void barra_camino();
     virtual void abre_panel_clave(const char* clave, const char* posicion);
     virtual int abre_panel_tipo(std::int32_t tipo, const char* posicion);
+    /// Creates the panel `p` of the window at the window-state position `posicion` (may be
+    /// null); the window owns it. Null when that panel is not built here, or after recording
+    /// the error.
+    virtual Cventana* crea_panel(Cpanel_doc p, const char* posicion);
     int muestra_panel_tipo(std::int32_t tipo, bool muestra, bool crea);
     void refresca_panel_tipo(std::int32_t tipo);
     /// Shows a concept in its type's panel (2222), or there as the current relation (3333),

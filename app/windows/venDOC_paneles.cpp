@@ -1,0 +1,11 @@
+// Creation of the document window's panels by their key. Each panel kind adds its case.
+#include "app/windows/venDOC.h"
+
+Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
+{
+    (void)posicion;
+    switch (p) {
+    default:
+        return nullptr;
+    }
+}
