@@ -55,6 +55,8 @@ constexpr Corden_her ORDENES[] = {
     {"dump", orden_dump},
     {"export", orden_export},
     {"fase", orden_fase},
+    {"terminos", orden_terminos},
+    {"hoja", orden_hoja},
     {"medicion", orden_medicion},
     {"nuevos", orden_nuevos},
     {"ajusta", orden_ajusta},
@@ -98,6 +100,8 @@ int uso_her()
                                 "         dump PROYECTO\n"
                                 "         export PROYECTO ARCHIVO [--codes A,B] [--bcz]\n"
                                 "         fase PROYECTO lista|crea|elimina|chequea|revision\n"
+                                "         terminos PROYECTO indexa|desindexa [--mascara M] ...\n"
+                                "         hoja PROYECTO [--res ARCHIVO]\n"
                                 "         medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]\n"
                                 "         medicion PROYECTO chequea\n"
                                 "         nuevos PROYECTO CODIGO [--tipo N] [--clase N] "

@@ -39,6 +39,17 @@ inline constexpr int SALIDA_USO = 2;
 /// deleted or checked, or the price revision coefficient's report in phase N.
 [[nodiscard]] int orden_fase(int argc, char** argv, std::FILE* salida);
 
+/// terminos PROYECTO indexa [--dic ARCHIVO] [--mascara M] [--modo N] [--fuentes N] |
+/// desindexa [--mascara M] [--todos]: the automatic thesaurus indexing (the dictionary by
+/// default the usual one of the data folder, mode and sources those stored in the project)
+/// or its undoing; then the number of terms and of links by origin.
+[[nodiscard]] int orden_terminos(int argc, char** argv, std::FILE* salida);
+
+/// hoja PROYECTO [--res ARCHIVO]: the summary sheet of the current phase (or the template
+/// file read in its place) calculated: a title line, then one line per sheet line with its
+/// number, description, formula and amount.
+[[nodiscard]] int orden_hoja(int argc, char** argv, std::FILE* salida);
+
 /// medicion PROYECTO PADRE HIJO [--fase N] [--lee ARCHIVO]: the measurement lines of the
 /// decomposition line from PADRE to HIJO (key texts) in the budget or phase N, first
 /// replaced by the `~M` record of the file when given, shown as a `~M` record and a total.
