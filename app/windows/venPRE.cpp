@@ -14,6 +14,7 @@
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/venAJU.h"
+#include "app/windows/venHOF.h"
 #include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -304,6 +305,10 @@ int venPRE::comando(Cmensaje& m)
         if (!abre_ajuste_precio(*this))
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
+    case 8204:
+        if (!abre_hoja_resumen(*this, nullptr))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8203:
     case 8802:
         if (!abre_ajuste_presupuesto(*this, id == 8802))
@@ -314,7 +319,6 @@ int venPRE::comando(Cmensaje& m)
     case 8201:
     case 8820:
     case 8202:
-    case 8204:
     case 8300:
     case 8310:
         (void)pendiente(id, LEN("Ventanas del presupuesto"));

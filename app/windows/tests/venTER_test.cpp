@@ -1,0 +1,115 @@
+// The term window on the anchor project: the terms of the concept the window stands on, the
+// mask search, cell texts and edits, and its look.
+#include "app/windows/venTER.h"
+
+#include <cstdlib>
+#include <strings.h>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/budget/terminos.h"
+#include "app/db/consultas.h"
+#include "app/windows/venPRE.h"
+#include "framework/core/mem.h"
+#include "framework/core/persona.h"
+#include "framework/ui/tests/apoyo.h"
+#include "app/windows/tests/obra_ancla.h"
+
+namespace
+{
+
+std::string compara_ventana(Cventana& v, const char* nombre)
+{
+    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
+    const std::string guardado = antes ? antes : "";
+    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
+    procesa_pendientes();
+    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.04);
+    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
+    return r;
+}
+
+} // namespace
+
+class VentanaTerminos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIERE_ANCLA(obra);
+        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"),
+                  0)
+            << ultimo_error;
+        v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+        edicion(true);
+    }
+    void TearDown() override { persona().vacia_respuestas(); }
+    void edicion(bool si)
+    {
+        Cpresupuesto& doc = v->documento();
+        ASSERT_EQ(doc.cambia_modo(si ? 1 : 0, doc.modo_exclusivo), 0) << ultimo_error;
+        ASSERT_EQ(doc.modo_edicion != 0, si);
+        v->actualiza(4);
+    }
+
+    Cobra_ancla obra;
+    Cmarco_ventanas m;
+    venPRE* v = nullptr;
+};
+
+TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)
+{
+    Cpresupuesto& doc = v->documento();
+    (void)v->lista_pon_actual(500, 0);
+    v->actualiza(1);
+    const std::int32_t c = v->concepto_actual();
+    ASSERT_GT(c, 0);
+    persona().agrega_respuesta(0); // "Nuevo término" for each word
+    persona().agrega_respuesta(0);
+    ASSERT_EQ(pon_terminos("MURO ACERO", doc, c), 0) << ultimo_error;
+
+    v->abre_panel_clave("TER", "40 40 560 320");
+    auto* t = dynamic_cast<venTER*>(v->panel(Cpanel_doc::terminos));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(espera_mostrada(t->m_hwnd));
+    EXPECT_EQ(t->concepto(), c);
+    ASSERT_EQ(t->filas().size(), 2u);
+    // By code; linked to this concept only, by hand.
+    EXPECT_EQ(t->texto_celda(0, 302), "ACERO");
+    EXPECT_EQ(t->texto_celda(0, 304), "cm");
+    EXPECT_EQ(t->texto_celda(1, 302), "MURO");
+    EXPECT_STREQ(t->texto_id(200), "ACERO  MURO");
+    // A second key brings the same window forward.
+    v->abre_panel_clave("TER", nullptr);
+    EXPECT_EQ(v->panel(Cpanel_doc::terminos), t);
+    EXPECT_EQ(compara_ventana(*t, "venTER.png"), "");
+
+    // Editing an existing row writes the term's description.
+    ASSERT_EQ(t->edita(1, 303, "Muro de carga"), 0) << ultimo_error;
+    EXPECT_EQ(t->texto_celda(1, 303), "Muro de carga");
+
+    // Mask mode lists terms by code pattern, "*" read as "%".
+    t->pon_mascara("MUR*");
+    EXPECT_EQ(t->mascara(), "MUR%");
+    EXPECT_EQ(t->concepto(), 0);
+    ASSERT_FALSE(t->filas().empty());
+    bool muro = false;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(t->filas().size()); ++i) {
+        const std::string cod = t->texto_celda(i, 302);
+        EXPECT_EQ(strncasecmp(cod.c_str(), "MUR", 3), 0) << cod; // like ignores case
+        muro = muro || cod == "MURO";
+    }
+    EXPECT_TRUE(muro);
+    EXPECT_EQ(t->texto_celda(0, 304).substr(0, 1), " "); // no link kind in mask mode
+    t->pon_mascara("");
+    EXPECT_EQ(t->concepto(), c);
+
+    // The owner's move follows: the window shows the next row's concept.
+    (void)v->lista_pon_actual(500, 1);
+    v->actualiza(1);
+    EXPECT_EQ(t->concepto(), v->concepto_actual());
+    EXPECT_TRUE(t->filas().empty());
+}
