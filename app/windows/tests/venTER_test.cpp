@@ -13,6 +13,7 @@
 #include "app/windows/venPRE.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/ui/mensajes.h"
 #include "framework/ui/tests/apoyo.h"
 #include "app/windows/tests/obra_ancla.h"
 
@@ -86,6 +87,17 @@ TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)
     v->abre_panel_clave("TER", nullptr);
     EXPECT_EQ(v->panel(Cpanel_doc::terminos), t);
     EXPECT_EQ(compara_ventana(*t, "venTER.png"), "");
+
+    // The terms typed as one text replace the concept's links.
+    (void)t->pon_texto_id(200, "ACERO  VIGA ACERO");
+    persona().agrega_respuesta(0); // "Nuevo término": VIGA
+    Cmensaje confirma(t->m_hwnd, WM_ORDEN, 200, 0, 200);
+    EXPECT_EQ(t->mensaje(confirma), 0);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_STREQ(t->texto_id(200), "ACERO  VIGA");
+    ASSERT_EQ(t->filas().size(), 2u);
+    ASSERT_EQ(pon_terminos("MURO ACERO", doc, c), 0) << ultimo_error;
+    (void)t->notifica(1, 0);
 
     // Editing an existing row writes the term's description.
     ASSERT_EQ(t->edita(1, 303, "Muro de carga"), 0) << ultimo_error;
