@@ -1,9 +1,10 @@
 // Summary sheet texts: read, written and read again, the copy must hold the same lines.
+#include "app/works/hoja.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/works/hoja.h"
 #include "fuzz/apoyo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)

@@ -63,8 +63,7 @@ int rango_tip(int32_t tip)
     return tip == CLAVE_MANUAL ? 3 : tip == CLAVE_AUTOMATICA ? 2 : tip == CLAVE_EXTENDIDA ? 1 : 0;
 }
 
-int indiza_fuentes(Cpresupuesto& doc, const Cdiccionario& dic, int modo, int fuentes,
-                   int32_t c)
+int indiza_fuentes(Cpresupuesto& doc, const Cdiccionario& dic, int modo, int fuentes, int32_t c)
 {
     Ccontab& con = doc.conceptos();
     const int32_t tipo = con.tip(c), clase = con.cla(c);
@@ -118,8 +117,8 @@ int indiza_fuentes(Cpresupuesto& doc, const Cdiccionario& dic, int modo, int fue
     if (fuentes & INDIZA_TEXTOS) {
         Clistex textos;
         const ado::Valor p[] = {ado::Valor(static_cast<int>(c))};
-        if (const int e = consulta_textos("select tex from tex where con=? order by ide", doc,
-                                          textos, p))
+        if (const int e =
+                consulta_textos("select tex from tex where con=? order by ide", doc, textos, p))
             return e;
         for (int i = 0; i < textos.numero(); ++i)
             if (const int e = texto(textos.texto(i), true))
@@ -127,8 +126,7 @@ int indiza_fuentes(Cpresupuesto& doc, const Cdiccionario& dic, int modo, int fue
     }
     if ((fuentes & INDIZA_PROPIEDADES) && propia) {
         for (const Ccampo& f : propia->diccionario()) {
-            if (f.calculado() || f.es_referencia() ||
-                (f.clase != TC_TEXTO_N && f.clase != TC_MEMO))
+            if (f.calculado() || f.es_referencia() || (f.clase != TC_TEXTO_N && f.clase != TC_MEMO))
                 continue;
             Cdato d;
             if (const int e = propia->valor_campo(f.nombre, c, d))
@@ -162,9 +160,8 @@ int desindiza_terminos(Cpresupuesto& doc, const char* mascara, bool todos)
         const ado::Valor p[] = {ado::Valor(static_cast<int>(tipo)), ado::Valor::texto(patron)};
         if (const int e = ejecuta_sql(sql.c_str(), doc, p))
             return e;
-    } else if (const int e = ejecuta_sql(todos ? "delete from rct"
-                                               : "delete from rct where tip in (97,101)",
-                                         doc)) {
+    } else if (const int e = ejecuta_sql(
+                   todos ? "delete from rct" : "delete from rct where tip in (97,101)", doc)) {
         return e;
     }
     if (aviso_texto("%s...", LEN("Borrando términos automáticos")))

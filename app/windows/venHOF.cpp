@@ -226,8 +226,8 @@ std::intptr_t venHOF::mensaje(Cmensaje& m)
         char archivo[1024] = {};
         const std::string filtro = formatea("%s (*.res)|*.res|", LEN("Archivos de plantilla"));
         if (dialogo_abrir(m_hwnd, LEN("Importa plantilla de Hoja final"), filtro.c_str(),
-                          "cubrel/hof.htm", archivo, sizeof archivo, camino_macros(nullptr, nullptr),
-                          false) != 0 ||
+                          "cubrel/hof.htm", archivo, sizeof archivo,
+                          camino_macros(nullptr, nullptr), false) != 0 ||
             !*archivo)
             return 0;
         e = importa(archivo);

@@ -71,8 +71,9 @@ int venTER::crea(const char* inicio)
     l += formatea("903,TH    250:BCb0l1e1,'%s' Sl1\n",
                   LEN("Mostrar s\xF3lo los t\xE9rminos de Seguridad y Salud"));
     l += "903,TH,,,:m  300:VCAMc102,,,:::12z\n";
-    l += formatea("300  '%s',\xB7-1 '%s',3 '%s',\xB7" "5 '%s',-1 '%s',\xB7-1\n", LEN("Ide"),
-                  LEN("T\xE9rmino"), LEN("Descripci\xF3n"), LEN("Tipo"), LEN("N\xBA"));
+    l += formatea("300  '%s',\xB7-1 '%s',3 '%s',\xB7"
+                  "5 '%s',-1 '%s',\xB7-1\n",
+                  LEN("Ide"), LEN("T\xE9rmino"), LEN("Descripci\xF3n"), LEN("Tipo"), LEN("N\xBA"));
     l += formatea("900  902:TV,'%s'\n", LEN("Varios"));
     l += formatea("902  Sl0,'%s'\n", LEN("Introduzca los t\xE9rminos separados por espacios"));
     l += "902  200:E,,,:m\n";
@@ -193,8 +194,8 @@ std::string venTER::texto_celda(std::int32_t fila, std::int32_t columna)
             const std::int32_t n = entero_sql(m_doc, "select count(*) from rct where ter=?", p);
             s += n >= 2 ? "C" : n == 1 ? "c" : "";
             Ctabla* rct = m_doc.busca_tabla("rct");
-            const std::int32_t tip = rct ? rct->lee_campo_ide_dato(m_filas[fila], "tip").entero()
-                                         : 0;
+            const std::int32_t tip =
+                rct ? rct->lee_campo_ide_dato(m_filas[fila], "tip").entero() : 0;
             s += tip > 32 && tip < 256 ? static_cast<char>(tip) : ' ';
         } else {
             s += ' ';
@@ -216,8 +217,8 @@ int venTER::celda(void* p)
     if (c.fila < 0 || c.fila >= static_cast<std::int32_t>(m_filas.size()))
         return 1;
     const std::int32_t t = termino_fila(c.fila);
-    if (Ctabla* ter = m_doc.busca_tabla("ter"); t > 0 && ter &&
-                                                 ter->lee_campo_ide_dato(t, "tertip").entero())
+    if (Ctabla* ter = m_doc.busca_tabla("ter");
+        t > 0 && ter && ter->lee_campo_ide_dato(t, "tertip").entero())
         c.color_texto = AZUL_MARINO_TER;
     (void)c.valor.pon_texto(texto_celda(c.fila, c.clave).c_str());
     if (c.clave == REJILLA_TER + 4)
@@ -463,8 +464,9 @@ std::intptr_t venTER::mensaje(Cmensaje& m)
         char entrada[256] = {};
         std::snprintf(entrada, sizeof entrada, "%s", m_mascara.c_str());
         if (pregunta_texto(m_hwnd, LEN("Busca t\xE9rminos"),
-                           LEN("\xBFM\xE1scara de c\xF3" "digos de t\xE9rminos?"), entrada,
-                           nullptr, nullptr, nullptr, nullptr, AYUDA_TER) != 0)
+                           LEN("\xBFM\xE1scara de c\xF3"
+                               "digos de t\xE9rminos?"),
+                           entrada, nullptr, nullptr, nullptr, nullptr, AYUDA_TER) != 0)
             return 0;
         std::string t = entrada;
         const size_t a = t.find_first_not_of(" \t");

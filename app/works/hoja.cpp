@@ -136,8 +136,7 @@ int Chof::carga()
     Cdato v;
     if (const int e = lee_campo_fase(m_doc, m_fase, "hof", v))
         return e;
-    std::string t =
-        v.tipo() == DATO_TEXTO && v.texto() ? std::string(v.texto(), v.longitud()) : "";
+    std::string t = v.tipo() == DATO_TEXTO && v.texto() ? std::string(v.texto(), v.longitud()) : "";
     if (t.empty()) {
         m_defecto = true;
         if (const int e = lee_campo_fase(m_doc, m_fase, "_hof", v))

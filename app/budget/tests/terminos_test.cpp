@@ -37,6 +37,12 @@ public:
     std::string para, preguntas, respuestas; // "0" yes, "1" no
 };
 
+// A type mask: the type, the separator and the code pattern.
+std::string mascara(const char* tipo, const char* patron)
+{
+    return std::string(tipo) + SEPARADOR_MASCARA + patron;
+}
+
 } // namespace
 
 class Terminos : public ProyectoPrueba
@@ -59,7 +65,8 @@ protected:
         const int32_t s = busca_seccion(m_doc, "S1", BUSCA_CREA);
         ASSERT_GT(s, 0) << ultimo_error;
         // The extended text of b holds a term; that of a repeats a word of its summary.
-        ASSERT_EQ(pon_texto_concepto(*tabla_textos(m_doc), b, s, "tex", "Con hormig\xF3n en masa", -1), 0)
+        ASSERT_EQ(
+            pon_texto_concepto(*tabla_textos(m_doc), b, s, "tex", "Con hormig\xF3n en masa", -1), 0)
             << ultimo_error;
         ASSERT_EQ(pon_texto_concepto(*tabla_textos(m_doc), a, s, "tex", "Acero armado", -1), 0)
             << ultimo_error;
@@ -108,7 +115,7 @@ TEST_P(Terminos, IndexingLinksTheDictionaryTermsOfEachSource)
     EXPECT_EQ(qui, fuentes);
 
     // A type mask re-indexes only its concepts.
-    ASSERT_EQ(indiza_terminos(m_doc, m_dic, "2\xB7" "E02", 1, INDIZA_RESUMENES), 0)
+    ASSERT_EQ(indiza_terminos(m_doc, m_dic, mascara("2", "E02").c_str(), 1, INDIZA_RESUMENES), 0)
         << ultimo_error;
     EXPECT_EQ(claves(b), "");
     EXPECT_EQ(claves(a), "armado:a hormig\xF3n:a ");
@@ -119,26 +126,31 @@ TEST_P(Terminos, MasksNeedTypeAndSeparator)
 {
     struct Caso {
         const char* id;
-        const char* mascara;
+        std::string mascara;
         int estado;
     };
     const Caso casos[] = {
-        {"1", "2\xB7" "E%", 0},
+        {"1", mascara("2", "E%"), 0},
         {"2", "E%", -1},
         {"3", "2:E%", -1},
-        {"4", "x\xB7" "E%", -1},
-        {"5", "2'\xB7" "E%", -1},
+        {"4", mascara("x", "E%"), -1},
+        {"5", mascara("2'", "E%"), -1},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.id);
-        EXPECT_EQ(desindiza_terminos(m_doc, k.mascara, false), k.estado);
-        EXPECT_EQ(indiza_terminos(m_doc, m_dic, k.mascara, 1, 1), k.estado);
+        EXPECT_EQ(desindiza_terminos(m_doc, k.mascara.c_str(), false), k.estado);
+        EXPECT_EQ(indiza_terminos(m_doc, m_dic, k.mascara.c_str(), 1, 1), k.estado);
         if (k.estado) {
             EXPECT_NE(std::string(ultimo_error).find("Sin tipo"), std::string::npos);
         }
     }
-    // A code pattern with a quote is a value, never SQL.
-    EXPECT_EQ(desindiza_terminos(m_doc, "2\xB7" "' or 1=1 --", true), 0) << ultimo_error;
+    // A code pattern with a quote is a value, never SQL: no concept matches, no link goes.
+    ASSERT_EQ(indiza_terminos(m_doc, m_dic, "", 1, INDIZA_RESUMENES), 0) << ultimo_error;
+    const int32_t antes = cuenta("select count(*) from rct");
+    ASSERT_GT(antes, 0);
+    EXPECT_EQ(desindiza_terminos(m_doc, mascara("2", "' or 1=1 --").c_str(), true), 0)
+        << ultimo_error;
+    EXPECT_EQ(cuenta("select count(*) from rct"), antes);
 }
 
 TEST_P(Terminos, DeindexingKeepsManualLinksUnlessAll)

@@ -1,10 +1,11 @@
 // cubrel-tool hoja: the summary sheet of a project's current phase, calculated.
+#include "app/works/hoja.h"
+
 #include <cstdio>
 #include <string>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/works/fases.h"
-#include "app/works/hoja.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -61,8 +62,8 @@ int orden_hoja(int argc, char** argv, std::FILE* salida)
                              h.defecto() && argc == 1 ? LEN(" *** DE DEFECTO ***") : "",
                              descripcion_fase(doc, doc.fase_actual()).c_str());
     for (int i = 0; i < static_cast<int>(h.lineas().size()); ++i)
-        s += formatea("%d\t%s\t%s\t%s\n", i + 1, h.lineas()[i].texto.c_str(),
-                      h.formula(i).c_str(), h.importe(i).c_str());
+        s += formatea("%d\t%s\t%s\t%s\n", i + 1, h.lineas()[i].texto.c_str(), h.formula(i).c_str(),
+                      h.importe(i).c_str());
     std::fputs(a_utf8(s).c_str(), salida);
     return doc.cierra() != 0 ? error_hoja() : 0;
 }

@@ -1,4 +1,6 @@
 // cubrel-tool terminos: the automatic thesaurus indexing of a project from the command line.
+#include "app/budget/terminos.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <system_error>
 
 #include "app/budget/Cpresupuesto.h"
-#include "app/budget/terminos.h"
 #include "app/budget/tesauro.h"
 #include "app/db/consultas.h"
 #include "framework/core/lengua.h"
@@ -25,8 +26,10 @@ int uso_terminos()
 {
     (void)persona().mensaje(Ctipo_mensaje::error, nullptr,
                             LEN("uso: cubrel-tool terminos PROYECTO indexa [--dic ARCHIVO] "
-                                "[--mascara TIPO\xB7" "PATRON] [--modo N] [--fuentes N] | "
-                                "desindexa [--mascara TIPO\xB7" "PATRON] [--todos]"));
+                                "[--mascara TIPO\xB7"
+                                "PATRON] [--modo N] [--fuentes N] | "
+                                "desindexa [--mascara TIPO\xB7"
+                                "PATRON] [--todos]"));
     return SALIDA_USO;
 }
 
@@ -43,8 +46,8 @@ void resumen_terminos(Cpresupuesto& doc, std::FILE* salida)
     const int32_t a = entero_sql(doc, "select count(*) from rct where tip=97");
     const int32_t e = entero_sql(doc, "select count(*) from rct where tip=101");
     const int32_t m = entero_sql(doc, "select count(*) from rct where tip not in (97,101)");
-    std::fprintf(salida, "terminos\t%d\nautomaticos\t%d\nextendidos\t%d\nmanuales\t%d\n", ter, a,
-                 e, m);
+    std::fprintf(salida, "terminos\t%d\nautomaticos\t%d\nextendidos\t%d\nmanuales\t%d\n", ter, a, e,
+                 m);
 }
 
 } // namespace

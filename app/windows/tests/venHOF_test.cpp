@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/db/consultas.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
 #include "app/works/fases.h"
 #include "framework/core/Cdato.h"
@@ -16,7 +17,6 @@
 #include "framework/core/persona.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/tests/apoyo.h"
-#include "app/windows/tests/obra_ancla.h"
 
 namespace
 {
@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"),
-                  0)
+        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"), 0)
             << ultimo_error;
         v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
         ASSERT_NE(v, nullptr);
@@ -114,7 +113,7 @@ TEST_F(VentanaHoja, EditsAreSavedAndAFailedSaveStaysPending)
                    reinterpret_cast<std::intptr_t>(&c), 500);
         EXPECT_EQ(h->mensaje(e), 0);
     }
-    edicion(false); // the save now fails: a read-only database
+    edicion(false);                                // the save now fails: a read-only database
     persona().agrega_respuesta(0, nullptr, "dia"); // the error dialog
     Cmensaje desactiva(h->m_hwnd, WM_NCACTIVATE, 0, 0, 0);
     (void)h->mensaje(desactiva);

@@ -3,19 +3,19 @@
 #include "app/windows/venTER.h"
 
 #include <cstdlib>
-#include <strings.h>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include "app/budget/terminos.h"
 #include "app/db/consultas.h"
+#include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/tests/apoyo.h"
-#include "app/windows/tests/obra_ancla.h"
 
 namespace
 {
@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"),
-                  0)
+        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"), 0)
             << ultimo_error;
         v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
         ASSERT_NE(v, nullptr);

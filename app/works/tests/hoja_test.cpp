@@ -101,9 +101,14 @@ TEST_P(Hoja, FormulaEditsAndRowMoves)
         double valor;
     };
     const Caso casos[] = {
-        {" s3 ", HOF_SUBTOTAL, 3, 0}, {"p", HOF_PARCIAL, 0, 0}, {"-", HOF_SEPARADOR, 0, 0},
-        {"c", HOF_CERTIFICADO, 0, 0}, {"l2", HOF_LINEA, 2, 0},  {"12.5%2", HOF_PORCENTAJE, 2, 12.5},
-        {"1,000.5", HOF_IMPORTE, 0, 1000.5}, {"0", 0, 0, 0},
+        {" s3 ", HOF_SUBTOTAL, 3, 0},
+        {"p", HOF_PARCIAL, 0, 0},
+        {"-", HOF_SEPARADOR, 0, 0},
+        {"c", HOF_CERTIFICADO, 0, 0},
+        {"l2", HOF_LINEA, 2, 0},
+        {"12.5%2", HOF_PORCENTAJE, 2, 12.5},
+        {"1,000.5", HOF_IMPORTE, 0, 1000.5},
+        {"0", 0, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
