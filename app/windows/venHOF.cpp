@@ -218,8 +218,7 @@ std::intptr_t venHOF::mensaje(Cmensaje& m)
     }
     if (m.mensaje != WM_ORDEN)
         return 1;
-    if (guarda_cambios(true) != 0)
-        return 0;
+    (void)guarda_cambios(true); // a failure is shown and stays pending; the command goes on
     int e = 0;
     switch (m.id) {
     case 1000: {

@@ -26,8 +26,8 @@ public:
     std::intptr_t notifica(std::uintptr_t codigo, std::intptr_t valor) override;
 
     /// Saves pending changes into the phase. The count of changes is cleared only when the
-    /// save succeeds; a failure shows the error and is returned. With `refresca` false the
-    /// window reloads after saving.
+    /// save succeeds; a failure shows the error and is returned. Unless `sin_refresco` the
+    /// window reloads after a save.
     int guarda_cambios(bool sin_refresco);
     /// Reads a template file into the sheet (a change). 0 or the error.
     [[nodiscard]] int importa(const char* archivo);
