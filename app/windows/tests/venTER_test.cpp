@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "app/budget/terminos.h"
+#include "app/budget/tesauro.h"
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
@@ -16,6 +17,7 @@
 #include "framework/core/persona.h"
 #include "framework/ui/mensajes.h"
 #include "framework/ui/tests/apoyo.h"
+#include "framework/ui/venVCAM.h"
 
 namespace
 {
@@ -101,6 +103,29 @@ TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)
     // Editing an existing row writes the term's description.
     ASSERT_EQ(t->edita(1, 303, "Muro de carga"), 0) << ultimo_error;
     EXPECT_EQ(t->texto_celda(1, 303), "Muro de carga");
+
+    // A new row: the typed code becomes a term (after the question) linked by hand.
+    const auto evento = [&](std::int32_t fila, std::int32_t columna, const char* texto) {
+        Ccambio_celda c;
+        c.fila = fila;
+        c.columna = columna;
+        c.texto = texto;
+        Cmensaje e(t->m_hwnd, WM_COMMAND, static_cast<std::uintptr_t>(VCAM_CAMBIO) << 16,
+                   reinterpret_cast<std::intptr_t>(&c), 300);
+        return t->mensaje(e);
+    };
+    EXPECT_EQ(evento(2, VCAM_INSERTA, ""), 0);
+    ASSERT_EQ(t->filas().size(), 3u);
+    EXPECT_EQ(t->filas()[2], 0);
+    persona().agrega_respuesta(0); // "Añadir Términos"
+    EXPECT_EQ(evento(2, 302, "ZUNCHO"), 0);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_EQ(t->texto_celda(2, 302), "ZUNCHO");
+    EXPECT_EQ(t->texto_celda(2, 304), "cm");
+    // Deleting the row takes the link only; the term stays.
+    EXPECT_EQ(evento(2, VCAM_ELIMINA, ""), 0);
+    EXPECT_EQ(t->filas().size(), 2u);
+    EXPECT_GT(busca_termino(doc, "ZUNCHO", BUSCA), 0);
 
     // Mask mode lists terms by code pattern, "*" read as "%".
     t->pon_mascara("MUR*");
