@@ -87,6 +87,7 @@ constexpr Corden_her ORDENES[] = {
     {"repara", orden_repara},
     {"paralelo", orden_paralelo},
     {"expande", orden_expande},
+    {"tesauro", orden_tesauro},
 };
 
 int uso_her()
@@ -132,7 +133,9 @@ int uso_her()
                                 "         comprueba PROYECTO\n"
                                 "         repara PROYECTO|CARPETA...\n"
                                 "         paralelo PROYECTO PARALELO FILTRO...\n"
-                                "         expande PROYECTO ORIGEN FAMILIA"));
+                                "         expande PROYECTO ORIGEN FAMILIA\n"
+                                "         tesauro PROYECTO \"PALABRAS\" [--extendida] "
+                                "[--dic ARCHIVO]"));
     return SALIDA_USO;
 }
 
