@@ -1,10 +1,27 @@
 // Creation of the document window's panels by their key. Each panel kind adds its case.
 #include "app/windows/venDOC.h"
+#include "app/windows/venPLI.h"
+#include "app/windows/venTES.h"
 
 Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
 {
-    (void)posicion;
     switch (p) {
+    case Cpanel_doc::pliegos: {
+        auto* v = new venPLI(*this);
+        if (v->crea(posicion) != 0) {
+            delete v;
+            return nullptr;
+        }
+        return v;
+    }
+    case Cpanel_doc::lenguaje_natural: {
+        auto* v = new venTES(*this);
+        if (v->crea(posicion) != 0) {
+            delete v;
+            return nullptr;
+        }
+        return v;
+    }
     default:
         return nullptr;
     }
