@@ -130,6 +130,11 @@ Ctabtex* venPLI::tabla() const
     return m_documento->abierto ? tabla_textos(*m_documento) : nullptr;
 }
 
+Ceditor* venPLI::control_editor() const
+{
+    return editor_de(*this);
+}
+
 QTextEdit* venPLI::editor() const
 {
     Ceditor* e = editor_de(*this);
@@ -142,7 +147,7 @@ int venPLI::crea(const char* posicion)
     std::string l;
     l += "1,TH,,,:0:m  100:SB,,20:4,16 101:Sl2,,-1 102:Sl0j2,,10x\n";
     l += "1  SH\n";
-    l += formatea("1  200:TH,'%s',-1,-1\n", LEN("Pliegos de condiciones"));
+    l += formatea("1  200:THr1,'%s',-1,-1\n", LEN("Pliegos de condiciones"));
     l += "200  210:TV,,-2,-1 20:DV 220:TV,,-3,-1\n";
     l += formatea("210,TH,,,:0  1016:Bb2f0,:'%s':'%s' 1008:Bb2f0,:'%s':'%s' "
                   "1009:Bb2f0,:'%s':'%s'",
@@ -173,7 +178,7 @@ int venPLI::crea(const char* posicion)
                       LEN("Inserta referencia a concepto"));
     l += " 1017:Sl0,,-1\n";
     l += formatea("210  %d:VCAMc101,,-1,-1:::20x\n", REJILLA_PLI);
-    l += formatea("%d  '.',1 '%s',8 '%s',-20 '%s',6 '%s',6\n", REJILLA_PLI, LEN("Código"),
+    l += formatea("%d  '.',3 '%s',8 '%s',-20 '%s',6 '%s',6\n", REJILLA_PLI, LEN("Código"),
                   LEN("Descripción"), LEN("TXT"), LEN("RTF(c)"));
     l += "220  310:Sl2,,-1\n";
     l += formatea("220  %d:VRTF,,-1,-1:::40x\n", EDITOR_PLI);
@@ -724,7 +729,7 @@ int venPLI::comando(Cmensaje& m)
         return 0;
     }
     case 1012:
-        m_expandida = lee_marca_id(1012) != 0;
+        m_expandida = m.lparam != 0;
         carga();
         return 0;
     case 1013: {

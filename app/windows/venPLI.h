@@ -12,6 +12,7 @@
 #include "framework/core/lis.h"
 #include "framework/ui/ven.h"
 
+class Ceditor;
 class Cpresupuesto;
 class Ctabtex;
 class QObject;
@@ -80,6 +81,8 @@ public:
     bool expandida() const { return m_expandida; }
     const Clis& secciones() const { return m_secciones; }
     QTextEdit* editor() const;
+    /// The editor control inside the rich-text frame 300.
+    Ceditor* control_editor() const;
     venDOC& ventana() const { return *m_ventana; }
 
 private:
