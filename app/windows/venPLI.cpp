@@ -489,6 +489,21 @@ int venPLI::convierte_todo()
     return r;
 }
 
+int venPLI::convierte_con_aviso()
+{
+    if (!m_documento->modo_edicion)
+        return 0;
+    if (::avisa(m_hwnd, LEN("Convierte textos"),
+                LEN("Se reescribirán todos los textos de pliegos del archivo con el formato RTF "
+                    "de este editor.\n¿Quiere continuar?"),
+                "#PAC", "#PCA", nullptr, nullptr, AYUDA_PLI) != 0)
+        return 0;
+    const int r = convierte_todo();
+    if (r < 0)
+        (void)dialogo_error_cad(Cadena(ultimo_error));
+    return r;
+}
+
 std::int32_t venPLI::concepto_linea() const
 {
     QTextEdit* e = editor();
@@ -659,17 +674,7 @@ int venPLI::comando(Cmensaje& m)
     }
     case 1003: {
         if (tecla_pulsada(VK_CONTROL)) {
-            if (!doc.modo_edicion)
-                return 0;
-            if (::avisa(
-                    m_hwnd, LEN("Convierte textos"),
-                    LEN("Se reescribirán todos los textos de pliegos del archivo con el formato "
-                        "RTF de este editor.\n¿Quiere continuar?"),
-                    "#PAC", "#PCA", nullptr, nullptr, AYUDA_PLI) != 0)
-                return 0;
-            const int r = convierte_todo();
-            if (r < 0)
-                (void)dialogo_error_cad(Cadena(ultimo_error));
+            (void)convierte_con_aviso();
             return 0;
         }
         char archivo[1024] = "*.rtf";

@@ -63,6 +63,9 @@ public:
     /// Puts every stored text through the editor so that its RTF is written again. 0, the
     /// read failure that stopped it, or 1 when the person stopped it.
     int convierte_todo();
+    /// CTRL + export: the warning, then convierte_todo when accepted (edit mode only). Its
+    /// result, 0 when not run.
+    int convierte_con_aviso();
     /// Replaces the editor's selection by the reference to `concepto`, selected and
     /// underlined, and stores the text. 0, or nonzero with the error recorded.
     int inserta_referencia(std::int32_t concepto);

@@ -151,6 +151,16 @@ TEST_F(PanelPliegos, TheEditorStoresRtfAndPlainTextAndUndoRestores)
     ASSERT_EQ(p->texto_celda(c), 0);
     EXPECT_STREQ(c.valor.texto(), "15");
 
+    // Read-only: the next notification disables the editor, edit mode enables it again.
+    ASSERT_EQ(doc->cambia_modo(0, 0), 0);
+    v->actualiza(4);
+    EXPECT_FALSE(p->editable());
+    EXPECT_TRUE(e->isReadOnly());
+    ASSERT_EQ(doc->cambia_modo(1, 0), 0);
+    v->actualiza(4);
+    EXPECT_TRUE(p->editable());
+    EXPECT_FALSE(e->isReadOnly());
+
     // Undo goes back to the text as loaded (the one just stored).
     e->setPlainText("Segunda");
     ASSERT_EQ(ed->confirma(true), 0);
@@ -255,7 +265,13 @@ TEST_F(PanelPliegos, ConvertingRewritesEveryStoredTextAsRtf)
     Clis rtf{1};
     ASSERT_EQ(lee_texto_concepto(*t, b, s, "rtf", rtf), 0);
     EXPECT_EQ(texto_lis(rtf), "Texto llano");
-    ASSERT_EQ(p->convierte_todo(), 0) << ultimo_error;
+    // Behind a warning: cancelling it leaves the texts alone.
+    persona().agrega_respuesta(1);
+    ASSERT_EQ(p->convierte_con_aviso(), 0);
+    ASSERT_EQ(lee_texto_concepto(*t, b, s, "rtf", rtf), 0);
+    EXPECT_EQ(texto_lis(rtf), "Texto llano");
+    persona().agrega_respuesta(0);
+    ASSERT_EQ(p->convierte_con_aviso(), 0) << ultimo_error;
     ASSERT_EQ(lee_texto_concepto(*t, b, s, "rtf", rtf), 0);
     EXPECT_EQ(texto_lis(rtf).rfind("{\\rtf", 0), 0u) << texto_lis(rtf);
     Clis tex{1};
@@ -270,6 +286,26 @@ TEST_F(PanelPliegos, CopyToTheParallelWindowChecksInOrder)
 {
     EXPECT_NE(p->copia_paralela(), 0);
     EXPECT_STREQ(ultimo_error, "No est\xE1 abierto el archivo paralelo");
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* w = ventana_documento(&m.marco, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(v->paralela(), w);
+    EXPECT_NE(p->copia_paralela(), 0);
+    EXPECT_STREQ(ultimo_error, "El archivo paralelo no est\xE1 en edici\xF3n");
+    ASSERT_EQ(w->documento().cambia_modo(1, 0), 0) << ultimo_error;
+    w->actualiza(4);
+    EXPECT_NE(p->copia_paralela(), 0);
+    EXPECT_STREQ(ultimo_error, "No est\xE1 abierta la ventana paralela");
+    venPLI* otro = abre_panel_pliegos(*w);
+    ASSERT_NE(otro, nullptr);
+    w->situa_concepto(b);
+    ASSERT_EQ(otro->concepto(), b);
+    p->editor()->setPlainText("Copiado");
+    ASSERT_EQ(p->copia_paralela(), 0) << ultimo_error;
+    Ctabtex* t2 = tabla_textos(w->documento());
+    Clis tex{1};
+    ASSERT_EQ(lee_texto_concepto(*t2, b, t2->seccion_actual(), "tex", tex), 0);
+    EXPECT_EQ(texto_lis(tex), "Copiado");
 }
 
 TEST_F(PanelPliegos, GrabMatchesTheReference)
