@@ -383,7 +383,7 @@ int venPLI::guarda_editor()
 {
     QTextEdit* e = editor();
     Ctabtex* t = tabla();
-    if (!e || !t)
+    if (!e || !t || (!m_editable && !m_convirtiendo))
         return 0;
     const std::string rtf =
         e->document()->isEmpty() ? std::string() : rtf_documento(*e->document());
