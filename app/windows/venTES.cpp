@@ -699,3 +699,9 @@ int venTES::comando(Cmensaje& m)
         return 1;
     }
 }
+
+venTES* abre_panel_tesauro(venDOC& ventana, const char* posicion)
+{
+    ventana.abre_panel_clave("TES", posicion);
+    return dynamic_cast<venTES*>(ventana.panel(Cpanel_doc::lenguaje_natural));
+}

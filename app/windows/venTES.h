@@ -107,3 +107,7 @@ private:
     std::int32_t m_apunta = 0;
     QObject* m_filtro = nullptr;
 };
+
+/// Opens (or brings up) the thesaurus window of a document window at `posicion` (may be
+/// null): the window, or null after recording the error.
+venTES* abre_panel_tesauro(venDOC& ventana, const char* posicion);

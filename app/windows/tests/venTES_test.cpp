@@ -70,8 +70,7 @@ protected:
         v = ventana_documento(&m.marco, 0);
         ASSERT_NE(v, nullptr);
         doc = &v->documento();
-        v->abre_panel_clave("TES", nullptr);
-        p = dynamic_cast<venTES*>(v->panel(Cpanel_doc::lenguaje_natural));
+        p = abre_panel_tesauro(*v, nullptr);
         ASSERT_NE(p, nullptr) << ultimo_error;
         ASSERT_GT(p->diccionario().numero(), 0);
     }
@@ -226,6 +225,18 @@ TEST_F(VentanaTesauro, IndexingDialogsRunTheIndexingAndTheDeIndexing)
     persona().agrega_respuesta(1, nullptr, "pantesind");
     ASSERT_EQ(p->indiza_tesauro(), 0);
     EXPECT_EQ(claves(), 0);
+}
+
+TEST_F(VentanaTesauro, MenuCommandsOpenBothPanels)
+{
+    v->cierra_paneles();
+    EXPECT_EQ(v->panel(Cpanel_doc::lenguaje_natural), nullptr);
+    for (std::int32_t id : {9213, 9105}) {
+        Cmensaje o(v->m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
+        (void)v->mensaje(o);
+    }
+    EXPECT_NE(dynamic_cast<venTES*>(v->panel(Cpanel_doc::lenguaje_natural)), nullptr);
+    EXPECT_NE(dynamic_cast<venPLI*>(v->panel(Cpanel_doc::pliegos)), nullptr);
 }
 
 TEST_F(VentanaTesauro, GrabMatchesTheReference)
