@@ -341,3 +341,25 @@ TEST(venPLI, ViewerModeKeepsOnlyPageButtonsCloseAndHelp)
         EXPECT_EQ(p->busca_id(id), nullptr) << id;
     EXPECT_FALSE(p->editable());
 }
+
+TEST(venPLI, WithoutSectionsTheEditorAndSectionButtonsStayDisabled)
+{
+    Cobra_ancla obra("obra.qub", "fparra00__018-12.bc3");
+    REQUIERE_ANCLA(obra);
+    Cmarco_ventanas m;
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0);
+    venDOC* v = ventana_documento(&m.marco, 0);
+    ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
+    v->actualiza(4);
+    const std::int32_t c = v->documento().conceptos().crea(2, 0, "SINSEC");
+    ASSERT_GT(c, 0) << ultimo_error;
+    v->situa_concepto(c);
+    venPLI* p = abre_panel_pliegos(*v);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->editable());
+    ASSERT_EQ(p->secciones().numero(), 0); // this anchor has no ~L record
+    EXPECT_FALSE(ventana_habilitada(p->hwnd_hijo(1008)));
+    EXPECT_FALSE(ventana_habilitada(p->hwnd_hijo(1009)));
+    EXPECT_TRUE(p->editor()->isReadOnly());
+    EXPECT_FALSE(ventana_habilitada(p->hwnd_hijo(1013)));
+}
