@@ -4,6 +4,7 @@
 // viewer mode and a grab.
 #include "app/windows/venPLI.h"
 
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
@@ -256,6 +257,21 @@ TEST_F(PanelPliegos, InsertedReferenceIsUnderlinedAndNamesTheConcept)
                     "2\xC2\xB7"
                     "NOEXISTE\xC2\xBB");
     EXPECT_EQ(p->concepto_linea(), 0);
+}
+
+TEST_F(PanelPliegos, DoubleClickOnAReferenceShowsItsConceptInTheParallelWindow)
+{
+    QTextEdit* e = p->editor();
+    ASSERT_NE(e, nullptr);
+    e->setPlainText("Ver \xC2\xAB"
+                    "2\xC2\xB7"
+                    "0\xC2\xB7"
+                    "01.01\xC2\xBB aqu\xC3\xAD");
+    QTest::mouseDClick(e->viewport(), Qt::LeftButton, {}, e->cursorRect().center());
+    venDOC* par = v->paralela();
+    ASSERT_NE(par, nullptr);
+    ASSERT_EQ(par->lista_numero(500), 1);
+    EXPECT_EQ(par->referencias().concepto(0), b);
 }
 
 TEST_F(PanelPliegos, ConvertingRewritesEveryStoredTextAsRtf)
