@@ -1,15 +1,21 @@
 #include "app/budget/tesauro.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/budget/Ctabcab.h"
+#include "app/budget/intern/comun.h"
 #include "app/db/Cbasedatos.h"
 #include "app/db/Ctabla.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "app/budget/intern/comun.h"
+#include "framework/core/utf8.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/diccionario.h"
+#include "framework/sys/regini.h"
 
 using namespace presupuesto_intern;
 
@@ -115,4 +121,34 @@ bool consulta_terminos(const std::vector<std::string>& palabras, bool extendida,
     sql.swap(s);
     parametros.swap(p);
     return true;
+}
+
+bool consulta_lenguaje_natural(const Cdiccionario& dic, const char* texto, int32_t que,
+                               bool extendida, bool comodines, std::vector<std::string>& palabras,
+                               std::string& sql, std::vector<std::string>& parametros)
+{
+    Clistex l;
+    dic.normaliza(texto ? texto : "", que, l, true);
+    palabras.clear();
+    for (int i = 0; i < l.numero(); ++i)
+        palabras.emplace_back(l.texto(i));
+    return consulta_terminos(palabras, extendida, comodines, sql, parametros);
+}
+
+std::string archivo_diccionario()
+{
+    const char* lengua = inilee("estado", "lenguaje", "");
+    if (lengua && *lengua) {
+        std::string ruta = lengua;
+        if (ruta.size() < 4 || ruta.compare(ruta.size() - 4, 4, ".tes") != 0)
+            ruta += ".tes";
+        if (!std::filesystem::path(ruta).is_absolute()) {
+            const char* u = camino_util(lengua, "tes");
+            ruta = u ? u : ruta;
+        }
+        if (std::filesystem::exists(a_utf8(ruta)))
+            return ruta;
+    }
+    const char* u = camino_util("español", "tes");
+    return u ? u : "";
 }

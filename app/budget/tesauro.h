@@ -8,6 +8,7 @@
 #include <vector>
 
 class Cbasedatos;
+class Cdiccionario;
 
 /// Origins of a key (`tip` of `rct`).
 inline constexpr int32_t CLAVE_AUTOMATICA = 97; // 'a'
@@ -34,3 +35,15 @@ void lee_opciones_tesauro(Cbasedatos& doc, int32_t& que, int32_t& qui);
 /// encontrados términos" recorded).
 bool consulta_terminos(const std::vector<std::string>& palabras, bool extendida, bool comodines,
                        std::string& sql, std::vector<std::string>& parametros);
+
+/// A typed query: its words normalised by the dictionary with the extraction bits `que`
+/// (query mode: "o" kept), into `palabras`, then the query of those words as above. False
+/// for no words ("No encontrados términos" recorded).
+bool consulta_lenguaje_natural(const Cdiccionario& dic, const char* texto, int32_t que,
+                               bool extendida, bool comodines, std::vector<std::string>& palabras,
+                               std::string& sql, std::vector<std::string>& parametros);
+
+/// The dictionary file of the thesaurus: the language of the settings (`lenguaje` of
+/// `estado`) with the extension "tes" when that file exists, else "español.tes" of the data
+/// folder "Util".
+std::string archivo_diccionario();

@@ -358,7 +358,7 @@ void venDOC::abre_panel_clave(const char* clave, const char* posicion)
     }
     for (int i = 0; i < NUM_PANELES_DOC; ++i)
         if (*CLAVES_PANEL[i] && std::strcmp(clave, CLAVES_PANEL[i]) == 0) {
-            if (std::strcmp(clave, "PLI") == 0 || std::strcmp(clave, "WEB") == 0)
+            if (std::strcmp(clave, "WEB") == 0)
                 return;
             if (Cventana* v = m_paneles[i]) {
                 muestra_ventana_sis(v->m_hwnd, true);

@@ -343,6 +343,13 @@ int venDOC::comando(Cmensaje& m)
         return orden_navegacion(id);
 
     switch (id) {
+    case 9105:
+    case 9831:
+        abre_panel_clave("PLI", nullptr);
+        return 1;
+    case 9213:
+        abre_panel_clave("TES", nullptr);
+        return 1;
     case 1005:
     case 9120:
     case 9121:

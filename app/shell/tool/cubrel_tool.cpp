@@ -89,6 +89,7 @@ constexpr Corden_her ORDENES[] = {
     {"repara", orden_repara},
     {"paralelo", orden_paralelo},
     {"expande", orden_expande},
+    {"tesauro", orden_tesauro},
 };
 
 int uso_her()
@@ -136,7 +137,9 @@ int uso_her()
                                 "         comprueba PROYECTO\n"
                                 "         repara PROYECTO|CARPETA...\n"
                                 "         paralelo PROYECTO PARALELO FILTRO...\n"
-                                "         expande PROYECTO ORIGEN FAMILIA"));
+                                "         expande PROYECTO ORIGEN FAMILIA\n"
+                                "         tesauro PROYECTO \"PALABRAS\" [--extendida] "
+                                "[--dic ARCHIVO]"));
     return SALIDA_USO;
 }
 

@@ -84,6 +84,11 @@ inline constexpr int SALIDA_USO = 2;
 /// printing its report.
 [[nodiscard]] int orden_parametricos(int argc, char** argv, std::FILE* salida);
 
+/// tesauro PROYECTO "PALABRAS" [--extendida] [--dic ARCHIVO]: the natural-language query of
+/// the words (normalised by the thesaurus dictionary) with its SQL, its bound values and the
+/// concepts found (code and summary).
+[[nodiscard]] int orden_tesauro(int argc, char** argv, std::FILE* salida);
+
 /// informe PROYECTO INFORME.xjs --destino pdf|txt|rtf|html --salida ARCHIVO: the report
 /// script run on the project (opened read-only; `base` gives its database object) to the
 /// file; needs no display. A build without the graphics layer (no CUBREL_INFORMES) answers
