@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cstring>
+#include <memory>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabtip.h"
@@ -16,6 +17,7 @@
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/graphics/Cdibdc.h"
+#include "framework/graphics/hdc.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/persona_ui.h"
@@ -36,6 +38,21 @@ struct Cfila_st {
 };
 
 } // namespace
+
+void pinta_icono(QPainter& p, const char* ref, int x, int y)
+{
+    if (!ref || !*ref)
+        return;
+    Cmetricas m;
+    m.ancho = p.device() ? p.device()->width() : x + 16;
+    m.alto = p.device() ? p.device()->height() : y + 16;
+    std::unique_ptr<Chdc> hdc = Chdc::de_pintor(&p, m);
+    if (!hdc)
+        return;
+    Cdibdc dc(hdc.get());
+    (void)dc.icono(ref, x, y, 16, 16, 0, 0, nullptr, 0);
+    dc.libera();
+}
 
 int serie_tipo_clase(Cpresupuesto& doc, const Cserie_tipo& serie, std::int32_t tipo,
                      std::int32_t clase, std::int32_t n, std::vector<std::int32_t>& creados)
@@ -104,10 +121,12 @@ void diaseltip::pon_indice(std::int32_t i)
             fila = f;
     if (fila < 0)
         return;
-    const std::int32_t visible = m_esquema.despliega_hasta(fila);
+    (void)m_esquema.despliega_hasta(fila);
+    m_esquema.reconstruye();
+    const std::int32_t visible = m_esquema.visible_de(fila);
     if (m_hwnd) {
         (void)lista_pon_numero(LISTA_ST, m_esquema.numero_visibles(), visible, 0);
-        (void)lista_pon_actual(LISTA_ST, visible >= 0 ? visible : m_esquema.visible_de(fila));
+        (void)lista_pon_actual(LISTA_ST, visible);
     }
 }
 
@@ -147,9 +166,8 @@ int diaseltip::celda(void* p)
         const std::string texto = resumen ? resumen : "";
         if (c.dc && c.dc->hdc) {
             const int x = m_esquema.dibuja_lineas(c, c.fila);
-            (void)c.dc->icono(t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8, 16, 16, 0, 0,
-                              nullptr, 0);
             if (QPainter* pintor = c.dc->hdc->pintor()) {
+                pinta_icono(*pintor, t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8);
                 pintor->save();
                 pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
                 pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),

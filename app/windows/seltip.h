@@ -12,6 +12,7 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class QPainter;
 class venDOC;
 
 /// The dialog's three-state answer: -9 while it runs (or closed otherwise), 0 accepted, 1
@@ -74,3 +75,6 @@ private:
 /// button) and its text the number of new concepts.
 int selecciona_tipo(std::int32_t& tipo, std::int32_t& clase, Hventana dueno, Cpresupuesto& doc,
                     bool sin_tipo, const Cserie_tipo* serie = nullptr, venDOC* ventana = nullptr);
+
+/// Draws an icon reference (16 x 16) at x, y with a painter of a list cell.
+void pinta_icono(QPainter& p, const char* ref, int x, int y);

@@ -24,10 +24,12 @@ namespace
 constexpr std::int32_t LISTA_CAR = 500;
 venCAR* g_panel = nullptr;
 
-const char* referencia_icono(Ciconos& iconos, std::int32_t n)
+// The reference text of icon n (from 0) of the characteristics strip (16 to a row).
+const char* referencia_icono(Ciconos&, std::int32_t n)
 {
-    const char* r = iconos.referencia(n + 1);
-    return r ? r : "";
+    if (n < 0)
+        n = 0;
+    return formatea("¡¡%02d%02d1616icocar16", n % 16, (n / 16) % 100);
 }
 
 } // namespace
@@ -86,7 +88,7 @@ void venCAR::refresca()
 
 std::intptr_t venCAR::notifica(std::uintptr_t codigo, std::intptr_t valor)
 {
-    if (codigo == 1111) {
+    if (codigo == 1111 && valor != 0) {
         const std::int32_t* n = reinterpret_cast<const std::int32_t*>(valor);
         if (n && *n > 0)
             pon_icono_filas(*n - 1);

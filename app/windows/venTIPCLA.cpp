@@ -4,6 +4,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabtip.h"
+#include "app/windows/seltip.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/lengua.h"
@@ -126,9 +127,8 @@ int venTIPCLA::celda(void* p)
         const std::string texto = r ? r : "";
         if (c.dc && c.dc->hdc) {
             const int x = m_esquema.dibuja_lineas(c, c.fila);
-            (void)c.dc->icono(t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8, 16, 16, 0, 0,
-                              nullptr, 0);
             if (QPainter* pintor = c.dc->hdc->pintor()) {
+                pinta_icono(*pintor, t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8);
                 pintor->save();
                 pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
                 pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),
@@ -243,7 +243,7 @@ int venTIPCLA::comando(std::int32_t id)
 
 std::intptr_t venTIPCLA::notifica(std::uintptr_t codigo, std::intptr_t valor)
 {
-    if (codigo == 1111) {
+    if (codigo == 1111 && valor != 0) {
         const std::int32_t* n = reinterpret_cast<const std::int32_t*>(valor);
         if (!n || *n <= 0)
             return 0;

@@ -257,7 +257,7 @@ Ctabla* venVAL::tipos_tabla()
 
 int venVAL::crea(const char* posicion)
 {
-    std::string l = "1,10:T  100:SB,,16,16  Sl2,,:2m\n";
+    std::string l = "1,10:T  100:SB,,16,16  101:Sl2,,:2m\n";
     l += "1 15:SHm0,,\n";
     l += "1  900:TNmt1,,,:n\n";
     l += formatea("900  903:TVc13,'%s'\n", LEN("Valores"));
@@ -306,8 +306,14 @@ std::intptr_t venVAL::notifica(std::uintptr_t codigo, std::intptr_t)
     if (actual != 0 || codigo != 0)
         m_concepto = actual;
     Ccontab& con = m_doc.conceptos();
-    (void)pon_texto_id(100, m_concepto > 0 ? texto_de(&con, m_concepto, "cod").c_str() : "");
-    (void)pon_texto_id(101, m_concepto > 0 && con.res(m_concepto) ? con.res(m_concepto) : "");
+    // The header: the concept's icon, then its code and summary.
+    (void)pon_texto_id(100, m_concepto > 0 ? m_doc.tipos().icono(con.tip(m_concepto),
+                                                                 con.cla(m_concepto), 0)
+                                           : "");
+    const char* resumen = m_concepto > 0 ? con.res(m_concepto) : nullptr;
+    (void)pon_texto_id(101, m_concepto > 0 ? formatea("%s  %s", texto_de(&con, m_concepto, "cod").c_str(),
+                                                      resumen ? resumen : "")
+                                           : "");
     // Edit mode is tested again on every notification.
     m_editable = m_concepto > 0 && m_doc.modo_edicion != 0 && !m_doc.concepto_bloqueado(m_concepto);
     refresca_listas(codigo != 0);
