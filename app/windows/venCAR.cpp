@@ -13,6 +13,7 @@
 #include "framework/core/persona.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/sys/programa.h"
+#include "framework/ui/arrastre.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/interfaces.h"
 #include "framework/ui/sisven.h"
@@ -293,6 +294,30 @@ std::intptr_t venCAR::mensaje(Cmensaje& m)
             return celda(reinterpret_cast<void*>(m.lparam));
         if (codigo == VCAM_CAMBIO)
             return cambio(reinterpret_cast<void*>(m.lparam));
+        // Rows are reordered by dragging them, in any mode.
+        Carrastre& a = estado_arrastre_controles();
+        if (codigo == 512)
+            return 0;
+        if (codigo == 513) {
+            a.indices.libera();
+            for (std::int32_t f : seleccion())
+                (void)a.indices.agrega(&f);
+            a.datos.libera();
+            (void)a.datos.agrega_texto("gescar");
+            return a.indices.numero() > 0 ? 0 : 1;
+        }
+        if (codigo == 514) {
+            std::vector<std::int32_t> filas;
+            for (int i = 0; i < a.indices.numero(); ++i)
+                filas.push_back(*a.indices.elemento<std::int32_t>(i));
+            std::int32_t destino = a.elemento_destino;
+            if (destino < 0)
+                destino = lista_actual(LISTA_CAR);
+            if (destino < 0)
+                destino = static_cast<std::int32_t>(caracteristicas().lista.size());
+            mueve(filas, destino);
+            return 0;
+        }
         return 1;
     }
     if (m.mensaje == WM_ORDEN)

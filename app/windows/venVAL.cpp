@@ -1,5 +1,6 @@
 #include "app/windows/venVAL.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/budget/Cpresupuesto.h"
@@ -7,6 +8,7 @@
 #include "app/budget/valores.h"
 #include "app/db/Creferencias.h"
 #include "app/db/Ctabla.h"
+#include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/seltip.h"
@@ -17,6 +19,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/ui/arrastre.h"
 #include "framework/ui/ayuda.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/interfaces.h"
@@ -860,6 +863,10 @@ std::intptr_t venVAL::mensaje(Cmensaje& m)
         const int codigo = palabra_alta(m.wparam);
         if (codigo == VCAM_CELDA)
             return celda(reinterpret_cast<void*>(m.lparam));
+        if (m.id == LISTA_TIPOS && (codigo == 512 || codigo == 513))
+            return m_doc.modo_edicion ? (codigo == 513 ? inicia_arrastre() : 0) : 1;
+        if (m.id == LISTA_TIPOS && codigo == 514)
+            return suelta(estado_arrastre_controles().elemento_destino);
         if (codigo == VCAM_CAMBIO) {
             void* c = reinterpret_cast<void*>(m.lparam);
             if (m.id == LISTA_VALORES)
@@ -873,6 +880,77 @@ std::intptr_t venVAL::mensaje(Cmensaje& m)
     if (m.mensaje == WM_ORDEN)
         return comando(m.id);
     return 1;
+}
+
+int venVAL::inicia_arrastre()
+{
+    Carrastre& a = estado_arrastre_controles();
+    a.indices.libera();
+    if (auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(LISTA_TIPOS, "L")))
+        if (const Clis* s = l->seleccion())
+            (void)a.indices.agrega_de(*s);
+    if (a.indices.numero() == 0)
+        return 1;
+    a.datos.libera();
+    (void)a.datos.agrega_texto("valtip");
+    return 0;
+}
+
+int venVAL::suelta(std::int32_t destino)
+{
+    // Only value types on their own page, in edit mode.
+    if (!m_doc.modo_edicion || contenedor_valor(PAGINAS_VAL) != PAGINA_TIPOS)
+        return 0;
+    std::vector<std::int32_t> filas;
+    const Carrastre& a = estado_arrastre_controles();
+    for (int i = 0; i < a.indices.numero(); ++i)
+        filas.push_back(*a.indices.elemento<std::int32_t>(i));
+    return mueve_tipos(filas, destino);
+}
+
+int venVAL::mueve_tipos(const std::vector<std::int32_t>& filas, std::int32_t destino)
+{
+    Ctabla* t = tipos_tabla();
+    const std::int32_t n = static_cast<std::int32_t>(m_todos.size());
+    if (!t || filas.empty())
+        return 0;
+    if (destino < 0 || destino > n) {
+        const std::int32_t actual = m_hwnd ? lista_actual(LISTA_TIPOS) : -1;
+        destino = actual >= 0 ? actual : n;
+    }
+    Clis lista(4), seleccion(4);
+    for (std::int32_t ide : m_todos)
+        (void)lista.agrega(&ide);
+    std::int32_t primera = n, antes = 0;
+    for (std::int32_t f : filas) {
+        if (f < 0 || f >= n)
+            continue;
+        (void)seleccion.agrega(&f);
+        primera = std::min(primera, f);
+        if (f < destino)
+            ++antes;
+    }
+    if (seleccion.numero() == 0)
+        return 0;
+    (void)seleccion.agrega(&destino);
+    Ctransaccion tr(m_doc);
+    int e = tr.inicia();
+    if (e == 0)
+        e = mueve_seleccion(lista, seleccion, *t);
+    if (e == 0)
+        e = tr.confirma();
+    if (e != 0) {
+        (void)dialogo_error_cad(Cadena(ultimo_error));
+        return e;
+    }
+    m_todos = enteros(m_doc, "select ide from valtip order by pos");
+    if (m_hwnd) {
+        (void)lista_pon_numero(LISTA_TIPOS, static_cast<std::int32_t>(m_todos.size()),
+                               std::max(0, destino - antes), 1);
+        repinta_hijo(LISTA_TIPOS, 1);
+    }
+    m_tipo = -1; // the first page reloads its order
+    return 0;
 }
 
 venVAL* abre_panel_valores(venDOC& ventana, const char* posicion)

@@ -43,6 +43,9 @@ public:
     int repite();
     /// The parallel-window checks of command 1005. 0, or the first failing one recorded.
     int comprueba_paralelo();
+    /// Moves the value types of rows `filas` of the second page before row `destino` (-1:
+    /// the current row, or the end) and rewrites their positions. 0 or the error.
+    int mueve_tipos(const std::vector<std::int32_t>& filas, std::int32_t destino);
     /// Selects a value type of the second page (its options into list 600).
     void selecciona_tipo_valor(std::int32_t tipo_valor);
 
@@ -62,6 +65,8 @@ private:
     int cambio_valores(void* c);
     int cambio_tipos(void* c);
     int cambio_opciones(void* c);
+    int inicia_arrastre();
+    int suelta(std::int32_t destino);
     Ctabval* valores();
     Ctabla* tipos_tabla();
     std::vector<std::int32_t> seleccion_tipos();

@@ -207,6 +207,18 @@ TEST_F(PanelesTipos, ValuesPanelWritesWhatIsTypedAndConvertsTypes)
     EXPECT_EQ(p->opciones().numero(), 3);
     EXPECT_STREQ(p->opciones().texto(1), "verde");
 
+    // Dropping two value types on the first row makes them the first two.
+    const std::vector<std::int32_t> antes = p->tipos_valor();
+    ASSERT_GE(antes.size(), 3u);
+    const size_t n = antes.size();
+    ASSERT_EQ(p->mueve_tipos({static_cast<std::int32_t>(n - 2), static_cast<std::int32_t>(n - 1)}, 0),
+              0)
+        << ultimo_error;
+    ASSERT_EQ(p->tipos_valor().size(), n);
+    EXPECT_EQ(p->tipos_valor()[0], antes[n - 2]);
+    EXPECT_EQ(p->tipos_valor()[1], antes[n - 1]);
+    EXPECT_EQ(p->tipos_valor()[2], antes[0]);
+
     // The parallel checks come in their order: the first failing one is told.
     EXPECT_NE(p->comprueba_paralelo(), 0);
     EXPECT_STREQ(ultimo_error, "No está abierto el archivo paralelo");
