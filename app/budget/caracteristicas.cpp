@@ -127,9 +127,9 @@ int carga_caracteristicas(Ccaracteristicas& c, const Ctabtip* tipos)
     Clis bytes(1);
     if (arclee(camino_gescar().c_str(), bytes) != 0)
         return -1;
-    c.lista = lee_gescar(std::string(bytes.datos() ? bytes.datos() : "",
-                                     static_cast<size_t>(bytes.numero())),
-                         tipos);
+    c.lista = lee_gescar(
+        std::string(bytes.datos() ? bytes.datos() : "", static_cast<size_t>(bytes.numero())),
+        tipos);
     return 0;
 }
 

@@ -45,7 +45,7 @@ std::string texto_gescar(std::vector<Ccaracteristica>& lista);
 /// The file's path: the user's macros folder (created on save when missing).
 std::string camino_gescar();
 /// Loads the list once per run. 0, or -1 when the file cannot be read (the list unchanged).
-int carga_caracteristicas(Ccaracteristicas& c, const Ctabtip* tipos);
+[[nodiscard]] int carga_caracteristicas(Ccaracteristicas& c, const Ctabtip* tipos);
 /// When the list changed: resets the counter and rewrites the file. 0 or -1 with the error.
 [[nodiscard]] int graba_caracteristicas(Ccaracteristicas& c);
 

@@ -48,7 +48,9 @@ void menu_tipos_clases(const Ctabtip& t, Cmenu& menu)
     (void)menu.elimina(1500, 1);
     (void)menu.inserta(1500, formatea("(%s)", LEN("Todos")), nullptr, 3);
     // Own icons only: no inheritance from the type here.
-    const auto icono = [](const Cclase_reg& c) { return texto_icono_tipo(c.icono ? c.icono : 1, 0); };
+    const auto icono = [](const Cclase_reg& c) {
+        return texto_icono_tipo(c.icono ? c.icono : 1, 0);
+    };
     std::int32_t sub = 1601;
     Cmenu* grupo = nullptr;
     std::int32_t tipo_grupo = -1;

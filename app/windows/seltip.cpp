@@ -133,9 +133,8 @@ void diaseltip::pon_indice(std::int32_t i)
 int diaseltip::crea(Hventana dueno)
 {
     const std::int32_t filas = m_esquema.numero_visibles();
-    std::string l = formatea(m_nuevos ? "1    500:VCAMf*,,:::52x,:::%dZ\n"
-                                      : "1    500:VCAMf*,,:::32x,:::%dZ\n",
-                             filas);
+    std::string l = formatea(
+        m_nuevos ? "1    500:VCAMf*,,:::52x,:::%dZ\n" : "1    500:VCAMf*,,:::32x,:::%dZ\n", filas);
     l += formatea("500  '%s',-6 '%s',·-2 '%s',·-1 '%s',·-1\n", LEN("Descripción"), LEN("Tabla"),
                   LEN("Tipo"), LEN("Clase"));
     if (m_nuevos)

@@ -82,8 +82,8 @@ void venCAR::refresca()
     (void)habilita_hijo(1000, m_editable ? 1 : 0);
     (void)habilita_hijo(1001, m_editable ? 1 : 0);
     (void)vcam_pon_modo(LISTA_CAR, m_editable ? 1 : 0);
-    (void)lista_pon_numero(LISTA_CAR, static_cast<std::int32_t>(caracteristicas().lista.size()),
-                           0, 1);
+    (void)lista_pon_numero(LISTA_CAR, static_cast<std::int32_t>(caracteristicas().lista.size()), 0,
+                           1);
     repinta_hijo(LISTA_CAR, 1);
 }
 
@@ -164,7 +164,8 @@ void venCAR::mueve(const std::vector<std::int32_t>& filas, std::int32_t destino)
     }
     if (bloque.empty())
         return;
-    const std::int32_t lugar = std::clamp(destino - antes, 0, static_cast<std::int32_t>(resto.size()));
+    const std::int32_t lugar =
+        std::clamp(destino - antes, 0, static_cast<std::int32_t>(resto.size()));
     resto.insert(resto.begin() + lugar, bloque.begin(), bloque.end());
     lista = std::move(resto);
     ++caracteristicas().cambios;
@@ -257,8 +258,9 @@ int venCAR::comando(std::int32_t id)
             return 0;
         const std::int32_t f = lista_actual(LISTA_CAR);
         const auto& lista = caracteristicas().lista;
-        const std::int32_t n =
-            f >= 0 && f < static_cast<std::int32_t>(lista.size()) ? lista[static_cast<size_t>(f)].icono : 0;
+        const std::int32_t n = f >= 0 && f < static_cast<std::int32_t>(lista.size())
+                                   ? lista[static_cast<size_t>(f)].icono
+                                   : 0;
         (void)selecciona_icono(m_iconos, m_hwnd, n + 1);
         return 0;
     }

@@ -78,17 +78,18 @@ int venTIPCLA::crea(const char* posicion)
     if (modo_visor())
         l += "1,Tl0,,:::1,:m   1000:PBUS  N,,m  1006:PC PA\n";
     else
-        l += formatea("1,Tl0,,:::1,:m   1000:PBUS  B,'%s':'%s':'%s'  B,'%s':'%s':'%s'  "
-                      "B,'%s...':'%s':'%s'  N,,m  PPRI  B,'%s':'%s':'%s'  PC  PA\n",
-                      LEN("Icono"), "¡¡01001616BOCAS", LEN("Ventana de selección de iconos"),
-                      LEN("Defecto"), "¡¡07021616BAR1", LEN("Pone inconos de defecto"),
-                      LEN("Nuevo"), "¡¡00001010BAR10",
-                      LEN("Nuevo concepto del tipo y clase seleccionado"), LEN("Asocia"),
-                      "¡¡08001616LIBROS",
-                      LEN("Asocia la clase actual a los conceptos seleccionados del tipo"));
-    if (crea_ventana(nullptr, "O", formatea("pantip-%d", m_ventana.numero() + 1), l.c_str(), 4) != 0)
+        l += formatea(
+            "1,Tl0,,:::1,:m   1000:PBUS  B,'%s':'%s':'%s'  B,'%s':'%s':'%s'  "
+            "B,'%s...':'%s':'%s'  N,,m  PPRI  B,'%s':'%s':'%s'  PC  PA\n",
+            LEN("Icono"), "¡¡01001616BOCAS", LEN("Ventana de selección de iconos"), LEN("Defecto"),
+            "¡¡07021616BAR1", LEN("Pone inconos de defecto"), LEN("Nuevo"), "¡¡00001010BAR10",
+            LEN("Nuevo concepto del tipo y clase seleccionado"), LEN("Asocia"), "¡¡08001616LIBROS",
+            LEN("Asocia la clase actual a los conceptos seleccionados del tipo"));
+    if (crea_ventana(nullptr, "O", formatea("pantip-%d", m_ventana.numero() + 1), l.c_str(), 4) !=
+        0)
         return 1;
-    pon_texto_ventana_sis(m_hwnd, m_ventana.titulo_panel(LEN("Tipos y clases de conceptos")).c_str());
+    pon_texto_ventana_sis(m_hwnd,
+                          m_ventana.titulo_panel(LEN("Tipos y clases de conceptos")).c_str());
     pon_icono("¡¡07001616TEXTO", "¡¡07001616TEXTO");
     muestra(posicion && *posicion ? posicion : nullptr);
     recuenta();
@@ -132,7 +133,8 @@ int venTIPCLA::celda(void* p)
                 pintor->save();
                 pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
                 pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),
-                                 Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(texto.c_str()));
+                                 Qt::AlignVCenter | Qt::AlignLeft,
+                                 QString::fromLatin1(texto.c_str()));
                 pintor->restore();
             }
             (void)c.valor.pon_texto("");
@@ -203,7 +205,8 @@ int venTIPCLA::comando(std::int32_t id)
         return 0;
     case 1003:
         if (i >= 0) {
-            Cmensaje o(m_ventana.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(9650 + i), 0, 9650 + i);
+            Cmensaje o(m_ventana.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(9650 + i), 0,
+                       9650 + i);
             (void)m_ventana.mensaje(o);
         }
         return 0;
@@ -212,7 +215,8 @@ int venTIPCLA::comando(std::int32_t id)
             return 0;
         const Cclase_reg& k = t.clases()[static_cast<size_t>(i)];
         const std::string sql =
-            k.clase ? formatea("select ide from con where tip=%d and cla=%d order by cod", k.tipo, k.clase)
+            k.clase ? formatea("select ide from con where tip=%d and cla=%d order by cod", k.tipo,
+                               k.clase)
                     : formatea("select ide from con where tip=%d order by cod", k.tipo);
         m_ventana.pon_seleccion_sql(sql.c_str(), t.codigo(k.tipo, k.clase, false));
         Cmensaje o(m_ventana.m_hwnd, WM_ORDEN, 9003, 0, 9003);
@@ -274,7 +278,8 @@ std::intptr_t venTIPCLA::mensaje(Cmensaje& m)
         const int codigo = palabra_alta(m.wparam);
         if (codigo == VCAM_CELDA)
             return celda(reinterpret_cast<void*>(m.lparam));
-        if (codigo == VCAM_CAMBIO && reinterpret_cast<Ccambio_celda*>(m.lparam)->columna == VCAM_ACTIVA)
+        if (codigo == VCAM_CAMBIO &&
+            reinterpret_cast<Ccambio_celda*>(m.lparam)->columna == VCAM_ACTIVA)
             return comando(1000);
         return 1;
     }

@@ -37,7 +37,8 @@ std::vector<std::int32_t> conceptos_ventana(venDOC& v)
 {
     std::vector<std::int32_t> c;
     for (int i = 0; i < v.seleccion().numero(); ++i)
-        if (const std::int32_t k = v.referencias().concepto(*v.seleccion().elemento<std::int32_t>(i));
+        if (const std::int32_t k =
+                v.referencias().concepto(*v.seleccion().elemento<std::int32_t>(i));
             k > 0)
             c.push_back(k);
     return c;
@@ -102,7 +103,7 @@ const char* nombre_tipo(int tipo)
     }
 }
 
-std::string texto_de(Ctabla* t, std::int32_t ide, const char* campo)
+std::string texto_val(Ctabla* t, std::int32_t ide, const char* campo)
 {
     if (!t || ide <= 0)
         return {};
@@ -110,8 +111,8 @@ std::string texto_de(Ctabla* t, std::int32_t ide, const char* campo)
     return s ? s : "";
 }
 
-std::vector<std::int32_t> enteros(Cpresupuesto& doc, const char* sql,
-                                  std::span<const ado::Valor> p = {})
+std::vector<std::int32_t> ides_val(Cpresupuesto& doc, const char* sql,
+                                   std::span<const ado::Valor> p = {})
 {
     std::vector<std::int32_t> v;
     Clis l(4);
@@ -264,7 +265,8 @@ int venVAL::crea(const char* posicion)
     l += "1 15:SHm0,,\n";
     l += "1  900:TNmt1,,,:n\n";
     l += formatea("900  903:TVc13,'%s'\n", LEN("Valores"));
-    l += formatea("903,T  S,'%s' 390:Sb3e,,:m:d\n", LEN("Valores definidos para el concepto actual"));
+    l += formatea("903,T  S,'%s' 390:Sb3e,,:m:d\n",
+                  LEN("Valores definidos para el concepto actual"));
     l += "903  300:VCAMc390,,,:n::6z\n";
     l += formatea("300  '%s',-1 '%s',·-1 '%s',·-2  '%s',-3 '%s',·-3 '%s',3 '%s',·3\n", LEN("Tip"),
                   LEN("Ide"), LEN("C.Valor"), LEN("Tipo de valor"), LEN("Rango de valor"),
@@ -278,14 +280,15 @@ int venVAL::crea(const char* posicion)
     l += "905  D\n";
     l += formatea("905,T  S,'%s' 690:Sb3e,,:m:d\n", LEN("Rango del valor seleccionado"));
     l += "905  600:VCAMc690,,,:n::6z\n";
-    l += formatea("600  '%s',-1 '%s',4 '%s',-1\n", LEN("Rango"), LEN("Valor o descripción del rango"),
-                  LEN("Usos"));
+    l += formatea("600  '%s',-1 '%s',4 '%s',-1\n", LEN("Rango"),
+                  LEN("Valor o descripción del rango"), LEN("Usos"));
     if (modo_visor())
         l += formatea("1,Tl0,,,:m  1000:%s 1006:PC PA\n", orden_botones_pagina());
     else
         l += formatea("1,Tl0,,,:m  1000:%s B,'%s':'%s' 1005:PTRA PC PA\n", orden_botones_pagina(),
                       LEN("Repite"), "¡¡02031616BAR3");
-    if (crea_ventana(nullptr, "O", formatea("panval-%d", m_ventana.numero() + 1), l.c_str(), 4) != 0)
+    if (crea_ventana(nullptr, "O", formatea("panval-%d", m_ventana.numero() + 1), l.c_str(), 4) !=
+        0)
         return 1;
     pon_texto_ventana_sis(m_hwnd, m_ventana.titulo_panel(LEN("Ventana de valores")).c_str());
     pon_icono("¡¡10071616BAR3", "¡¡10071616BAR3");
@@ -310,18 +313,18 @@ std::intptr_t venVAL::notifica(std::uintptr_t codigo, std::intptr_t)
         m_concepto = actual;
     Ccontab& con = m_doc.conceptos();
     // The header: the concept's icon, then its code and summary.
-    (void)pon_texto_id(100, m_concepto > 0 ? m_doc.tipos().icono(con.tip(m_concepto),
-                                                                 con.cla(m_concepto), 0)
-                                           : "");
+    (void)pon_texto_id(100, m_concepto > 0
+                                ? m_doc.tipos().icono(con.tip(m_concepto), con.cla(m_concepto), 0)
+                                : "");
     const char* resumen = m_concepto > 0 ? con.res(m_concepto) : nullptr;
-    (void)pon_texto_id(101, m_concepto > 0 ? formatea("%s  %s", texto_de(&con, m_concepto, "cod").c_str(),
-                                                      resumen ? resumen : "")
-                                           : "");
+    (void)pon_texto_id(101, m_concepto > 0
+                                ? formatea("%s  %s", texto_val(&con, m_concepto, "cod").c_str(),
+                                           resumen ? resumen : "")
+                                : "");
     // Edit mode is tested again on every notification.
     m_editable = m_concepto > 0 && m_doc.modo_edicion != 0 && !m_doc.concepto_bloqueado(m_concepto);
     refresca_listas(codigo != 0);
-    (void)habilita_hijo(1002,
-                        m_editable && conceptos_ventana(m_ventana).size() > 1 ? 1 : 0);
+    (void)habilita_hijo(1002, m_editable && conceptos_ventana(m_ventana).size() > 1 ? 1 : 0);
     (void)habilita_hijo(1005, m_concepto > 0 ? 1 : 0);
     return 0;
 }
@@ -337,16 +340,17 @@ void venVAL::refresca_listas(bool fuerza)
     if (tipo != m_tipo || clase != m_clase || fuerza) {
         m_tipo = tipo;
         m_clase = clase;
-        const ado::Valor p[] = {ado::Valor(static_cast<int>(tipo)), ado::Valor(static_cast<int>(clase))};
-        m_tipos = enteros(m_doc,
-                          "select ide from valtip where (contip=0 or contip=?) and (concla=0 or "
-                          "concla=?) order by pos",
-                          p);
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(tipo)),
+                                ado::Valor(static_cast<int>(clase))};
+        m_tipos = ides_val(m_doc,
+                           "select ide from valtip where (contip=0 or contip=?) and (concla=0 or "
+                           "concla=?) order by pos",
+                           p);
     }
     (void)vcam_pon_modo(LISTA_VALORES, m_editable ? 1 : 0);
     (void)lista_pon_numero(LISTA_VALORES, static_cast<std::int32_t>(m_tipos.size()), 0, 1);
     repinta_hijo(LISTA_VALORES, 1);
-    m_todos = enteros(m_doc, "select ide from valtip order by pos");
+    m_todos = ides_val(m_doc, "select ide from valtip order by pos");
     (void)vcam_pon_modo(LISTA_TIPOS, m_doc.modo_edicion ? 1 : 0);
     (void)lista_pon_numero(LISTA_TIPOS, static_cast<std::int32_t>(m_todos.size()), 0, 1);
     repinta_hijo(LISTA_TIPOS, 1);
@@ -362,13 +366,12 @@ void venVAL::selecciona_tipo_valor(std::int32_t tipo_valor)
     m_tipo_valor = tipo_valor;
     Ctabla* t = tipos_tabla();
     m_tipo_datos = t ? tipo_de_datos(*t, tipo_valor) : -1;
-    opciones_de(texto_de(t, tipo_valor, "ran"), m_tipo_datos, m_opciones);
+    opciones_de(texto_val(t, tipo_valor, "ran"), m_tipo_datos, m_opciones);
     if (!m_hwnd)
         return;
-    (void)vcam_pon_modo(LISTA_OPCIONES, m_doc.modo_edicion && m_tipo_datos != VALOR_SI_NO &&
-                                                    m_tipo_datos != VALOR_TEXTO
-                                                ? 1
-                                                : 0);
+    (void)vcam_pon_modo(
+        LISTA_OPCIONES,
+        m_doc.modo_edicion && m_tipo_datos != VALOR_SI_NO && m_tipo_datos != VALOR_TEXTO ? 1 : 0);
     (void)lista_pon_numero(LISTA_OPCIONES, m_opciones.numero(), 0, 1);
     repinta_hijo(LISTA_OPCIONES, 1);
 }
@@ -394,7 +397,8 @@ int venVAL::celda_valores(void* p)
     Ctabla* t = tipos_tabla();
     Ctabval* v = valores();
     const int datos = t ? tipo_de_datos(*t, tv) : -1;
-    const ado::Valor par[] = {ado::Valor(static_cast<int>(m_concepto)), ado::Valor(static_cast<int>(tv))};
+    const ado::Valor par[] = {ado::Valor(static_cast<int>(m_concepto)),
+                              ado::Valor(static_cast<int>(tv))};
     switch (c.clave - LISTA_VALORES) {
     case 1:
         (void)c.valor.pon_texto(formatea("\1%s", icono_tipo_valor(datos)));
@@ -402,19 +406,20 @@ int venVAL::celda_valores(void* p)
         return 0;
     case 2: {
         const std::int32_t ide =
-            m_concepto > 0 ? entero_sql(m_doc, "select ide from val where con=? and tip=?", par) : 0;
+            m_concepto > 0 ? entero_sql(m_doc, "select ide from val where con=? and tip=?", par)
+                           : 0;
         if (ide > 0)
             (void)c.valor.pon_entero(ide);
         return 0;
     }
     case 3:
-        (void)c.valor.pon_texto(texto_de(t, tv, "cod").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "cod").c_str());
         return 0;
     case 4:
-        (void)c.valor.pon_texto(texto_de(t, tv, "res").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "res").c_str());
         return 0;
     case 5:
-        (void)c.valor.pon_texto(texto_de(t, tv, "ran").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "ran").c_str());
         return 0;
     case 6: {
         if (!v || m_concepto <= 0)
@@ -429,15 +434,16 @@ int venVAL::celda_valores(void* p)
         const char* s = d.texto_formato(true, true, true);
         const std::string texto = s ? s : "";
         (void)c.valor.pon_texto(texto.c_str());
-        if (valor_fuera_de_rango(texto_de(t, tv, "ran").c_str(), datos, d))
+        if (valor_fuera_de_rango(texto_val(t, tv, "ran").c_str(), datos, d))
             c.color_texto = 0x0000FF;
         return 0;
     }
     case 7: {
         const std::int32_t ide =
-            m_concepto > 0 ? entero_sql(m_doc, "select ide from val where con=? and tip=?", par) : 0;
+            m_concepto > 0 ? entero_sql(m_doc, "select ide from val where con=? and tip=?", par)
+                           : 0;
         if (v && ide > 0)
-            (void)c.valor.pon_texto(texto_de(v, ide, "_com").c_str());
+            (void)c.valor.pon_texto(texto_val(v, ide, "_com").c_str());
         return 0;
     }
     default:
@@ -461,13 +467,13 @@ int venVAL::celda_tipos(void* p)
         (void)c.valor.pon_entero(tv);
         return 0;
     case 3:
-        (void)c.valor.pon_texto(texto_de(t, tv, "cod").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "cod").c_str());
         return 0;
     case 4:
-        (void)c.valor.pon_texto(texto_de(t, tv, "res").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "res").c_str());
         return 0;
     case 5:
-        (void)c.valor.pon_texto(texto_de(t, tv, "ran").c_str());
+        (void)c.valor.pon_texto(texto_val(t, tv, "ran").c_str());
         return 0;
     case 6: {
         const std::int32_t ct = t ? t->lee_campo(tv, "contip").entero() : 0;
@@ -509,7 +515,8 @@ int venVAL::celda_opciones(void* p)
                 entero_sql(m_doc, "select count(*) from val where tip=? and val1=?", par));
         } else if (c.fila == 0) {
             const ado::Valor par[] = {ado::Valor(static_cast<int>(m_tipo_valor))};
-            (void)c.valor.pon_entero(entero_sql(m_doc, "select count(*) from val where tip=?", par));
+            (void)c.valor.pon_entero(
+                entero_sql(m_doc, "select count(*) from val where tip=?", par));
         }
         return 0;
     }
@@ -527,7 +534,8 @@ int venVAL::escribe_valor(std::int32_t tipo_valor, const char* texto)
     if (t.empty()) {
         const ado::Valor par[] = {ado::Valor(static_cast<int>(m_concepto)),
                                   ado::Valor(static_cast<int>(tipo_valor))};
-        const std::int32_t ide = entero_sql(m_doc, "select ide from val where con=? and tip=?", par);
+        const std::int32_t ide =
+            entero_sql(m_doc, "select ide from val where con=? and tip=?", par);
         return ide > 0 ? v->elimina(ide, ELIMINA_SIN_REFERENCIAS) : 0;
     }
     const std::int32_t ide = v->busca_relacion(m_concepto, tipo_valor, BUSCA_CREA);
@@ -653,7 +661,7 @@ int venVAL::cambio_tipos(void* p)
                 formatea("select con.ide from con,val where val.tip=%d and val.con=con.ide order "
                          "by con.tip,con.cla,con.cod",
                          tv),
-                texto_de(t, tv, "cod").c_str());
+                texto_val(t, tv, "cod").c_str());
         return 0;
     }
     default:
@@ -749,7 +757,7 @@ int venVAL::repite()
         return -1;
     Cdato d;
     (void)lee_valor(*v, m_concepto, tv, d);
-    const std::string nombre = texto_de(tipos_tabla(), tv, "res");
+    const std::string nombre = texto_val(tipos_tabla(), tv, "res");
     if (persona().mensaje(Ctipo_mensaje::pregunta, LEN("Repite campo"),
                           formatea("%s\n(%s)",
                                    LEN("¿Quiere repetir el campo actual\nen todos los conceptos "
@@ -943,7 +951,7 @@ int venVAL::mueve_tipos(const std::vector<std::int32_t>& filas, std::int32_t des
         (void)dialogo_error_cad(Cadena(ultimo_error));
         return e;
     }
-    m_todos = enteros(m_doc, "select ide from valtip order by pos");
+    m_todos = ides_val(m_doc, "select ide from valtip order by pos");
     if (m_hwnd) {
         (void)lista_pon_numero(LISTA_TIPOS, static_cast<std::int32_t>(m_todos.size()),
                                std::max(0, destino - antes), 1);

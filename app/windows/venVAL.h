@@ -35,17 +35,17 @@ public:
 
     /// Writes the typed text as the current concept's value of value type `tipo_valor` (an
     /// empty text deletes the value). 0 or the error.
-    int escribe_valor(std::int32_t tipo_valor, const char* texto);
-    int escribe_comentario(std::int32_t tipo_valor, const char* texto);
+    [[nodiscard]] int escribe_valor(std::int32_t tipo_valor, const char* texto);
+    [[nodiscard]] int escribe_comentario(std::int32_t tipo_valor, const char* texto);
     /// Writes a data type to the value types of `ides` (their values converted). 0 or error.
-    int cambia_tipo(const std::vector<std::int32_t>& ides, std::int32_t tipo);
+    [[nodiscard]] int cambia_tipo(const std::vector<std::int32_t>& ides, std::int32_t tipo);
     /// The repeat of the current row's value over the selection of the document window.
-    int repite();
+    [[nodiscard]] int repite();
     /// The parallel-window checks of command 1005. 0, or the first failing one recorded.
-    int comprueba_paralelo();
+    [[nodiscard]] int comprueba_paralelo();
     /// Moves the value types of rows `filas` of the second page before row `destino` (-1:
     /// the current row, or the end) and rewrites their positions. 0 or the error.
-    int mueve_tipos(const std::vector<std::int32_t>& filas, std::int32_t destino);
+    [[nodiscard]] int mueve_tipos(const std::vector<std::int32_t>& filas, std::int32_t destino);
     /// Selects a value type of the second page (its options into list 600).
     void selecciona_tipo_valor(std::int32_t tipo_valor);
 

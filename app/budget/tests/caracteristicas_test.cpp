@@ -14,18 +14,17 @@
 
 TEST(Caracteristicas, CurrentFormatReadsFieldsAndToleratesBadNumbers)
 {
-    const std::string texto = std::string(MAGIA_GESCAR) +
-                              "\r\n3|7|1|Con valores|val.con.existe\r\n"
-                              "x|7||Sin texto\r\n"
-                              "\r\n"
-                              "  2|0|0|Línea|@rcc.med.condato  \n";
+    const std::string texto = std::string(MAGIA_GESCAR) + "\r\n3|7|1|Con valores|val.con.existe\r\n"
+                                                          "x|7||Sin texto\r\n"
+                                                          "\r\n"
+                                                          "  2|0|0|Línea|@rcc.med.condato  \n";
     const auto l = lee_gescar(texto, nullptr);
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0].icono, 3);
     EXPECT_EQ(l[0].tipo * 100 + l[0].clase, 701);
     EXPECT_EQ(l[0].predicado, "val.con.existe");
-    EXPECT_EQ(l[1].icono, 0); // unreadable number
-    EXPECT_EQ(l[1].clase, 0); // absent number
+    EXPECT_EQ(l[1].icono, 0);      // unreadable number
+    EXPECT_EQ(l[1].clase, 0);      // absent number
     EXPECT_EQ(l[1].predicado, ""); // absent text
     EXPECT_EQ(l[2].predicado, "@rcc.med.condato");
 }
@@ -54,8 +53,8 @@ TEST_P(CaracteristicasProyecto, LegacyFileTakesTypeAndClassFromTheRegistryPositi
     const int k = r.indice_clase(7, 2);
     ASSERT_GE(k, 0);
     // No magic: icon|n|description|predicate, n from 1; 0 every type.
-    const std::string legado = formatea("5|%d|Maquinaria|val.con.existe\r\n1|0|Todos|con.tex.condato\r\n",
-                                        k + 1);
+    const std::string legado =
+        formatea("5|%d|Maquinaria|val.con.existe\r\n1|0|Todos|con.tex.condato\r\n", k + 1);
     auto l = lee_gescar(legado, &r);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].tipo * 100 + l[0].clase, 702);
@@ -112,7 +111,8 @@ TEST_P(CaracteristicasProyecto, ClassCheckRepairsClassesTheTypeLacks)
     const int n = comprueba_clases(r, m_doc);
     salida_lista = antes;
     EXPECT_EQ(n, 1);
-    const std::string texto(salida.datos() ? salida.datos() : "", static_cast<size_t>(salida.numero()));
+    const std::string texto(salida.datos() ? salida.datos() : "",
+                            static_cast<size_t>(salida.numero()));
     EXPECT_NE(texto.find(formatea("Clase incorrecta (%d: 7.6)", mala)), std::string::npos) << texto;
     EXPECT_NE(texto.find("Corregido."), std::string::npos) << texto;
     const ado::Valor p[] = {ado::Valor(static_cast<int>(mala))};

@@ -39,6 +39,8 @@ std::string compara(Cventana& v, const char* nombre, int ancho, int alto)
     return r;
 }
 
+} // namespace
+
 class PanelesTipos : public ::testing::Test
 {
 protected:
@@ -46,7 +48,8 @@ protected:
     {
         if (!obra.lista())
             GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0) << ultimo_error;
+        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
+            << ultimo_error;
         v = ventana_documento(&m.marco, 0);
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
@@ -76,8 +79,6 @@ protected:
     venDOC* v = nullptr;
 };
 
-} // namespace
-
 TEST_F(PanelesTipos, TypeDialogMakesASeriesOfConsecutiveCodes)
 {
     Cpresupuesto& doc = v->documento();
@@ -98,10 +99,12 @@ TEST_F(PanelesTipos, TypeDialogMakesASeriesOfConsecutiveCodes)
     for (const char* codigo : {"A-09", "A-10", "A-11"}) {
         const std::int32_t c = doc.conceptos().busca(formatea("7·2·%s", codigo));
         ASSERT_GT(c, 0) << codigo;
-        const ado::Valor par[] = {ado::Valor(static_cast<int>(raiz)), ado::Valor(static_cast<int>(c))};
-        if (c != a09)
+        const ado::Valor par[] = {ado::Valor(static_cast<int>(raiz)),
+                                  ado::Valor(static_cast<int>(c))};
+        if (c != a09) {
             EXPECT_EQ(entero_sql(doc, "select count(*) from rcc where com=? and des=?", par), 1)
                 << codigo;
+        }
     }
     EXPECT_LE(doc.conceptos().busca("7·2·A-12"), 0);
 
@@ -148,7 +151,8 @@ TEST_F(PanelesTipos, TypesWindowCountsAndSearches)
         if (w->indice_fila(i) == k7)
             fila = i;
     ASSERT_GE(fila, 0);
-    EXPECT_EQ(w->consulta_busqueda(fila, false), "select ide from con where tip=7 order by cla,cod");
+    EXPECT_EQ(w->consulta_busqueda(fila, false),
+              "select ide from con where tip=7 order by cla,cod");
     EXPECT_EQ(w->consulta_busqueda(fila, true),
               "select ide from con where tip=7 and cla=0 order by cla,cod");
     // Edit buttons follow the project's mode on every notification.
@@ -183,7 +187,8 @@ TEST_F(PanelesTipos, ValuesPanelWritesWhatIsTypedAndConvertsTypes)
     (void)lee_valor(val, k, colores, d);
     EXPECT_STREQ(d.texto_temporal(), "verde");
     ASSERT_EQ(p->escribe_valor(medida, "2.25"), 0) << ultimo_error;
-    const ado::Valor par[] = {ado::Valor(static_cast<int>(k)), ado::Valor(static_cast<int>(medida))};
+    const ado::Valor par[] = {ado::Valor(static_cast<int>(k)),
+                              ado::Valor(static_cast<int>(medida))};
     EXPECT_EQ(entero_sql(doc, "select val1 from val where con=? and tip=?", par), 23);
     ASSERT_EQ(p->escribe_comentario(medida, "obs"), 0) << ultimo_error;
     // Clearing the value deletes the row, comment and all.
@@ -211,8 +216,8 @@ TEST_F(PanelesTipos, ValuesPanelWritesWhatIsTypedAndConvertsTypes)
     const std::vector<std::int32_t> antes = p->tipos_valor();
     ASSERT_GE(antes.size(), 3u);
     const size_t n = antes.size();
-    ASSERT_EQ(p->mueve_tipos({static_cast<std::int32_t>(n - 2), static_cast<std::int32_t>(n - 1)}, 0),
-              0)
+    ASSERT_EQ(
+        p->mueve_tipos({static_cast<std::int32_t>(n - 2), static_cast<std::int32_t>(n - 1)}, 0), 0)
         << ultimo_error;
     ASSERT_EQ(p->tipos_valor().size(), n);
     EXPECT_EQ(p->tipos_valor()[0], antes[n - 2]);
