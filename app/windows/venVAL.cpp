@@ -602,7 +602,8 @@ int venVAL::cambio_valores(void* p)
         if (datos == VALOR_SI_NO) {
             Cdato d;
             (void)lee_valor(*valores(), m_concepto, tv, d);
-            e = escribe_valor(tv, d.logico() ? "0" : "1");
+            Cdato negado = Cdato::Cdato_texto(d.logico() ? "No" : "Sí");
+            e = pon_valor(*valores(), m_concepto, tv, negado);
         } else if (datos == VALOR_LISTA) {
             e = escribe_valor(tv, "*");
         } else {

@@ -20,6 +20,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"
+#include "framework/ui/menu.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
 #include "platform/ado/Valor.h"
@@ -278,4 +279,28 @@ TEST_F(PanelesTipos, CharacteristicsPanelEditsTheUsersList)
     procesa_pendientes();
     EXPECT_EQ(panel_caracteristicas(), nullptr);
     c.lista.clear();
+}
+
+TEST_F(PanelesTipos, TypeMenusGroupClassesUnderTheirType)
+{
+    const Ctabtip& t = v->documento().tipos();
+    Cmenu& filtro = v->menu_doc(Cmenu_doc::tipos_busqueda);
+    ASSERT_NE(filtro.busca(1500), nullptr);
+    EXPECT_STREQ(filtro.busca(1500)->texto, "(Todos)");
+    // Resources have classes: a submenu whose first command is the type itself.
+    const int k7 = t.indice_clase(7, 0), k72 = t.indice_clase(7, 2);
+    Celemento_menu* sub = nullptr;
+    for (int i = 0; i < filtro.numero(); ++i)
+        if (Celemento_menu* e = filtro.elemento(i); e->submenu && e->submenu->busca(1501 + k7))
+            sub = e;
+    ASSERT_NE(sub, nullptr);
+    EXPECT_GE(sub->id, 1601);
+    EXPECT_EQ(sub->submenu->elemento(0)->id, 1501 + k7);
+    EXPECT_NE(sub->submenu->busca(1501 + k72), nullptr);
+    // New concepts: one command per class entry, 9650 + its index.
+    Cmenu& nuevo = v->menu_doc(Cmenu_doc::nuevo_concepto);
+    EXPECT_NE(nuevo.busca(9650 + k72), nullptr);
+    EXPECT_NE(
+        v->menu_doc(Cmenu_doc::propiedades).busca(9600 + static_cast<int>(t.tipos().size()) - 1),
+        nullptr);
 }
