@@ -1,5 +1,6 @@
 #include "app/windows/venDOC.h"
 #include "app/windows/menus_tipos.h"
+#include "app/windows/venCAR.h"
 
 #include <QTimer>
 #include <optional>
@@ -290,6 +291,7 @@ void venDOC::actualiza(int nivel)
         if (p == Cpanel_doc::parametrico && cambio != 0 && nivel >= 3)
             (void)arbol_inicia(cambio);
     }
+    notifica_panel_caracteristicas();
     // Last, the type panels, in registry order (an open rebuilt the registry: they join
     // it again first).
     for (venCON* v : m_paneles_tipo)
