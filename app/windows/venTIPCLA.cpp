@@ -1,9 +1,12 @@
 #include "app/windows/venTIPCLA.h"
 
 #include <QPainter>
+#include <vector>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabtip.h"
+#include "app/db/Creferencias.h"
+#include "app/navigation/operaciones.h"
 #include "app/windows/seltip.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cadena.h"
@@ -218,9 +221,9 @@ int venTIPCLA::comando(std::int32_t id)
             k.clase ? formatea("select ide from con where tip=%d and cla=%d order by cod", k.tipo,
                                k.clase)
                     : formatea("select ide from con where tip=%d order by cod", k.tipo);
+        // The concepts become the window's list and its reports run over them.
         m_ventana.pon_seleccion_sql(sql.c_str(), t.codigo(k.tipo, k.clase, false));
-        Cmensaje o(m_ventana.m_hwnd, WM_ORDEN, 9003, 0, 9003);
-        (void)m_ventana.mensaje(o);
+        m_ventana.abre_informes(nullptr);
         return 0;
     }
     case 1005: {
@@ -229,8 +232,26 @@ int venTIPCLA::comando(std::int32_t id)
         const Cclase_reg& k = t.clases()[static_cast<size_t>(i)];
         if (!t.objeto_tipo(k.tipo))
             return 0;
-        Cmensaje o(m_ventana.m_hwnd, WM_ORDEN, 9811, 0, 9811);
-        (void)m_ventana.mensaje(o);
+        // The concepts of that type selected in the document window take the row's class.
+        std::vector<std::int32_t> ides;
+        for (int n = 0; n < m_ventana.seleccion().numero(); ++n) {
+            const std::int32_t c =
+                m_ventana.referencias().concepto(*m_ventana.seleccion().elemento<std::int32_t>(n));
+            if (c > 0 && m_doc.conceptos().tip(c) == k.tipo)
+                ides.push_back(c);
+        }
+        if (ides.empty())
+            return 0;
+        if (persona().mensaje(
+                Ctipo_mensaje::pregunta, LEN("Cambiar de tipo o clase"),
+                formatea("%s\n(%s)",
+                         LEN("Al cambiar de tipo o clase se eliminarán las propiedades o "
+                             "extensiones actuales\n¿Desea realizar el cambio de tipo o clase?"),
+                         t.resumen(k.tipo, k.clase, true))) != 0)
+            return 0;
+        if (aplica_tipo_clase(m_doc, ides, k.tipo, k.clase) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        m_ventana.actualiza(2);
         recuenta();
         return 0;
     }
