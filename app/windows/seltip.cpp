@@ -8,6 +8,10 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Creferencias.h"
 #include "app/db/Ctabla.h"
+#include "app/db/consultas.h"
+#include "app/parametric/derivados.h"
+#include "app/parametric/fuente_proyecto.h"
+#include "app/parametric/gespar.h"
 #include "app/windows/venDOC.h"
 #include "app/works/nuevos.h"
 #include "framework/core/Cadena.h"
@@ -23,6 +27,7 @@
 #include "framework/ui/persona_ui.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
+#include "platform/ado/Valor.h"
 
 std::int32_t respuesta_seltip = MODAL_PENDIENTE;
 
@@ -59,23 +64,56 @@ int serie_tipo_clase(Cpresupuesto& doc, const Cserie_tipo& serie, std::int32_t t
 {
     if (comodines_activos && std::strpbrk(serie.codigo.c_str(), "#?*[]%_"))
         return error_pon(LEN("Código con caracteres de búsqueda"));
-    if (serie.concepto > 0)
-        if (const int e = doc.conceptos().cambia_tipo_clase(serie.concepto, tipo, clase))
-            return e;
+    // Without a concept at the dialog's level there is nothing to give the pair to.
+    if (serie.concepto <= 0)
+        return 0;
+    if (const int e = doc.conceptos().cambia_tipo_clase(serie.concepto, tipo, clase))
+        return e;
     if (n <= 1)
         return 0;
+    // The parent's lines, so that the new ones go after them.
     Creferencias refs(doc);
     refs.dueno = serie.padre;
-    Celige e(&doc, tipo, clase);
-    e.automatico = 1;
-    e.copia = 0;
-    e.cuelga = serie.padre > 0 ? 1 : 0;
-    e.referencias = serie.padre > 0 ? &refs : nullptr;
-    e.codigo = incrementa_numero(serie.codigo.c_str(), false);
-    e.numero = n - 1;
-    const int r = crea_nuevos(e);
-    creados = e.creados;
-    return r;
+    if (serie.padre > 0) {
+        const ado::Valor p[] = {ado::Valor(static_cast<int>(serie.padre))};
+        if (const int e = consulta_enteros("select ide from rcc where com=? order by pos", doc,
+                                           refs.entradas, p))
+            return e;
+    }
+    Cfuente_proyecto fuente(doc);
+    std::string codigo = incrementa_numero(serie.codigo.c_str(), false);
+    for (std::int32_t i = 1; i < n; ++i) {
+        if (familia_por_prefijo(fuente, codigo, nullptr) > 0) {
+            // A derived code of a family: the family makes it.
+            std::int32_t ide = 0;
+            if (const int e = crea_derivado_parametrico(doc, codigo, "", ide))
+                return e;
+            if (serie.padre > 0) {
+                const std::int32_t lugar = refs.entradas.numero();
+                if (const int e = refs.entradas.inserta(lugar, 1, nullptr))
+                    return e;
+                if (const int e = refs.pon(ide, lugar))
+                    return e;
+            }
+            if (const int e = doc.conceptos().cambia_tipo_clase(ide, tipo, clase))
+                return e;
+            creados.push_back(ide);
+        } else {
+            Celige e(&doc, tipo, clase);
+            e.automatico = 1;
+            e.copia = 0;
+            e.cuelga = serie.padre > 0 ? 1 : 0;
+            e.referencias = serie.padre > 0 ? &refs : nullptr;
+            e.codigo = codigo;
+            e.numero = 1;
+            const int r = crea_nuevos(e);
+            creados.insert(creados.end(), e.creados.begin(), e.creados.end());
+            if (r != 0)
+                return r;
+        }
+        codigo = incrementa_numero(codigo.c_str(), false);
+    }
+    return 0;
 }
 
 diaseltip::diaseltip(Cpresupuesto& doc, std::int32_t indice_inicial, const Cserie_tipo* serie,

@@ -60,10 +60,10 @@ private:
     Cesquema m_esquema{&m_filas};
 };
 
-/// The series of the dialog: `concepto` (when not 0) gets the pair; then n - 1 concepts
-/// with the codes that follow `codigo` are made under `padre` with the pair. "Código con
-/// caracteres de búsqueda" refuses a code with "#?*[]%_". 0 or the error (what was made
-/// stays in `creados`).
+/// The series of the dialog: "Código con caracteres de búsqueda" refuses a code with
+/// "#?*[]%_"; then `concepto` (nothing happens without one) gets the pair and n - 1 concepts
+/// with the codes that follow `codigo` are made under `padre` with the pair (a derived code of
+/// a family through its family). 0 or the error (what was made stays in `creados`).
 [[nodiscard]] int serie_tipo_clase(Cpresupuesto& doc, const Cserie_tipo& serie, std::int32_t tipo,
                                    std::int32_t clase, std::int32_t n,
                                    std::vector<std::int32_t>& creados);

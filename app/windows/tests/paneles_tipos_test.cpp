@@ -108,6 +108,13 @@ TEST_F(PanelesTipos, TypeDialogMakesASeriesOfConsecutiveCodes)
         }
     }
     EXPECT_LE(doc.conceptos().busca("7·2·A-12"), 0);
+    // They go after the parent's lines, in order.
+    Clis hijos(4);
+    const ado::Valor pr[] = {ado::Valor(static_cast<int>(raiz))};
+    ASSERT_EQ(consulta_enteros("select des from rcc where com=? order by pos", doc, hijos, pr), 0);
+    ASSERT_GE(hijos.numero(), 2);
+    EXPECT_EQ(*hijos.elemento<std::int32_t>(hijos.numero() - 2), doc.conceptos().busca("7·2·A-10"));
+    EXPECT_EQ(*hijos.elemento<std::int32_t>(hijos.numero() - 1), doc.conceptos().busca("7·2·A-11"));
 
     // A code with search characters is refused before anything changes.
     std::vector<std::int32_t> creados;
