@@ -677,6 +677,10 @@ int venDOC::comando(Cmensaje& m)
         (void)pon_texto_id(203, e.resumen.c_str());
         return busqueda_rapida() == 0 ? 1 : 1;
     }
+    if (id == 9101 || id == 9826) {
+        abre_panel_clave("VAL", nullptr);
+        return 1;
+    }
     if (id == 9220) {
         if (!abre_ventana_tipos(*this, nullptr))
             (void)muestra_error(1);

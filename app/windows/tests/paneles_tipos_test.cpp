@@ -311,3 +311,18 @@ TEST_F(PanelesTipos, TypeMenusGroupClassesUnderTheirType)
         v->menu_doc(Cmenu_doc::propiedades).busca(9600 + static_cast<int>(t.tipos().size()) - 1),
         nullptr);
 }
+
+TEST_F(PanelesTipos, MenuCommandsOpenTheirPanels)
+{
+    for (const std::int32_t id : {9101, 9220, 9224}) {
+        Cmensaje o(v->m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
+        (void)v->mensaje(o);
+    }
+    EXPECT_NE(dynamic_cast<venVAL*>(v->panel(Cpanel_doc::valores)), nullptr);
+    EXPECT_NE(dynamic_cast<venTIPCLA*>(v->panel(Cpanel_doc::tipos)), nullptr);
+    venCAR* c = panel_caracteristicas();
+    ASSERT_NE(c, nullptr);
+    caracteristicas().cambios = 0;
+    envia_mensaje(c->m_hwnd, WM_CLOSE, 0, 0);
+    procesa_pendientes();
+}
