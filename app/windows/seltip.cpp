@@ -59,6 +59,19 @@ void pinta_icono(QPainter& p, const char* ref, int x, int y)
     dc.libera();
 }
 
+void dibuja_icono(const Ctabtip& tipos, QPainter& p, int izq, int sup, int der, int inf,
+                  std::int32_t tipo, std::int32_t clase)
+{
+    pinta_icono(p, tipos.icono(tipo, clase, 0), (izq + der) / 2 - 8, (sup + inf) / 2 - 8);
+}
+
+void dibuja_icono(const Ctabtip& tipos, Ccelda& celda, std::int32_t tipo, std::int32_t clase)
+{
+    if (celda.dc && celda.dc->hdc)
+        if (QPainter* p = celda.dc->hdc->pintor())
+            dibuja_icono(tipos, *p, celda.izq, celda.sup, celda.der, celda.inf, tipo, clase);
+}
+
 int serie_tipo_clase(Cpresupuesto& doc, const Cserie_tipo& serie, std::int32_t tipo,
                      std::int32_t clase, std::int32_t n, std::vector<std::int32_t>& creados)
 {

@@ -12,6 +12,8 @@
 #include "framework/ui/ven.h"
 
 class Cpresupuesto;
+class Ctabtip;
+struct Ccelda;
 class QPainter;
 class venDOC;
 
@@ -78,3 +80,8 @@ int selecciona_tipo(std::int32_t& tipo, std::int32_t& clase, Hventana dueno, Cpr
 
 /// Draws an icon reference (16 x 16) at x, y with a painter of a list cell.
 void pinta_icono(QPainter& p, const char* ref, int x, int y);
+/// Draws the small icon of a type and class centred in a rectangle, or in a list cell being
+/// painted (the list keeps its own row height). For the lists that show concepts.
+void dibuja_icono(const Ctabtip& tipos, QPainter& p, int izq, int sup, int der, int inf,
+                  std::int32_t tipo, std::int32_t clase);
+void dibuja_icono(const Ctabtip& tipos, Ccelda& celda, std::int32_t tipo, std::int32_t clase);
