@@ -326,3 +326,26 @@ TEST_F(PanelesTipos, MenuCommandsOpenTheirPanels)
     envia_mensaje(c->m_hwnd, WM_CLOSE, 0, 0);
     procesa_pendientes();
 }
+
+TEST_F(PanelesTipos, TypeDialogShowsTheOutlineWithTheEntryExpanded)
+{
+    Cpresupuesto& doc = v->documento();
+    const int k72 = doc.tipos().indice_clase(7, 2);
+    const Cserie_tipo serie{0, 0, "A-09"};
+    auto* d = new diaseltip(doc, k72, &serie, v); // deleted with its window
+    ASSERT_EQ(d->crea(v->m_hwnd), 0) << ultimo_error;
+    d->muestra();
+    // Types collapsed but resources, whose classes show under them.
+    int clases7 = 0;
+    for (std::int32_t f = 0; f < d->numero_visibles(); ++f) {
+        const Cclase_reg& c = doc.tipos().clases()[static_cast<size_t>(d->indice_fila(f))];
+        EXPECT_TRUE(c.clase == 0 || c.tipo == 7) << c.tipo << "." << c.clase;
+        clases7 += c.tipo == 7 && c.clase != 0 ? 1 : 0;
+    }
+    EXPECT_GT(clases7, 0);
+    EXPECT_EQ(d->indice_fila(d->lista_actual(500)), k72);
+    EXPECT_STREQ(d->texto_id(100), "1");
+    EXPECT_EQ(compara(*d, "dialogo_tipos.png", 480, 420), "");
+    envia_mensaje(d->m_hwnd, WM_CLOSE, 0, 0);
+    procesa_pendientes();
+}
