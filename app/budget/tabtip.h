@@ -107,3 +107,10 @@ int32_t tipo_de_tabla(const Ctabla& tabla);
 const char* icono_de_documento(Cdocumento& documento, int32_t tipo, int32_t clase);
 /// The pair of the class entry at `indice` in `documento`: 0, or 1 with "No encontrado".
 [[nodiscard]] int clase_de_indice(int32_t& clase, int32_t& tipo, Cdocumento& documento, int indice);
+
+/// The class check: every concept whose class is negative or above the classes of its type
+/// (for type 0, the number of registered types) is reported to the output channel as
+/// "Clase incorrecta (ide: type.class)" and given class 0 ("Corregido.", or "ERROR: ..." when
+/// the write fails, and the check goes on). The number of concepts repaired, or -1 when the
+/// concepts cannot be read (the error recorded).
+int comprueba_clases(const Ctabtip& tipos, Cdocumento& documento);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/db/Creferencias.h"
 #include "app/db/Ctabla.h"
 #include "app/navigation/eleccion.h"
 #include "app/windows/venDOC.h"

@@ -1,4 +1,6 @@
 #include "app/windows/venDOC.h"
+#include "app/windows/menus_tipos.h"
+#include "app/windows/venCAR.h"
 
 #include <QTimer>
 #include <optional>
@@ -289,6 +291,7 @@ void venDOC::actualiza(int nivel)
         if (p == Cpanel_doc::parametrico && cambio != 0 && nivel >= 3)
             (void)arbol_inicia(cambio);
     }
+    notifica_panel_caracteristicas();
     // Last, the type panels, in registry order (an open rebuilt the registry: they join
     // it again first).
     for (venCON* v : m_paneles_tipo)
@@ -623,43 +626,9 @@ int venDOC::cierra_archivo()
 void venDOC::llena_menus_tipo()
 {
     const Ctabtip& t = m_documento->tipos();
-    Cmenu& propiedades = menu_doc(Cmenu_doc::propiedades);
-    (void)propiedades.elimina(9600, 1);
-    for (size_t n = 0; n < t.tipos().size(); ++n) {
-        const std::int32_t tipo = t.tipos()[n].tipo;
-        (void)propiedades.inserta(9600 + static_cast<int>(n),
-                                  formatea("%s %s", LEN("Tipo"), t.resumen(tipo, 0, false)),
-                                  t.icono(tipo, 0, 0), 3);
-    }
-    Cmenu& nuevo = menu_doc(Cmenu_doc::nuevo_concepto);
-    nuevo.vacia();
-    Cmenu* grupo = nullptr;
-    for (size_t n = 0; n < t.clases().size(); ++n) {
-        const Cclase_reg& c = t.clases()[n];
-        const std::int32_t id = 9650 + static_cast<int>(n);
-        if (c.clase == 0) {
-            const std::string texto = formatea("%s %s...", LEN("Tipo"), c.resumen.c_str());
-            if (t.num_clases(c.tipo) > 0) {
-                grupo = nuevo.submenu(0, texto.c_str(), t.icono(c.tipo, 0, 4), 3);
-                if (grupo)
-                    (void)grupo->inserta(id, formatea("%s...", LEN("Sin clase")),
-                                         t.icono(c.tipo, 0, 4), 3);
-            } else {
-                grupo = nullptr;
-                (void)nuevo.inserta(id, texto.c_str(), t.icono(c.tipo, 0, 4), 3);
-            }
-        } else if (grupo)
-            (void)grupo->inserta(id, formatea("%s %s...", LEN("Clase"), c.resumen.c_str()),
-                                 t.icono(c.tipo, c.clase, 4), 3);
-    }
-    Cmenu& busqueda = menu_doc(Cmenu_doc::tipos_busqueda);
-    (void)busqueda.elimina(1500, 1);
-    (void)busqueda.inserta(1500, LEN("Todos"), nullptr, 3);
-    for (size_t n = 0; n < t.clases().size() && n < 199; ++n) {
-        const Cclase_reg& c = t.clases()[n];
-        (void)busqueda.inserta(1501 + static_cast<int>(n), t.resumen(c.tipo, c.clase, true),
-                               t.icono(c.tipo, c.clase, 0), 3);
-    }
+    menu_tipos(t, menu_doc(Cmenu_doc::propiedades));
+    menu_clases(t, menu_doc(Cmenu_doc::nuevo_concepto));
+    menu_tipos_clases(t, menu_doc(Cmenu_doc::tipos_busqueda));
 }
 
 const char* nombre_marca(Cpresupuesto& doc, std::int32_t marca)

@@ -20,10 +20,12 @@
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/mantenimiento.h"
+#include "app/windows/venCAR.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venNUE.h"
 #include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
+#include "app/windows/venTIPCLA.h"
 #include "app/works/clave.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -681,6 +683,20 @@ int venDOC::comando(Cmensaje& m)
         (void)pon_texto_id(202, e.codigo.c_str());
         (void)pon_texto_id(203, e.resumen.c_str());
         return busqueda_rapida() == 0 ? 1 : 1;
+    }
+    if (id == 9101 || id == 9826) {
+        abre_panel_clave("VAL", nullptr);
+        return 1;
+    }
+    if (id == 9220) {
+        if (!abre_ventana_tipos(*this, nullptr))
+            (void)muestra_error(1);
+        return 1;
+    }
+    if (id == 9224) {
+        if (!abre_panel_caracteristicas(*this))
+            (void)muestra_error(1);
+        return 1;
     }
     if (id >= 9400 && id <= 9499)
         return orden_marcadores(id);

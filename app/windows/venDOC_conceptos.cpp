@@ -12,6 +12,7 @@
 #include "app/navigation/operaciones.h"
 #include "app/navigation/organiza.h"
 #include "app/windows/docpeq.h"
+#include "app/windows/seltip.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -250,11 +251,7 @@ int venDOC::orden_navegacion(std::int32_t id)
         if (ides.empty())
             return 1;
         std::int32_t tipo = doc.conceptos().tip(ides.back()), clase = doc.conceptos().cla(ides.back());
-        char t[256] = {};
-        std::snprintf(t, sizeof t, "%d %d", tipo, clase);
-        if (::pregunta_texto(m_hwnd, LEN("Cambiar de tipo o clase"), LEN("Tipo y clase"), t) != 0)
-            return 1;
-        if (std::sscanf(t, "%d %d", &tipo, &clase) < 1)
+        if (selecciona_tipo(tipo, clase, m_hwnd, doc, false) != 0)
             return 1;
         if (::pregunta(m_hwnd, LEN("Cambiar de tipo o clase"),
                      formatea("%s\n(%s)",

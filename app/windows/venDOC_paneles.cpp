@@ -3,6 +3,8 @@
 #include "app/windows/venTER.h"
 #include "app/windows/venPLI.h"
 #include "app/windows/venTES.h"
+#include "app/windows/venTIPCLA.h"
+#include "app/windows/venVAL.h"
 
 Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
 {
@@ -26,6 +28,10 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         }
         return v;
     }
+    case Cpanel_doc::valores:
+        return abre_panel_valores(*this, posicion);
+    case Cpanel_doc::tipos:
+        return abre_ventana_tipos(*this, posicion);
     default:
         return nullptr;
     }

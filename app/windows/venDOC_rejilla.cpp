@@ -15,6 +15,8 @@
 #include "app/db/consultas.h"
 #include "app/navigation/carpetas.h"
 #include "app/navigation/operaciones.h"
+#include "app/budget/caracteristicas.h"
+#include "app/windows/venCAR.h"
 #include "app/windows/venCONSEL.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cdato.h"
@@ -229,8 +231,19 @@ int venDOC::valor_celda(Ccelda& c)
             (void)c.valor.pon_entero(rel);
         c.color_texto = 0x800000;
         return 0;
-    case 1213:
+    case 1213: {
+        // The characteristics: the tip of the icon under the pointer, or the icons drawn.
+        if (c.consejo == 1) {
+            Ccaracteristicas& lista = caracteristicas();
+            (void)carga_caracteristicas(lista, &doc.tipos());
+            const char* t = texto_caracteristica(lista, doc, k, rel, c.der - c.raton_x, true);
+            (void)c.valor.pon_texto(t ? formatea(">>%s", t) : "");
+            return 0;
+        }
+        if (c.dc)
+            dibuja_caracteristicas(c.izq, c.sup, c.der, c.inf, doc, k, rel, *c.dc);
         return 0;
+    }
     case 1215:
         return campo_rcc("fac");
     case 1216:

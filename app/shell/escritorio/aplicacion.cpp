@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "app/budget/caracteristicas.h"
 #include "app/shell/escritorio/servicio_bus.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/linea.h"
@@ -53,5 +54,7 @@ int inicia_aplicacion(int argc, char** argv, const Clinea_ordenes& ordenes)
     const int r = bucle_principal();
     cierra_sin_uso = 1;
     frame.reset();
+    // The user's characteristics, when they changed since they were read.
+    (void)graba_caracteristicas(caracteristicas());
     return r;
 }

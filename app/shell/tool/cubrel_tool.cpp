@@ -86,6 +86,7 @@ constexpr Corden_her ORDENES[] = {
     {"ordena", [](int c, char** v, std::FILE* s) { return orden_concepto("ordena", c, v, s); }},
     {"compacta", orden_compacta},
     {"comprueba", orden_comprueba},
+    {"clases", orden_clases},
     {"repara", orden_repara},
     {"paralelo", orden_paralelo},
     {"expande", orden_expande},
@@ -135,6 +136,7 @@ int uso_her()
                                 "[CAPITULO]\n"
                                 "         compacta PROYECTO\n"
                                 "         comprueba PROYECTO\n"
+                                "         clases PROYECTO\n"
                                 "         repara PROYECTO|CARPETA...\n"
                                 "         paralelo PROYECTO PARALELO FILTRO...\n"
                                 "         expande PROYECTO ORIGEN FAMILIA\n"

@@ -5,9 +5,12 @@
 #include <system_error>
 #include <vector>
 
+#include "app/budget/Cpresupuesto.h"
+#include "app/budget/tabtip.h"
 #include "app/db/Cdocumento.h"
 #include "app/windows/nucleo/mantenimiento.h"
 #include "framework/core/lengua.h"
+#include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
@@ -81,6 +84,31 @@ int orden_comprueba(int argc, char** argv, std::FILE* salida)
     escribe_ma(salida, r.texto);
     if (r.abre)
         escribe_ma(salida, r.log);
+    return 0;
+}
+
+int orden_clases(int argc, char** argv, std::FILE* salida)
+{
+    if (argc != 1)
+        return uso_ma(LEN("uso: cubrel-tool clases PROYECTO"));
+    Cpresupuesto doc;
+    const std::string camino = absoluta_ma(argv[0]);
+    if (doc.abre(camino.c_str(), 1, 0) != 0) {
+        const std::string texto = ultimo_error;
+        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
+                            texto.c_str());
+        return falla_ma();
+    }
+    Clis lineas(1);
+    Clis* antes = salida_lista;
+    salida_lista = &lineas;
+    const int n = comprueba_clases(doc.tipos(), doc);
+    salida_lista = antes;
+    if (lineas.numero() > 0)
+        escribe_ma(salida, std::string(lineas.datos(), static_cast<size_t>(lineas.numero())));
+    if (n < 0)
+        return falla_ma();
+    escribe_ma(salida, formatea("%s: %d", LEN("Conceptos corregidos"), n));
     return 0;
 }
 

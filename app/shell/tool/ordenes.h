@@ -23,6 +23,9 @@ inline constexpr int SALIDA_USO = 2;
 /// comprueba PROYECTO: the structure check, its log in the temporary folder; the result text
 /// (and the log's path when it is long) to the output.
 [[nodiscard]] int orden_comprueba(int argc, char** argv, std::FILE* salida);
+/// clases PROYECTO: the class check; every concept with a class its type lacks is reported
+/// and given class 0.
+[[nodiscard]] int orden_clases(int argc, char** argv, std::FILE* salida);
 /// repara PROYECTO|CARPETA...: every project file named or in the folders checked and
 /// repaired, one report line per file and one per result; 1 when any failed.
 [[nodiscard]] int orden_repara(int argc, char** argv, std::FILE* salida);

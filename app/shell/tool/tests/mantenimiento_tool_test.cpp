@@ -52,3 +52,27 @@ TEST_F(HerramientaMantenimiento, CompactsChecksAndRepairs)
     EXPECT_EQ(tool({"compacta"}).estado, 2);
     EXPECT_EQ(tool({"compacta", (m_dir / "falta.qub").string()}).estado, 1);
 }
+
+TEST_F(HerramientaMantenimiento, ClassCheckRepairsAResourceOfAClassItLacks)
+{
+    int32_t mala = 0;
+    {
+        Cpresupuesto doc;
+        ASSERT_EQ(doc.crea(m_ruta.c_str()), 0) << ultimo_error;
+        mala = concepto(doc, "R6", 7, 0, 1.0);
+        (void)concepto(doc, "R2", 7, 2, 1.0);
+        ASSERT_EQ(doc.tabla("con")->graba_campo_ide(mala, "cla", Cdato::Cdato_entero(6)), 0)
+            << ultimo_error;
+        ASSERT_EQ(doc.cierra(), 0);
+    }
+    const Cejecucion c = tool({"clases", m_ruta});
+    EXPECT_EQ(c.estado, 0) << c.errores;
+    EXPECT_NE(c.salida.find(formatea("Clase incorrecta (%d: 7.6)\nCorregido.\n", mala)),
+              std::string::npos)
+        << c.salida;
+    EXPECT_NE(c.salida.find("Conceptos corregidos: 1"), std::string::npos) << c.salida;
+    // Nothing left to repair the second time.
+    const Cejecucion d = tool({"clases", m_ruta});
+    EXPECT_NE(d.salida.find("Conceptos corregidos: 0"), std::string::npos) << d.salida;
+    EXPECT_EQ(tool({"clases"}).estado, 2);
+}
