@@ -1,10 +1,28 @@
 // Creation of the document window's panels by their key. Each panel kind adds its case.
 #include "app/windows/venDOC.h"
+#include "app/windows/venMON.h"
+#include "app/windows/venTEX.h"
+
+namespace
+{
+template <class T> Cventana* construye(T* panel, const char* posicion)
+{
+    if (panel->crea() != 0) {
+        delete panel;
+        return nullptr;
+    }
+    panel->muestra(posicion);
+    return panel;
+}
+} // namespace
 
 Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
 {
-    (void)posicion;
     switch (p) {
+    case Cpanel_doc::texto:
+        return construye(new venTEX(*this), posicion);
+    case Cpanel_doc::monedas:
+        return construye(new venMON(*this), posicion);
     default:
         return nullptr;
     }
