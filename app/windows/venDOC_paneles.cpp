@@ -1,6 +1,7 @@
 // Creation of the document window's panels by their key. Each panel kind adds its case.
 #include "app/windows/venDOC.h"
 #include "app/windows/venMON.h"
+#include "app/windows/venROT.h"
 #include "app/windows/venTEX.h"
 
 namespace
@@ -23,6 +24,8 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         return construye(new venTEX(*this), posicion);
     case Cpanel_doc::monedas:
         return construye(new venMON(*this), posicion);
+    case Cpanel_doc::clasificacion:
+        return construye(new venROT(*this, -1), posicion);
     default:
         return nullptr;
     }
