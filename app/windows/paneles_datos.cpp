@@ -54,12 +54,7 @@ std::string fila_botones(const char* propio, bool importa)
     std::string t = formatea("1,Tl0,,:::1,:m  1000:%s", orden_botones_pagina());
     if (!modo_visor()) {
         if (importa)
-            t += formatea(" 1002:B,'%s':'%s' B,'%s':'%s' N,,m", LEN("Importa"),
-                          "\xA1\xA1"
-                          "01001616BAR3",
-                          LEN("Exporta"),
-                          "\xA1\xA1"
-                          "00001616BAR3");
+            t += " 1002:PIMP PEXP N,,m";
         if (propio)
             t += formatea(" 1004:%s", propio);
         t += " 1005:PTRA";
@@ -72,10 +67,10 @@ void cabecera_concepto_panel(Cventana& p, venDOC& v, std::int32_t icono, std::in
 {
     Cpresupuesto& doc = v.documento();
     if (concepto && doc.abierto) {
-        (void)p.mensaje_hijo_texto(icono, doc.conceptos().icono(concepto, 0, false));
+        (void)p.pon_texto_id(icono, doc.conceptos().icono(concepto, 0, false));
         (void)p.pon_texto_id(icono + 1, doc.conceptos().descripcion(concepto, 0));
     } else {
-        (void)p.mensaje_hijo_texto(icono, "");
+        (void)p.pon_texto_id(icono, "");
         (void)p.pon_texto_id(icono + 1, "");
     }
 }

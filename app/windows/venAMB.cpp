@@ -15,6 +15,7 @@
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/ui/arrastre.h"
 #include "framework/ui/ayuda.h"
@@ -158,8 +159,8 @@ int venAMB::celda(void* p)
             return 0;
         Cambito_temporal t(doc, n);
         Cdato v;
-        if (doc.conceptos().valor_campo("_pref", concepto, v) == 0)
-            (void)c.valor.pon_texto(v.texto() ? v.texto() : "");
+        if (doc.conceptos().valor_campo("pre", concepto, v) == 0 && v.real() != 0)
+            (void)c.valor.pon_texto(real_texto_miles(v.real(), v.decimales()));
         c.alineacion = 2;
         return 0;
     }

@@ -48,10 +48,7 @@ int venTEX::crea()
                   "\xA1\xA1"
                   "02051616BAR3");
     l += "300  200:EM,,,:::12y\n";
-    const std::string propio = formatea("B,'%s':'%s'", LEN("Deshace"),
-                                        "\xA1\xA1"
-                                        "05031616BAR1");
-    l += fila_botones(propio.c_str(), true);
+    l += fila_botones("PDES", true);
     if (crea_ventana(nullptr, "O", formatea("pantex-%d", m_ventana.numero()), l.c_str(), 4) != 0)
         return 1;
     (void)oculta_hijo(150, 1);
