@@ -91,8 +91,9 @@ int venAMB::crea()
                   LEN("Descripción"), LEN("Referencias"));
     l += formatea("905,T,,,:m  570:B,'%s' B,'%s' B,'%s'\n", LEN("Crea ámbito"),
                   LEN("Elimina ámbito"), LEN("Borra ámbito en fase"));
-    l += formatea("1,Tl0,,,:m  1000:%s 1004:PPRI%s 1006:PC PA\n", orden_botones_pagina(),
-                  modo_visor() ? "" : " PTRA");
+    // In viewer mode the row keeps the page buttons, close and help.
+    l += formatea("1,Tl0,,,:m  1000:%s%s 1006:PC PA\n", orden_botones_pagina(),
+                  modo_visor() ? "" : " 1004:PPRI PTRA");
     if (crea_ventana(nullptr, "O", formatea("panamb-%d", m_ventana.numero()), l.c_str(), 4) != 0)
         return 1;
     pon_texto_ventana_sis(m_hwnd, m_ventana.titulo_panel(LEN("Ventana de ámbitos")).c_str());

@@ -231,3 +231,12 @@ std::intptr_t venTEX::mensaje(Cmensaje& m)
         return 1;
     }
 }
+
+venTEX* abre_panel_texto(venDOC& ventana, const char* posicion)
+{
+    ventana.abre_panel_clave("TEX", posicion);
+    auto* t = dynamic_cast<venTEX*>(ventana.panel(Cpanel_doc::texto));
+    if (t && t->m_hwnd)
+        pon_foco(t->m_hwnd);
+    return t;
+}

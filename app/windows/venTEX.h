@@ -50,3 +50,7 @@ private:
     std::string m_original;
     bool m_editable = false;
 };
+
+/// Shows, restores and focuses the descriptive-text panel of a document window, or creates
+/// it at `posicion`. The panel, or null after recording the error.
+venTEX* abre_panel_texto(venDOC& ventana, const char* posicion);

@@ -202,6 +202,22 @@ TEST_F(Paneles, ClassificationMergeKeepsTheSecondRowCurrent)
     EXPECT_EQ(compara_panel(*r, "panel_clasificaciones.png"), "");
 }
 
+TEST_F(Paneles, ClassificationOpensOnAFieldOrALabelType)
+{
+    venROT* r = abre_clasificacion_campo(*v, "con.uni");
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->clasificacion(), nullptr);
+    EXPECT_EQ(r->clasificacion()->tipo(), 1);
+    EXPECT_EQ(abre_clasificacion_campo(*v, "10"), r); // one panel per window
+    ASSERT_NE(r->clasificacion(), nullptr);
+    EXPECT_EQ(r->clasificacion()->tipo(), 10);
+    EXPECT_EQ(r->contenedor_valor(900), 901);
+    (void)r->notifica(1, -1);
+    EXPECT_EQ(r->contenedor_valor(900), 902);
+    EXPECT_EQ(r->lista_numero(600),
+              static_cast<std::int32_t>(tabla_rotulos(doc())->lista_clasificaciones().size()));
+}
+
 TEST_F(Paneles, ViewerModeKeepsOnlyPagesCloseAndHelp)
 {
     pon_modo_visor(true);
@@ -219,6 +235,14 @@ TEST_F(Paneles, ViewerModeKeepsOnlyPagesCloseAndHelp)
         EXPECT_EQ(t->hijo(id), nullptr) << id;
     for (std::int32_t id : {1000, 1001, 1006, 1007})
         EXPECT_NE(t->hijo(id), nullptr) << id;
+    auto* pre = dynamic_cast<venPRE*>(v);
+    ASSERT_NE(pre, nullptr);
+    venAMB* a = abre_ventana_ambitos(*pre, nullptr);
+    ASSERT_NE(a, nullptr);
+    for (std::int32_t id : {1004, 1005})
+        EXPECT_EQ(a->hijo(id), nullptr) << id;
+    for (std::int32_t id : {1000, 1001, 1006, 1007})
+        EXPECT_NE(a->hijo(id), nullptr) << id;
 }
 
 TEST_F(Paneles, CurrencySelectedTwiceGoesBackToTheBase)
