@@ -314,7 +314,8 @@ int pon_conceptos_relacionados(Cbasedatos& doc, int32_t tipo, int32_t concepto, 
             return e;
     ultimo_error[0] = 0;
     for (int32_t c : nuevos) {
-        const int32_t linea = padres ? rcc->crea_relacion(c, concepto) : rcc->crea_relacion(concepto, c);
+        const int32_t linea =
+            padres ? rcc->crea_relacion(c, concepto) : rcc->crea_relacion(concepto, c);
         if (linea <= 0)
             return *ultimo_error ? -1 : error_mensaje("%s", LEN("Al crear relación"));
     }

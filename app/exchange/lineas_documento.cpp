@@ -27,7 +27,8 @@ double suma_lineas_documento(std::vector<Clinea_documento>& lineas, Cpresupuesto
     return total;
 }
 
-int lee_lineas_documento(Cpresupuesto& doc, int32_t documento, std::vector<Clinea_documento>& lineas)
+int lee_lineas_documento(Cpresupuesto& doc, int32_t documento,
+                         std::vector<Clinea_documento>& lineas)
 {
     lineas.clear();
     Cconsulta q(doc);

@@ -90,8 +90,8 @@ int acepta_seleccion(Cventana& dialogo)
     return -1;
 }
 
-int edita_parametro_informe(Cventana& d, Cparametros_informe& parametros, std::int32_t& fila_informe,
-                            std::int32_t lista, const Ccambio_celda& a)
+int edita_parametro_informe(Cventana& d, Cparametros_informe& parametros,
+                            std::int32_t& fila_informe, std::int32_t lista, const Ccambio_celda& a)
 {
     if (lista == 400) {
         if (a.columna == VCAM_FILA)
@@ -114,8 +114,7 @@ int edita_parametro_informe(Cventana& d, Cparametros_informe& parametros, std::i
             std::snprintf(entrada, sizeof entrada, "%s",
                           real_texto_miles(texto_a_real(p.valor.c_str()), -1));
         }
-        if (pregunta_texto(d.m_hwnd, LEN("Cambiar parámetro"), p.descripcion.c_str(), entrada) !=
-            0)
+        if (pregunta_texto(d.m_hwnd, LEN("Cambiar parámetro"), p.descripcion.c_str(), entrada) != 0)
             return -1;
         nuevo = p.tipo == PARAMETRO_TEXTO ? formatea("\"%s\"", entrada)
                                           : std::string(real_texto(texto_a_real(entrada), -1));

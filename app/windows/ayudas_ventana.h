@@ -21,8 +21,8 @@ int texto_celda_erp(const Clistex& lineas, const Ctabtip& tipos, std::int32_t re
 
 /// One concept chosen by the concept selection on `texto` (`inicial`, when not 0, is
 /// the starting list); 0 when the selection fails, is cancelled or leaves nothing.
-std::int32_t elige_un_concepto(venDOC& ventana, const char* texto, int modo,
-                               std::int32_t inicial, int crea, std::int32_t* salida);
+std::int32_t elige_un_concepto(venDOC& ventana, const char* texto, int modo, std::int32_t inicial,
+                               int crea, std::int32_t* salida);
 
 /// A double click on the selection dialog's concept list accepts it (user command 1000).
 /// -1.

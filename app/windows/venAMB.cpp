@@ -10,8 +10,8 @@
 #include "app/windows/docpeq.h"
 #include "app/windows/paneles_datos.h"
 #include "app/windows/venPRE.h"
-#include "framework/core/Cdato.h"
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
@@ -224,8 +224,8 @@ void venAMB::selecciona_definicion(std::int32_t n)
         m_ventana.actualiza(4);
         return;
     }
-    const std::string sql = formatea("select ide from con where ide in (%s)",
-                                     consulta_usos(doc, n, false).c_str());
+    const std::string sql =
+        formatea("select ide from con where ide in (%s)", consulta_usos(doc, n, false).c_str());
     m_ventana.pon_seleccion_sql(sql.c_str(), doc.ambitos().nombre_ambito(n).c_str());
     m_ventana.actualiza(4);
 }
@@ -275,8 +275,8 @@ int venAMB::cambio(void* p)
         return 1;
     if (c.columna == VCAM_FILA) {
         if (c.fila >= 0 && c.fila <= doc.num_ambitos() && c.fila != doc.ambito_actual()) {
-            if (m_ventana.panel_pre(Cpanel_pre::AMB) == this && contenedor_valor(PAGINAS) ==
-                                                                   PAGINA_DEFINICION)
+            if (m_ventana.panel_pre(Cpanel_pre::AMB) == this &&
+                contenedor_valor(PAGINAS) == PAGINA_DEFINICION)
                 selecciona_definicion(c.fila);
             else {
                 muestra_error(doc.ambitos().pon_actual(c.fila));
@@ -432,7 +432,8 @@ int ambito_traslada_fase(venDOC& v)
         if (!mismo) {
             Ccontab& con = doc.conceptos();
             const std::int32_t tipo = con.tip(c), clase = con.cla(c);
-            const std::string codigo = con.lee_campo(c, "cod").texto() ? con.lee_campo(c, "cod").texto() : "";
+            const std::string codigo =
+                con.lee_campo(c, "cod").texto() ? con.lee_campo(c, "cod").texto() : "";
             destino = otro.conceptos().busca_crea(codigo.c_str(), tipo, clase, nullptr, 0);
             if (destino <= 0)
                 continue;

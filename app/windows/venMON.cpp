@@ -21,8 +21,7 @@ constexpr std::int32_t LISTA_DEFINICION = 500;
 constexpr std::int32_t LISTA_ACTUAL = 600;
 } // namespace
 
-venMON::venMON(venDOC& ventana)
-    : m_ventana(ventana), m_estado(std::make_unique<Cventana_monedas>())
+venMON::venMON(venDOC& ventana) : m_ventana(ventana), m_estado(std::make_unique<Cventana_monedas>())
 {
     m_estado->documento = &ventana.documento();
 }
@@ -73,8 +72,7 @@ void venMON::actualiza()
     for (std::int32_t id : {LISTA_ACTUAL, LISTA_DEFINICION}) {
         const std::int32_t actual = lista_actual(id);
         const std::int32_t filas = id == LISTA_DEFINICION && m_estado->en_edicion ? n + 1 : n;
-        (void)lista_pon_numero(id, filas, actual >= 0 && actual < filas ? actual : (n ? 0 : -1),
-                               1);
+        (void)lista_pon_numero(id, filas, actual >= 0 && actual < filas ? actual : (n ? 0 : -1), 1);
         (void)repinta_hijo(id, 0);
     }
     (void)habilita_hijo(1000, m_estado->en_edicion ? 0 : 1);

@@ -1,5 +1,4 @@
 #include "app/windows/venPRE.h"
-#include "app/windows/venAMB.h"
 
 #include <QWidget>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/venAJU.h"
+#include "app/windows/venAMB.h"
 #include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"

@@ -8,8 +8,8 @@
 #include "app/budget/rotulos.h"
 #include "app/budget/tabtip.h"
 #include "app/budget/textos.h"
-#include "app/db/Ctabent.h"
 #include "app/db/Cconsulta.h"
+#include "app/db/Ctabent.h"
 #include "app/db/consultas.h"
 #include "app/shell/informes/venINFSEL.h"
 #include "app/windows/venDOC.h"
@@ -171,17 +171,17 @@ void venROT::actualiza()
     m_usos.clear();
     if (c && rot) {
         (void)pon_texto_id(200, formatea("%s %s", LEN("Clasificación por:"),
-                                          texto_clasificacion(*c, false).c_str()));
+                                         texto_clasificacion(*c, false).c_str()));
         (void)pon_texto_id(201, formatea("%d", c->tipo()));
         const char* f = c->campo->nombre;
         const char* t = c->tabla->nombre_tabla();
         std::string sql = formatea("select ide from rot where tip=%d", c->tipo());
         // Names from the schema's own dictionary, never typed text.
         if (m_usados)
-            sql += c->por_relacion()
-                       ? formatea(" and ide in (select distinct rot from rcr where tip=%d)",
-                                  c->tipo())
-                       : formatea(" and ide in (select distinct [%s] from [%s])", f, t);
+            sql +=
+                c->por_relacion()
+                    ? formatea(" and ide in (select distinct rot from rcr where tip=%d)", c->tipo())
+                    : formatea(" and ide in (select distinct [%s] from [%s])", f, t);
         sql += " order by cod";
         Clis ides(4);
         if (consulta_enteros(sql.c_str(), doc, ides) == 0)
@@ -235,8 +235,7 @@ std::intptr_t venROT::notifica(std::uintptr_t codigo, std::intptr_t valor)
         if (rot && elegido > 0)
             for (std::int32_t f : filas_seleccionadas())
                 if (const std::int32_t r = rotulo_fila(f))
-                    muestra_error(
-                        rot->graba_campo_ide(r, "ico", Cdato::Cdato_entero(elegido - 1)));
+                    muestra_error(rot->graba_campo_ide(r, "ico", Cdato::Cdato_entero(elegido - 1)));
     }
     actualiza();
     return 0;
@@ -294,7 +293,8 @@ int venROT::celda(void* p)
             (void)c.valor.pon_entero(k.tipo());
             return 0;
         case 3:
-            (void)c.valor.pon_texto(traduce(k.tabla && k.tabla->etiqueta() ? k.tabla->etiqueta() : ""));
+            (void)c.valor.pon_texto(
+                traduce(k.tabla && k.tabla->etiqueta() ? k.tabla->etiqueta() : ""));
             return 0;
         case 4:
             (void)c.valor.pon_texto(traduce(k.campo->etiqueta ? k.campo->etiqueta : ""));
@@ -613,7 +613,8 @@ std::intptr_t venROT::mensaje(Cmensaje& m)
         }
         return 1;
     }
-    if (m.mensaje == WM_LBUTTONDBLCLK && m.id == ROT_REJILLA && m_ventana.documento().modo_edicion) {
+    if (m.mensaje == WM_LBUTTONDBLCLK && m.id == ROT_REJILLA &&
+        m_ventana.documento().modo_edicion) {
         Cmensaje o(m_hwnd, WM_ORDEN, 1001, 0, 1001);
         return mensaje(o);
     }

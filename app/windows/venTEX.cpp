@@ -83,9 +83,8 @@ void venTEX::carga()
     (void)pon_texto_id(EDITOR, m_original.c_str());
     (void)editor_solo_lectura(EDITOR, m_editable ? 0 : 1);
     (void)habilita_hijo(EDITOR, m_editable ? 1 : 0);
-    (void)pon_texto_id(102, m_original.empty()
-                                ? ""
-                                : real_texto_miles(static_cast<double>(m_original.size()), 0));
+    (void)pon_texto_id(
+        102, m_original.empty() ? "" : real_texto_miles(static_cast<double>(m_original.size()), 0));
     const bool abierto = doc.abierto != 0, edita = abierto && doc.modo_edicion;
     for (std::int32_t id : {1000, 1001, 1003, 1005})
         (void)habilita_hijo(id, abierto ? 1 : 0);
@@ -105,7 +104,8 @@ int venTEX::graba(const char* texto)
     if (!m_concepto || !m_editable)
         return 0;
     Cpresupuesto& doc = m_ventana.documento();
-    const int e = doc.conceptos().modifica_campo_texto(m_concepto, texto ? texto : "", nullptr, "tex");
+    const int e =
+        doc.conceptos().modifica_campo_texto(m_concepto, texto ? texto : "", nullptr, "tex");
     if (e != 0)
         (void)dialogo_error_cad(Cadena(ultimo_error));
     const std::string t = texto ? texto : "";
@@ -128,9 +128,9 @@ int venTEX::importa_archivo(const char* archivo)
     if (datos.numero() > TEXTO_MAXIMO)
         return error_pon(LEN("Texto demasiado grande para edición,\npuede incluirlo como objeto "
                              "en la ventana de gráficos"));
-    const std::string t(static_cast<const char*>(datos.elemento<char>(0) ? datos.elemento<char>(0)
-                                                                         : ""),
-                        static_cast<size_t>(datos.numero()));
+    const std::string t(
+        static_cast<const char*>(datos.elemento<char>(0) ? datos.elemento<char>(0) : ""),
+        static_cast<size_t>(datos.numero()));
     pon_texto(t, true);
     return 0;
 }
@@ -198,8 +198,8 @@ std::intptr_t venTEX::mensaje(Cmensaje& m)
     case 1002: {
         char archivo[1024];
         std::snprintf(archivo, sizeof archivo, "%s", "*.txt");
-        if (dialogo_abrir(m_hwnd, LEN("Importa texto"), filtro_texto().c_str(),
-                          "cubrel/teximp.htm", archivo, sizeof archivo, nullptr, false) != 0)
+        if (dialogo_abrir(m_hwnd, LEN("Importa texto"), filtro_texto().c_str(), "cubrel/teximp.htm",
+                          archivo, sizeof archivo, nullptr, false) != 0)
             return 0;
         if (importa_archivo(archivo) != 0)
             (void)dialogo_error_cad(Cadena(ultimo_error));

@@ -15,7 +15,8 @@
 namespace
 {
 
-Clinea_documento linea(double cantidad, double precio, double descuento = 0, bool porcentaje = false)
+Clinea_documento linea(double cantidad, double precio, double descuento = 0,
+                       bool porcentaje = false)
 {
     Clinea_documento l;
     l.tipo = porcentaje ? 7 : 3;

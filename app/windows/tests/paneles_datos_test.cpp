@@ -56,7 +56,8 @@ std::intptr_t cambio_celda(Cventana& v, std::int32_t rejilla, std::int32_t fila,
     c.columna = columna;
     c.texto = texto;
     Cmensaje m(v.m_hwnd, WM_COMMAND,
-               (static_cast<std::uintptr_t>(VCAM_CAMBIO) << 16) | static_cast<std::uint16_t>(rejilla),
+               (static_cast<std::uintptr_t>(VCAM_CAMBIO) << 16) |
+                   static_cast<std::uint16_t>(rejilla),
                reinterpret_cast<std::intptr_t>(&c), rejilla);
     return v.mensaje(m);
 }
