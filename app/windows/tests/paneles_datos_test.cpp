@@ -128,6 +128,22 @@ TEST_F(Paneles, ScopesAreCreatedRenamedExchangedByDragAndDeleted)
         EXPECT_EQ(consulta_textos("select amb from con where ide=?", d, t, p), 0);
         return std::string(t.numero() && t.texto(0) ? t.texto(0) : "");
     };
+    // The references of a scope: the concepts whose price text holds it.
+    auto celda = [&](std::int32_t fila, std::int32_t clave) {
+        Ccelda k;
+        k.fila = fila;
+        k.clave = clave;
+        Cmensaje m(a->m_hwnd, WM_COMMAND, (static_cast<std::uintptr_t>(VCAM_CELDA) << 16) | 500,
+                   reinterpret_cast<std::intptr_t>(&k), 500);
+        (void)a->mensaje(m);
+        const char* t = k.valor.texto_formato(true, true, false);
+        return std::string(t ? t : "");
+    };
+    const std::int32_t refs = entero_sql(d, "select count(*) from con where amb like '%a2v%'");
+    EXPECT_GE(refs, 1);
+    EXPECT_EQ(celda(2, 504), std::to_string(refs));
+    EXPECT_EQ(celda(0, 504), "");
+    EXPECT_EQ(celda(2, 503), "Materiales");
     a->intercambia_filas(0, 2); // scope 0 takes no part: no question
     EXPECT_EQ(amb(), "a1v10a2v20");
     {
