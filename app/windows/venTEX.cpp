@@ -101,9 +101,10 @@ std::intptr_t venTEX::notifica(std::uintptr_t, std::intptr_t)
 
 int venTEX::graba(const char* texto)
 {
-    if (!m_concepto || !m_editable)
-        return 0;
     Cpresupuesto& doc = m_ventana.documento();
+    // A closed file does not tell its panels: the concept shown is gone with it.
+    if (!m_concepto || !m_editable || !doc.abierto)
+        return 0;
     const int e =
         doc.conceptos().modifica_campo_texto(m_concepto, texto ? texto : "", nullptr, "tex");
     if (e != 0)

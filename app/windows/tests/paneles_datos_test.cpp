@@ -474,3 +474,29 @@ TEST(AyudasVentana, BackupListFollowsItsPage)
     EXPECT_STREQ(w.texto_id(610), "Texto de titulo");
     (void)w.destruye_ventana();
 }
+
+TEST_F(Paneles, PanelsFindNoFileOnceItCloses)
+{
+    for (std::int32_t id : {9100, 9203, 9222, 8201})
+        (void)orden_ventana(*v, id);
+    auto* t = dynamic_cast<venTEX*>(v->panel(Cpanel_doc::texto));
+    auto* r = dynamic_cast<venROT*>(v->panel(Cpanel_doc::clasificacion));
+    auto* a = dynamic_cast<venAMB*>(dynamic_cast<venPRE*>(v)->panel_pre(Cpanel_pre::AMB));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(v->panel(Cpanel_doc::monedas), nullptr);
+    EXPECT_EQ(orden_ventana(*v, 9003), 1);
+    ASSERT_FALSE(doc().abierto);
+    // The closed file does not notify its panels; what they are asked to do finds no file.
+    EXPECT_EQ(t->graba("tras cerrar"), 0);
+    EXPECT_NE(r->fusiona({0, 1}), 0);
+    (void)r->notifica(0, 0);
+    (void)a->notifica(0, 0);
+    (void)t->notifica(0, 0);
+    EXPECT_EQ(t->concepto(), 0);
+    EXPECT_FALSE(t->editable());
+    EXPECT_TRUE(r->rotulos().empty());
+    EXPECT_EQ(a->lista_numero(500), 0);
+    procesa_pendientes();
+}
