@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/Cbasedatos.h"
@@ -275,6 +276,50 @@ std::string conceptos_relacionados(Cbasedatos& doc, int32_t tipo, int32_t concep
     if (consulta_enteros(sql, doc, ides, p))
         return {};
     return une_resumenes(*con, ides);
+}
+
+int pon_conceptos_relacionados(Cbasedatos& doc, int32_t tipo, int32_t concepto, const char* lista,
+                               bool padres,
+                               const std::function<int32_t(int32_t, const char*)>& resuelve)
+{
+    Ctabla* rcc = doc.busca_tabla("rcc");
+    if (!rcc)
+        return error_mensaje("%s (rcc)", LEN("No encontrada tabla"));
+    std::vector<int32_t> nuevos;
+    const std::string texto = lista ? lista : "";
+    size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        size_t fin = texto.find(';', inicio);
+        if (fin == std::string::npos)
+            fin = texto.size();
+        std::string item = texto.substr(inicio, fin - inicio);
+        const size_t a = item.find_first_not_of(" \t");
+        item = a == std::string::npos ? "" : item.substr(a, item.find_last_not_of(" \t") - a + 1);
+        if (!item.empty())
+            if (const int32_t c = resuelve ? resuelve(tipo, item.c_str()) : 0; c > 0)
+                nuevos.push_back(c);
+        inicio = fin + 1;
+    }
+    Clis viejas(4);
+    const ado::Valor p[] = {ado::Valor(concepto), ado::Valor(tipo)};
+    const char* sql = padres ? "select ide from rcc where des=? and com in (select ide from con "
+                               "where tip=?)"
+                             : "select ide from rcc where com=? and des in (select ide from con "
+                               "where tip=?)";
+    if (const int e = consulta_enteros(sql, doc, viejas, p))
+        return e;
+    // Through the table: the phase rows of each line go with it and the parent is queued.
+    for (int i = 0; i < viejas.numero(); ++i)
+        if (const int e = rcc->elimina(*viejas.elemento<int32_t>(i), ELIMINA_FILA))
+            return e;
+    ultimo_error[0] = 0;
+    for (int32_t c : nuevos) {
+        const int32_t linea =
+            padres ? rcc->crea_relacion(c, concepto) : rcc->crea_relacion(concepto, c);
+        if (linea <= 0)
+            return *ultimo_error ? -1 : error_mensaje("%s", LEN("Al crear relación"));
+    }
+    return 0;
 }
 
 int comprueba_tipos_rotulo(Ctabrot& rot)

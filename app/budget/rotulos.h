@@ -5,6 +5,7 @@
 // carrying a label and the check of label types. Texts are 1252. No Qt.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ std::string rotulos_concepto(Cbasedatos& doc, int32_t tipo, int32_t concepto);
 /// The summaries of the concepts of type `tipo` related to the concept (its parents with
 /// `padres`, else its children), ordered by code, joined by "; ".
 std::string conceptos_relacionados(Cbasedatos& doc, int32_t tipo, int32_t concepto, bool padres);
+
+/// Replaces the concept's related concepts of type `tipo` (its parents with `padres`, else
+/// its children) by those a ";"-list names: each non-blank item resolved by `resuelve`
+/// (code or summary; 0 drops the item). The old lines go through the relation table's
+/// delete, so their phase rows go with them and their parents are queued for recalculation;
+/// one line is created per item. 0, or the first failure.
+[[nodiscard]] int pon_conceptos_relacionados(
+    Cbasedatos& doc, int32_t tipo, int32_t concepto, const char* lista, bool padres,
+    const std::function<int32_t(int32_t tipo, const char* texto)>& resuelve);
 
 /// Corrects labels of the wrong type referenced by classification fields and `rcr` rows
 /// whose type differs from their label's, logging each correction to the output channel.

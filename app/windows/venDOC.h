@@ -165,6 +165,12 @@ public:
     /// Prints the record report of a concept with a script text (the record's selections).
     /// 0, or nonzero with the error recorded.
     [[nodiscard]] virtual int informe_concepto(std::int32_t concepto, const char* guion);
+    /// Lets the person pick one of the reports whose files match `mascara` (reports folder,
+    /// extension "xjs") and prints it with `programa` before its text, in a dialog owned by
+    /// `origen` (null: this window). 0 when none matches, else the printing's result.
+    [[nodiscard]] virtual int imprime_informes(Cventana* origen, const char* mascara,
+                                               const char* programa);
+    virtual int elige_informe(Cventana* origen, const Clistex& lista, const char* programa);
     virtual void abre_coeficientes(int banderas);
     virtual void cierra_paneles();
     /// A new database from a template (the template operation of its issue).

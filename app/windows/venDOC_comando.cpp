@@ -441,6 +441,16 @@ int venDOC::comando(Cmensaje& m)
     case 9107:
     case 9807:
         return pendiente(id, LEN("Propiedades"));
+    case 9100:
+    case 9825:
+        abre_panel_clave("TEX", nullptr);
+        return 1;
+    case 9203:
+        abre_panel_clave("MON", nullptr);
+        return 1;
+    case 9222:
+        abre_panel_clave("ROT", nullptr);
+        return 1;
     case 9322:
         (void)muestra_error(doc.cambia_modo(doc.modo_edicion, doc.modo_exclusivo ? 0 : 1));
         actualiza(4);

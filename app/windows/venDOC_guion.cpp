@@ -12,6 +12,7 @@
 #include "app/shell/guiones/seleccion.h"
 #include "app/windows/nucleo/estado_ventanas.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venROT.h"
 #include "app/works/fases.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -171,7 +172,15 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
                 (void)w->notifica(id == ID_PANPROFORZADO ? 2222 : 3333, ide);
         return resultado(hay, r);
     }
-    case ID_PANROTCREA:
+    case ID_PANROTCREA: {
+        // A field "table.field", or a label type.
+        if (n != 1)
+            return DISP_E_BADPARAMCOUNT;
+        const std::string campo =
+            p.arg(0).tipo() == VT_BSTR ? p.arg(0).texto() : std::to_string(p.arg(0).i4());
+        (void)abre_clasificacion_campo(*this, campo.c_str());
+        return S_OK;
+    }
     case ID_PANAUXCREA:
     case ID_PANNUECREA:
     case ID_PANVENLEE:

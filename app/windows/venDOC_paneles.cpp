@@ -5,6 +5,22 @@
 #include "app/windows/venTES.h"
 #include "app/windows/venTIPCLA.h"
 #include "app/windows/venVAL.h"
+#include "app/windows/venMON.h"
+#include "app/windows/venROT.h"
+#include "app/windows/venTEX.h"
+
+namespace
+{
+template <class T> Cventana* construye(T* panel, const char* posicion)
+{
+    if (panel->crea() != 0) {
+        delete panel;
+        return nullptr;
+    }
+    panel->muestra(posicion);
+    return panel;
+}
+} // namespace
 
 Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
 {
@@ -32,6 +48,12 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         return abre_panel_valores(*this, posicion);
     case Cpanel_doc::tipos:
         return abre_ventana_tipos(*this, posicion);
+    case Cpanel_doc::texto:
+        return construye(new venTEX(*this), posicion);
+    case Cpanel_doc::monedas:
+        return construye(new venMON(*this), posicion);
+    case Cpanel_doc::clasificacion:
+        return construye(new venROT(*this, -1), posicion);
     default:
         return nullptr;
     }

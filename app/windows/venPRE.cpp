@@ -15,6 +15,7 @@
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venHOF.h"
+#include "app/windows/venAMB.h"
 #include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -314,10 +315,13 @@ int venPRE::comando(Cmensaje& m)
         if (!abre_ajuste_presupuesto(*this, id == 8802))
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
-    case 8200:
-    case 8810:
     case 8201:
     case 8820:
+        if (!abre_ventana_ambitos(*this, nullptr) && *ultimo_error)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    case 8200:
+    case 8810:
     case 8202:
     case 8300:
     case 8310:
@@ -406,6 +410,10 @@ void venPRE::abre_panel_clave(const char* clave, const char* posicion)
         if (std::strcmp(clave, p) == 0) {
             if (std::strcmp(clave, "VAR") == 0) {
                 (void)abre_panel_tipo(2, posicion);
+                return;
+            }
+            if (std::strcmp(clave, "AMB") == 0) {
+                (void)abre_ventana_ambitos(*this, posicion);
                 return;
             }
             if (std::strcmp(clave, "MED") == 0 || std::strcmp(clave, "CER") == 0) {

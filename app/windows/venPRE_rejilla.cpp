@@ -420,7 +420,7 @@ void venPRE::actualiza(int nivel)
         referencias().bandera = 0;
     venDOC::actualiza(nivel);
     if (nivel != 0)
-        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU})
+        for (Cpanel_pre p : {Cpanel_pre::MED, Cpanel_pre::CER, Cpanel_pre::AJU, Cpanel_pre::AMB})
             if (Cventana* v = panel_pre(p))
                 (void)v->notifica(1111, 0);
     if (!m_hwnd)

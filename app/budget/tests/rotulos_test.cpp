@@ -1,12 +1,16 @@
 #include "app/budget/rotulos.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/budget/fases_relacion.h"
 #include "app/budget/pliegos.h"
 #include "app/db/consultas.h"
 #include "framework/core/mem.h"
+#include "platform/ado/Valor.h"
 #include "proyecto_prueba.h"
 
 namespace
@@ -103,6 +107,40 @@ TEST_P(Rotulos, TypeCheckCorrectsWrongLabels)
     EXPECT_EQ(comprueba_tipos_rotulo(*rot), 0);
     EXPECT_EQ(entero_sql(m_doc, ("select tip from rot where ide=" + std::to_string(malo)).c_str()), TIPO_SECCION);
     EXPECT_NE(salida.texto().find("(tex.rot 1)"), std::string::npos) << salida.texto();
+}
+
+TEST_P(Rotulos, RelatedConceptsReplaceLinesWithTheirPhaseRows)
+{
+    Ccontab& con = m_doc.conceptos();
+    const int32_t c = con.crea(2, 0, "P1");
+    int32_t r[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        r[i] = con.crea(3, 0, ("R" + std::to_string(i + 1)).c_str());
+        ASSERT_GT(r[i], 0) << ultimo_error;
+        ASSERT_EQ(con.pon_resumen(r[i], ("recurso " + std::to_string(i + 1)).c_str()), 0);
+    }
+    Ctabla& rcc = *m_doc.tabla("rcc");
+    const int32_t vieja = rcc.crea_relacion(c, r[0]);
+    ASSERT_GT(vieja, 0) << ultimo_error;
+    ASSERT_GT(fila_fase(m_doc, vieja, 1, true), 0) << ultimo_error;
+
+    // Items by code; blanks and unknown codes are dropped.
+    auto por_codigo = [&](int32_t tipo, const char* t) {
+        return con.busca_crea(t, tipo, 0, nullptr, 0);
+    };
+    ASSERT_EQ(pon_conceptos_relacionados(m_doc, 3, c, "R2; ;nada;R3", false, por_codigo), 0)
+        << ultimo_error;
+    EXPECT_EQ(conceptos_relacionados(m_doc, 3, c, false), "recurso 2; recurso 3");
+    const ado::Valor p[] = {ado::Valor(vieja)};
+    EXPECT_EQ(entero_sql(m_doc, "select count(*) from fasrcc where rcc=?", p), 0);
+    const ado::Valor q[] = {ado::Valor(c), ado::Valor(r[0])};
+    EXPECT_EQ(entero_sql(m_doc, "select count(*) from rcc where com=? and des=?", q), 0);
+
+    // As parents: P1 stays the one parent of R3, its line made again.
+    ASSERT_EQ(pon_conceptos_relacionados(m_doc, 2, r[2], "P1", true, por_codigo), 0);
+    EXPECT_EQ(entero_sql(m_doc, "select count(*) from rcc where des=?",
+                         std::span<const ado::Valor>(std::array{ado::Valor(r[2])})),
+              1);
 }
 
 MOTORES_BD(Rotulos);

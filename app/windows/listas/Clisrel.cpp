@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/budget/Ccontab.h"
 #include "app/budget/Cpresupuesto.h"
@@ -11,6 +12,7 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
+#include "app/exchange/lineas_documento.h"
 #include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/decimales_documento.h"
@@ -399,12 +401,38 @@ int Clislin::celda(Csolicitud_celda& s)
                              ? moneda_documento(documento, propietario, factor)
                              : nullptr;
     Ccsvfila* fila = codigo && *codigo ? fila_codigo(codigo) : nullptr;
+    // Net price and amount: the document's totals worked out over all its lines.
+    const bool neto = r && r->ultimo && mismo(r->ultimo->nombre, "_net");
+    const bool importe = r && r->ultimo && mismo(r->ultimo->nombre, "_imp");
+    double calculado = 0;
+    if ((neto || importe) && id > 0 && propietario > 0) {
+        std::vector<Clinea_documento> lineas;
+        if (lee_lineas_documento(documento, propietario, lineas) == 0) {
+            (void)suma_lineas_documento(lineas, documento, false);
+            for (const Clinea_documento& l : lineas)
+                if (l.linea == id)
+                    calculado = neto ? l.neto : l.importe;
+        }
+        if (!codigo || !*codigo) {
+            s.valor.limpia();
+            const int32_t d = neto ? decp(documento) : deci(documento);
+            if (s.pintando)
+                s.valor.pon_texto(importe_texto(calculado, d).c_str());
+            else
+                s.valor.pon_real(calculado, d);
+            s.alineacion = 2;
+            return 0;
+        }
+    }
     if (!codigo || !*codigo)
         return celda_base(s, 2);
     s.valor.limpia();
     const bool pre = mismo(r->ultimo->nombre, "pre");
     Cdato base;
-    (void)relacion->valor_campo(r->ultimo->nombre, id, base);
+    if (neto || importe)
+        base.pon_real(calculado, -1);
+    else
+        (void)relacion->valor_campo(r->ultimo->nombre, id, base);
     const double v = base.real();
     const double convertido = pre ? relacion->lee_campo(id, "premon").real() : v * factor;
     const int dec = fila ? decimales_moneda(*fila, MON_DEC_IMPORTE) : 2;

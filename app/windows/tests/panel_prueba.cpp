@@ -61,7 +61,7 @@ void panPRU::refresca()
             (void)m->lista(concepto(), sql.c_str());
 }
 
-std::string compara_panel(venCON& p, const char* nombre)
+std::string compara_panel(Cventana& p, const char* nombre)
 {
     const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
     const std::string guardado = antes ? antes : "";

@@ -45,4 +45,4 @@ private:
 
 /// A grab of the panel compared with the reference image `nombre` of the window tests' data
 /// ("" when they match, else what differs).
-std::string compara_panel(venCON& p, const char* nombre);
+std::string compara_panel(Cventana& p, const char* nombre);

@@ -149,6 +149,36 @@ TEST_F(LineasMoneda, WithoutCurrencyCellsAndTotalArePlain)
     EXPECT_EQ(pinta(m, 0, PRE).find('['), std::string::npos);
 }
 
+TEST_F(LineasMoneda, NetAndAmountColumnsAreTheDocumentTotals)
+{
+    ASSERT_GT(doc().conceptos().crea(7, 4, "%GG"), 0) << ultimo_error;
+    doc().ajustes().decp = 2;
+    Clislin m(*doc().busca_tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
+    Clis s(1);
+    ASSERT_EQ(m.disposicion_columnas(s, 5, G, "Lineas", nullptr, 0), 0);
+    ASSERT_EQ(m.lista(m_doc, nullptr), 0);
+    const struct {
+        const char* codigo;
+        const char* cantidad;
+        const char* precio;
+    } lineas[] = {{"R1", "1", "120"}, {"R1", "2", "40"}, {"%GG", "0,05", ""}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(edita_celda(m, i, EVENTO_INSERTA, ""), 0);
+        ASSERT_EQ(edita_celda(m, i, DES, lineas[i].codigo), 0) << ultimo_error;
+        ASSERT_EQ(edita_celda(m, i, CAN, lineas[i].cantidad), 0) << ultimo_error;
+        if (*lineas[i].precio)
+            ASSERT_EQ(edita_celda(m, i, PRE, lineas[i].precio), 0) << ultimo_error;
+    }
+    constexpr int32_t NET = G + 2 + 7, IMP = G + 2 + 8;
+    EXPECT_EQ(pinta(m, 1, NET), "40,00");
+    EXPECT_EQ(pinta(m, 1, IMP), "80,00");
+    // The percentage line is priced at the amounts before it; a paint writes nothing.
+    EXPECT_EQ(pinta(m, 2, NET), "200,00");
+    EXPECT_EQ(pinta(m, 2, IMP), "10,00");
+    EXPECT_DOUBLE_EQ(
+        doc().busca_tabla("doclin")->lee_campo(*m.filas.elemento<int32_t>(2), "pre").real(), 0);
+}
+
 TEST_F(LineasMoneda, FilterFieldMustBeAReference)
 {
     Clisrel m(*doc().busca_tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
