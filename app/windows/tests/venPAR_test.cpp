@@ -371,3 +371,86 @@ TEST(LexicoParametrico, StylesOfTheStatementLanguage)
         EXPECT_EQ(s, c.estilos);
     }
 }
+
+TEST_F(VentanaParametrica, PinningAndUndoOfTheProgram)
+{
+    venPAR* p = abre_ventana_parametrico(*v, nullptr);
+    ASSERT_NE(p, nullptr);
+    v->situa_concepto(muro);
+    EXPECT_EQ(p->concepto(), muro);
+    // Button 2 pins the shown concept: the document's moves no longer change it.
+    EXPECT_EQ(orden(*p, 2), 0);
+    EXPECT_EQ(p->fijo(), muro);
+    v->situa_concepto(unico);
+    EXPECT_EQ(p->concepto(), muro);
+    EXPECT_EQ(orden(*p, 2), 0);
+    EXPECT_EQ(p->fijo(), 0);
+    EXPECT_EQ(p->concepto(), unico);
+
+    // A new program is saved at once and forgets the stored combinations; undo brings back
+    // the text the concept had when it was entered.
+    const std::string nuevo = "\\ESPESOR\\10\\15\\\nMO1:%A\n\\R\\Muro $A\\";
+    Cmensaje m(p->m_hwnd, WM_ORDEN, 100, reinterpret_cast<std::intptr_t>(nuevo.c_str()), 100);
+    EXPECT_EQ(p->mensaje(m), 0);
+    EXPECT_EQ(texto("select pro from conpar where ide=?", unico), nuevo);
+    EXPECT_EQ(p->evaluador().opciones(0), 2);
+    Cpersona_terminal persona;
+    Cinstala_persona instala(persona);
+    persona.agrega_respuesta(0); // "Si"
+    EXPECT_EQ(orden(*p, 1003), 0);
+    EXPECT_EQ(persona.respuestas_pendientes(), 0);
+    EXPECT_EQ(texto("select pro from conpar where ide=?", unico),
+              std::string(UNICO).substr(0, std::strlen(UNICO) - 1));
+    EXPECT_EQ(p->evaluador().opciones(0), 1);
+}
+
+TEST_F(VentanaParametrica, TransferAndLocateInTheParallelWindow)
+{
+    // A second project with the same family and another one, in the frame's other window.
+    // A derivative is calculated there with that project's own family.
+    prueba_proyecto::Cobra_prueba otra{carpeta, "otra.qub"};
+    ASSERT_TRUE(otra.creada()) << ultimo_error;
+    (void)concepto(otra.doc(), "MO1", 7, 1, 10);
+    programa(otra.doc(), concepto(otra.doc(), "MURO$", 2, 0, 0), MURO);
+    const std::int32_t otro2 = concepto(otra.doc(), "OTRO$", 2, 0, 0);
+    programa(otra.doc(), otro2, UNICO);
+    (void)otra.doc().cierra();
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 1, otra.ruta().c_str(), "", ""), 0) << ultimo_error;
+    venDOC* w = ventana_documento(&m.marco, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(v->paralela(), w);
+    Cpersona_terminal persona;
+    Cinstala_persona instala(persona);
+
+    venPAR* p = abre(muro);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(envia(*p, WM_LBUTTONDOWN, 500, 1, 2), 0);
+    ASSERT_EQ(envia(*p, WM_LBUTTONDOWN, 500, 1, 3), 0); // MURObb
+    EXPECT_NE(p->traspasa(), 0);
+    EXPECT_STREQ(ultimo_error, "El archivo paralelo no está en edición");
+    ASSERT_EQ(w->documento().cambia_modo(1, 0), 0) << ultimo_error;
+
+    // No parametric window there: the derivative is created under its current parent.
+    ASSERT_EQ(p->traspasa(), 0) << ultimo_error;
+    const ado::Valor c[] = {ado::Valor::texto("MURObb")};
+    const std::int32_t creado = entero_sql(w->documento(), "select ide from con where cod=?", c);
+    ASSERT_GT(creado, 0);
+    const ado::Valor q[] = {ado::Valor(w->referencias().dueno), ado::Valor(creado)};
+    EXPECT_GT(entero_sql(w->documento(), "select ide from rcc where com=? and des=?", q), 0);
+
+    // With a parametric window there, the program of its concept is overwritten.
+    venPAR* otro = abre_ventana_parametrico(*w, nullptr);
+    ASSERT_NE(otro, nullptr);
+    (void)otro->notifica(AVISO_PAR_FIJA, reinterpret_cast<std::intptr_t>(&otro2));
+    EXPECT_EQ(otro->evaluador().parametros(), 1);
+    ASSERT_EQ(p->traspasa(), 0) << ultimo_error;
+    EXPECT_EQ(otro->evaluador().parametros(), 2);
+
+    // A derived code is located in the parallel window: family shown, options set.
+    (void)orden(*otro, 2); // released: it follows its document window again
+    Cparametrico* f = situa_derivado_paralelo(*v, "MUROab", "");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f, &otro->evaluador());
+    EXPECT_EQ(f->codigo_derivado(), "MUROab");
+    EXPECT_EQ(situa_derivado_paralelo(*v, "NADA1", ""), nullptr);
+}
