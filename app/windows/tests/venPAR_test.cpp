@@ -454,3 +454,29 @@ TEST_F(VentanaParametrica, TransferAndLocateInTheParallelWindow)
     EXPECT_EQ(f->codigo_derivado(), "MUROab");
     EXPECT_EQ(situa_derivado_paralelo(*v, "NADA1", ""), nullptr);
 }
+
+// Regression: a refused program left the evaluator with parameters and no choices, and the
+// option grid's headers read past the choices.
+TEST_F(VentanaParametrica, AFamilyWithTooManyParametersIsRefusedWhole)
+{
+    std::string pro;
+    for (int i = 1; i <= 25; ++i)
+        pro += "\\P" + std::to_string(i) + "\\x\\y\\\n";
+    pro += "MO1:1\n\\R\\r\\\n";
+    Cpresupuesto& d = v->documento();
+    std::int32_t grande = concepto(d, "GRANDE$", 2, 0, 0);
+    programa(d, grande, pro.c_str());
+    venPAR* p = abre_ventana_parametrico(*v, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->notifica(AVISO_PAR_FIJA, reinterpret_cast<std::intptr_t>(&grande)), 0);
+    EXPECT_NE(std::string(ultimo_error).find("Demasiados"), std::string::npos) << ultimo_error;
+    // Refused whole: no half-defined family whose grid would read choices it does not have.
+    EXPECT_EQ(p->evaluador().parametros(), 0);
+    // The other pages stay usable: nothing is listed for the refused family.
+    (void)p->contenedor_pon(900, 902);
+    EXPECT_TRUE(p->combinaciones().empty());
+    Ccelda c;
+    c.fila = 0;
+    c.clave = 502 + 24;
+    EXPECT_EQ(p->pinta_celda(c), 1);
+}
