@@ -58,10 +58,11 @@ std::intptr_t orden(Cventana& v, std::int32_t id)
     return v.mensaje(m);
 }
 
-// A grab of the window at a fixed size compared with its reference in the tests' data.
-std::string compara_ventana(Cventana& v, const char* nombre)
+// A grab of the window (at a fixed size unless `fija` is false) compared with its reference in the
+// tests' data.
+std::string compara_ventana(Cventana& v, const char* nombre, bool fija = true)
 {
-    if (QWidget* w = widget_ventana(v.m_hwnd))
+    if (QWidget* w = widget_ventana(v.m_hwnd); w && fija)
         v.mueve(w->x(), w->y(), 560, 560, true, true);
     const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
     const std::string guardado = antes ? antes : "";
@@ -314,6 +315,7 @@ TEST_F(VentanaParametrica, AClickInTheGlobalWindowWritesParGlo)
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "1;3");
     EXPECT_EQ(envia(*g, WM_LBUTTONDOWN, 600, 1, 2), 0);
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "2;3");
+    EXPECT_EQ(compara_ventana(*g, "venPARGLO_parametros.png"), "");
     // Left of the first parameter nothing changes.
     EXPECT_EQ(envia(*g, WM_LBUTTONDOWN, 600, 0, 1), 0);
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "2;3");
@@ -337,6 +339,7 @@ TEST_F(VentanaParametrica, TheUtilitiesSearchFamiliesAndOrphans)
     // Kept above the other windows.
     if (QWidget* w = widget_ventana(u->m_hwnd))
         EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(compara_ventana(*u, "venPARUTI.png", false), "");
     EXPECT_EQ(orden(*u, 490), 0);
     EXPECT_EQ(v->lineas().numero(), 3) << "the three concepts with a program"; // 1, MURO$, UNI$
 
