@@ -104,6 +104,8 @@ int venDOC::arrastre_lista(int codigo)
 {
     Carrastre& a = estado_arrastre_controles();
     if (codigo == 513) {
+        // A drag of this list carries its own rows, not derivatives left pending.
+        derivados_arrastrados().clear();
         portapapeles().reinicia();
         (void)copia(false, control_lista());
         if (portapapeles().vacio())
