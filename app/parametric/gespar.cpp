@@ -226,8 +226,11 @@ int gespar::lee(Cparametrico& f, int32_t ide)
         f.pon_motor(std::make_unique<Cparint>(f), MOTOR_FIEBDC);
     }
     f.pon_programa(pro);
-    if (const int e = f.define(pro))
+    if (const int e = f.define(pro)) {
+        // A refused program leaves no half-defined family (parameters without choices).
+        f.limpia();
         return e;
+    }
     const std::string cod = f.codigo();
     f.pon_codigo(cod.substr(0, cod.find('$')));
     f.prepara_opciones();

@@ -119,6 +119,8 @@ public:
     [[nodiscard]] int carga_libreria();
     Cfuente_par& fuente() { return m_fuente; }
     const Cparametrico* global() const { return m_global.get(); }
+    /// The global family to choose its options (the global parametric window).
+    Cparametrico& global_editable() { return *m_global; }
     const std::string& libreria_comun() const { return m_lib_comun; }
     const std::string& libreria_proyecto() const { return m_lib_proyecto; }
     const std::string& nombre_libreria() const { return m_nombre_dll; }

@@ -5,6 +5,7 @@
 #include "app/db/Creferencias.h"
 #include "app/navigation/portapapeles.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venPAR.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/ui/arrastre.h"
@@ -103,6 +104,8 @@ int venDOC::arrastre_lista(int codigo)
 {
     Carrastre& a = estado_arrastre_controles();
     if (codigo == 513) {
+        // A drag of this list carries its own rows, not derivatives left pending.
+        derivados_arrastrados().clear();
         portapapeles().reinicia();
         (void)copia(false, control_lista());
         if (portapapeles().vacio())
@@ -113,6 +116,10 @@ int venDOC::arrastre_lista(int codigo)
         const std::string marca = marca_arrastre();
         a.datos.libera();
         (void)a.datos.agrega_texto(marca.c_str());
+        return 0;
+    }
+    if (codigo == 514 && !derivados_arrastrados().empty()) {
+        (void)muestra_error(pega_derivados(*this));
         return 0;
     }
     if (codigo == 514) {

@@ -117,6 +117,8 @@ venDOC::~venDOC()
         m_paralela->m_paralela = nullptr;
     m_paralela = nullptr;
     (void)venDOC::cierra_archivo();
+    // The global parametric window outlives a closed file, not its window.
+    delete m_paneles[static_cast<int>(Cpanel_doc::global_parametrica)];
     if (m_temporizador && m_hwnd)
         quita_temporizador(m_hwnd, m_temporizador);
     // The menus go with this object, before the framework destroys the window: parents first,

@@ -22,6 +22,7 @@
 #include "app/windows/nucleo/mantenimiento.h"
 #include "app/windows/venCAR.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venPAR.h"
 #include "app/windows/venNUE.h"
 #include "app/windows/venPLA.h"
 #include "app/windows/venTELM.h"
@@ -302,8 +303,8 @@ int venDOC::comando(Cmensaje& m)
                 return valor_celda(*reinterpret_cast<Ccelda*>(m.lparam));
             if (codigo == VCAM_CAMBIO)
                 return evento_celda(*reinterpret_cast<Ccambio_celda*>(m.lparam));
-            if (codigo == 512)
-                return doc.modo_edicion ? 0 : 1;
+            if (codigo == 512) // dragged derivatives land to say why they cannot
+                return doc.modo_edicion || !derivados_arrastrados().empty() ? 0 : 1;
             if (codigo == 513 || codigo == 514)
                 return arrastre_lista(codigo);
             return 1;
@@ -438,6 +439,12 @@ int venDOC::comando(Cmensaje& m)
                 (void)m_principal->graba_estado_ventanas(u);
         cierra_principal();
         return 0;
+    case 9104:
+        abre_panel_clave("PAR", nullptr);
+        return 1;
+    case 9205:
+        abre_panel_clave("CFP", nullptr);
+        return 1;
     case 9107:
     case 9807:
         return pendiente(id, LEN("Propiedades"));

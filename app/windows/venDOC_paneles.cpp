@@ -8,6 +8,8 @@
 #include "app/windows/venMON.h"
 #include "app/windows/venROT.h"
 #include "app/windows/venTEX.h"
+#include "app/windows/venPAR.h"
+#include "app/windows/venPARGLO.h"
 
 namespace
 {
@@ -54,6 +56,10 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         return construye(new venMON(*this), posicion);
     case Cpanel_doc::clasificacion:
         return construye(new venROT(*this, -1), posicion);
+    case Cpanel_doc::parametrico:
+        return abre_ventana_parametrico(*this, posicion);
+    case Cpanel_doc::global_parametrica:
+        return abre_parametros_globales(*this, posicion);
     default:
         return nullptr;
     }
