@@ -677,6 +677,12 @@ int venDOC::comando(Cmensaje& m)
     }
     if (id >= 9400 && id <= 9499)
         return orden_marcadores(id);
+    // The information, search, tree and term panels.
+    if (id == 9200 || (id >= 9210 && id <= 9212)) {
+        constexpr const char* CLAVES[] = {"BUS", "BUA", "BUC"};
+        abre_panel_clave(id == 9200 ? "IFO" : CLAVES[id - 9210], nullptr);
+        return 1;
+    }
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.
