@@ -142,6 +142,26 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     (void)inigraba_entero("panbus", "avanzada", 0);
 }
 
+TEST_F(PanelesBusqueda, QuickSearchButtonTakesItsTextsToThePanel)
+{
+    venDOC* v = abre();
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    (void)v->pon_texto_id(202, "C0*");
+    (void)v->pon_texto_id(203, "");
+    orden(*v, 200);
+    auto* b = dynamic_cast<venBUS*>(v->panel(Cpanel_doc::busqueda));
+    ASSERT_NE(b, nullptr) << ultimo_error;
+    EXPECT_STREQ(b->texto_id(202), "C0*");
+    EXPECT_EQ(b->tipo(), v->bus_tipo());
+    EXPECT_NE(b->consulta().texto.find("con.cod like \"C0%\""), std::string::npos)
+        << b->consulta().texto;
+    // Escape closes the panel and the window forgets it.
+    Cmensaje esc(b->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    (void)b->mensaje(esc);
+    procesa_pendientes();
+    EXPECT_EQ(v->panel(Cpanel_doc::busqueda), nullptr);
+}
+
 TEST_F(PanelesBusqueda, InformationPanelCountsTheTables)
 {
     venDOC* v = abre();
