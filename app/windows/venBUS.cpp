@@ -1,5 +1,6 @@
 #include "app/windows/venBUS.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QString>
@@ -363,23 +364,23 @@ int venBUS::busca_programada(int n)
     return 0;
 }
 
-void venBUS::menu_campos(std::int32_t boton)
+std::unique_ptr<QMenu> venBUS::crea_menu_campos(std::int32_t boton)
 {
     const bool orden = boton >= 600;
     Cpresupuesto& doc = m_ventana.documento();
     const char* codigo = m_tipo ? doc.tipos().codigo(m_tipo, 0, false) : nullptr;
     const std::string raiz = codigo && *codigo ? codigo : "con";
-    QWidget* dueno = m_hwnd ? widget_ventana(m_hwnd) : nullptr;
-    QMenu menu(dueno);
+    auto menu = std::make_unique<QMenu>(m_hwnd ? widget_ventana(m_hwnd) : nullptr);
     // Each menu is filled when it opens: an empty item, its table's fields, then those of
     // the decomposition lines. Every item keeps the texts of the items that led to it.
-    std::function<void(QMenu*, std::string, QStringList)> prepara;
-    prepara = [&, orden](QMenu* m, std::string tabla, QStringList camino) {
-        QObject::connect(m, &QMenu::aboutToShow, m, [&, m, tabla, camino, orden]() {
+    auto prepara = std::make_shared<std::function<void(QMenu*, std::string, QStringList)>>();
+    std::weak_ptr<std::function<void(QMenu*, std::string, QStringList)>> debil = prepara;
+    *prepara = [&doc, orden, debil](QMenu* m, std::string tabla, QStringList camino) {
+        auto sigue = debil.lock();
+        QObject::connect(m, &QMenu::aboutToShow, m, [&doc, m, tabla, camino, orden, sigue]() {
             if (!m->isEmpty())
                 return;
-            QAction* vacia = m->addAction(QString());
-            vacia->setData(QStringList());
+            m->addAction(QString())->setData(QStringList());
             const std::vector<Citem_campo> propios = campos_menu(doc, tabla.c_str(), orden);
             if (propios.empty())
                 return;
@@ -391,12 +392,10 @@ void venBUS::menu_campos(std::int32_t boton)
                     }
                     QStringList c = camino;
                     c << qtb(i.texto);
-                    if (!i.tabla_ref.empty()) {
-                        QMenu* sub = m->addMenu(qtb(i.texto));
-                        prepara(sub, i.tabla_ref, c);
-                    } else {
+                    if (!i.tabla_ref.empty())
+                        (*sigue)(m->addMenu(qtb(i.texto)), i.tabla_ref, c);
+                    else
                         m->addAction(qtb(i.texto))->setData(c);
-                    }
                 }
             };
             agrega(propios);
@@ -404,13 +403,24 @@ void venBUS::menu_campos(std::int32_t boton)
             agrega(campos_menu(doc, "rcc", orden));
         });
     };
-    prepara(&menu, raiz, QStringList());
-    QAction* a = menu.exec(QCursor::pos());
+    (*prepara)(menu.get(), raiz, QStringList());
+    return menu;
+}
+
+std::string venBUS::camino_accion(const QAction* accion)
+{
     std::vector<std::string> items;
-    if (a)
-        for (const QString& s : a->data().toStringList())
+    if (accion)
+        for (const QString& s : accion->data().toStringList())
             items.push_back(de_qtb(s));
-    pon_campo(boton, camino_menu(items).c_str());
+    return camino_menu(items);
+}
+
+void venBUS::menu_campos(std::int32_t boton)
+{
+    std::unique_ptr<QMenu> menu = crea_menu_campos(boton);
+    const QAction* a = menu->exec(QCursor::pos());
+    pon_campo(boton, camino_accion(a).c_str());
 }
 
 std::intptr_t venBUS::mensaje(Cmensaje& m)

@@ -4,12 +4,15 @@
 // and the display attribute of a control tree. Window framework (Qt Widgets).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/navigation/busqueda_conceptos.h"
 #include "framework/ui/ven.h"
 
+class QAction;
+class QMenu;
 class venDOC;
 
 class venBUS : public Cventana
@@ -41,6 +44,11 @@ public:
     void pon_campo(std::int32_t boton, const char* camino);
     /// The stay-on-top flag: applies it and keeps it in the settings.
     void pon_encima(bool si);
+    /// The field menu of a button (400, 410, 600, 610): filled as each menu opens, every item
+    /// carrying the path it stands for. Owned by the caller.
+    std::unique_ptr<QMenu> crea_menu_campos(std::int32_t boton);
+    /// The path of a chosen menu item ("" for none or the empty item).
+    static std::string camino_accion(const QAction* accion);
 
     const Cconsulta_busqueda& consulta() const { return m_consulta; }
     const std::vector<Cbusqueda_programada>& programadas() const { return m_programadas; }

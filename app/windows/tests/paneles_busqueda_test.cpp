@@ -1,7 +1,11 @@
 // The search, term, tree and information panels of the document window on the anchor
 // project: opened by their commands, their searches and paths handed to the window, and
 // their look.
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QWidget>
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +22,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
 #include "platform/ado/Valor.h"
 
@@ -134,11 +139,41 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
               entero_sql(doc, "select count(*) from rcc,con where rcc.com=con.ide and con.cod=?",
                          c01));
     EXPECT_EQ(compara_ventana(*b, "panbus_avanzada.png"), "");
-    // The field menus list the concept's fields, a reference leading to its table.
-    bool unidad = false;
-    for (const Citem_campo& i : campos_menu(doc, "con", false))
-        unidad = unidad || (i.texto.rfind("con.uni:", 0) == 0 && i.tabla_ref == "rot");
-    EXPECT_TRUE(unidad);
+    // The field menus: filled as they open, a reference opening its table's menu, the
+    // lines' fields after the concept's, no memo fields among the sort keys.
+    const auto campo = [](QMenu& m, const char* prefijo) -> QAction* {
+        for (QAction* a : m.actions())
+            if (a->text().startsWith(QString::fromUtf8(prefijo)))
+                return a;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu = b->crea_menu_campos(400);
+    EXPECT_TRUE(menu->isEmpty());
+    emit menu->aboutToShow();
+    ASSERT_FALSE(menu->isEmpty());
+    EXPECT_EQ(venBUS::camino_accion(menu->actions().front()), "");
+    EXPECT_NE(campo(*menu, "con.res:"), nullptr);
+    EXPECT_NE(campo(*menu, "rcc."), nullptr);
+    QAction* uni = campo(*menu, "con.uni:");
+    ASSERT_TRUE(uni && uni->menu());
+    emit uni->menu()->aboutToShow();
+    QAction* rot = campo(*uni->menu(), "rot.cod:");
+    ASSERT_NE(rot, nullptr);
+    EXPECT_EQ(venBUS::camino_accion(rot).rfind("con.uni/rot.cod: ", 0), 0u)
+        << venBUS::camino_accion(rot);
+    std::unique_ptr<QMenu> orden_menu = b->crea_menu_campos(600);
+    emit orden_menu->aboutToShow();
+    EXPECT_EQ(campo(*orden_menu, "con.res:"), nullptr);
+    EXPECT_NE(campo(*orden_menu, "con.cod:"), nullptr);
+    // The stay-on-top button turns the flag off and on again.
+    const bool encima = inilee_entero("panbus", "venarriba", 1) != 0;
+    Cmensaje pin(b->m_hwnd, WM_ORDEN, 150, 0, 150);
+    (void)b->mensaje(pin);
+    EXPECT_EQ(inilee_entero("panbus", "venarriba", 1) != 0, !encima);
+    EXPECT_EQ(widget_ventana(b->m_hwnd)->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+              !encima);
+    (void)b->mensaje(pin);
+    EXPECT_EQ(inilee_entero("panbus", "venarriba", 1) != 0, encima);
     (void)inigraba_entero("panbus", "avanzada", 0);
 }
 
