@@ -273,6 +273,27 @@ TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
     EXPECT_NE(a->camino_fila(fila - 8), "");
 }
 
+TEST_F(PanelesBusqueda, LineShownInItsParentsLevel)
+{
+    venDOC* v = abre();
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    Cpresupuesto& doc = v->documento();
+    // A line of the first subchapter of C01: the window opens C01's subchapter standing on
+    // the line's component.
+    const ado::Valor sc[] = {ado::Valor::texto("SC_01.01")};
+    const std::int32_t sub = entero_sql(doc, "select ide from con where cod=?", sc);
+    ASSERT_GT(sub, 0);
+    const ado::Valor p[] = {ado::Valor(sub)};
+    const std::int32_t linea =
+        entero_sql(doc, "select top 1 ide from rcc where com=? order by ide desc", p);
+    ASSERT_GT(linea, 0);
+    const std::int32_t hijo = doc.tabla("rcc")->lee_campo(linea, "des").entero();
+    ASSERT_EQ(v->situa_relacion(linea), 0);
+    EXPECT_EQ(v->camino().substr(v->camino().size() - 13), "\\C01\\SC_01.01") << v->camino();
+    EXPECT_EQ(v->referencias().concepto(v->lista_actual(500)), hijo);
+    EXPECT_EQ(v->situa_relacion(0), 0);
+}
+
 TEST_F(PanelesBusqueda, TermPanelSelectsTheConceptsOfATerm)
 {
     {
