@@ -29,6 +29,7 @@ namespace
 
 constexpr std::int32_t BOTONES_CAMPO[] = {400, 410, 600, 610};
 constexpr int MAX_PROGRAMADAS = 99;
+constexpr std::int32_t ID_SIN_BUSQUEDA = 5000; // buttons of the searches past the 99th
 
 // A text inside quotes of a layout line: the layout's own quote becomes an acute accent.
 std::string en_disposicion(const std::string& t)
@@ -116,10 +117,14 @@ std::vector<std::string> venBUS::lineas()
         for (int i = 0; i < n; i += 4) {
             std::string fila = ",Tl0";
             for (int k = i; k < i + 4; ++k) {
-                if (k < n)
-                    fila += formatea(" %d:B,'%s'", 300 + k,
-                                     en_disposicion(m_programadas[static_cast<size_t>(k)].rotulo)
-                                         .c_str());
+                const std::string r =
+                    k < n ? en_disposicion(m_programadas[static_cast<size_t>(k)].rotulo) : "";
+                // From the 100th on a button answers nothing: 399 and up belong to other
+                // controls.
+                if (k < n && k < MAX_PROGRAMADAS)
+                    fila += formatea(" %d:B,'%s'", 300 + k, r.c_str());
+                else if (k < n)
+                    fila += formatea(" %d:B,'%s'", ID_SIN_BUSQUEDA + k, r.c_str());
                 else
                     fila += " B";
             }
@@ -495,6 +500,9 @@ std::intptr_t venBUS::mensaje(Cmensaje& m)
         break;
     }
     if (id >= 300 && id <= 398) {
+        // The blank buttons that fill the last row are no searches.
+        if (id - 300 >= static_cast<int>(m_programadas.size()))
+            return 0;
         (void)busca_programada(id - 300);
         if (!m_mantener)
             (void)publica_mensaje(m_hwnd, WM_CLOSE, 0, 0);

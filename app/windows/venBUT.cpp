@@ -1,8 +1,5 @@
 #include "app/windows/venBUT.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QObject>
 #include <QPainter>
 #include <QPen>
 #include <QWidget>
@@ -62,57 +59,6 @@ void pon_encima_bu(Cventana& v, const char* seccion, bool si)
     }
 }
 
-// The text field of the term panel moves the list while it keeps the focus.
-class Cteclas_but : public QObject
-{
-public:
-    Cteclas_but(venBUT& panel, QObject* padre) : QObject(padre), m_panel(panel) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const bool control = k->modifiers() & Qt::ControlModifier;
-        const std::int32_t n = m_panel.lista_numero(300);
-        const std::int32_t a = std::max(0, m_panel.lista_actual(300));
-        std::int32_t f = -1;
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            (void)m_panel.sincroniza();
-            return true;
-        case Qt::Key_Up:
-            f = a - 1;
-            break;
-        case Qt::Key_Down:
-            f = a + 1;
-            break;
-        case Qt::Key_PageUp:
-            f = a - PAGINA_BUT;
-            break;
-        case Qt::Key_PageDown:
-            f = a + PAGINA_BUT;
-            break;
-        case Qt::Key_Home:
-            f = control ? 0 : -1;
-            break;
-        case Qt::Key_End:
-            f = control ? n - 1 : -1;
-            break;
-        default:
-            break;
-        }
-        if (f == -1 && !(k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp))
-            return false;
-        if (n > 0)
-            (void)m_panel.lista_pon_actual(300, std::clamp(f, 0, n - 1));
-        return true;
-    }
-
-private:
-    venBUT& m_panel;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -131,7 +77,7 @@ int venBUT::crea()
 {
     const std::string l =
         formatea("1,THb1 Sl1c1,'%s' 150:Be1b2f0,:%s:'%s',22:m,18\n"
-                 "1  200:El2v1,,:::24x,:0\n"
+                 "1  200:ESl2v1,,:::24x,:0\n"
                  "1  300:Lo,,,:m::16z\n"
                  "1,Tl0,,:::-1,:m  1000:PSNC  PC  PA\n",
                  LEN("Búsqueda por términos"), "¡¡10041616BAR3", LEN("Mantener ventana encima"));
@@ -141,13 +87,6 @@ int venBUT::crea()
     pon_texto_ventana_sis(m_hwnd, m_ventana.titulo_panel(LEN("Búsqueda por términos")).c_str());
     pon_icono("¡¡07001616BAR1", "¡¡07001616BAR1");
     (void)notifica(1, 0);
-    if (Hventana h = hwnd_hijo(200))
-        if (QWidget* w = widget_ventana(h)) {
-            auto* filtro = new Cteclas_but(*this, w);
-            w->installEventFilter(filtro);
-            for (QObject* o : w->children())
-                o->installEventFilter(filtro);
-        }
     muestra();
     ajusta_tamano_natural(*this);
     pon_encima_bu(*this, "panbut", inilee_entero("panbut", "venarriba", 1) != 0);
@@ -221,15 +160,50 @@ void venBUT::dibuja(const Cdibuja_fila& d)
                        QString::fromStdString(a_utf8(cod ? cod : "")));
 }
 
+int venBUT::tecla(int vk)
+{
+    const bool control = tecla_pulsada(VK_CONTROL);
+    const std::int32_t n = lista_numero(300);
+    const std::int32_t a = std::max(0, lista_actual(300));
+    std::int32_t f = 0;
+    switch (vk) {
+    case VK_RETURN:
+        (void)sincroniza();
+        return 0;
+    case VK_UP:
+        f = a - 1;
+        break;
+    case VK_DOWN:
+        f = a + 1;
+        break;
+    case VK_PRIOR:
+        f = a - PAGINA_BUT;
+        break;
+    case VK_NEXT:
+        f = a + PAGINA_BUT;
+        break;
+    case VK_HOME:
+    case VK_END:
+        if (!control)
+            return 1;
+        f = vk == VK_HOME ? 0 : n - 1;
+        break;
+    default:
+        return 1;
+    }
+    if (n > 0)
+        (void)lista_pon_actual(300, std::clamp(f, 0, n - 1));
+    return 0;
+}
+
 std::intptr_t venBUT::mensaje(Cmensaje& m)
 {
+    // The text keeps the focus while the list moves.
+    if (m.mensaje == WM_KEYDOWN && m.id == 200)
+        return tecla(static_cast<int>(m.wparam));
     if (m.mensaje == WM_DRAWITEM && m.id == 300) {
         if (const auto* d = reinterpret_cast<const Cdibuja_fila*>(m.lparam))
             dibuja(*d);
-        return 0;
-    }
-    if (m.mensaje == WM_LBUTTONDBLCLK && m.id == 300) {
-        (void)sincroniza();
         return 0;
     }
     if (m.mensaje != WM_ORDEN)
@@ -241,6 +215,7 @@ std::intptr_t venBUT::mensaje(Cmensaje& m)
     case 200:
         busca_texto(texto_id(200));
         return 0;
+    case 300: // a row activated
     case 1000:
         (void)sincroniza();
         return 0;
@@ -462,10 +437,6 @@ std::intptr_t venBUA::mensaje(Cmensaje& m)
                     conmuta(fila) != 0)
                     (void)dialogo_error("%s", ultimo_error);
             }
-            return 0;
-        }
-        if (m.mensaje == WM_LBUTTONDBLCLK) {
-            conmuta_actual();
             return 0;
         }
         if (m.mensaje == WM_COMMAND && palabra_alta(m.wparam) == 1) {

@@ -33,6 +33,9 @@ public:
     /// activated). 0, or the error (shown).
     int sincroniza();
     const Clis& terminos() const { return m_terminos; }
+    /// A key of the text field: Enter selects, the arrows, pages and Control with Home and
+    /// End move list 300. 0 when used.
+    int tecla(int vk);
 
 private:
     void dibuja(const Cdibuja_fila& d);

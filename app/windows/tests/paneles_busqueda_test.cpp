@@ -2,11 +2,16 @@
 // project: opened by their commands, their searches and paths handed to the window, and
 // their look.
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 #include <memory>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 #include "app/windows/venIFO.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -273,6 +279,43 @@ TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
     EXPECT_NE(a->camino_fila(fila - 8), "");
 }
 
+TEST_F(PanelesBusqueda, ProgrammedSearchesBecomeButtons)
+{
+    venDOC* v = abre();
+    ASSERT_NE(v, nullptr) << ultimo_error;
+    // The searches file of the user's own Macros folder, there only while the panel opens.
+    namespace fs = std::filesystem;
+    const fs::path macros = fs::path(carpeta_privada()) / "Macros";
+    const fs::path archivo = macros / "panbus.mac";
+    if (fs::exists(archivo))
+        GTEST_SKIP() << "ya hay un archivo de búsquedas programadas: " << archivo;
+    const bool habia = fs::exists(macros);
+    fs::create_directories(macros);
+    {
+        std::ofstream f(archivo, std::ios::binary);
+        f << "B\xFAsquedas de la obra\n~ Cap\xEDtulos | Cap\xEDtulos de la obra | select ide "
+             "from con where tip=1 and cod like 'C0%' order by cod \n~ Rota | sin consulta\n";
+    }
+    orden(*v, 9210);
+    fs::remove(archivo);
+    if (!habia)
+        fs::remove(macros);
+    auto* b = dynamic_cast<venBUS*>(v->panel(Cpanel_doc::busqueda));
+    ASSERT_NE(b, nullptr) << ultimo_error;
+    ASSERT_EQ(b->programadas().size(), 1u);
+    EXPECT_EQ(b->programadas()[0].titulo, "Cap\xEDtulos de la obra");
+    ASSERT_NE(b->busca_id(300), nullptr);
+    // A blank button of the row does nothing; the search lists the chapters.
+    Cmensaje blanco(b->m_hwnd, WM_ORDEN, 301, 0, 301);
+    (void)b->mensaje(blanco);
+    Cmensaje boton(b->m_hwnd, WM_ORDEN, 300, 0, 300);
+    (void)b->mensaje(boton);
+    const ado::Valor c0[] = {ado::Valor::texto("C0%")};
+    EXPECT_EQ(v->lista_numero(500),
+              entero_sql(v->documento(), "select count(*) from con where tip=1 and cod like ?",
+                         c0));
+}
+
 TEST_F(PanelesBusqueda, LineShownInItsParentsLevel)
 {
     venDOC* v = abre();
@@ -339,6 +382,20 @@ TEST_F(PanelesBusqueda, TermPanelSelectsTheConceptsOfATerm)
         ASSERT_EQ(t->sincroniza(), 0) << ultimo_error;
         EXPECT_EQ(v->lista_numero(500), c.conceptos);
     }
+    // While the text keeps the focus, the arrows move the list and Enter selects.
+    t->busca_texto("ZQD");
+    const std::int32_t dos = t->lista_actual(300);
+    QWidget* w = widget_ventana(t->hwnd_hijo(200));
+    ASSERT_NE(w, nullptr);
+    QWidget* edicion = w->findChild<QLineEdit*>();
+    if (!edicion)
+        edicion = w;
+    for (int tecla : {Qt::Key_Down, Qt::Key_Return}) {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QCoreApplication::sendEvent(edicion, &e);
+    }
+    EXPECT_EQ(t->lista_actual(300), dos + 1);
+    EXPECT_EQ(v->lista_numero(500), 1); // the concepts of the next term, ZQUNO
     (void)t->pon_texto_id(200, "hormi");
     t->busca_texto(t->texto_id(200));
     procesa_pendientes();
