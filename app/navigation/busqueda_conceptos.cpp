@@ -95,10 +95,7 @@ struct Ccompositor {
         if (desde.find(t) == std::string::npos)
             desde += t;
     }
-    void condicion(const std::string& texto)
-    {
-        condicion(texto, texto, {});
-    }
+    void condicion(const std::string& texto) { condicion(texto, texto, {}); }
     void condicion(const std::string& texto, const std::string& sql,
                    std::vector<ado::Valor> valores)
     {
@@ -117,8 +114,8 @@ struct Ccompositor {
 };
 
 // A typed pattern condition on a text field: bound, shown with its value inside quotes.
-void condicion_patron(Ccompositor& q, const char* campo, const std::string& texto,
-                      bool comodines, bool contiene)
+void condicion_patron(Ccompositor& q, const char* campo, const std::string& texto, bool comodines,
+                      bool contiene)
 {
     if (es_operador(texto)) {
         // The operator texts are the user's own SQL: they stay as typed.
@@ -127,8 +124,7 @@ void condicion_patron(Ccompositor& q, const char* campo, const std::string& text
     }
     const std::string p = prepara_patron(texto);
     const char* sufijo = comodines && tiene_comodin(p) ? "" : "%";
-    const std::string valor =
-        contiene ? std::string(sufijo) + p + sufijo : p + sufijo;
+    const std::string valor = contiene ? std::string(sufijo) + p + sufijo : p + sufijo;
     q.condicion(formatea(" and con.%s like \"%s\"", campo, valor.c_str()),
                 formatea(" and con.%s like ?", campo), {ado::Valor::texto(valor)});
 }
@@ -313,19 +309,18 @@ int compone_sql(Cpresupuesto& doc, const Ccriterios_busqueda& c, Cconsulta_busqu
                 p.push_back(ado::Valor::texto(texto_valor));
             }
             const std::string f = campo_sql(ultimo.campo);
-            q.condicion(formatea(" and %s.%s%s%s", alias.c_str(), f.c_str(), op.c_str(),
-                                 muestra.c_str()),
-                        formatea(" and %s.%s%s%s", alias.c_str(), f.c_str(), op.c_str(),
-                                 sql.c_str()),
-                        std::move(p));
+            q.condicion(
+                formatea(" and %s.%s%s%s", alias.c_str(), f.c_str(), op.c_str(), muestra.c_str()),
+                formatea(" and %s.%s%s%s", alias.c_str(), f.c_str(), op.c_str(), sql.c_str()),
+                std::move(p));
         }
     }
     if (relaciones) {
         cabeza = "select\trcc.ide";
         q.condicion(" and con.ide=rcc.des ");
     }
-    const std::string orden =
-        q.orden.empty() ? "\norder by\tcon.tip,con.cla,con.cod" : "\norder by\t" + q.orden.substr(1);
+    const std::string orden = q.orden.empty() ? "\norder by\tcon.tip,con.cla,con.cod"
+                                              : "\norder by\t" + q.orden.substr(1);
     const std::string desde = "\nfrom\t" + q.desde.substr(1);
     Cconsulta_busqueda r;
     r.texto = cabeza + desde + (q.donde.empty() ? "" : "\nwhere\t" + q.donde.substr(5)) + orden;

@@ -38,8 +38,8 @@ struct Ccriterios_busqueda {
 
 /// A composed search: the text the panel shows and the statement that runs.
 struct Cconsulta_busqueda {
-    std::string texto;   // values written in, as the panel's edit box shows them
-    Cfiltro_ruta filtro; // the same query with the typed texts bound
+    std::string texto;       // values written in, as the panel's edit box shows them
+    Cfiltro_ruta filtro;     // the same query with the typed texts bound
     bool relaciones = false; // it lists decomposition lines (rcc ides)
 };
 

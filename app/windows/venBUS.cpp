@@ -85,9 +85,10 @@ venBUS::~venBUS()
 std::vector<std::string> venBUS::lineas()
 {
     std::vector<std::string> l;
-    l.push_back(formatea("1,THb1 Sl1c1,'%s' S 1001:BCe1b0,'%s',::2m,:0 150:Be1b2f0,:%s:'%s',22:m,18",
-                         LEN("Búsqueda de conceptos"), LEN("Mantener abierta"),
-                         "¡¡10041616BAR3", LEN("Mantener ventana encima")));
+    l.push_back(
+        formatea("1,THb1 Sl1c1,'%s' S 1001:BCe1b0,'%s',::2m,:0 150:Be1b2f0,:%s:'%s',22:m,18",
+                 LEN("Búsqueda de conceptos"), LEN("Mantener abierta"), "¡¡10041616BAR3",
+                 LEN("Mantener ventana encima")));
     if (m_avanzada) {
         l.push_back(formatea("1  TVb2mr,'%s'", LEN("Comando de búsqueda:")));
         l.push_back(",  100:EM,,,6z");
@@ -107,8 +108,8 @@ std::vector<std::string> venBUS::lineas()
             l.push_back(formatea(",T  %d:B,::'Campo de ordenación',-60  Cl0,,-40:m", b));
         if (m_opciones) {
             l.push_back(formatea("1  TVb2mr,'%s'", LEN("Opciones")));
-            l.push_back(formatea(",  710:BCb0j0,'%s'",
-                                 LEN("Seleccionar solo conceptos del año actual")));
+            l.push_back(
+                formatea(",  710:BCb0j0,'%s'", LEN("Seleccionar solo conceptos del año actual")));
         }
     }
     if (!m_programadas.empty()) {
@@ -131,8 +132,8 @@ std::vector<std::string> venBUS::lineas()
             l.push_back(fila);
         }
     }
-    const std::string conmuta = m_avanzada ? std::string(LEN("Reducida")) + " <<"
-                                           : std::string(LEN("Avanzada")) + " >>";
+    const std::string conmuta =
+        m_avanzada ? std::string(LEN("Reducida")) + " <<" : std::string(LEN("Avanzada")) + " >>";
     l.push_back(formatea("1,Tl0,,:::80x,:m  1000:B,'%s':'%s' 1002:B,'%s':'%s' B,'%s':'%s' "
                          "1006:PC PA",
                          LEN("Busca"), "¡¡05001616BAR1", LEN("Editar búsquedas programadas"),

@@ -97,8 +97,8 @@ std::intptr_t venBUT::notifica(std::uintptr_t codigo, std::intptr_t)
 {
     if (codigo != 1)
         return 0;
-    if (consulta_enteros("select ide from ter order by cod", m_ventana.documento(),
-                         m_terminos) != 0 ||
+    if (consulta_enteros("select ide from ter order by cod", m_ventana.documento(), m_terminos) !=
+            0 ||
         consulta_textos("select cod from ter order by cod", m_ventana.documento(), m_codigos) !=
             0 ||
         m_codigos.numero() != m_terminos.numero()) {
@@ -155,8 +155,8 @@ void venBUT::dibuja(const Cdibuja_fila& d)
         return;
     Ctabla* ter = m_ventana.documento().tabla("ter");
     const char* cod = ter ? ter->texto_clave1(*m_terminos.elemento<std::int32_t>(d.fila)) : "";
-    d.pintor->drawText(d.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter |
-                                                       Qt::TextExpandTabs | Qt::TextDontClip,
+    d.pintor->drawText(d.rect.adjusted(2, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextDontClip,
                        QString::fromStdString(a_utf8(cod ? cod : "")));
 }
 
@@ -244,12 +244,12 @@ venBUA::~venBUA()
 
 int venBUA::crea()
 {
-    const std::string l = formatea("1,THb1 Sl1c1,'%s' 150:Be1b2f0,:%s:'%s',22:m,18\n"
-                                   "1  300:Lo,,:::40x,:::16z\n"
-                                   "1,Tl0,,:::1,:m  1000:BC,'%s':'%s' 1006:PC  PA\n",
-                                   LEN("Navegación por árbol"), "¡¡10041616BAR3",
-                                   LEN("Mantener ventana encima"), LEN("Ver código"),
-                                   "¡¡09041616BAR3");
+    const std::string l =
+        formatea("1,THb1 Sl1c1,'%s' 150:Be1b2f0,:%s:'%s',22:m,18\n"
+                 "1  300:Lo,,:::40x,:::16z\n"
+                 "1,Tl0,,:::1,:m  1000:BC,'%s':'%s' 1006:PC  PA\n",
+                 LEN("Navegación por árbol"), "¡¡10041616BAR3", LEN("Mantener ventana encima"),
+                 LEN("Ver código"), "¡¡09041616BAR3");
     const std::string nombre = formatea("panbua-%d", m_ventana.numero());
     if (crea_ventana(nullptr, "O", nombre.c_str(), l.c_str(), 4) != 0)
         return 1;

@@ -10,8 +10,7 @@ namespace
 {
 
 // A panel built by its `crea`: the panel, or null (error recorded) when that failed.
-template <class T>
-Cventana* crea_hecho(std::unique_ptr<T> p)
+template <class T> Cventana* crea_hecho(std::unique_ptr<T> p)
 {
     if (p->crea() != 0)
         return nullptr;

@@ -22,8 +22,8 @@ constexpr std::int32_t REJILLA_IFO = 500;
 
 std::uint32_t color_estado(int n)
 {
-    return color_de_texto(inilee("estado", n == 0 ? "color0" : "color1",
-                                 n == 0 ? "128:0:128" : "255:0:0"));
+    return color_de_texto(
+        inilee("estado", n == 0 ? "color0" : "color1", n == 0 ? "128:0:128" : "255:0:0"));
 }
 
 } // namespace
@@ -39,12 +39,12 @@ venIFO::~venIFO()
 
 int venIFO::crea()
 {
-    const std::string l = formatea(
-        "1  500:VCAM,,64x,8y:m\n" // the grid takes its size as the requested one
-        "500  '%s',-4 '%s',·-6 '%s',·-6 '%s',-32 '%s',-7 '%s',·-7 '%s',·-10 '%s',·-6\n"
-        "1,Tl0,,,:m  1000:PC PA\n",
-        LEN("Tipo"), LEN("Código"), LEN("Padre"), LEN("Tabla"), LEN("Número"), LEN("Tamaño"),
-        LEN("Total"), LEN("%"));
+    const std::string l =
+        formatea("1  500:VCAM,,64x,8y:m\n" // the grid takes its size as the requested one
+                 "500  '%s',-4 '%s',·-6 '%s',·-6 '%s',-32 '%s',-7 '%s',·-7 '%s',·-10 '%s',·-6\n"
+                 "1,Tl0,,,:m  1000:PC PA\n",
+                 LEN("Tipo"), LEN("Código"), LEN("Padre"), LEN("Tabla"), LEN("Número"),
+                 LEN("Tamaño"), LEN("Total"), LEN("%"));
     const std::string nombre = formatea("paninf-%d", m_ventana.numero());
     if (crea_ventana(nullptr, "O", nombre.c_str(), l.c_str(), 4) != 0)
         return 1;

@@ -53,9 +53,11 @@ TEST_P(BusquedaConceptos, ComposesTheShownTextAndBindsTypedTexts)
         prepara(k.c);
         casos.push_back(std::move(k));
     };
-    caso("vacio", [](auto&) {}, std::string("select\tcon.ide\nfrom\tcon") + ORDEN_BUS);
+    caso(
+        "vacio", [](auto&) {}, std::string("select\tcon.ide\nfrom\tcon") + ORDEN_BUS);
     caso("comodin", [](auto& c) { c.codigo = "E0#"; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod like \"E0_\"") + ORDEN_BUS, {"E0_"});
+         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod like \"E0_\"") + ORDEN_BUS,
+         {"E0_"});
     caso("prefijo", [](auto& c) { c.codigo = " E01 "; },
          std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod like \"E01%\"") + ORDEN_BUS,
          {"E01%"});
@@ -64,23 +66,29 @@ TEST_P(BusquedaConceptos, ComposesTheShownTextAndBindsTypedTexts)
          {"E0_%"});
     caso("entre_comillas", [](auto& c) { c.codigo = "\"E*\""; },
          std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod like \"E%\"") + ORDEN_BUS, {"E%"});
-    caso("operador", [](auto& c) { c.codigo = ">\"E011\""; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod>\"E011\"") + ORDEN_BUS);
+    caso(
+        "operador", [](auto& c) { c.codigo = ">\"E011\""; },
+        std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.cod>\"E011\"") + ORDEN_BUS);
     caso("resumen", [](auto& c) { c.resumen = "horm"; },
          std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.res like \"%horm%\"") + ORDEN_BUS,
          {"%horm%"});
-    caso("mes", [](auto& c) { c.fecha = "3/2024"; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.fec>=20240301 and con.fec<=20240331") +
-             ORDEN_BUS);
-    caso("dia", [](auto& c) { c.fecha = "15/3/2024"; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.fec=20240315") + ORDEN_BUS);
-    caso("precio", [](auto& c) { c.precio = "1250"; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.pre=1250") + ORDEN_BUS);
-    caso("precio_operador", [](auto& c) { c.precio = "<10"; },
-         std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.pre<10") + ORDEN_BUS);
-    caso("tipo_clase", [](auto& c) { c.tipo = 2, c.eleccion_clase = 1; },
-         "select\tcon.ide\nfrom\tcon," + t2 + "\nwhere\tcon.tip=2 and con.ide=" + t2 +
-             ".ide and con.cla=0" + ORDEN_BUS);
+    caso(
+        "mes", [](auto& c) { c.fecha = "3/2024"; },
+        std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.fec>=20240301 and con.fec<=20240331") +
+            ORDEN_BUS);
+    caso(
+        "dia", [](auto& c) { c.fecha = "15/3/2024"; },
+        std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.fec=20240315") + ORDEN_BUS);
+    caso(
+        "precio", [](auto& c) { c.precio = "1250"; },
+        std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.pre=1250") + ORDEN_BUS);
+    caso(
+        "precio_operador", [](auto& c) { c.precio = "<10"; },
+        std::string("select\tcon.ide\nfrom\tcon\nwhere\tcon.pre<10") + ORDEN_BUS);
+    caso(
+        "tipo_clase", [](auto& c) { c.tipo = 2, c.eleccion_clase = 1; },
+        "select\tcon.ide\nfrom\tcon," + t2 + "\nwhere\tcon.tip=2 and con.ide=" + t2 +
+            ".ide and con.cla=0" + ORDEN_BUS);
     caso("camino",
          [](auto& c) {
              c.avanzada = true;

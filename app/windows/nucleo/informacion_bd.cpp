@@ -53,7 +53,8 @@ int cuenta_registros(std::vector<Cfila_informacion>& filas, Cpresupuesto& doc)
         if (aviso_texto("%s %d/%d %s", LEN("Calculando"), i, n, e ? e : "") != 0)
             return error_mensaje("%s", LEN("Cuenta interrumpida")), CUENTA_INTERRUMPIDA;
         Cdato& d = consulta_valorf(doc, "select count(*) from %s", t.nombre_tabla());
-        const std::int64_t cuenta = d.tipo() == DATO_VACIO ? -1 : static_cast<std::int64_t>(d.real());
+        const std::int64_t cuenta =
+            d.tipo() == DATO_VACIO ? -1 : static_cast<std::int64_t>(d.real());
         if (cuenta < 0) {
             imprime_salida("panifobusca: %s\n", ultimo_error);
             continue;

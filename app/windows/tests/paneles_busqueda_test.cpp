@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -130,20 +130,20 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     b->programa(0, 0, "", "");
     (void)b->lista_pon_actual(401, 0);
     (void)b->pon_texto_id(402, "C01");
-    b->pon_campo(400, "rcc.com/con.cod: C\xF3" "digo");
+    b->pon_campo(400, "rcc.com/con.cod: C\xF3"
+                      "digo");
     EXPECT_EQ(b->consulta().texto.rfind("select\trcc.ide\nfrom\tcon,rcc,con as con2\n", 0), 0u)
         << b->consulta().texto;
     // A field of an alias takes the value as typed (bound when it runs).
-    EXPECT_NE(b->consulta().texto.find("con2.cod=C01 "), std::string::npos)
-        << b->consulta().texto;
+    EXPECT_NE(b->consulta().texto.find("con2.cod=C01 "), std::string::npos) << b->consulta().texto;
     std::string mostrado = b->texto_id(100);
     std::erase(mostrado, '\r');
     EXPECT_EQ(mostrado, b->consulta().texto);
     ASSERT_EQ(b->busca(), 0) << ultimo_error;
     const ado::Valor c01[] = {ado::Valor::texto("C01")};
-    EXPECT_EQ(v->lista_numero(500),
-              entero_sql(doc, "select count(*) from rcc,con where rcc.com=con.ide and con.cod=?",
-                         c01));
+    EXPECT_EQ(
+        v->lista_numero(500),
+        entero_sql(doc, "select count(*) from rcc,con where rcc.com=con.ide and con.cod=?", c01));
     EXPECT_EQ(compara_ventana(*b, "panbus_avanzada.png"), "");
     // The field menus: filled as they open, a reference opening its table's menu, the
     // lines' fields after the concept's, no memo fields among the sort keys.
@@ -176,8 +176,7 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     Cmensaje pin(b->m_hwnd, WM_ORDEN, 150, 0, 150);
     (void)b->mensaje(pin);
     EXPECT_EQ(inilee_entero("panbus", "venarriba", 1) != 0, !encima);
-    EXPECT_EQ(widget_ventana(b->m_hwnd)->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-              !encima);
+    EXPECT_EQ(widget_ventana(b->m_hwnd)->windowFlags().testFlag(Qt::WindowStaysOnTopHint), !encima);
     (void)b->mensaje(pin);
     EXPECT_EQ(inilee_entero("panbus", "venarriba", 1) != 0, encima);
     (void)inigraba_entero("panbus", "avanzada", 0);
@@ -215,8 +214,7 @@ TEST_F(PanelesBusqueda, InformationPanelCountsTheTables)
     EXPECT_STREQ(i->filas().front().tabla, "con");
     EXPECT_TRUE(i->filas().back().total);
     EXPECT_EQ(i->lista_numero(500), static_cast<std::int32_t>(i->filas().size()));
-    EXPECT_EQ(i->filas().front().registros,
-              entero_sql(v->documento(), "select count(*) from con"));
+    EXPECT_EQ(i->filas().front().registros, entero_sql(v->documento(), "select count(*) from con"));
     EXPECT_EQ(compara_ventana(*i, "paninf.png"), "");
 }
 
@@ -228,8 +226,7 @@ TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
         ASSERT_EQ(doc.abre(obra.ruta().c_str(), 1, 0), 0) << ultimo_error;
         std::int32_t padre = 1;
         for (int n = 0; n < 14; ++n) {
-            const std::int32_t c =
-                doc.conceptos().crea(1, 0, formatea("CADENA_MUY_LARGA_%03d", n));
+            const std::int32_t c = doc.conceptos().crea(1, 0, formatea("CADENA_MUY_LARGA_%03d", n));
             ASSERT_GT(c, 0) << ultimo_error;
             ASSERT_GT(crea_registro_bd(*doc.tabla("rcc"), Cdato::Cdato_entero(padre), c), 0);
             padre = c;
@@ -311,9 +308,9 @@ TEST_F(PanelesBusqueda, ProgrammedSearchesBecomeButtons)
     Cmensaje boton(b->m_hwnd, WM_ORDEN, 300, 0, 300);
     (void)b->mensaje(boton);
     const ado::Valor c0[] = {ado::Valor::texto("C0%")};
-    EXPECT_EQ(v->lista_numero(500),
-              entero_sql(v->documento(), "select count(*) from con where tip=1 and cod like ?",
-                         c0));
+    EXPECT_EQ(
+        v->lista_numero(500),
+        entero_sql(v->documento(), "select count(*) from con where tip=1 and cod like ?", c0));
 }
 
 TEST_F(PanelesBusqueda, LineShownInItsParentsLevel)

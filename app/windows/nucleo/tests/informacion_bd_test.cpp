@@ -35,7 +35,8 @@ TEST_P(InformacionBd, CountsSortsAndTotals)
         EXPECT_GT(r.tamano, 0);
         registros += r.registros;
         bytes += bytes_fila(r);
-        porcentaje += 100.0 * static_cast<double>(bytes_fila(r)) / static_cast<double>(total.tamano);
+        porcentaje +=
+            100.0 * static_cast<double>(bytes_fila(r)) / static_cast<double>(total.tamano);
         // Higher categories first.
         if (i > 0) {
             EXPECT_LE(r.categoria, f[i - 1].categoria);
