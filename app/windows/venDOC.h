@@ -143,6 +143,12 @@ public:
     virtual std::int32_t concepto_actual();
     /// Makes a concept the current reference and refreshes at level 1 (0: back to the grid).
     virtual void situa_concepto(std::int32_t concepto);
+    /// Opens the level of `padre` (its path rebuilt through first parents, at most 16 levels
+    /// up) standing on `concepto` (0: none); without parent, situa_concepto. 0, or -1 after
+    /// showing "Camino demasiado largo" (nothing changed).
+    int situa_en_padre(std::int32_t padre, std::int32_t concepto);
+    /// situa_en_padre with the parent and component of a decomposition line (0: nothing).
+    int situa_relacion(std::int32_t relacion);
     /// The lines (rcc ides) of the selected rows, in selection order.
     std::vector<std::int32_t> lineas_seleccion();
     /// Selects grid rows by position (the last one becomes the current reference).

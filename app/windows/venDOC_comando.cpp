@@ -14,6 +14,7 @@
 #include "app/shell/escritorio/venUTI.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/windows/atajo_xml.h"
+#include "app/windows/venBUS.h"
 #include "app/windows/copia_automatica.h"
 #include "app/windows/dialogos_bc3.h"
 #include "app/windows/docpeq.h"
@@ -345,6 +346,15 @@ int venDOC::comando(Cmensaje& m)
         id == 9392)
         return orden_navegacion(id);
 
+    if (id == 200) {
+        // The quick search's texts, type and class, taken to the search panel.
+        const char* t = texto_id(202);
+        const std::string cod = t ? t : "";
+        t = texto_id(203);
+        const std::string res = t ? t : "";
+        (void)busca_con_criterios(m_bus_clase, *this, m_bus_tipo, cod.c_str(), res.c_str());
+        return 1;
+    }
     switch (id) {
     case 9105:
     case 9831:
@@ -717,6 +727,12 @@ int venDOC::comando(Cmensaje& m)
     }
     if (id >= 9400 && id <= 9499)
         return orden_marcadores(id);
+    // The information, search, tree and term panels.
+    if (id == 9200 || (id >= 9210 && id <= 9212)) {
+        constexpr const char* CLAVES[] = {"BUS", "BUA", "BUC"};
+        abre_panel_clave(id == 9200 ? "IFO" : CLAVES[id - 9210], nullptr);
+        return 1;
+    }
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.

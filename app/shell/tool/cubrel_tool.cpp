@@ -73,6 +73,7 @@ constexpr Corden_her ORDENES[] = {
     {"une", orden_une},
     {"dibujo", orden_dibujo},
     {"navega", orden_navega},
+    {"busca", orden_busca},
     {"funde", [](int c, char** v, std::FILE* s) { return orden_concepto("funde", c, v, s); }},
     {"sustituye",
      [](int c, char** v, std::FILE* s) { return orden_concepto("sustituye", c, v, s); }},
@@ -127,6 +128,8 @@ int uso_her()
                                 "         dibujo orden|tema|envolvente|parte|empaqueta|amapas|"
                                 "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]\n"
                                 "         navega PROYECTO CAMINO [--respuesta TEXTO] [--confia]\n"
+                                "         busca PROYECTO [--tipo N] [--codigo TEXTO] "
+                                "[--condicion CAMINO OPERADOR VALOR]... [--programada N]\n"
                                 "         funde|sustituye PROYECTO ORIGEN DESTINO\n"
                                 "         duplica PROYECTO CONCEPTO NUEVO [PADRE]\n"
                                 "         recodifica PROYECTO CONCEPTO \"[VIEJO] NUEVO\"\n"

@@ -164,6 +164,11 @@ std::string real_volcado(double x);
 /// names (its kind, subject and rows: position, line or concept, key, quantity, summary);
 /// the answers feed a search's prompts; --confia trusts the project's stored searches.
 [[nodiscard]] int orden_navega(int argc, char** argv, std::FILE* salida);
+/// busca PROYECTO [--tipo N] [--clase N] [--codigo T] [--resumen T] [--fecha T] [--precio T]
+/// [--condicion CAMINO OPERADOR VALOR]... [--orden CAMINO [--desc]]... [--programada N]: the
+/// query the search panel composes (or programmed search N of the searches file), then its
+/// rows (code and summary, or line, parent and component) and their number.
+[[nodiscard]] int orden_busca(int argc, char** argv, std::FILE* salida);
 /// funde|sustituye PROYECTO ORIGEN DESTINO, duplica PROYECTO CONCEPTO NUEVO [PADRE],
 /// recodifica PROYECTO CONCEPTO "[VIEJO] NUEVO", elimina PROYECTO CONCEPTO...,
 /// descuelga PROYECTO PADRE HIJO, organiza PROYECTO MASCARA [CODIGO], ordena PROYECTO

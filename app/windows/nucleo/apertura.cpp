@@ -22,8 +22,6 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace
 {
 

@@ -6,12 +6,11 @@
 #include <system_error>
 
 #include <spawn.h>
+#include <unistd.h> // environ
 
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
-
-extern char** environ;
 
 std::string ruta_programa()
 {
