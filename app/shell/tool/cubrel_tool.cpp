@@ -70,6 +70,7 @@ constexpr Corden_her ORDENES[] = {
     {"divide", orden_divide},
     {"une", orden_une},
     {"dibujo", orden_dibujo},
+    {"grafico", orden_grafico},
     {"navega", orden_navega},
     {"funde", [](int c, char** v, std::FILE* s) { return orden_concepto("funde", c, v, s); }},
     {"sustituye",
@@ -120,6 +121,7 @@ int uso_her()
                                 "         une ARCHIVO_BASE\n"
                                 "         dibujo orden|tema|envolvente|parte|empaqueta|amapas|"
                                 "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]\n"
+                                "         grafico importa|exporta|previas|lista PROYECTO ...\n"
                                 "         navega PROYECTO CAMINO [--respuesta TEXTO] [--confia]\n"
                                 "         funde|sustituye PROYECTO ORIGEN DESTINO\n"
                                 "         duplica PROYECTO CONCEPTO NUEVO [PADRE]\n"
