@@ -102,6 +102,8 @@ public:
 Ctabgra* tabla_graficos(Cbasedatos& doc);
 
 /// A graphic's file name (or path) and bytes by kind (GRAFICO_*). ide 0: empty and 0.
+/// The medium resolution of a drawing is named with "svg" (a metafile kept from older
+/// versions with "emf"); of any other graphic with "jpg".
 [[nodiscard]] int nombre_grafico(Ctabgra& tabla, int32_t ide, std::string& nombre, Clis& datos,
                                  int tipo);
 /// The first graphic of a concept (lowest `pos`), or that relation's ide with `relacion`;
