@@ -429,6 +429,10 @@ int venDOC::comando(Cmensaje& m)
                 (void)m_principal->graba_estado_ventanas(u);
         cierra_principal();
         return 0;
+    case 9103:
+    case 9828:
+        abre_panel_clave("GRA", nullptr);
+        return 1;
     case 9107:
     case 9807:
         return pendiente(id, LEN("Propiedades"));
