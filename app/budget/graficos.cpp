@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/budget/Ctabcab.h"
 #include "app/budget/imagenes.h"
@@ -19,6 +22,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/listxt.h"
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
 #include "framework/core/persona.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/carpetas.h"
@@ -184,6 +188,37 @@ int codigo_no_permitido(const std::string& codigo)
 
 // Paths
 
+std::string carpeta_en_montajes(const char* ruta, const char* raiz)
+{
+    std::string r = barras(ruta ? ruta : "");
+    while (!r.empty() && r[0] == '/')
+        r.erase(0, 1);
+    if (r.empty() || !nombre_relativo_seguro(r.c_str()))
+        return {};
+    const std::string base = raiz ? raiz : "";
+    // The system's own disk stands for drive C; then the removable media, in name order.
+    std::vector<std::string> montajes = {base + "/"};
+    const char* usuario = std::getenv("USER");
+    for (const std::string& padre :
+         {base + "/media/" + (usuario ? usuario : ""), base + "/media", base + "/mnt"}) {
+        std::error_code ec;
+        std::vector<std::string> hijos;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(a_utf8(padre)), ec))
+            if (e.is_directory(ec))
+                hijos.push_back(de_utf8(e.path().string()));
+        std::sort(hijos.begin(), hijos.end());
+        for (const std::string& h : hijos)
+            montajes.push_back(h + "/");
+    }
+    for (const std::string& m : montajes) {
+        std::error_code ec;
+        const std::string c = m + r;
+        if (std::filesystem::is_directory(std::filesystem::u8path(a_utf8(c)), ec))
+            return c.size() > 1 && c.back() == '/' ? c.substr(0, c.size() - 1) : c;
+    }
+    return {};
+}
+
 bool nombre_relativo_seguro(const char* nombre)
 {
     if (!nombre || !*nombre)
@@ -248,8 +283,8 @@ int Ctabgra::lee_ajustes()
     const char* t = res(*cab, "gra_caminos");
     const std::string caminos = barras(recortado(t ? t : ""));
     if (!caminos.empty() && caminos[0] == ':') {
-        const char* hallada = busca_en_unidades(caminos.c_str() + 1, 'C', ARCTIPO_CARPETA);
-        m_carpeta = hallada ? barras(hallada) : carpeta_bd + caminos.substr(1);
+        const std::string hallada = carpeta_en_montajes(caminos.c_str() + 1, "");
+        m_carpeta = !hallada.empty() ? hallada : carpeta_bd + caminos.substr(1);
     } else if (!caminos.empty())
         m_carpeta = absoluta(caminos) ? caminos : carpeta_bd + "/" + caminos;
     if (m_carpeta.size() > 1 && m_carpeta.back() == '/')

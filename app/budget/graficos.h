@@ -147,6 +147,10 @@ std::string literal_like(const char* mascara);
 /// "code · summary" of a record of a code-and-summary table; null key gives "".
 std::string texto_codigo_resumen(Ctabla& tabla, int32_t clave);
 
+/// The folder of a graphics path without drive (a ":" setting): the path under the system's
+/// root, else under the mounted removable media (/media/<user>/*, /media/*, /mnt/*, each in
+/// name order); `raiz` is put before those folders (empty for the real ones). "" when none.
+std::string carpeta_en_montajes(const char* ruta, const char* raiz);
 /// 1 when a file name from outside is safe to join to a folder: relative, no drive, no
 /// ".." component, not empty. Both separators count.
 bool nombre_relativo_seguro(const char* nombre);

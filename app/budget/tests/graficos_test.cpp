@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/budget/imagenes.h"
@@ -117,6 +119,24 @@ TEST(GraficosRutas, PictureSizesFromTheirHeaders)
     EXPECT_EQ(t.profundidad, 24);
     // A directory that claims more entries than the bytes hold is not read.
     EXPECT_FALSE(lee_medidas_imagen(lis_de(tif.substr(0, 40)), "a.tif", t));
+}
+
+TEST(GraficosRutas, DrivelessFoldersAreLookedForOnTheMountedMedia)
+{
+    const std::filesystem::path r = std::filesystem::temp_directory_path() /
+                                    ("cubrel_montajes_" + std::to_string(getpid()));
+    std::filesystem::remove_all(r);
+    std::filesystem::create_directories(r / "mnt/usb1/GRAFICOS");
+    std::filesystem::create_directories(r / "mnt/usb2/GRAFICOS");
+    std::filesystem::create_directories(r / "mnt/usb2/OTROS");
+    EXPECT_EQ(carpeta_en_montajes("\\GRAFICOS", r.c_str()), (r / "mnt/usb1/GRAFICOS").string());
+    EXPECT_EQ(carpeta_en_montajes("OTROS", r.c_str()), (r / "mnt/usb2/OTROS").string());
+    // The system's own disk comes first, as drive C did.
+    std::filesystem::create_directories(r / "OTROS");
+    EXPECT_EQ(carpeta_en_montajes("OTROS", r.c_str()), (r / "OTROS").string());
+    EXPECT_EQ(carpeta_en_montajes("FALTA", r.c_str()), "");
+    EXPECT_EQ(carpeta_en_montajes("../etc", r.c_str()), "");
+    std::filesystem::remove_all(r);
 }
 
 TEST_P(Graficos, ImportTakesCodeAndDescriptionFromTheFileName)
