@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/graphics/imacx.h"
 #include "framework/sys/diapositiva.h"
 #include "framework/sys/regini.h"
 #include "framework/sys/tests/carpeta_prueba.h"
@@ -261,6 +263,44 @@ TEST_F(venGRA_prueba, PasteProposesTheNextCodeAndTheUtilitiesSearch)
     (void)g->mensaje(b);
     EXPECT_FALSE(g->modo_graficos());
     EXPECT_EQ(g->concepto(), concepto);
+}
+
+TEST_F(venGRA_prueba, FiltersChangeOnlyThePictureUntilModified)
+{
+    venGRA* g = abre();
+    ASSERT_NE(g, nullptr) << ultimo_error;
+    suelta(widget_ventana(g->hwnd_hijo(200)), {t / "detalle.png"});
+    ASSERT_EQ(g->filas().numero(), 1) << ultimo_error;
+    g->pon_seleccion({0});
+    Ctabgra& gra = *tabla_graficos(v->documento());
+    const int32_t ide = g->grafico_actual();
+    Clis antes(1);
+    ASSERT_EQ(gra.lee_imagen(ide, antes), 0);
+    int32_t boton = 0;
+    for (int i = 0; const char* f = filtro_catalogo(i, 0); ++i)
+        if (std::string(f) == "NEGATIVO")
+            boton = 410 + 2 * i;
+    ASSERT_GT(boton, 0);
+    const QRgb original = g->imagen().raster()->imagen().pixel(75, 10);
+    ASSERT_EQ(g->filtros(boton), 0) << ultimo_error;
+    EXPECT_NE(g->imagen().raster()->imagen().pixel(75, 10), original);
+    Clis despues(1);
+    ASSERT_EQ(gra.lee_imagen(ide, despues), 0);
+    EXPECT_EQ(despues.numero(), antes.numero());
+    EXPECT_EQ(std::memcmp(despues.datos(), antes.datos(), static_cast<size_t>(antes.numero())), 0);
+    // "Original" shows the stored picture again.
+    ASSERT_EQ(g->filtros(498), 0);
+    EXPECT_EQ(g->imagen().raster()->imagen().pixel(75, 10), original);
+    // "Modificar" stores the filtered picture under the name given.
+    ASSERT_EQ(g->filtros(boton), 0);
+    persona().agrega_respuesta(0, "detalle.png");
+    ASSERT_EQ(g->filtros(490), 0) << ultimo_error;
+    ASSERT_EQ(gra.lee_imagen(ide, despues), 0);
+    QImage guardada;
+    ASSERT_TRUE(guardada.loadFromData(reinterpret_cast<const uchar*>(despues.datos()),
+                                      despues.numero()));
+    EXPECT_NE(guardada.pixel(75, 10), original);
+    EXPECT_EQ(gra.vinculo(ide), VINCULO_INCRUSTADO);
 }
 
 TEST_F(venGRA_prueba, ReducedLayoutHasOnlyThePictureAndThumbnails)
