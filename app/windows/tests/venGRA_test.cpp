@@ -78,7 +78,10 @@ std::vector<int32_t> graficos_concepto(Cpresupuesto& doc, int32_t c)
     Clis l(4);
     const ado::Valor p[] = {ado::Valor(c)};
     EXPECT_EQ(consulta_enteros("select gra from rcg where con=? order by pos", doc, l, p), 0);
-    return std::vector<int32_t>(l.elemento<int32_t>(0), l.elemento<int32_t>(0) + l.numero());
+    std::vector<int32_t> v;
+    for (int i = 0; i < l.numero(); ++i)
+        v.push_back(*l.elemento<int32_t>(i));
+    return v;
 }
 
 // A grab of the panel against a reference of the window tests' data ("" when they match).
@@ -199,6 +202,7 @@ TEST_F(venGRA_prueba, DroppedFilesGetTheirPreviewsAndADropOnTheFirstCellReorders
     const ado::Valor p[] = {ado::Valor(concepto)};
     ASSERT_EQ(consulta_enteros("select pos from rcg where con=? order by pos", v->documento(), pos, p),
               0);
+    ASSERT_EQ(pos.numero(), 3);
     EXPECT_EQ(std::vector<int32_t>(pos.elemento<int32_t>(0), pos.elemento<int32_t>(0) + 3),
               (std::vector<int32_t>{0, 10, 20}));
     // A drop outside every cell changes nothing.
@@ -301,6 +305,35 @@ TEST_F(venGRA_prueba, FiltersChangeOnlyThePictureUntilModified)
                                       despues.numero()));
     EXPECT_NE(guardada.pixel(75, 10), original);
     EXPECT_EQ(gra.vinculo(ide), VINCULO_INCRUSTADO);
+}
+
+TEST_F(venGRA_prueba, DeletingReferencedGraphicsAsksOnceWithYesToAll)
+{
+    venGRA* g = abre();
+    ASSERT_NE(g, nullptr) << ultimo_error;
+    suelta(widget_ventana(g->hwnd_hijo(200)),
+           {t / "0001 Fachada norte.jpg", t / "detalle.png", t / "PLANTA.dxf"});
+    ASSERT_EQ(g->filas().numero(), 3) << ultimo_error;
+    Ctabgra& gra = *tabla_graficos(v->documento());
+    const int32_t total = entero_sql(v->documento(), "select count(*) from gra");
+    ASSERT_EQ(g->utilidades(690), 0); // every graphic, in graphics mode
+    std::vector<int32_t> nuestros;
+    for (const char* c : {"0001.jpg", "detalle.png", "PLANTA.dxf"})
+        for (int i = 0; i < g->filas().numero(); ++i)
+            if (*g->filas().elemento<int32_t>(i) == gra.busca_codigo(c, BUSCA))
+                nuestros.push_back(i);
+    ASSERT_EQ(nuestros.size(), 3u);
+    g->pon_seleccion(nuestros);
+    persona().agrega_respuesta(0); // delete the selected graphics
+    persona().agrega_respuesta(1); // "Si a todo" at the first one with references
+    ASSERT_EQ(g->elimina(), 0) << ultimo_error;
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
+    EXPECT_EQ(entero_sql(v->documento(), "select count(*) from gra"), total - 3);
+    EXPECT_TRUE(graficos_concepto(v->documento(), concepto).empty());
+    // Nothing selected: the message of the command.
+    g->pon_seleccion({});
+    EXPECT_NE(g->elimina(), 0);
+    EXPECT_STREQ(ultimo_error, "No hay suficientes elementos seleccionados");
 }
 
 TEST_F(venGRA_prueba, ReducedLayoutHasOnlyThePictureAndThumbnails)

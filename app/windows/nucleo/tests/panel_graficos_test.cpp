@@ -60,7 +60,10 @@ protected:
         Clis l(4);
         const ado::Valor p[] = {ado::Valor(concepto)};
         EXPECT_EQ(consulta_enteros("select gra from rcg where con=? order by pos", m_doc, l, p), 0);
-        return std::vector<int32_t>(l.elemento<int32_t>(0), l.elemento<int32_t>(0) + l.numero());
+        std::vector<int32_t> v;
+    for (int i = 0; i < l.numero(); ++i)
+        v.push_back(*l.elemento<int32_t>(i));
+    return v;
     }
 
     Ctabgra* gra = nullptr;
@@ -81,8 +84,10 @@ TEST_P(PanelGraficos, EmptyPreviewsCountAsMissingInTheSearches)
         SCOPED_TRACE(c.boton);
         Clis l(4);
         ASSERT_EQ(selecciona_graficos(*gra, sql_busqueda_graficos(c.boton), l), 0) << ultimo_error;
-        EXPECT_EQ(std::vector<int32_t>(l.elemento<int32_t>(0), l.elemento<int32_t>(0) + l.numero()),
-                  c.ides);
+        std::vector<int32_t> ides;
+        for (int i = 0; i < l.numero(); ++i)
+            ides.push_back(*l.elemento<int32_t>(i));
+        EXPECT_EQ(ides, c.ides);
     }
     EXPECT_EQ(sql_busqueda_graficos(691), nullptr);
 }
@@ -106,6 +111,7 @@ TEST_P(PanelGraficos, DropOnTheFirstCellRenumbersInTheNewOrder)
     Clis pos(4);
     const ado::Valor p[] = {ado::Valor(c)};
     ASSERT_EQ(consulta_enteros("select pos from rcg where con=? order by pos", m_doc, pos, p), 0);
+    ASSERT_EQ(pos.numero(), 3);
     EXPECT_EQ(std::vector<int32_t>(pos.elemento<int32_t>(0), pos.elemento<int32_t>(0) + 3),
               (std::vector<int32_t>{0, 10, 20}));
     // Outside every cell nothing changes.
