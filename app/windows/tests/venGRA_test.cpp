@@ -134,8 +134,14 @@ protected:
     {
         v->abre_panel_clave("GRA", "40 40 880 560");
         auto* g = dynamic_cast<venGRA*>(v->panel(Cpanel_doc::graficos));
-        if (g)
+        if (g) {
             (void)espera_mostrada(g->m_hwnd);
+            // The window remembers its pages: start from the picture and the thumbnails.
+            if (!g->reducida()) {
+                (void)g->contenedor_pon(910, 905);
+                (void)g->contenedor_pon(900, 902);
+            }
+        }
         return g;
     }
 
@@ -275,9 +281,12 @@ TEST_F(venGRA_prueba, FiltersChangeOnlyThePictureUntilModified)
     ASSERT_NE(g, nullptr) << ultimo_error;
     suelta(widget_ventana(g->hwnd_hijo(200)), {t / "detalle.png"});
     ASSERT_EQ(g->filas().numero(), 1) << ultimo_error;
+    // The window remembers its pages: show the picture's.
+    (void)g->contenedor_pon(910, 905);
     g->pon_seleccion({0});
     Ctabgra& gra = *tabla_graficos(v->documento());
     const int32_t ide = g->grafico_actual();
+    ASSERT_NE(g->imagen().raster(), nullptr) << g->texto_id(511);
     Clis antes(1);
     ASSERT_EQ(gra.lee_imagen(ide, antes), 0);
     int32_t boton = 0;
@@ -287,6 +296,7 @@ TEST_F(venGRA_prueba, FiltersChangeOnlyThePictureUntilModified)
     ASSERT_GT(boton, 0);
     const QRgb original = g->imagen().raster()->imagen().pixel(75, 10);
     ASSERT_EQ(g->filtros(boton), 0) << ultimo_error;
+    ASSERT_NE(g->imagen().raster(), nullptr);
     EXPECT_NE(g->imagen().raster()->imagen().pixel(75, 10), original);
     Clis despues(1);
     ASSERT_EQ(gra.lee_imagen(ide, despues), 0);
@@ -294,6 +304,7 @@ TEST_F(venGRA_prueba, FiltersChangeOnlyThePictureUntilModified)
     EXPECT_EQ(std::memcmp(despues.datos(), antes.datos(), static_cast<size_t>(antes.numero())), 0);
     // "Original" shows the stored picture again.
     ASSERT_EQ(g->filtros(498), 0);
+    ASSERT_NE(g->imagen().raster(), nullptr);
     EXPECT_EQ(g->imagen().raster()->imagen().pixel(75, 10), original);
     // "Modificar" stores the filtered picture under the name given.
     ASSERT_EQ(g->filtros(boton), 0);
