@@ -158,6 +158,10 @@ TEST_P(PrevistasQt, DrawingsGetAnSvgMediumResolution)
     ASSERT_EQ(gra->graba_media(ide, emf), 0);
     ASSERT_EQ(nombre_grafico(*gra, ide, nombre, datos, GRAFICO_MEDIA), 0);
     EXPECT_EQ(nombre, "PLANTA.emf");
+    // Rebuilding the medium resolution of the drawings by mask turns it into SVG.
+    ASSERT_EQ(monta_medias_mascara("*.dxf", *gra), 0) << ultimo_error;
+    ASSERT_EQ(nombre_grafico(*gra, ide, nombre, datos, GRAFICO_MEDIA), 0);
+    EXPECT_EQ(nombre, "PLANTA.svg");
 }
 
 MOTORES_BD(PrevistasQt);
