@@ -49,6 +49,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/dialogos.h"
+#include "framework/ui/interfaces.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/venVCAM.h"
 #include "platform/ado/Valor.h"
@@ -671,6 +672,20 @@ void venGRA::pinta_vista()
 
 // Messages
 
+void venGRA::lee_seleccion_lista()
+{
+    auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(ID_LISTA, "L"));
+    if (!l)
+        return;
+    m_seleccion.libera();
+    if (const Clis* s = l->seleccion(); s && s->numero() > 0) {
+        for (int i = 0; i < s->numero(); ++i)
+            (void)m_seleccion.agrega(s->elemento<std::int32_t>(i));
+    } else if (const std::int32_t a = l->actual(); a >= 0) {
+        (void)m_seleccion.agrega(&a);
+    }
+}
+
 int venGRA::mensaje_mosaico(Cmensaje& m)
 {
     if (m.mensaje == WM_KEYDOWN) {
@@ -760,6 +775,35 @@ int venGRA::mensaje_lista(Cmensaje& m)
             return 1;
         }
     }
+    if (codigo == 512 || codigo == 513 || codigo == 514) {
+        // Reordering by a drag inside the list: its selected rows go before the drop row
+        // (the list's current row when none was under the pointer, else the end).
+        Carrastre& a = estado_arrastre_controles();
+        const bool propio = a.origen && a.origen->m_id == ID_LISTA;
+        if (codigo == 512)
+            return propio && m_editable ? 0 : 1;
+        if (codigo == 513) {
+            if (!m_editable || modo_graficos())
+                return 1;
+            lee_seleccion_lista();
+            a.indices.libera();
+            for (int i = 0; i < m_seleccion.numero(); ++i)
+                (void)a.indices.agrega(m_seleccion.elemento<std::int32_t>(i));
+            (void)a.datos.agrega_texto("rcg");
+            return 0;
+        }
+        if (!propio)
+            return 0;
+        std::int32_t destino = a.elemento_destino;
+        if (destino < 0)
+            destino = lista_actual(ID_LISTA);
+        if (destino < 0 || destino >= m_filas.numero())
+            destino = m_filas.numero() - 1;
+        lee_seleccion_lista();
+        (void)muestra_error(reordena(destino));
+        (void)lista_pon_numero(ID_LISTA, m_filas.numero(), destino, 0);
+        return 0;
+    }
     if (codigo != VCAM_CAMBIO)
         return 1;
     const Ccambio_celda& c = *reinterpret_cast<Ccambio_celda*>(m.lparam);
@@ -770,8 +814,9 @@ int venGRA::mensaje_lista(Cmensaje& m)
         [[fallthrough]];
     case VCAM_FILA:
         if (c.fila >= 0 && c.fila < m_filas.numero()) {
-            m_seleccion.libera();
-            (void)m_seleccion.agrega(&c.fila);
+            lee_seleccion_lista();
+            if (m_seleccion.numero() == 0)
+                (void)m_seleccion.agrega(&c.fila);
             muestra_actual();
         }
         return 1;

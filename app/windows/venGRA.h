@@ -98,6 +98,8 @@ private:
     void habilita_controles();
     void llena_utilidades();
     int mensaje_lista(Cmensaje& m);
+    /// The list's selected rows (its current row when none) become the selection.
+    void lee_seleccion_lista();
     int mensaje_mosaico(Cmensaje& m);
     void pinta_vista();
     int pagina_izquierda();
