@@ -347,6 +347,44 @@ TEST_F(venGRA_prueba, DeletingReferencedGraphicsAsksOnceWithYesToAll)
     EXPECT_STREQ(ultimo_error, "No hay suficientes elementos seleccionados");
 }
 
+TEST_F(venGRA_prueba, CopyToTheParallelPanelRelatesToItsConcept)
+{
+    venGRA* g = abre();
+    ASSERT_NE(g, nullptr) << ultimo_error;
+    suelta(widget_ventana(g->hwnd_hijo(200)), {t / "detalle.png"});
+    ASSERT_EQ(g->filas().numero(), 1) << ultimo_error;
+    g->pon_seleccion({0});
+    EXPECT_NE(g->traslada(), 0);
+    EXPECT_STREQ(ultimo_error,
+                 "No existe ventana paralela de gráficos/catálogo\nó no está en edición");
+
+    Cobra_ancla otra("otra.qub");
+    ASSERT_TRUE(otra.lista());
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 1, otra.ruta().c_str(), "", "60 60 900 600"), 0)
+        << ultimo_error;
+    venDOC* w = ventana_documento(&m.marco, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->documento().cambia_modo(1, 0), 0) << ultimo_error;
+    const int32_t destino = w->referencias().concepto(1);
+    ASSERT_GT(destino, 0);
+    w->situa_concepto(destino);
+    w->abre_panel_clave("GRA", "80 80 880 560");
+    auto* h = dynamic_cast<venGRA*>(w->panel(Cpanel_doc::graficos));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->concepto(), destino);
+    g->pon_seleccion({0});
+    ASSERT_EQ(g->traslada(), 0) << ultimo_error;
+    Ctabgra& gra = *tabla_graficos(w->documento());
+    const int32_t copia = gra.busca_codigo("detalle.png", BUSCA);
+    ASSERT_GT(copia, 0);
+    EXPECT_EQ(graficos_concepto(w->documento(), destino), (std::vector<int32_t>{copia}));
+    EXPECT_EQ(h->filas().numero(), 1);
+    Clis ima(1);
+    ASSERT_EQ(gra.lee_imagen(copia, ima), 0);
+    EXPECT_EQ(tamano(ima), QSize(150, 100));
+    m.marco.cierra_panel(1); // before its project's folder goes
+}
+
 TEST_F(venGRA_prueba, ReducedLayoutHasOnlyThePictureAndThumbnails)
 {
     inigraba_entero("actual", "visual", 2);
