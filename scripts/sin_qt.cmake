@@ -6,6 +6,8 @@ foreach(c IN LISTS carpetas)
         file(GLOB_RECURSE fuentes "${RAIZ}/${c}/*.h" "${RAIZ}/${c}/*.cpp")
         # The drawing engine's rendering (pinta/) draws through Qt; its model does not.
         list(FILTER fuentes EXCLUDE REGEX "/framework/drawing/pinta/")
+        # So does the picture service of the graphics table (app/budget/pinta/).
+        list(FILTER fuentes EXCLUDE REGEX "/app/budget/pinta/")
         foreach(f IN LISTS fuentes)
             file(STRINGS "${f}" lineas REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
             if(lineas)

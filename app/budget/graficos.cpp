@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/budget/Ctabcab.h"
 #include "app/budget/imagenes.h"
@@ -19,9 +22,11 @@
 #include "framework/core/listex.h"
 #include "framework/core/listxt.h"
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
 #include "framework/core/persona.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/carpetas.h"
+#include "framework/sys/regini.h"
 #include "platform/ado/Valor.h"
 #include "app/budget/intern/comun.h"
 
@@ -160,6 +165,20 @@ bool codigo_seguro(const std::string& codigo)
            codigo != "." && codigo != "..";
 }
 
+// The medium resolution of a drawing is SVG text; one stored by older versions is a metafile.
+const char* extension_media_dibujo(const Clis& med)
+{
+    const char* p = med.datos();
+    for (int i = 0; p && i < med.numero(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '<')
+            return "svg";
+        if (c > ' ' && c != 0xEF && c != 0xBB && c != 0xBF) // blanks and a UTF-8 mark
+            break;
+    }
+    return "emf";
+}
+
 int codigo_no_permitido(const std::string& codigo)
 {
     return error_mensaje("%s (%s)", LEN("Nombre de archivo no permitido"), codigo.c_str());
@@ -168,6 +187,37 @@ int codigo_no_permitido(const std::string& codigo)
 } // namespace
 
 // Paths
+
+std::string carpeta_en_montajes(const char* ruta, const char* raiz)
+{
+    std::string r = barras(ruta ? ruta : "");
+    while (!r.empty() && r[0] == '/')
+        r.erase(0, 1);
+    if (r.empty() || !nombre_relativo_seguro(r.c_str()))
+        return {};
+    const std::string base = raiz ? raiz : "";
+    // The system's own disk stands for drive C; then the removable media, in name order.
+    std::vector<std::string> montajes = {base + "/"};
+    const char* usuario = std::getenv("USER");
+    for (const std::string& padre :
+         {base + "/media/" + (usuario ? usuario : ""), base + "/media", base + "/mnt"}) {
+        std::error_code ec;
+        std::vector<std::string> hijos;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(a_utf8(padre)), ec))
+            if (e.is_directory(ec))
+                hijos.push_back(de_utf8(e.path().string()));
+        std::sort(hijos.begin(), hijos.end());
+        for (const std::string& h : hijos)
+            montajes.push_back(h + "/");
+    }
+    for (const std::string& m : montajes) {
+        std::error_code ec;
+        const std::string c = m + r;
+        if (std::filesystem::is_directory(std::filesystem::u8path(a_utf8(c)), ec))
+            return c.size() > 1 && c.back() == '/' ? c.substr(0, c.size() - 1) : c;
+    }
+    return {};
+}
 
 bool nombre_relativo_seguro(const char* nombre)
 {
@@ -233,8 +283,8 @@ int Ctabgra::lee_ajustes()
     const char* t = res(*cab, "gra_caminos");
     const std::string caminos = barras(recortado(t ? t : ""));
     if (!caminos.empty() && caminos[0] == ':') {
-        const char* hallada = busca_en_unidades(caminos.c_str() + 1, 'C', ARCTIPO_CARPETA);
-        m_carpeta = hallada ? barras(hallada) : carpeta_bd + caminos.substr(1);
+        const std::string hallada = carpeta_en_montajes(caminos.c_str() + 1, "");
+        m_carpeta = !hallada.empty() ? hallada : carpeta_bd + caminos.substr(1);
     } else if (!caminos.empty())
         m_carpeta = absoluta(caminos) ? caminos : carpeta_bd + "/" + caminos;
     if (m_carpeta.size() > 1 && m_carpeta.back() == '/')
@@ -412,8 +462,22 @@ int Ctabgra::monta_diapositiva_datos(const Clis& bytes, int32_t ide, const char*
 int Ctabgra::monta_media_datos(const char* nombre, int32_t ide, const Clis& bytes)
 {
     const std::string ext = extension_de(nombre ? nombre : "");
-    if (misma(ext, "dxf")) // the drawing's metafile needs the drawing engine: left to a rebuild
-        return 0;
+    const bool blanco = inilee_entero("dxf", "mfon", 0) != 0;
+    if (misma(ext, "dxf")) {
+        // A drawing's medium resolution is an SVG picture (there is no metafile here); its
+        // thumbnail is rasterised from the drawing. Without a renderer: left to a rebuild.
+        Crasterizador* r = rasterizador();
+        if (!r)
+            return 0;
+        std::string svg;
+        if (const int e = r->dxf_a_svg(bytes, blanco, svg))
+            return e;
+        Clis med(1);
+        pon_bytes(med, svg);
+        if (const int e = graba_media(ide, med))
+            return e;
+        return monta_diapositiva_datos(bytes, ide, nombre);
+    }
     Cmedidas_imagen m;
     if (!lee_medidas_imagen(bytes, nombre, m))
         return formato_desconocido(nombre);
@@ -422,11 +486,16 @@ int Ctabgra::monta_media_datos(const char* nombre, int32_t ide, const Clis& byte
         int32_t a = 0, h = 0;
         encaja(m.ancho, m.alto, lado, a, h);
         std::string jpeg;
-        if (const int e = rasterizador()->a_jpeg(bytes, nombre, a, h, false, 100, jpeg))
+        if (const int e = rasterizador()->a_jpeg(bytes, nombre, a, h, blanco, 100, jpeg))
             return e;
         Clis med(1);
         pon_bytes(med, jpeg);
         if (const int e = graba_media(ide, med))
+            return e;
+    } else if (!m.vectorial && rasterizador() && tamano_campo(ide, "med") > 0) {
+        // A picture that now fits its box is shown whole: a medium resolution of the
+        // picture it replaced would show the old one.
+        if (const int e = graba_media(ide, Clis(1)))
             return e;
     }
     return monta_diapositiva_datos(bytes, ide, nombre);
@@ -481,9 +550,9 @@ int Ctabgra::graba_datos(int32_t ide, const char* ruta, const Clis& bytes, int m
         ima.pon_memoria(datos.datos(), datos.numero());
     if (const int e = modifica_campo(ide, "ima", ima, nullptr))
         return e;
-    if (tamano_campo(ide, "med") > 0)
-        return monta_media_datos(camino.c_str(), ide, datos);
-    return monta_diapositiva_datos(datos, ide, camino.c_str());
+    // Every store rebuilds both previews: a large picture stored without its medium
+    // resolution would be decoded whole each time it is shown.
+    return monta_media_datos(camino.c_str(), ide, datos);
 }
 
 int Ctabgra::graba_archivo(int32_t ide, const char* ruta, const Clis& bytes)
@@ -540,7 +609,7 @@ int nombre_grafico(Ctabgra& tabla, int32_t ide, std::string& nombre, Clis& datos
         if (tabla.lee_media(ide, l))
             return -1;
         if (l.numero() > 0) {
-            nombre = cambia_extension(codigo, dxf ? "emf" : "jpg");
+            nombre = cambia_extension(codigo, dxf ? extension_media_dibujo(l) : "jpg");
             datos = std::move(l);
             return 0;
         }
@@ -727,6 +796,9 @@ int exporta_graficos_mascara(Ctabgra& tabla, const char* mascara, bool vincula)
             const size_t punto = nombre.rfind('.');
             if (!vincula && r && *r && punto != std::string::npos)
                 nombre = nombre.substr(0, punto) + " " + r + nombre.substr(punto);
+            // Codes and descriptions name one file of the folder, never a path.
+            if (!codigo_seguro(nombre))
+                return codigo_no_permitido(nombre);
             destino = une_ruta_segura(tabla.carpeta(), nombre.c_str());
             if (destino.empty())
                 return -1;
@@ -811,7 +883,10 @@ int por_mascara(const char* mascara, Ctabgra& tabla, const char* campo, bool med
                 consulta_enteros("select ide from gra where cod like ? order by cod", bd, ides, p))
             return e;
     } else {
-        std::snprintf(sql, sizeof sql, "select ide from gra where %s is null order by cod", campo);
+        // A preview emptied by a write is an empty value, not a null one: both count as none.
+        std::snprintf(sql, sizeof sql,
+                      "select ide from gra where (%s is null or len(%s)=0) order by cod", campo,
+                      campo);
         if (const int e = consulta_enteros(sql, bd, ides))
             return e;
     }

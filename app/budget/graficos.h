@@ -102,6 +102,8 @@ public:
 Ctabgra* tabla_graficos(Cbasedatos& doc);
 
 /// A graphic's file name (or path) and bytes by kind (GRAFICO_*). ide 0: empty and 0.
+/// The medium resolution of a drawing is named with "svg" (a metafile kept from older
+/// versions with "emf"); of any other graphic with "jpg".
 [[nodiscard]] int nombre_grafico(Ctabgra& tabla, int32_t ide, std::string& nombre, Clis& datos,
                                  int tipo);
 /// The first graphic of a concept (lowest `pos`), or that relation's ide with `relacion`;
@@ -145,6 +147,10 @@ std::string literal_like(const char* mascara);
 /// "code · summary" of a record of a code-and-summary table; null key gives "".
 std::string texto_codigo_resumen(Ctabla& tabla, int32_t clave);
 
+/// The folder of a graphics path without drive (a ":" setting): the path under the system's
+/// root, else under the mounted removable media (/media/<user>/*, /media/*, /mnt/*, each in
+/// name order); `raiz` is put before those folders (empty for the real ones). "" when none.
+std::string carpeta_en_montajes(const char* ruta, const char* raiz);
 /// 1 when a file name from outside is safe to join to a folder: relative, no drive, no
 /// ".." component, not empty. Both separators count.
 bool nombre_relativo_seguro(const char* nombre);

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "framework/core/colacion.h"
+#include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/mem.h"
 #include "framework/sys/caminos.h"
 
 namespace
@@ -108,21 +110,63 @@ bool bmp(const unsigned char* p, size_t n, Cmedidas_imagen& m)
     return m.ancho > 0 && m.alto > 0;
 }
 
+// Baseline TIFF: the first directory's width (256), height (257), bits per sample (258) and
+// samples per pixel (277). Every offset is checked against the bytes.
+bool tiff(const unsigned char* p, size_t n, Cmedidas_imagen& m)
+{
+    if (n < 8)
+        return false;
+    const bool ii = p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0;
+    const bool mm = p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42;
+    if (!ii && !mm)
+        return false;
+    auto u16 = [&](size_t i) { return ii ? le16(p + i) : be16(p + i); };
+    auto u32 = [&](size_t i) { return ii ? le32(p + i) : be32(p + i); };
+    const size_t dir = u32(4);
+    if (dir > n || n - dir < 2)
+        return false;
+    const size_t entradas = u16(dir);
+    if ((n - dir - 2) / 12 < entradas)
+        return false;
+    int32_t bits = 1, muestras = 1;
+    for (size_t k = 0; k < entradas; ++k) {
+        const size_t e = dir + 2 + 12 * k;
+        const uint32_t etiqueta = u16(e), tipo = u16(e + 2), cuenta = u32(e + 4);
+        // SHORT values sit in the first half of the value field, LONG fill it.
+        const uint32_t valor = tipo == 3 ? u16(e + 8) : u32(e + 8);
+        if (etiqueta == 256)
+            m.ancho = static_cast<int32_t>(valor);
+        else if (etiqueta == 257)
+            m.alto = static_cast<int32_t>(valor);
+        else if (etiqueta == 258 && tipo == 3)
+            bits = static_cast<int32_t>(cuenta <= 2 ? valor : 8);
+        else if (etiqueta == 277)
+            muestras = static_cast<int32_t>(valor);
+    }
+    m.profundidad = bits * muestras;
+    return m.ancho > 0 && m.alto > 0;
+}
+
 } // namespace
+
+int Crasterizador::dxf_a_svg(const Clis&, bool, std::string&)
+{
+    return error_mensaje("%s", LEN("Conversión no disponible"));
+}
 
 bool lee_medidas_imagen(const Clis& bytes, const char* nombre, Cmedidas_imagen& medidas)
 {
     Cmedidas_imagen m;
     const char* ext = nombre ? arcextension(nombre) : "";
     if (ext && (compara_texto(ext, "emf", 1) == 0 || compara_texto(ext, "wmf", 1) == 0 ||
-                compara_texto(ext, "dxf", 1) == 0)) {
+                compara_texto(ext, "dxf", 1) == 0 || compara_texto(ext, "svg", 1) == 0)) {
         m.vectorial = true;
         medidas = m;
         return true;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.datos());
     const size_t n = p ? static_cast<size_t>(bytes.numero()) : 0;
-    if (!jpeg(p, n, m) && !png(p, n, m) && !gif(p, n, m) && !bmp(p, n, m))
+    if (!jpeg(p, n, m) && !png(p, n, m) && !gif(p, n, m) && !bmp(p, n, m) && !tiff(p, n, m))
         return false;
     medidas = m;
     return true;

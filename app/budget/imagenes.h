@@ -18,7 +18,8 @@ struct Cmedidas_imagen {
 };
 
 /// The header of a picture's bytes; false when the format is not one of the raster formats
-/// read here (a vector format by extension emf, wmf or dxf sets `vectorial` and answers true).
+/// read here (JPEG, PNG, GIF, BMP, TIFF; a vector format by extension emf, wmf, svg or dxf
+/// sets `vectorial` and answers true).
 bool lee_medidas_imagen(const Clis& bytes, const char* nombre, Cmedidas_imagen& medidas);
 
 /// Rasterises pictures: the bytes (format from `nombre`'s extension) fitted into a box of
@@ -30,6 +31,9 @@ public:
     virtual ~Crasterizador() = default;
     virtual int a_jpeg(const Clis& bytes, const char* nombre, int32_t ancho, int32_t alto,
                        bool fondo_blanco, int calidad, std::string& jpeg) = 0;
+    /// The model space of a DXF drawing's text as an SVG picture (the medium resolution of
+    /// drawings). 0 or the error; without a vector writer, "Conversión no disponible".
+    virtual int dxf_a_svg(const Clis& dxf, bool fondo_blanco, std::string& svg);
 };
 
 /// The installed service (null: none). Returns the one installed before.

@@ -455,6 +455,10 @@ int venDOC::comando(Cmensaje& m)
     case 9205:
         abre_panel_clave("CFP", nullptr);
         return 1;
+    case 9103:
+    case 9828:
+        abre_panel_clave("GRA", nullptr);
+        return 1;
     case 9107:
     case 9807:
         return pendiente(id, LEN("Propiedades"));

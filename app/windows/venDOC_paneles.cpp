@@ -4,6 +4,7 @@
 #include "app/windows/venBUS.h"
 #include "app/windows/venBUT.h"
 #include "app/windows/venDOC.h"
+#include "app/windows/venGRA.h"
 #include "app/windows/venIFO.h"
 #include "app/windows/venMON.h"
 #include "app/windows/venPAR.h"
@@ -79,6 +80,8 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         return construye(std::make_unique<venBUA>(*this));
     case Cpanel_doc::informacion:
         return construye(std::make_unique<venIFO>(*this));
+    case Cpanel_doc::graficos:
+        return construye_en(std::make_unique<venGRA>(*this), posicion);
     default:
         return nullptr;
     }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/budget/imagenes.h"
@@ -103,6 +105,38 @@ TEST(GraficosRutas, PictureSizesFromTheirHeaders)
     EXPECT_FALSE(lee_medidas_imagen(lis_de(std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6)), "a", m));
     ASSERT_TRUE(lee_medidas_imagen(lis_de(""), "PLANTA.DXF", m));
     EXPECT_TRUE(m.vectorial);
+    // A little-endian TIFF: width (SHORT), height (LONG), 8 bits and 3 samples per pixel.
+    const std::string tif("II*\0\x08\0\0\0\x04\0"
+                          "\0\x01\x03\0\x01\0\0\0\x96\0\0\0"
+                          "\x01\x01\x04\0\x01\0\0\0\x64\0\0\0"
+                          "\x02\x01\x03\0\x01\0\0\0\x08\0\0\0"
+                          "\x15\x01\x03\0\x01\0\0\0\x03\0\0\0",
+                          58);
+    Cmedidas_imagen t;
+    ASSERT_TRUE(lee_medidas_imagen(lis_de(tif), "a.tif", t));
+    EXPECT_EQ(t.ancho, 150);
+    EXPECT_EQ(t.alto, 100);
+    EXPECT_EQ(t.profundidad, 24);
+    // A directory that claims more entries than the bytes hold is not read.
+    EXPECT_FALSE(lee_medidas_imagen(lis_de(tif.substr(0, 40)), "a.tif", t));
+}
+
+TEST(GraficosRutas, DrivelessFoldersAreLookedForOnTheMountedMedia)
+{
+    const std::filesystem::path r = std::filesystem::temp_directory_path() /
+                                    ("cubrel_montajes_" + std::to_string(getpid()));
+    std::filesystem::remove_all(r);
+    std::filesystem::create_directories(r / "mnt/usb1/GRAFICOS");
+    std::filesystem::create_directories(r / "mnt/usb2/GRAFICOS");
+    std::filesystem::create_directories(r / "mnt/usb2/OTROS");
+    EXPECT_EQ(carpeta_en_montajes("\\GRAFICOS", r.c_str()), (r / "mnt/usb1/GRAFICOS").string());
+    EXPECT_EQ(carpeta_en_montajes("OTROS", r.c_str()), (r / "mnt/usb2/OTROS").string());
+    // The system's own disk comes first, as drive C did.
+    std::filesystem::create_directories(r / "OTROS");
+    EXPECT_EQ(carpeta_en_montajes("OTROS", r.c_str()), (r / "OTROS").string());
+    EXPECT_EQ(carpeta_en_montajes("FALTA", r.c_str()), "");
+    EXPECT_EQ(carpeta_en_montajes("../etc", r.c_str()), "");
+    std::filesystem::remove_all(r);
 }
 
 TEST_P(Graficos, ImportTakesCodeAndDescriptionFromTheFileName)
@@ -172,7 +206,7 @@ TEST_P(Graficos, LargePicturesGetPreviewsThroughTheRasteriser)
     ASSERT_GT(g, 0) << ultimo_error;
     Clis med(1);
     ASSERT_EQ(gra->lee_media(g, med), 0);
-    EXPECT_EQ(med.numero(), 0); // storing builds the thumbnail only
+    EXPECT_EQ(med.numero(), 4); // storing builds both previews
     const int e = gra->monta_media(g);
     instala_rasterizador(antes);
     ASSERT_EQ(e, 0) << ultimo_error;
@@ -242,6 +276,23 @@ TEST_P(Graficos, ExportByMaskWritesOnceAndLinks)
     std::string ruta;
     EXPECT_EQ(gra->localiza(g, ruta), 3);
     ASSERT_EQ(exporta_graficos_mascara(*gra, "00*", true), 0) << ultimo_error;
+}
+
+TEST_P(Graficos, ExportByMaskKeepsDescriptionsInsideTheFolder)
+{
+    if (es_pg())
+        GTEST_SKIP() << "the graphics folder of a server database is not a file's folder";
+    const int32_t g = importa_grafico("0005.jpg", *gra, nullptr, lis_de(jpeg_de(10, 10)), 0, nullptr);
+    ASSERT_GT(g, 0);
+    for (const char* res : {"../../fuera", "a/b", "C:\\x"}) {
+        SCOPED_TRACE(res);
+        ASSERT_EQ(gra->pon_resumen(g, res), 0);
+        EXPECT_NE(exporta_graficos_mascara(*gra, "0005*", false), 0);
+        EXPECT_NE(std::string(ultimo_error).find("Nombre de archivo no permitido"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.parent_path() / "fuera.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "0005 a"));
 }
 
 TEST_P(Graficos, FirstGraphicOfAConcept)

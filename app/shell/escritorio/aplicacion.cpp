@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/budget/caracteristicas.h"
+#include "app/budget/pinta/rasterizador_qt.h"
 #include "app/shell/escritorio/servicio_bus.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/linea.h"
@@ -31,6 +32,8 @@ int inicia_aplicacion(int argc, char** argv, const Clinea_ordenes& ordenes)
     QApplication::setApplicationName("cubrel");
     QApplication::setQuitOnLastWindowClosed(false);
     gancho_ocioso = ocioso_aplicacion;
+    // Graphics stored by any window or import get their previews drawn.
+    (void)instala_rasterizador_qt();
     // Started by the bus: no file argument and no keys.
     char* solo_programa[] = {argv[0], nullptr};
     if (int e = ordenes.automatizacion ? inicia_marco(1, solo_programa, nullptr, false)

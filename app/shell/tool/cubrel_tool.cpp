@@ -72,6 +72,7 @@ constexpr Corden_her ORDENES[] = {
     {"divide", orden_divide},
     {"une", orden_une},
     {"dibujo", orden_dibujo},
+    {"grafico", orden_grafico},
     {"navega", orden_navega},
     {"busca", orden_busca},
     {"funde", [](int c, char** v, std::FILE* s) { return orden_concepto("funde", c, v, s); }},
@@ -127,6 +128,7 @@ int uso_her()
                                 "         une ARCHIVO_BASE\n"
                                 "         dibujo orden|tema|envolvente|parte|empaqueta|amapas|"
                                 "ortofoto|imagen ENTRADA SALIDA [ARGUMENTOS]\n"
+                                "         grafico importa|exporta|previas|lista PROYECTO ...\n"
                                 "         navega PROYECTO CAMINO [--respuesta TEXTO] [--confia]\n"
                                 "         busca PROYECTO [--tipo N] [--codigo TEXTO] "
                                 "[--condicion CAMINO OPERADOR VALOR]... [--programada N]\n"

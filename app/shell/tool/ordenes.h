@@ -174,3 +174,10 @@ std::string real_volcado(double x);
 /// descuelga PROYECTO PADRE HIJO, organiza PROYECTO MASCARA [CODIGO], ordena PROYECTO
 /// [CAPITULO]: the concept operations on the project, `verbo` naming which.
 [[nodiscard]] int orden_concepto(const char* verbo, int argc, char** argv, std::FILE* salida);
+
+/// grafico importa PROYECTO ARCHIVO... [--concepto CODIGO] [--vinculo N] | exporta PROYECTO
+/// MASCARA [--carpeta CARPETA] [--vincula] | previas PROYECTO [MASCARA] [--diapositivas|
+/// --medias] | lista PROYECTO [MASCARA]: graphics imported, exported by code mask, their
+/// previews rebuilt (a mask rebuilds those matching, none those without), or listed (code,
+/// link mode, slide kind and size, medium-resolution bytes, description).
+[[nodiscard]] int orden_grafico(int argc, char** argv, std::FILE* salida);
