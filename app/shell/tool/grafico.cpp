@@ -48,16 +48,9 @@ int uso_gra()
     return SALIDA_USO;
 }
 
-std::string absoluto(const char* ruta)
-{
-    std::error_code ec;
-    const std::filesystem::path a = std::filesystem::absolute(ruta, ec);
-    return de_utf8(ec ? std::string(ruta) : a.string());
-}
-
 int abre_gra(Cpresupuesto& doc, const char* ruta, int edicion)
 {
-    const std::string camino = absoluto(ruta);
+    const std::string camino = absoluta_orden_texto(ruta);
     if (doc.abre(camino.c_str(), edicion, 0) != 0) {
         const std::string t = ultimo_error;
         (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
@@ -106,7 +99,7 @@ int importa(Cpresupuesto& doc, Ctabgra& gra, const std::vector<const char*>& arc
     for (size_t i = 0; i < archivos.size(); ++i) {
         if (aviso_texto("%d / %d", static_cast<int>(i + 1), static_cast<int>(archivos.size())))
             return error_mensaje("%s", LEN("Proceso interrumpido"));
-        const std::string ruta = absoluto(archivos[i]);
+        const std::string ruta = absoluta_orden_texto(archivos[i]);
         const int32_t ide = importa_archivo_grafico(&recuerda, ruta.c_str(), gra, nullptr, vinculo);
         if (ide <= 0)
             return -1;
@@ -174,7 +167,7 @@ int orden_grafico(int argc, char** argv, std::FILE* salida)
         r = importa(doc, *gra, libres, concepto, vinculo, salida);
     } else if (que == "exporta") {
         if (carpeta)
-            gra->pon_carpeta(absoluto(carpeta));
+            gra->pon_carpeta(absoluta_orden_texto(carpeta));
         r = exporta_graficos_mascara(*gra, mascara.c_str(), vincula);
         if (r == 0)
             std::fprintf(salida, "%s\n", a_utf8(gra->carpeta()).c_str());

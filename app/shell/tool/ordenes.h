@@ -105,6 +105,8 @@ inline constexpr int SALIDA_USO = 2;
 [[nodiscard]] int orden_script(int argc, char** argv, std::FILE* salida);
 /// The absolute form of a path of the command line; the path itself when it cannot be made.
 std::string absoluta_orden(const char* ruta);
+/// The same in the program's text encoding.
+std::string absoluta_orden_texto(const char* ruta);
 
 /// The concept table as a tab-separated text (UTF-8), one line per concept sorted by its
 /// key text, after a heading: key, type, class, price, the computed quantities, amounts

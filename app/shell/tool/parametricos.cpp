@@ -30,13 +30,6 @@ int uso_lib()
     return SALIDA_USO;
 }
 
-std::string absoluto(const char* arg)
-{
-    std::error_code ec;
-    const std::filesystem::path a = std::filesystem::absolute(arg, ec);
-    return de_utf8(ec ? std::string(arg) : a.string());
-}
-
 int abre_lib(Cpresupuesto& doc, const std::string& camino, int edicion)
 {
     if (doc.abre(camino.c_str(), edicion, 0) == 0)
@@ -72,7 +65,7 @@ int orden_parametricos(int argc, char** argv, std::FILE* salida)
 {
     if (argc < 2)
         return uso_lib();
-    const std::string camino = absoluto(argv[0]);
+    const std::string camino = absoluta_orden_texto(argv[0]);
     const std::string orden = argv[1];
     std::vector<std::string> resto;
     bool no_chequeados = false, sin_precio = false;
@@ -105,7 +98,7 @@ int orden_parametricos(int argc, char** argv, std::FILE* salida)
         }
         titulo = LEN("PARAMÉTRICOS COMPARADOS:");
         Cpresupuesto paralelo;
-        if (const int e = abre_lib(paralelo, absoluto(argv[2]), 0)) {
+        if (const int e = abre_lib(paralelo, absoluta_orden_texto(argv[2]), 0)) {
             (void)doc.cierra();
             return e;
         }
@@ -119,7 +112,7 @@ int orden_parametricos(int argc, char** argv, std::FILE* salida)
         // The library named by the project, or the one given first.
         size_t desde = 0;
         if (orden == "informe" && !resto.empty() && resto[0].find('/') != std::string::npos) {
-            ruta = absoluto(argv[2]);
+            ruta = absoluta_orden_texto(argv[2]);
             desde = 1;
         } else {
             ruta = ruta_libreria(fuente.carpeta(), fuente.ajuste("par_dll"));

@@ -39,6 +39,11 @@ std::string absoluta_orden(const char* ruta)
     return ec ? std::string(ruta) : p.string();
 }
 
+std::string absoluta_orden_texto(const char* ruta)
+{
+    return de_utf8(absoluta_orden(ruta));
+}
+
 int orden_script(int argc, char** argv, std::FILE* salida)
 {
     const char* proyecto = nullptr;

@@ -17,6 +17,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
+#include "framework/core/listex.h"
 #include "framework/core/listxt.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"

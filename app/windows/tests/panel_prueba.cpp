@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/windows/venDOC.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/ui/tests/apoyo.h"
@@ -61,13 +62,25 @@ void panPRU::refresca()
             (void)m->lista(concepto(), sql.c_str());
 }
 
-std::string compara_panel(Cventana& p, const char* nombre)
+std::string compara_panel(Cventana& p, const char* nombre, double tolerancia)
 {
     const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
     const std::string guardado = antes ? antes : "";
     setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
     procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
+    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, tolerancia);
     setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
     return r;
+}
+
+std::intptr_t orden(Cventana& v, std::int32_t id, std::intptr_t parametro)
+{
+    Cmensaje m(v.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), parametro, id);
+    return v.mensaje(m);
+}
+
+std::intptr_t orden_documento(venDOC& v, std::int32_t id)
+{
+    Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
+    return v.mensaje(m);
 }

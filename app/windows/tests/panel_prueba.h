@@ -44,5 +44,9 @@ private:
 };
 
 /// A grab of the panel compared with the reference image `nombre` of the window tests' data
-/// ("" when they match, else what differs).
-std::string compara_panel(Cventana& p, const char* nombre);
+/// ("" when they match, else what differs), allowing a share `tolerancia` of differing pixels.
+std::string compara_panel(Cventana& p, const char* nombre, double tolerancia = 0.03);
+/// Sends the command `id` (parameter `parametro`) to a window as its menus do; its answer.
+std::intptr_t orden(Cventana& v, std::int32_t id, std::intptr_t parametro = 0);
+/// Sends the command `id` to a document window as its own controls do; its answer.
+std::intptr_t orden_documento(venDOC& v, std::int32_t id);

@@ -24,6 +24,7 @@
 #include "app/windows/venBUS.h"
 #include "app/windows/venBUT.h"
 #include "app/windows/venIFO.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/sys/programa.h"
@@ -34,23 +35,6 @@
 
 namespace
 {
-
-std::string compara_ventana(Cventana& v, const char* nombre)
-{
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
-
-void orden(venDOC& v, std::int32_t id)
-{
-    Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
-    (void)v.mensaje(m);
-}
 
 } // namespace
 
@@ -87,12 +71,12 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     venDOC* v = abre();
     ASSERT_NE(v, nullptr) << ultimo_error;
     Cpresupuesto& doc = v->documento();
-    orden(*v, 9210);
+    orden_documento(*v, 9210);
     auto* b = dynamic_cast<venBUS*>(v->panel(Cpanel_doc::busqueda));
     ASSERT_NE(b, nullptr) << ultimo_error;
     ASSERT_TRUE(espera_mostrada(b->m_hwnd));
     // Opening it again brings the same panel forward.
-    orden(*v, 9210);
+    orden_documento(*v, 9210);
     EXPECT_EQ(v->panel(Cpanel_doc::busqueda), b);
 
     // The chapters by code.
@@ -115,14 +99,14 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     EXPECT_EQ(v->lista_numero(500),
               entero_sql(doc, "select count(*) from con where tip=1 and res like ?", dm));
     EXPECT_EQ(v->referencias().modo, Creferencias::CONCEPTOS);
-    EXPECT_EQ(compara_ventana(*b, "panbus_simple.png"), "");
+    EXPECT_EQ(compara_panel(*b, "panbus_simple.png"), "");
 
     // The advanced form: a path through the decomposition lines lists lines.
     (void)inigraba_entero("panbus", "avanzada", 1);
     (void)publica_mensaje(b->m_hwnd, WM_CLOSE, 0, 0);
     procesa_pendientes();
     ASSERT_EQ(v->panel(Cpanel_doc::busqueda), nullptr);
-    orden(*v, 9210);
+    orden_documento(*v, 9210);
     b = dynamic_cast<venBUS*>(v->panel(Cpanel_doc::busqueda));
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->avanzada());
@@ -144,7 +128,7 @@ TEST_F(PanelesBusqueda, SearchPanelFindsByCodeSummaryAndFieldPath)
     EXPECT_EQ(
         v->lista_numero(500),
         entero_sql(doc, "select count(*) from rcc,con where rcc.com=con.ide and con.cod=?", c01));
-    EXPECT_EQ(compara_ventana(*b, "panbus_avanzada.png"), "");
+    EXPECT_EQ(compara_panel(*b, "panbus_avanzada.png"), "");
     // The field menus: filled as they open, a reference opening its table's menu, the
     // lines' fields after the concept's, no memo fields among the sort keys.
     const auto campo = [](QMenu& m, const char* prefijo) -> QAction* {
@@ -188,7 +172,7 @@ TEST_F(PanelesBusqueda, QuickSearchButtonTakesItsTextsToThePanel)
     ASSERT_NE(v, nullptr) << ultimo_error;
     (void)v->pon_texto_id(202, "C0*");
     (void)v->pon_texto_id(203, "");
-    orden(*v, 200);
+    orden_documento(*v, 200);
     auto* b = dynamic_cast<venBUS*>(v->panel(Cpanel_doc::busqueda));
     ASSERT_NE(b, nullptr) << ultimo_error;
     EXPECT_STREQ(b->texto_id(202), "C0*");
@@ -206,7 +190,7 @@ TEST_F(PanelesBusqueda, InformationPanelCountsTheTables)
 {
     venDOC* v = abre();
     ASSERT_NE(v, nullptr) << ultimo_error;
-    orden(*v, 9200);
+    orden_documento(*v, 9200);
     auto* i = dynamic_cast<venIFO*>(v->panel(Cpanel_doc::informacion));
     ASSERT_NE(i, nullptr) << ultimo_error;
     ASSERT_TRUE(espera_mostrada(i->m_hwnd));
@@ -215,7 +199,7 @@ TEST_F(PanelesBusqueda, InformationPanelCountsTheTables)
     EXPECT_TRUE(i->filas().back().total);
     EXPECT_EQ(i->lista_numero(500), static_cast<std::int32_t>(i->filas().size()));
     EXPECT_EQ(i->filas().front().registros, entero_sql(v->documento(), "select count(*) from con"));
-    EXPECT_EQ(compara_ventana(*i, "paninf.png"), "");
+    EXPECT_EQ(compara_panel(*i, "paninf.png"), "");
 }
 
 TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
@@ -235,7 +219,7 @@ TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
     }
     venDOC* v = abre();
     ASSERT_NE(v, nullptr) << ultimo_error;
-    orden(*v, 9211);
+    orden_documento(*v, 9211);
     auto* a = dynamic_cast<venBUA*>(v->panel(Cpanel_doc::arbol));
     ASSERT_NE(a, nullptr) << ultimo_error;
     ASSERT_TRUE(espera_mostrada(a->m_hwnd));
@@ -253,7 +237,7 @@ TEST_F(PanelesBusqueda, TreePanelOpensPathsAndRefusesLongOnes)
     EXPECT_EQ(v->lista_numero(500),
               entero_sql(doc, "select count(*) from rcc where com=?", capitulo));
     procesa_pendientes();
-    EXPECT_EQ(compara_ventana(*a, "panbua.png"), "");
+    EXPECT_EQ(compara_panel(*a, "panbua.png"), "");
     // Collapsing removes every descendant.
     const int antes = a->filas().numero();
     ASSERT_EQ(a->conmuta(1), 0);
@@ -293,7 +277,7 @@ TEST_F(PanelesBusqueda, ProgrammedSearchesBecomeButtons)
         f << "B\xFAsquedas de la obra\n~ Cap\xEDtulos | Cap\xEDtulos de la obra | select ide "
              "from con where tip=1 and cod like 'C0%' order by cod \n~ Rota | sin consulta\n";
     }
-    orden(*v, 9210);
+    orden_documento(*v, 9210);
     fs::remove(archivo);
     if (!habia)
         fs::remove(macros);
@@ -357,7 +341,7 @@ TEST_F(PanelesBusqueda, TermPanelSelectsTheConceptsOfATerm)
     }
     venDOC* v = abre();
     ASSERT_NE(v, nullptr) << ultimo_error;
-    orden(*v, 9212);
+    orden_documento(*v, 9212);
     auto* t = dynamic_cast<venBUT*>(v->panel(Cpanel_doc::busqueda_terminos));
     ASSERT_NE(t, nullptr) << ultimo_error;
     ASSERT_TRUE(espera_mostrada(t->m_hwnd));
@@ -396,5 +380,5 @@ TEST_F(PanelesBusqueda, TermPanelSelectsTheConceptsOfATerm)
     (void)t->pon_texto_id(200, "hormi");
     t->busca_texto(t->texto_id(200));
     procesa_pendientes();
-    EXPECT_EQ(compara_ventana(*t, "panbut.png"), "");
+    EXPECT_EQ(compara_panel(*t, "panbut.png"), "");
 }

@@ -35,18 +35,6 @@
 namespace
 {
 
-int orden(Cventana& v, std::int32_t id)
-{
-    Cmensaje m(v.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
-    return static_cast<int>(v.mensaje(m));
-}
-
-int orden_ventana(venDOC& v, std::int32_t id)
-{
-    Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
-    return static_cast<int>(v.mensaje(m));
-}
-
 // A cell event of a grid as the grid sends it.
 std::intptr_t cambio_celda(Cventana& v, std::int32_t rejilla, std::int32_t fila,
                            std::int32_t columna, const char* texto = "")
@@ -97,7 +85,7 @@ TEST_F(Paneles, ScopesAreCreatedRenamedExchangedByDragAndDeleted)
 {
     auto* pre = dynamic_cast<venPRE*>(v);
     ASSERT_NE(pre, nullptr);
-    ASSERT_EQ(orden_ventana(*v, 8201), 0);
+    ASSERT_EQ(orden_documento(*v, 8201), 0);
     auto* a = dynamic_cast<venAMB*>(pre->panel_pre(Cpanel_pre::AMB));
     ASSERT_NE(a, nullptr);
     tamano(*a, 420, 300);
@@ -182,7 +170,7 @@ TEST_F(Paneles, ScopesAreCreatedRenamedExchangedByDragAndDeleted)
 
 TEST_F(Paneles, ClassificationMergeKeepsTheSecondRowCurrent)
 {
-    ASSERT_EQ(orden_ventana(*v, 9222), 1);
+    ASSERT_EQ(orden_documento(*v, 9222), 1);
     auto* r = dynamic_cast<venROT*>(v->panel(Cpanel_doc::clasificacion));
     ASSERT_NE(r, nullptr);
     tamano(*r, 720, 360);
@@ -238,8 +226,8 @@ TEST_F(Paneles, ClassificationOpensOnAFieldOrALabelType)
 TEST_F(Paneles, ViewerModeKeepsOnlyPagesCloseAndHelp)
 {
     pon_modo_visor(true);
-    ASSERT_EQ(orden_ventana(*v, 9222), 1);
-    ASSERT_EQ(orden_ventana(*v, 9100), 1);
+    ASSERT_EQ(orden_documento(*v, 9222), 1);
+    ASSERT_EQ(orden_documento(*v, 9100), 1);
     auto* r = dynamic_cast<venROT*>(v->panel(Cpanel_doc::clasificacion));
     auto* t = dynamic_cast<venTEX*>(v->panel(Cpanel_doc::texto));
     ASSERT_NE(r, nullptr);
@@ -264,7 +252,7 @@ TEST_F(Paneles, ViewerModeKeepsOnlyPagesCloseAndHelp)
 
 TEST_F(Paneles, CurrencySelectedTwiceGoesBackToTheBase)
 {
-    ASSERT_EQ(orden_ventana(*v, 9203), 1);
+    ASSERT_EQ(orden_documento(*v, 9203), 1);
     auto* mon = dynamic_cast<venMON*>(v->panel(Cpanel_doc::monedas));
     ASSERT_NE(mon, nullptr);
     tamano(*mon, 480, 320);
@@ -285,7 +273,7 @@ TEST_F(Paneles, TextPanelFollowsEditModeImportsAndChecksTheParallelInOrder)
 {
     v->pon_camino("C01");
     v->actualiza(3);
-    ASSERT_EQ(orden_ventana(*v, 9100), 1);
+    ASSERT_EQ(orden_documento(*v, 9100), 1);
     auto* t = dynamic_cast<venTEX*>(v->panel(Cpanel_doc::texto));
     ASSERT_NE(t, nullptr);
     tamano(*t, 460, 320);
@@ -334,7 +322,7 @@ TEST_F(Paneles, TextCopyToTheParallelChecksInOrder)
     ASSERT_EQ(v->paralela(), p);
     v->pon_camino("C01");
     v->actualiza(3);
-    ASSERT_EQ(orden_ventana(*v, 9100), 1);
+    ASSERT_EQ(orden_documento(*v, 9100), 1);
     auto* t = dynamic_cast<venTEX*>(v->panel(Cpanel_doc::texto));
     ASSERT_NE(t, nullptr);
     // What the person typed in the editor.
@@ -348,7 +336,7 @@ TEST_F(Paneles, TextCopyToTheParallelChecksInOrder)
     EXPECT_STREQ(ultimo_error, "No está abierta la ventana paralela");
     p->pon_camino("");
     p->actualiza(3);
-    ASSERT_EQ(orden_ventana(*p, 9100), 1);
+    ASSERT_EQ(orden_documento(*p, 9100), 1);
     auto* otro = dynamic_cast<venTEX*>(p->panel(Cpanel_doc::texto));
     ASSERT_NE(otro, nullptr);
     if (otro->concepto() == 0) {
@@ -478,7 +466,7 @@ TEST(AyudasVentana, BackupListFollowsItsPage)
 TEST_F(Paneles, PanelsFindNoFileOnceItCloses)
 {
     for (std::int32_t id : {9100, 9203, 9222, 8201})
-        (void)orden_ventana(*v, id);
+        (void)orden_documento(*v, id);
     auto* t = dynamic_cast<venTEX*>(v->panel(Cpanel_doc::texto));
     auto* r = dynamic_cast<venROT*>(v->panel(Cpanel_doc::clasificacion));
     auto* a = dynamic_cast<venAMB*>(dynamic_cast<venPRE*>(v)->panel_pre(Cpanel_pre::AMB));
@@ -486,7 +474,7 @@ TEST_F(Paneles, PanelsFindNoFileOnceItCloses)
     ASSERT_NE(r, nullptr);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(v->panel(Cpanel_doc::monedas), nullptr);
-    EXPECT_EQ(orden_ventana(*v, 9003), 1);
+    EXPECT_EQ(orden_documento(*v, 9003), 1);
     ASSERT_FALSE(doc().abierto);
     // The closed file does not notify its panels; what they are asked to do finds no file.
     EXPECT_EQ(t->graba("tras cerrar"), 0);

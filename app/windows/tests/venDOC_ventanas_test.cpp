@@ -19,6 +19,7 @@
 #include "app/shell/informes/venINFPRO.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/caminos.h"
@@ -31,12 +32,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-int orden(venDOC& v, std::int32_t id)
-{
-    Cmensaje m(v.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
-    return static_cast<int>(v.mensaje(m));
-}
 
 void escribe(const fs::path& archivo, const std::string& texto)
 {

@@ -22,6 +22,7 @@
 #include "app/windows/venDOC.h"
 #include "app/windows/venPARGLO.h"
 #include "app/windows/venPARUTI.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -52,15 +53,9 @@ std::intptr_t envia(Cventana& v, std::uint32_t mensaje, std::int32_t id, std::in
     return v.mensaje(m);
 }
 
-std::intptr_t orden(Cventana& v, std::int32_t id)
-{
-    Cmensaje m(v.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
-    return v.mensaje(m);
-}
-
 // A grab of the window (at a fixed size unless `fija` is false) compared with its reference in the
 // tests' data.
-std::string compara_ventana(Cventana& v, const char* nombre, bool fija = true)
+std::string compara_parametrico(Cventana& v, const char* nombre, bool fija = true)
 {
     if (QWidget* w = widget_ventana(v.m_hwnd); w && fija)
         v.mueve(w->x(), w->y(), 560, 560, true, true);
@@ -173,7 +168,7 @@ TEST_F(VentanaParametrica, AClickGreysTheExcludedOptionsAndShowsTheDerivative)
     EXPECT_NE(std::string(p->texto_id(112)).find("30"), std::string::npos) << p->texto_id(112);
     EXPECT_EQ(p->lista_numero(700), 1); // the one component, MO1
     // The excluded option draws grey, the chosen one blue.
-    EXPECT_EQ(compara_ventana(*p, "venPAR_opciones.png"), "");
+    EXPECT_EQ(compara_parametrico(*p, "venPAR_opciones.png"), "");
     // A click on the excluded option changes nothing.
     EXPECT_EQ(envia(*p, WM_LBUTTONDOWN, 500, 1, 3), 0);
     EXPECT_EQ(estados(p->evaluador()), "112/30");
@@ -216,7 +211,7 @@ TEST_F(VentanaParametrica, ThePageOfCombinationsListsTheValidOnes)
     EXPECT_EQ(codigos,
               (std::vector<std::string>{"MUROaa", "MUROab", "MUROba", "MURObb", "MUROca"}));
     EXPECT_EQ(p->combinaciones()[4].elecciones, (std::vector<std::int32_t>{3, 1}));
-    EXPECT_EQ(compara_ventana(*p, "venPAR_combinaciones.png"), "");
+    EXPECT_EQ(compara_parametrico(*p, "venPAR_combinaciones.png"), "");
     // A double click on a row chooses its options.
     (void)p->doble_clic(600, 1);
     EXPECT_EQ(p->evaluador().codigo_derivado(), "MUROab");
@@ -315,7 +310,7 @@ TEST_F(VentanaParametrica, AClickInTheGlobalWindowWritesParGlo)
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "1;3");
     EXPECT_EQ(envia(*g, WM_LBUTTONDOWN, 600, 1, 2), 0);
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "2;3");
-    EXPECT_EQ(compara_ventana(*g, "venPARGLO_parametros.png"), "");
+    EXPECT_EQ(compara_parametrico(*g, "venPARGLO_parametros.png"), "");
     // Left of the first parameter nothing changes.
     EXPECT_EQ(envia(*g, WM_LBUTTONDOWN, 600, 0, 1), 0);
     EXPECT_STREQ(v->documento().lee_cabecera("par_glo"), "2;3");
@@ -339,7 +334,7 @@ TEST_F(VentanaParametrica, TheUtilitiesSearchFamiliesAndOrphans)
     // Kept above the other windows.
     if (QWidget* w = widget_ventana(u->m_hwnd))
         EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(compara_ventana(*u, "venPARUTI.png", false), "");
+    EXPECT_EQ(compara_parametrico(*u, "venPARUTI.png", false), "");
     EXPECT_EQ(orden(*u, 490), 0);
     EXPECT_EQ(v->lineas().numero(), 3) << "the three concepts with a program"; // 1, MURO$, UNI$
 

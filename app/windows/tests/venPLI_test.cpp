@@ -20,6 +20,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/ui/editor.h"
@@ -30,12 +31,6 @@
 
 namespace
 {
-
-std::intptr_t orden(venPLI& p, std::int32_t id, std::intptr_t parametro = 0)
-{
-    Cmensaje m(p.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), parametro, id);
-    return p.mensaje(m);
-}
 
 std::string texto_lis(const Clis& l)
 {

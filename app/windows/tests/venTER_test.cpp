@@ -13,6 +13,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/ui/mensajes.h"
@@ -21,17 +22,6 @@
 
 namespace
 {
-
-std::string compara_ventana(Cventana& v, const char* nombre)
-{
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.04);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
 
 } // namespace
 
@@ -87,7 +77,7 @@ TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)
     // A second key brings the same window forward.
     v->abre_panel_clave("TER", nullptr);
     EXPECT_EQ(v->panel(Cpanel_doc::terminos), t);
-    EXPECT_EQ(compara_ventana(*t, "venTER.png"), "");
+    EXPECT_EQ(compara_panel(*t, "venTER.png", 0.04), "");
 
     // The terms typed as one text replace the concept's links.
     (void)t->pon_texto_id(200, "ACERO  VIGA ACERO");

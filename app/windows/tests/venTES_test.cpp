@@ -16,6 +16,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPLI.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/regini.h"
@@ -27,12 +28,6 @@
 
 namespace
 {
-
-std::intptr_t orden(venTES& p, std::int32_t id)
-{
-    Cmensaje m(p.m_hwnd, WM_ORDEN, static_cast<std::uintptr_t>(id), 0, id);
-    return p.mensaje(m);
-}
 
 // The dictionary file the window loads, made from dictionary records (1252).
 class Cdiccionario_prueba
