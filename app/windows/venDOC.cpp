@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/navigation/carpetas.h"
+#include "app/windows/venCAR_carpeta.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
@@ -385,6 +387,12 @@ int venDOC::abre_panel_tipo(std::int32_t tipo, const char* posicion)
         return 0;
     if (m_documento->tipos().ventana(tipo))
         return 0;
+    if (tipo == TIPO_CARPETA) {
+        if (modo_visor())
+            return 0;
+        ultimo_error[0] = 0;
+        return carpeta::crea_venCAR(*this, posicion) ? 1 : muestra_error(1);
+    }
     if (tipo >= 1 && tipo <= 3)
         return pendiente(9107, LEN("Propiedades"));
     return 0;
