@@ -65,6 +65,7 @@ public:
     /// 0 nothing; 1 shows the table named by `tabla` (or reloads the shown one).
     std::intptr_t notifica(std::uintptr_t codigo, std::intptr_t tabla) override;
 
+    venDOC& ventana_documento() const { return m_ventana; }
     Ctabla* tabla() const { return m_tabla; }
     int posicion() const { return m_posicion; }
     const Clis& ides() const { return m_ides; }

@@ -677,6 +677,10 @@ int venDOC::comando(Cmensaje& m)
     }
     if (id >= 9400 && id <= 9499)
         return orden_marcadores(id);
+    if (id == 9223) {
+        abre_panel_clave("AUX", nullptr);
+        return 0;
+    }
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.
