@@ -196,3 +196,10 @@ TEST_F(Carpeta, AssociatingTypeZeroClearsTheIcon)
     EXPECT_EQ(lee(plana).tip, 0);
     EXPECT_STREQ(p->texto_id(21), ":");
 }
+
+TEST_F(Carpeta, ViewerModeHasNoFolderWindow)
+{
+    pon_modo_visor(true);
+    EXPECT_EQ(carpeta::crea_venCAR(*v, nullptr), nullptr);
+    pon_modo_visor(false);
+}
