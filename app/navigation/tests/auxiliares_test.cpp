@@ -176,6 +176,12 @@ TEST_P(Auxiliares, ListsTheAuxiliaryTables)
     const int32_t r = crea_registro_bd(rot, Cdato::Cdato_texto("M2"), 1);
     ASSERT_GT(r, 0) << ultimo_error;
     EXPECT_EQ(texto_tipcod(rot, r), "1\xB7M2");
+    ASSERT_EQ(rot.pon_resumen(r, "Metro cuadrado"), 0);
+    Cdato d;
+    ASSERT_EQ(rot.valor_campo("_tipcod", r, d), 0) << ultimo_error;
+    EXPECT_STREQ(d.texto(), "1\xB7M2");
+    ASSERT_EQ(rot.valor_campo("_codres", r, d), 0) << ultimo_error;
+    EXPECT_STREQ(d.texto(), "M2 \xB7 Metro cuadrado");
 }
 
 MOTORES_BD(Auxiliares);
