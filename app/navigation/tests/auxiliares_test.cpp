@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
@@ -182,6 +183,35 @@ TEST_P(Auxiliares, ListsTheAuxiliaryTables)
     EXPECT_STREQ(d.texto(), "1\xB7M2");
     ASSERT_EQ(rot.valor_campo("_codres", r, d), 0) << ultimo_error;
     EXPECT_STREQ(d.texto(), "M2 \xB7 Metro cuadrado");
+}
+
+TEST_P(Auxiliares, MissingLabelsComeFromTheCommonDatabase)
+{
+    const std::string ruta = (m_dir / "comun.qub").string();
+    {
+        Cpresupuesto comun;
+        ASSERT_EQ(comun.crea(ruta.c_str()), 0) << ultimo_error;
+        const int32_t r = crea_registro_bd(*comun.tabla("rot"), Cdato::Cdato_texto("KG"), 1);
+        ASSERT_GT(r, 0) << ultimo_error;
+        ASSERT_EQ(comun.tabla("rot")->pon_resumen(r, "Kilogramo"), 0);
+        ASSERT_EQ(comun.cierra(), 0);
+    }
+    Ctabla& rot = *m_doc.tabla("rot");
+    Cdialogo_prueba d;
+    Cbusca_tabla o;
+    o.tipo = 1;
+    o.crea = true;
+    o.dialogo = &d;
+    o.comun = ruta;
+    const int32_t r = busca_en_tabla(rot, "KG", o);
+    ASSERT_GT(r, 0) << ultimo_error;
+    EXPECT_STREQ(rot.texto_clave1(r), "KG");
+    EXPECT_STREQ(rot.lee_resumen(r), "Kilogramo");
+    EXPECT_EQ(d.preguntas, 0); // found there: nothing to create
+    // Lookup only: neither the common database nor the creation.
+    o.solo_busca = true;
+    EXPECT_EQ(busca_en_tabla(rot, "TN", o), 0);
+    EXPECT_EQ(d.preguntas, 0);
 }
 
 MOTORES_BD(Auxiliares);
