@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/budget/Cpresupuesto.h"
@@ -290,6 +291,21 @@ std::intptr_t venAUX::mensaje(Cmensaje& m)
     }
     if (m.mensaje < WM_USER)
         return 1;
+    if (m.id == REJILLA_AUX && m.mensaje == WM_ORDEN && palabra_alta(m.wparam) == 1) {
+        // A sort request with a signed column: the uses are never sorted.
+        const auto clave = static_cast<std::int32_t>(m.lparam);
+        m_orden = clave;
+        auto* g = dynamic_cast<venVCAM*>(hijo(REJILLA_AUX));
+        if (clave == 0 || std::abs(clave) == COLUMNA_AUX_USOS || !g)
+            return 0;
+        if (g->m_mapa.numero() == 0)
+            for (std::int32_t i = 0; i < m_ides.numero(); ++i)
+                (void)g->m_mapa.agrega(&i);
+        (void)g->ordena(clave, &g->m_mapa);
+        g->carga_edicion();
+        (void)repinta_hijo(REJILLA_AUX, 1);
+        return 0;
+    }
     int e = 0;
     switch (m.id) {
     case LISTA_TABLAS_AUX: {

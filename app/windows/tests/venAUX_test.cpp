@@ -114,6 +114,16 @@ TEST_F(Auxiliares_ventana, MoveAndTransferSayWhatIsMissing)
     (void)p->seleccion().agrega(&fila);
     EXPECT_NE(p->traslada_filas(), 0);
     EXPECT_STREQ(ultimo_error, "En paralelo");
+    // A sorted grid keeps its rows where they are: moving is refused.
+    std::int32_t otra_fila = 1;
+    (void)p->seleccion().agrega(&otra_fila);
+    Cmensaje orden(p->m_hwnd, WM_ORDEN, (1u << 16) | 500u, -COLUMNA_AUX_USOS, 500);
+    (void)p->mensaje(orden);
+    EXPECT_NE(p->mueve_filas(), 0);
+    EXPECT_STREQ(ultimo_error,
+                 "Para mover elementos de la lista no debe estar ordenado por ningún campo");
+    while (p->seleccion().numero() > 1)
+        (void)p->seleccion().elimina(1, 1);
 
     // A parallel window in edit mode whose panel shows another table.
     Cobra_ancla otra("otra.qub");
