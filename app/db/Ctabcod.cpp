@@ -280,7 +280,8 @@ void Ctabcod::lee_tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase)
 
 int Ctabcod::valor_calculado(int32_t clave, const char* nombre, Cdato& valor)
 {
-    const bool codres = nombre && std::strcmp(nombre, "_codres") == 0;
+    // The concept table (type and class) computes its own.
+    const bool codres = nombre && claves() <= 1 && std::strcmp(nombre, "_codres") == 0;
     const bool tipcod = nombre && claves() == 1 && std::strcmp(nombre, "_tipcod") == 0;
     if (!codres && !tipcod)
         return Ctabla::valor_calculado(clave, nombre, valor);
