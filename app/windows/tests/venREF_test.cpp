@@ -141,6 +141,8 @@ TEST_F(Referencia, DroppedFilesAreKeptRelativeAndPreviewed)
     ASSERT_NE(abre, nullptr);
     EXPECT_TRUE(abre->isEnabled());
     EXPECT_EQ(abre->text(), QStringLiteral(u"Abrir con\u2026"));
+    ASSERT_EQ(p->suelta_archivo((carpeta / "memoria.pdf").string()), 0);
+    EXPECT_EQ(compara_panel(*p, "venREF_abrir_con.png"), "");
     fs::remove(fuera);
 }
 
