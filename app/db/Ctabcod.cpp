@@ -278,6 +278,37 @@ void Ctabcod::lee_tipo_clase(int32_t ide, int32_t& tipo, int32_t& clase)
         clase = lee_campo_ide_dato(ide, o_defecto(m_def.campo_clase, "cla")).entero();
 }
 
+int Ctabcod::valor_calculado(int32_t clave, const char* nombre, Cdato& valor)
+{
+    // The concept table (type and class) computes its own.
+    const bool codres = nombre && claves() <= 1 && std::strcmp(nombre, "_codres") == 0;
+    const bool tipcod = nombre && claves() == 1 && std::strcmp(nombre, "_tipcod") == 0;
+    if (!codres && !tipcod)
+        return Ctabla::valor_calculado(clave, nombre, valor);
+    valor.libera();
+    if (clave == 0)
+        return 0;
+    Cdato cod;
+    if (const int e = lee_valor(o_defecto(m_def.clave1, "cod"), clave, cod))
+        return e;
+    const std::string c = cod.texto() ? cod.texto() : "";
+    if (tipcod) {
+        if (c.empty())
+            return 0;
+        Cdato tip;
+        if (const int e = lee_valor(o_defecto(m_def.clave2, "tip"), clave, tip))
+            return e;
+        (void)valor.pon_texto(formatea("%d%c%s", tip.entero(), '\xB7', c.c_str()));
+        return 0;
+    }
+    Cdato res;
+    if (const int e = lee_valor("res", clave, res))
+        return e;
+    const std::string r = res.texto() ? res.texto() : "";
+    (void)valor.pon_texto(r.empty() ? c.c_str() : (c + " \xB7 " + r).c_str());
+    return 0;
+}
+
 int Ctabcod::graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor)
 {
     if (!campo.nombre || !m_def.clave1 || compara_texto(campo.nombre, m_def.clave1, 0) != 0)

@@ -17,6 +17,10 @@ public:
     int32_t copia_registro(Ctabla& origen, int32_t ide_origen,
                            Copciones_traslado& opciones) override;
     int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor) override;
+    /// The computed columns of the code tables keyed by a code or by a type and a code:
+    /// `_codres` ("code · summary", the code alone without a summary) and, for the second,
+    /// `_tipcod` ("type·code"; empty without a code). Other names as the base.
+    int valor_calculado(int32_t clave, const char* nombre, Cdato& valor) override;
     int normaliza_codigo(std::string& codigo, int32_t& tipo, int32_t& clase, bool expande) override;
     int32_t crea_codigo(const char* codigo, int32_t tipo, int32_t clase) override;
     int32_t copia_codigo(Ctabla& origen, int32_t ide_origen, Copciones_traslado& opciones,

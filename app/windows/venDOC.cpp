@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/navigation/carpetas.h"
+#include "app/windows/venCAR_carpeta.h"
+#include "app/windows/venREF.h"
 #include "app/budget/tabmon.h"
 #include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
@@ -119,6 +122,8 @@ venDOC::~venDOC()
     (void)venDOC::cierra_archivo();
     // The global parametric window outlives a closed file, not its window.
     delete m_paneles[static_cast<int>(Cpanel_doc::global_parametrica)];
+    // The catalogue window outlives closing the database, not the window.
+    delete m_paneles[static_cast<int>(Cpanel_doc::catalogos_web)];
     if (m_temporizador && m_hwnd)
         quita_temporizador(m_hwnd, m_temporizador);
     // The menus go with this object, before the framework destroys the window: parents first,
@@ -390,6 +395,16 @@ int venDOC::abre_panel_tipo(std::int32_t tipo, const char* posicion)
         return 0;
     if (m_documento->tipos().ventana(tipo))
         return 0;
+    if (tipo == TIPO_CARPETA) {
+        if (modo_visor())
+            return 0;
+        ultimo_error[0] = 0;
+        return carpeta::crea_venCAR(*this, posicion) ? 1 : muestra_error(1);
+    }
+    if (tipo == 3) {
+        ultimo_error[0] = 0;
+        return crea_vista_rapida(*this, posicion) ? 1 : muestra_error(1);
+    }
     if (tipo >= 1 && tipo <= 3)
         return pendiente(9107, LEN("Propiedades"));
     return 0;

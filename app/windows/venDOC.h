@@ -235,6 +235,9 @@ public:
     static const std::int32_t* barra_defecto();
     /// The project's selection the scripts set (panbusqueda).
     const Cseleccion_proyecto& seleccion_proyecto() const { return m_seleccion_proyecto; }
+    /// The query and the title of the selection the window shows (empty when none).
+    const std::string& sql_seleccion() const { return m_sql_seleccion; }
+    const std::string& cabecera_seleccion() const { return m_cabecera_seleccion; }
     /// Timer id of the automatic backup (0 none).
     std::uintptr_t temporizador() const { return m_temporizador; }
     /// (Re)starts or stops the automatic backup timer on the frame's first window as the

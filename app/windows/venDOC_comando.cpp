@@ -737,6 +737,10 @@ int venDOC::comando(Cmensaje& m)
         abre_panel_clave(id == 9200 ? "IFO" : CLAVES[id - 9210], nullptr);
         return 1;
     }
+    if (id == 9223) {
+        abre_panel_clave("AUX", nullptr);
+        return 0;
+    }
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
     // User commands of the utility menus.

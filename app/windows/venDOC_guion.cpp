@@ -13,6 +13,7 @@
 #include "app/windows/nucleo/estado_ventanas.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venROT.h"
+#include "app/windows/venAUX.h"
 #include "app/works/fases.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
@@ -181,7 +182,14 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
         (void)abre_clasificacion_campo(*this, campo.c_str());
         return S_OK;
     }
-    case ID_PANAUXCREA:
+    case ID_PANAUXCREA: {
+        if (n > 1 || (n == 1 && p.arg(0).tipo() != VT_BSTR))
+            return DISP_E_BADPARAMCOUNT;
+        const std::string tabla = n == 1 ? p.arg(0).texto() : std::string();
+        if (!abre_auxiliares(*this, tabla.empty() ? nullptr : tabla.c_str()))
+            (void)muestra_error(1);
+        return S_OK;
+    }
     case ID_PANNUECREA:
     case ID_PANVENLEE:
     case ID_PANABRE:

@@ -1,8 +1,10 @@
 // Creation of the document window's panels by their key. Each panel kind adds its case.
 #include <memory>
 
+#include "app/windows/venAUX.h"
 #include "app/windows/venBUS.h"
 #include "app/windows/venBUT.h"
+#include "app/windows/venCATWEB.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venGRA.h"
 #include "app/windows/venIFO.h"
@@ -82,6 +84,10 @@ Cventana* venDOC::crea_panel(Cpanel_doc p, const char* posicion)
         return construye(std::make_unique<venIFO>(*this));
     case Cpanel_doc::graficos:
         return construye_en(std::make_unique<venGRA>(*this), posicion);
+    case Cpanel_doc::auxiliares:
+        return abre_auxiliares(*this, nullptr);
+    case Cpanel_doc::catalogos_web:
+        return abre_catalogos_web(*this, posicion);
     default:
         return nullptr;
     }

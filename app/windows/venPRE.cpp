@@ -436,6 +436,9 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
 {
     if (tipo == 0)
         return 0;
+    // Folders and references have panels of the document window itself.
+    if (tipo == 1 || tipo == 3)
+        return venDOC::abre_panel_tipo(tipo, posicion);
     if (Ctabla* t = proyecto().tipos().tabla_clase(tipo, 0))
         return t ? 1 : 0;
     if (proyecto().tipos().ventana(tipo))
