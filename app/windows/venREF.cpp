@@ -41,7 +41,7 @@ namespace
 {
 
 constexpr std::int32_t TIPO_REFERENCIA = 3;
-constexpr std::int32_t ID_VISTA = 200;
+constexpr std::int32_t ID_VISTA_REF = 200;
 // Longest text file the quick view reads whole.
 constexpr qint64 MAXIMO_TEXTO_VISTA = 4 * 1024 * 1024;
 
@@ -185,7 +185,7 @@ int venREF::construye(const char* opciones)
 
 void venREF::crea_vista()
 {
-    QWidget* caja = widget_ventana(hwnd_hijo(ID_VISTA));
+    QWidget* caja = widget_ventana(hwnd_hijo(ID_VISTA_REF));
     if (!caja)
         return;
     auto* capa = new QVBoxLayout(caja);
