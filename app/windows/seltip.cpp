@@ -38,10 +38,6 @@ constexpr std::int32_t LISTA_ST = 500;
 // The entry chosen by the last accepted dialog (the dialog is gone when its loop ends).
 std::int32_t indice_elegido_seltip = -1;
 
-struct Cfila_st {
-    std::int32_t nivel, desplegado, indice;
-};
-
 } // namespace
 
 void pinta_icono(QPainter& p, const char* ref, int x, int y)
@@ -70,6 +66,53 @@ void dibuja_icono(const Ctabtip& tipos, Ccelda& celda, std::int32_t tipo, std::i
     if (celda.dc && celda.dc->hdc)
         if (QPainter* p = celda.dc->hdc->pintor())
             dibuja_icono(tipos, *p, celda.izq, celda.sup, celda.der, celda.inf, tipo, clase);
+}
+
+void filas_tipos(const Ctabtip& tipos, Clis& filas, std::int32_t desplegado)
+{
+    for (size_t i = 0; i < tipos.clases().size(); ++i) {
+        const Cclase_reg& c = tipos.clases()[i];
+        Cfila_tipo f{};
+        f.indice = static_cast<std::int32_t>(i);
+        if (c.clase == 0) {
+            f.nivel = 1;
+            f.desplegado = tipos.num_clases(c.tipo) > 0 ? (c.tipo == desplegado ? 1 : 0) : -1;
+        } else {
+            f.nivel = 2;
+            f.desplegado = -1;
+        }
+        (void)filas.agrega(&f);
+    }
+}
+
+std::int32_t indice_fila_tipo(const Cesquema& esquema, const Clis& filas, std::int32_t fila)
+{
+    const std::int32_t f = esquema.fila_de(fila);
+    if (f < 0 || f >= filas.numero())
+        return -1;
+    return filas.elemento<Cfila_tipo>(f)->indice;
+}
+
+int celda_resumen_tipo(Ccelda& c, Cesquema& esquema, const Ctabtip& tipos, std::int32_t tipo,
+                       std::int32_t clase)
+{
+    const char* resumen = tipos.resumen(tipo, clase, false);
+    const std::string texto = resumen ? resumen : "";
+    if (c.dc && c.dc->hdc) {
+        const int x = esquema.dibuja_lineas(c, c.fila);
+        if (QPainter* pintor = c.dc->hdc->pintor()) {
+            pinta_icono(*pintor, tipos.icono(tipo, clase, 0), x, (c.sup + c.inf) / 2 - 8);
+            pintor->save();
+            pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
+            pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),
+                             Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(texto.c_str()));
+            pintor->restore();
+        }
+        (void)c.valor.pon_texto("");
+        return 0;
+    }
+    (void)c.valor.pon_texto(texto.c_str());
+    return 0;
 }
 
 int serie_tipo_clase(Cpresupuesto& doc, const Cserie_tipo& serie, std::int32_t tipo,
@@ -140,35 +183,20 @@ diaseltip::diaseltip(Cpresupuesto& doc, std::int32_t indice_inicial, const Cseri
         indice_inicial >= 0 && indice_inicial < static_cast<std::int32_t>(t.clases().size())
             ? t.clases()[static_cast<size_t>(indice_inicial)].tipo
             : -1;
-    for (size_t i = 0; i < t.clases().size(); ++i) {
-        const Cclase_reg& c = t.clases()[i];
-        Cfila_st f{};
-        f.indice = static_cast<std::int32_t>(i);
-        if (c.clase == 0) {
-            f.nivel = 1;
-            f.desplegado = t.num_clases(c.tipo) > 0 ? (c.tipo == tipo_inicial ? 1 : 0) : -1;
-        } else {
-            f.nivel = 2;
-            f.desplegado = -1;
-        }
-        (void)m_filas.agrega(&f);
-    }
+    filas_tipos(t, m_filas, tipo_inicial);
     m_esquema.reconstruye();
 }
 
 std::int32_t diaseltip::indice_fila(std::int32_t fila) const
 {
-    const std::int32_t f = m_esquema.fila_de(fila);
-    if (f < 0 || f >= m_filas.numero())
-        return -1;
-    return m_filas.elemento<Cfila_st>(f)->indice;
+    return indice_fila_tipo(m_esquema, m_filas, fila);
 }
 
 void diaseltip::pon_indice(std::int32_t i)
 {
     std::int32_t fila = -1;
     for (std::int32_t f = 0; f < m_filas.numero(); ++f)
-        if (m_filas.elemento<Cfila_st>(f)->indice == i)
+        if (m_filas.elemento<Cfila_tipo>(f)->indice == i)
             fila = f;
     if (fila < 0)
         return;
@@ -211,26 +239,8 @@ int diaseltip::celda(void* p)
         return 1;
     const Cclase_reg& k = t.clases()[static_cast<size_t>(i)];
     switch (c.clave - LISTA_ST) {
-    case 1: {
-        const char* resumen = t.resumen(k.tipo, k.clase, false);
-        const std::string texto = resumen ? resumen : "";
-        if (c.dc && c.dc->hdc) {
-            const int x = m_esquema.dibuja_lineas(c, c.fila);
-            if (QPainter* pintor = c.dc->hdc->pintor()) {
-                pinta_icono(*pintor, t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8);
-                pintor->save();
-                pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
-                pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),
-                                 Qt::AlignVCenter | Qt::AlignLeft,
-                                 QString::fromLatin1(texto.c_str()));
-                pintor->restore();
-            }
-            (void)c.valor.pon_texto("");
-            return 0;
-        }
-        (void)c.valor.pon_texto(texto.c_str());
-        return 0;
-    }
+    case 1:
+        return celda_resumen_tipo(c, m_esquema, t, k.tipo, k.clase);
     case 2:
         (void)c.valor.pon_texto(t.codigo(k.tipo, 0, false) ? t.codigo(k.tipo, 0, false) : "");
         return 0;
@@ -299,7 +309,7 @@ std::intptr_t diaseltip::mensaje(Cmensaje& m)
         // A click in the first 20 pixels of a row with children toggles it.
         const std::int32_t fila = static_cast<std::int32_t>(m.extra[0]);
         const std::int32_t f = m_esquema.fila_de(fila);
-        if (f >= 0 && x_de(m.lparam) < 20 && m_filas.elemento<Cfila_st>(f)->desplegado >= 0) {
+        if (f >= 0 && x_de(m.lparam) < 20 && m_filas.elemento<Cfila_tipo>(f)->desplegado >= 0) {
             m_esquema.conmuta(fila, 0);
             (void)lista_pon_numero(LISTA_ST, m_esquema.numero_visibles(), fila, 0);
             repinta_hijo(LISTA_ST, 1);
@@ -310,7 +320,7 @@ std::intptr_t diaseltip::mensaje(Cmensaje& m)
     if (m.id == LISTA_ST && m.mensaje == WM_KEYDOWN && m.wparam == VK_RETURN) {
         const std::int32_t fila = lista_actual(LISTA_ST);
         const std::int32_t f = m_esquema.fila_de(fila);
-        if (f >= 0 && m_filas.elemento<Cfila_st>(f)->desplegado == 0) {
+        if (f >= 0 && m_filas.elemento<Cfila_tipo>(f)->desplegado == 0) {
             m_esquema.conmuta(fila, 0);
             (void)lista_pon_numero(LISTA_ST, m_esquema.numero_visibles(), fila, 0);
             repinta_hijo(LISTA_ST, 1);

@@ -62,6 +62,19 @@ private:
     Cesquema m_esquema{&m_filas};
 };
 
+/// A row of a type and class outline: level (1 a type, 2 a class), expanded flag (-1 without
+/// classes) and class entry of the registry.
+struct Cfila_tipo {
+    std::int32_t nivel, desplegado, indice;
+};
+
+/// Adds a row to `filas` for every class entry of `tipos`; the type `desplegado` (-1 none)
+/// starts expanded.
+void filas_tipos(const Ctabtip& tipos, Clis& filas, std::int32_t desplegado);
+/// The class entry of visible row `fila` of such an outline, -1 when none.
+[[nodiscard]] std::int32_t indice_fila_tipo(const Cesquema& esquema, const Clis& filas,
+                                            std::int32_t fila);
+
 /// The series of the dialog: "Código con caracteres de búsqueda" refuses a code with
 /// "#?*[]%_"; then `concepto` (nothing happens without one) gets the pair and n - 1 concepts
 /// with the codes that follow `codigo` are made under `padre` with the pair (a derived code of
@@ -85,3 +98,7 @@ void pinta_icono(QPainter& p, const char* ref, int x, int y);
 void dibuja_icono(const Ctabtip& tipos, QPainter& p, int izq, int sup, int der, int inf,
                   std::int32_t tipo, std::int32_t clase);
 void dibuja_icono(const Ctabtip& tipos, Ccelda& celda, std::int32_t tipo, std::int32_t clase);
+/// The description cell of a row of a type and class outline: outline lines, the pair's icon
+/// and its summary when painted, else the summary as the cell's text. 0.
+int celda_resumen_tipo(Ccelda& c, Cesquema& esquema, const Ctabtip& tipos, std::int32_t tipo,
+                       std::int32_t clase);

@@ -24,21 +24,11 @@ namespace
 
 constexpr std::int32_t LISTA_TC = 500;
 
-struct Cfila_tc {
-    std::int32_t nivel, desplegado, indice;
-};
-
 } // namespace
 
 venTIPCLA::venTIPCLA(venDOC& ventana) : m_ventana(ventana), m_doc(ventana.documento())
 {
-    const Ctabtip& t = m_doc.tipos();
-    for (size_t i = 0; i < t.clases().size(); ++i) {
-        const Cclase_reg& c = t.clases()[i];
-        Cfila_tc f{c.clase == 0 ? 1 : 2, c.clase == 0 && t.num_clases(c.tipo) > 0 ? 0 : -1,
-                   static_cast<std::int32_t>(i)};
-        (void)m_filas.agrega(&f);
-    }
+    filas_tipos(m_doc.tipos(), m_filas, -1);
     (void)m_esquema.lee_estado("pantiparb");
     m_esquema.reconstruye();
     m_iconos.pon("icotip16.bmp", 16);
@@ -53,10 +43,7 @@ venTIPCLA::~venTIPCLA()
 
 std::int32_t venTIPCLA::indice_fila(std::int32_t fila) const
 {
-    const std::int32_t f = m_esquema.fila_de(fila);
-    if (f < 0 || f >= m_filas.numero())
-        return -1;
-    return m_filas.elemento<Cfila_tc>(f)->indice;
+    return indice_fila_tipo(m_esquema, m_filas, fila);
 }
 
 std::string venTIPCLA::consulta_busqueda(std::int32_t fila, bool control) const
@@ -126,26 +113,8 @@ int venTIPCLA::celda(void* p)
     const Ctabtip& t = m_doc.tipos();
     const Cclase_reg& k = t.clases()[static_cast<size_t>(i)];
     switch (c.clave - LISTA_TC) {
-    case 1: {
-        const char* r = t.resumen(k.tipo, k.clase, false);
-        const std::string texto = r ? r : "";
-        if (c.dc && c.dc->hdc) {
-            const int x = m_esquema.dibuja_lineas(c, c.fila);
-            if (QPainter* pintor = c.dc->hdc->pintor()) {
-                pinta_icono(*pintor, t.icono(k.tipo, k.clase, 0), x, (c.sup + c.inf) / 2 - 8);
-                pintor->save();
-                pintor->setPen(c.seleccionada ? Qt::white : Qt::black);
-                pintor->drawText(QRect(x + 22, c.sup, std::max(0, c.der - x - 22), c.inf - c.sup),
-                                 Qt::AlignVCenter | Qt::AlignLeft,
-                                 QString::fromLatin1(texto.c_str()));
-                pintor->restore();
-            }
-            (void)c.valor.pon_texto("");
-            return 0;
-        }
-        (void)c.valor.pon_texto(texto.c_str());
-        return 0;
-    }
+    case 1:
+        return celda_resumen_tipo(c, m_esquema, t, k.tipo, k.clase);
     case 2:
         (void)c.valor.pon_texto(k.clase ? formatea("%d%c%d", k.tipo, '\xB7', k.clase)
                                         : formatea("%d", k.tipo));
@@ -307,7 +276,7 @@ std::intptr_t venTIPCLA::mensaje(Cmensaje& m)
     if (m.id == LISTA_TC && m.mensaje == WM_LBUTTONDOWN) {
         const std::int32_t fila = static_cast<std::int32_t>(m.extra[0]);
         const std::int32_t f = m_esquema.fila_de(fila);
-        if (f >= 0 && x_de(m.lparam) < 20 && m_filas.elemento<Cfila_tc>(f)->desplegado >= 0) {
+        if (f >= 0 && x_de(m.lparam) < 20 && m_filas.elemento<Cfila_tipo>(f)->desplegado >= 0) {
             m_esquema.conmuta(fila, 0);
             m_esquema.guarda_estado();
             (void)lista_pon_numero(LISTA_TC, m_esquema.numero_visibles(), fila, 0);

@@ -228,6 +228,29 @@ std::int32_t dialogo_tipo_valor(Hventana dueno, std::int32_t actual)
     return resultado >= 0 && resultado <= 12 ? resultado : -1;
 }
 
+// The columns both lists show of a value type: 1 the icon of its kind of data, 3 to 5 its
+// code, summary and range. 0 when the column is one of them, else 1.
+int celda_tipo_valor(Ccelda& c, int columna, Ctabla* t, std::int32_t tv)
+{
+    switch (columna) {
+    case 1:
+        (void)c.valor.pon_texto(formatea("\1%s", icono_tipo_valor(t ? tipo_de_datos(*t, tv) : -1)));
+        c.alineacion = 1;
+        return 0;
+    case 3:
+        (void)c.valor.pon_texto(texto_val(t, tv, "cod").c_str());
+        return 0;
+    case 4:
+        (void)c.valor.pon_texto(texto_val(t, tv, "res").c_str());
+        return 0;
+    case 5:
+        (void)c.valor.pon_texto(texto_val(t, tv, "ran").c_str());
+        return 0;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 const char* icono_tipo_valor(int tipo)
@@ -395,15 +418,13 @@ int venVAL::celda_valores(void* p)
         return 1;
     const std::int32_t tv = m_tipos[static_cast<size_t>(c.fila)];
     Ctabla* t = tipos_tabla();
+    const int columna = c.clave - LISTA_VALORES;
+    if (celda_tipo_valor(c, columna, t, tv) == 0)
+        return 0;
     Ctabval* v = valores();
-    const int datos = t ? tipo_de_datos(*t, tv) : -1;
     const ado::Valor par[] = {ado::Valor(static_cast<int>(m_concepto)),
                               ado::Valor(static_cast<int>(tv))};
-    switch (c.clave - LISTA_VALORES) {
-    case 1:
-        (void)c.valor.pon_texto(formatea("\1%s", icono_tipo_valor(datos)));
-        c.alineacion = 1;
-        return 0;
+    switch (columna) {
     case 2: {
         const std::int32_t ide =
             m_concepto > 0 ? entero_sql(m_doc, "select ide from val where con=? and tip=?", par)
@@ -412,18 +433,10 @@ int venVAL::celda_valores(void* p)
             (void)c.valor.pon_entero(ide);
         return 0;
     }
-    case 3:
-        (void)c.valor.pon_texto(texto_val(t, tv, "cod").c_str());
-        return 0;
-    case 4:
-        (void)c.valor.pon_texto(texto_val(t, tv, "res").c_str());
-        return 0;
-    case 5:
-        (void)c.valor.pon_texto(texto_val(t, tv, "ran").c_str());
-        return 0;
     case 6: {
         if (!v || m_concepto <= 0)
             return 0;
+        const int datos = t ? tipo_de_datos(*t, tv) : -1;
         Cdato d;
         (void)lee_valor(*v, m_concepto, tv, d);
         if (datos == VALOR_SI_NO) {
@@ -458,22 +471,12 @@ int venVAL::celda_tipos(void* p)
         return 1;
     const std::int32_t tv = m_todos[static_cast<size_t>(c.fila)];
     Ctabla* t = tipos_tabla();
-    switch (c.clave - LISTA_TIPOS) {
-    case 1:
-        (void)c.valor.pon_texto(formatea("\1%s", icono_tipo_valor(t ? tipo_de_datos(*t, tv) : -1)));
-        c.alineacion = 1;
+    const int columna = c.clave - LISTA_TIPOS;
+    if (celda_tipo_valor(c, columna, t, tv) == 0)
         return 0;
+    switch (columna) {
     case 2:
         (void)c.valor.pon_entero(tv);
-        return 0;
-    case 3:
-        (void)c.valor.pon_texto(texto_val(t, tv, "cod").c_str());
-        return 0;
-    case 4:
-        (void)c.valor.pon_texto(texto_val(t, tv, "res").c_str());
-        return 0;
-    case 5:
-        (void)c.valor.pon_texto(texto_val(t, tv, "ran").c_str());
         return 0;
     case 6: {
         const std::int32_t ct = t ? t->lee_campo(tv, "contip").entero() : 0;
