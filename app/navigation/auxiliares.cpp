@@ -13,6 +13,7 @@
 #include "app/db/consultas.h"
 #include "app/navigation/eleccion.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/busca.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -28,16 +29,6 @@ namespace
 
 constexpr char PUNTO_AUX = '\xB7';
 constexpr size_t LARGO_TEXTO_AUX = 255;
-
-std::string recorta_aux(const std::string& t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return t.substr(a, b - a);
-}
 
 bool empieza_select_aux(const std::string& t)
 {
@@ -87,8 +78,8 @@ int filas_aux(Ctabla& tabla, const std::string& t, int modo, const Cbusca_tabla&
         if (p == std::string::npos)
             return filas_aux(tabla, t, o.ref2 == 1 ? BUSCA_TABLA_RESUMEN : BUSCA_TABLA_CODIGO, o,
                              tipo, ides);
-        std::string cod = recorta_aux(t.substr(0, p));
-        std::string res = recorta_aux(t.substr(p + 1));
+        std::string cod = recortado(t.substr(0, p));
+        std::string res = recortado(t.substr(p + 1));
         if (cod.empty())
             return filas_aux(tabla, res, BUSCA_TABLA_RESUMEN, o, tipo, ides);
         if (res.empty())
@@ -126,7 +117,7 @@ int filas_aux(Ctabla& tabla, const std::string& t, int modo, const Cbusca_tabla&
 // A typed query: one statement, and whatever it might change is undone.
 int consulta_tecleada(Ctabla& tabla, const std::string& t, Clis& ides)
 {
-    if (const char* pc = std::strchr(t.c_str(), ';'); pc && !recorta_aux(pc + 1).empty())
+    if (const char* pc = std::strchr(t.c_str(), ';'); pc && !recortado(pc + 1).empty())
         return error_mensaje("%s", LEN("Sólo se admite una consulta"));
     Ctransaccion tr(tabla.base());
     if (tr.inicia() != 0)
@@ -237,7 +228,7 @@ int32_t busca_en_tabla(Ctabla& tabla, const char* texto, const Cbusca_tabla& o)
     std::string t = texto ? texto : "";
     if (t.size() > LARGO_TEXTO_AUX)
         t.resize(LARGO_TEXTO_AUX);
-    t = recorta_aux(t);
+    t = recortado(t);
     if (t.empty())
         return 0;
     Cdialogo_tabla_persona por_defecto;
@@ -282,8 +273,8 @@ int32_t busca_en_tabla(Ctabla& tabla, const char* texto, const Cbusca_tabla& o)
     if (!dialogo.pregunta_alta(titulo.c_str(), pregunta.c_str(), descripcion))
         return 0;
     const int32_t ide = crea_registro_bd(tabla, Cdato::Cdato_texto(cod.c_str()), tipo);
-    if (ide > 0 && !recorta_aux(descripcion).empty())
-        if (tabla.pon_resumen(ide, recorta_aux(descripcion).c_str()) != 0)
+    if (ide > 0 && !recortado(descripcion).empty())
+        if (tabla.pon_resumen(ide, recortado(descripcion).c_str()) != 0)
             return ide; // the record stays; its description failed (recorded)
     return ide > 0 ? ide : 0;
 }

@@ -9,6 +9,7 @@
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/busca.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -24,13 +25,7 @@ constexpr size_t LARGO_PATRON = 255;
 
 std::string recorta_eleccion(const char* t)
 {
-    std::string s = t ? t : "";
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    s = s.substr(a, b - a);
+    std::string s = recortado(t ? t : "");
     if (s.size() > LARGO_PATRON)
         s.resize(LARGO_PATRON);
     return s;

@@ -575,6 +575,21 @@ std::string camino_padre(const std::string& camino)
     return b == std::string::npos ? std::string() : recortado(camino.substr(0, b));
 }
 
+int hijos_concepto(Cpresupuesto& doc, int32_t ide, const char* orden,
+                   std::vector<int32_t>& hijos)
+{
+    hijos.clear();
+    Creferencias r(doc);
+    Cnavegador n(doc, r);
+    n.orden = orden;
+    if (const int e = n.carga_concepto(ide, nullptr))
+        return e;
+    for (int i = 0; i < r.entradas.numero(); ++i)
+        if (const int32_t h = r.concepto(i); h > 0)
+            hijos.push_back(h);
+    return 0;
+}
+
 int camino_hermano(Cpresupuesto& doc, const Creferencias& actual, std::string& camino,
                    bool siguiente, const char* orden)
 {

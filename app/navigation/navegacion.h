@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Clis;
 class Cpresupuesto;
@@ -66,6 +67,11 @@ private:
     Cpresupuesto& m_doc;
     Creferencias& m_lista;
 };
+
+/// The concepts listed under concept `ide` (its decomposition or folder list, `orden` as in
+/// Cnavegador), entries without a concept left out. 0 or the error of the load.
+[[nodiscard]] int hijos_concepto(Cpresupuesto& doc, int32_t ide, const char* orden,
+                                 std::vector<int32_t>& hijos);
 
 /// The concepts whose typed record points to concept `ide` (by code, or by type, class and
 /// code when several types refer to it), into `salida` (int32). 0 or the error.

@@ -8,6 +8,7 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/Creferencias.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -18,16 +19,6 @@
 
 namespace
 {
-
-std::string limpia(const std::string& t)
-{
-    size_t a = 0, b = t.size();
-    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
-        --b;
-    return t.substr(a, b - a);
-}
 
 bool extension_es(const std::string& archivo, const char* e)
 {
@@ -72,15 +63,15 @@ std::string url_acceso(const std::string& texto, bool escritorio)
         size_t f = texto.find('\n', i);
         if (f == std::string::npos)
             f = texto.size();
-        const std::string linea = limpia(texto.substr(i, f - i));
+        const std::string linea = recortado(texto.substr(i, f - i));
         i = f + 1;
         const size_t igual = linea.find('=');
         if (igual == std::string::npos)
             continue;
-        const std::string clave = limpia(linea.substr(0, igual));
-        const std::string valor = limpia(linea.substr(igual + 1));
+        const std::string clave = recortado(linea.substr(0, igual));
+        const std::string valor = recortado(linea.substr(igual + 1));
         if (compara_texto(clave.c_str(), "URL", 1) == 0 && url.empty())
-            url = limpia(valor.substr(0, 255));
+            url = recortado(valor.substr(0, 255));
         else if (escritorio && clave == "Type")
             enlace = valor == "Link";
     }

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/interfaces.h"
 
 namespace
 {
@@ -101,6 +103,17 @@ const char* prefijo_nivel(const char* mascara, const char* codigo)
     if (n <= 0)
         return ".";
     return formatea("%.*s", n, codigo);
+}
+
+void lee_seleccion_lista(Cinterfaz_lista& lista, Clis& seleccion)
+{
+    seleccion.libera();
+    if (const Clis* s = lista.seleccion(); s && s->numero() > 0) {
+        for (int i = 0; i < s->numero(); ++i)
+            (void)seleccion.agrega(s->elemento<std::int32_t>(i));
+    } else if (const std::int32_t a = lista.actual(); a >= 0) {
+        (void)seleccion.agrega(&a);
+    }
 }
 
 int minimiza_ventanas(const char* prefijo, const void* excepto, bool restaura)

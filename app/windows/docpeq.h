@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class Cinterfaz_lista;
+class Clis;
 class Clistex;
 
 /// Whether the command moves to the next (previous) sibling: 1001 (1000) in the normal
@@ -34,6 +36,10 @@ Centrada_historia analiza_historia(const char* texto);
 /// The code of the chapter one level above `codigo` by the runs of equal characters of
 /// `mascara`: "." for the root, null when the code is "." or holds "%" (temporary text).
 const char* prefijo_nivel(const char* mascara, const char* codigo);
+
+/// The ids of a list's selected rows into `seleccion` (emptied first); the current row
+/// when none is selected.
+void lee_seleccion_lista(Cinterfaz_lista& lista, Clis& seleccion);
 
 /// Minimises (or restores) the program's top-level windows whose title begins with
 /// `prefijo` (ignoring case) and has a "-" after a blank, except `excepto`. 0.

@@ -5,6 +5,7 @@
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/windows/paneles_datos.h"
 #include "app/windows/venCON.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cadena.h"
@@ -228,13 +229,7 @@ int mensaje_a_lista(Clisreg& lista, Cmensaje& m)
         return e;
     }
     if (codigo == VCAM_CAMBIO && m.lparam) {
-        auto& c = *reinterpret_cast<Ccambio_celda*>(m.lparam);
-        Cevento_celda e;
-        e.fila = c.fila;
-        e.columna = c.valor;
-        e.accion = c.columna;
-        e.texto = c.texto ? c.texto : "";
-        e.confirmado = c.columna == VCAM_ELIMINA ? static_cast<Cdato*>(c.extra) : nullptr;
+        Cevento_celda e = evento_panel(*reinterpret_cast<Ccambio_celda*>(m.lparam));
         r.lparam = reinterpret_cast<std::intptr_t>(&e);
         return lista.mensaje(r);
     }

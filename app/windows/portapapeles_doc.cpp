@@ -4,6 +4,7 @@
 #include "app/budget/traslada.h"
 #include "app/db/Creferencias.h"
 #include "app/navigation/portapapeles.h"
+#include "app/windows/docpeq.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venPAR.h"
 #include "framework/core/lengua.h"
@@ -30,13 +31,7 @@ void venDOC::lee_seleccion()
     auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(500, "L"));
     if (!l)
         return;
-    m_seleccion.libera();
-    if (const Clis* s = l->seleccion(); s && s->numero() > 0) {
-        for (int i = 0; i < s->numero(); ++i)
-            (void)m_seleccion.agrega(s->elemento<std::int32_t>(i));
-    } else if (const std::int32_t a = l->actual(); a >= 0) {
-        (void)m_seleccion.agrega(&a);
-    }
+    lee_seleccion_lista(*l, m_seleccion);
 }
 
 int venDOC::copia(bool todas, const void* control)

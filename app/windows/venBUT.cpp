@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/budget/Cpresupuesto.h"
-#include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
 #include "app/navigation/navegacion.h"
 #include "app/windows/venBUS.h"
@@ -306,18 +305,14 @@ int venBUA::conmuta(std::int32_t fila)
     } else {
         f.abierta = 1;
         *m_filas.elemento<Cfila_bua>(fila) = f;
-        Creferencias r(m_ventana.documento());
-        Cnavegador n(m_ventana.documento(), r);
-        if (n.carga_concepto(f.ide, nullptr) != 0) {
+        std::vector<std::int32_t> hijos;
+        if (hijos_concepto(m_ventana.documento(), f.ide, nullptr, hijos) != 0) {
             e = -1;
         } else {
-            std::vector<Cfila_bua> nuevas;
-            for (int i = 0; i < r.entradas.numero(); ++i) {
-                Cfila_bua h;
-                h.ide = r.concepto(i);
-                h.nivel = f.nivel + 1;
-                if (h.ide > 0)
-                    nuevas.push_back(h);
+            std::vector<Cfila_bua> nuevas(hijos.size());
+            for (size_t i = 0; i < hijos.size(); ++i) {
+                nuevas[i].ide = hijos[i];
+                nuevas[i].nivel = f.nivel + 1;
             }
             if (!nuevas.empty())
                 (void)m_filas.inserta(fila + 1, static_cast<int>(nuevas.size()), nuevas.data());

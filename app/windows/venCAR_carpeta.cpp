@@ -15,6 +15,7 @@
 #include "app/windows/venDOC.h"
 #include "framework/core/Cadena.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -40,17 +41,6 @@ constexpr std::int32_t ID_RECALCULA = 20040;
 bool es_select(const std::string& t)
 {
     return t.size() >= 6 && compara_texto(t.c_str(), "select", 1, 6) == 0;
-}
-
-std::string recorta_car(const char* t)
-{
-    std::string s = t ? t : "";
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
 }
 
 // Stored rich text becomes plain text.
@@ -103,9 +93,7 @@ int venCAR::construye(const char* opciones)
     if (crea(l) != 0)
         return 1;
     (void)notifica(1, 0);
-    Cventana::muestra(opciones);
-    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 520 || w->height() < 420))
-        mueve(w->x(), w->y(), 560, 460, true, true);
+    muestra_amplia(opciones);
     return 0;
 }
 
@@ -225,7 +213,7 @@ int venCAR::cambia_texto(const char* texto)
     if (const int e = car->modifica_campo(c, "tex", valor, m_texto.empty() ? nullptr : &previo))
         return e;
     m_texto = nuevo;
-    const std::string t = recorta_car(nuevo.c_str());
+    const std::string t = recortado(nuevo);
     if (c > 1 && m_clase_carpeta == CARPETA_PLANA && !t.empty()) {
         const std::int32_t k = es_select(t) ? CARPETA_BUSQUEDA : CARPETA_PROGRAMA;
         Cdato clase = Cdato::Cdato_entero(k);
@@ -242,7 +230,7 @@ int venCAR::cambia_texto(const char* texto)
 
 int venCAR::cambia_cabeceras(bool comunes, const char* texto)
 {
-    const std::string t = recorta_car(texto);
+    const std::string t = recortado(texto ? texto : "");
     m_salta = 1; // the refresh the write causes keeps what is being typed
     if (!comunes) {
         if (const int e = documento().cabecera().pon_valor_texto("carcab", t.c_str()))
@@ -260,7 +248,7 @@ int venCAR::ejecuta()
 {
     std::string texto;
     if (auto* e = dynamic_cast<Ceditor*>(hijo(ID_EDITOR)))
-        texto = recorta_car(e->texto_plano().c_str());
+        texto = recortado(e->texto_plano());
     if (texto.empty())
         return 0;
     const std::int32_t c = concepto();
@@ -274,7 +262,8 @@ int venCAR::ejecuta()
         } else if (!confia_proyecto(documento())) {
             return -1;
         }
-        const std::string titulo = recorta_car(texto_id(200));
+        const char* rotulo = texto_id(200);
+        const std::string titulo = recortado(rotulo ? rotulo : "");
         if (paralelo) {
             if (otra)
                 otra->pon_seleccion_sql(texto.c_str(), titulo.c_str());
@@ -332,7 +321,7 @@ void venCAR::pide_tipo()
                        entrada) != 0)
         return;
     std::int32_t tipo = 0, clase = 0;
-    const std::string t = recorta_car(entrada);
+    const std::string t = recortado(entrada);
     if (!t.empty() && t != "0" &&
         documento().tipos().tipo_clase_de_texto(t.c_str(), tipo, clase) != 0) {
         (void)dialogo_error("%s (%s)", LEN("No encontrado"), t.c_str());

@@ -492,6 +492,13 @@ bool venCON::pagina_mostrada(std::int32_t id) const
     return false;
 }
 
+void venCON::muestra_amplia(const char* opciones)
+{
+    Cventana::muestra(opciones);
+    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 520 || w->height() < 420))
+        mueve(w->x(), w->y(), 560, 460, true, true);
+}
+
 void venCON::carga_pagina(std::int32_t)
 {
     for (size_t i = 0; i < m_formulario.rutas.size(); ++i)

@@ -121,6 +121,8 @@ protected:
     void orden_ventana(std::int32_t id);
     /// Whether a list's page container is among the shown pages.
     bool pagina_mostrada(std::int32_t id) const;
+    /// Shows a panel with a text page; one left smaller than 520x420 grows to 560x460.
+    void muestra_amplia(const char* opciones);
 
     Cpresupuesto* m_documento;
     venDOC* m_ventana;

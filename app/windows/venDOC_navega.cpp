@@ -564,20 +564,16 @@ int venDOC::arbol_conmuta(std::int32_t fila)
         if (fin > fila + 1)
             (void)m_arbol.elimina(fila + 1, fin - fila - 1);
     } else {
-        Creferencias r(*m_documento);
-        Cnavegador n(*m_documento, r);
-        n.orden = m_orden_camino.empty() ? nullptr : m_orden_camino.c_str();
-        if (n.carga_concepto(f.ide, nullptr) != 0)
+        std::vector<std::int32_t> hijos;
+        if (hijos_concepto(*m_documento, f.ide,
+                           m_orden_camino.empty() ? nullptr : m_orden_camino.c_str(), hijos) != 0)
             return -1;
         f.abierta = 1;
         *m_arbol.elemento<Cfila_arbol>(fila) = f;
-        std::vector<Cfila_arbol> nuevas;
-        for (int i = 0; i < r.entradas.numero(); ++i) {
-            Cfila_arbol h;
-            h.ide = r.concepto(i);
-            h.nivel = f.nivel + 1;
-            if (h.ide > 0)
-                nuevas.push_back(h);
+        std::vector<Cfila_arbol> nuevas(hijos.size());
+        for (size_t i = 0; i < hijos.size(); ++i) {
+            nuevas[i].ide = hijos[i];
+            nuevas[i].nivel = f.nivel + 1;
         }
         if (!nuevas.empty())
             (void)m_arbol.inserta(fila + 1, static_cast<int>(nuevas.size()), nuevas.data());

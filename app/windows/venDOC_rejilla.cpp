@@ -20,6 +20,7 @@
 #include "app/windows/venCONSEL.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/graphics/Cdibdc.h"
@@ -30,16 +31,6 @@
 
 namespace
 {
-
-std::string recorta_rejilla(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
-}
 
 // Frames a comparison cell whose own value differs from the FIEBDC-3 value.
 void marca_diferencia(double propio, const Ccelda& c)
@@ -117,8 +108,8 @@ void venDOC::columnas_grid()
         if (i < static_cast<int>(campos.size())) {
             const std::string& d = campos[static_cast<size_t>(i)];
             const size_t dos = d.find(':');
-            std::string cap = dos == std::string::npos ? std::string() : recorta_rejilla(d.substr(0, dos));
-            std::string def = recorta_rejilla(dos == std::string::npos ? d : d.substr(dos + 1));
+            std::string cap = dos == std::string::npos ? std::string() : recortado(d.substr(0, dos));
+            std::string def = recortado(dos == std::string::npos ? d : d.substr(dos + 1));
             editable = true;
             if (!def.empty() && def[0] == '-') {
                 editable = false;
@@ -131,7 +122,7 @@ void venDOC::columnas_grid()
                 m_columna_relacion[i] = true;
                 def.erase(0, 1);
             }
-            def = recorta_rejilla(def);
+            def = recortado(def);
             {
                 Csilencio s;
                 m_columna_valida[i] = m_columnas[i].analiza(doc, def.c_str(), 1300 + i) == 0 &&

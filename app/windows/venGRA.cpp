@@ -677,13 +677,7 @@ void venGRA::lee_seleccion_lista()
     auto* l = static_cast<Cinterfaz_lista*>(interfaz_id(ID_LISTA, "L"));
     if (!l)
         return;
-    m_seleccion.libera();
-    if (const Clis* s = l->seleccion(); s && s->numero() > 0) {
-        for (int i = 0; i < s->numero(); ++i)
-            (void)m_seleccion.agrega(s->elemento<std::int32_t>(i));
-    } else if (const std::int32_t a = l->actual(); a >= 0) {
-        (void)m_seleccion.agrega(&a);
-    }
+    ::lee_seleccion_lista(*l, m_seleccion);
 }
 
 int venGRA::mensaje_mosaico(Cmensaje& m)

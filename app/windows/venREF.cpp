@@ -29,6 +29,7 @@
 #include "app/windows/nucleo/panel_concepto.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/campos.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
@@ -48,17 +49,6 @@ constexpr qint64 MAXIMO_TEXTO_VISTA = 4 * 1024 * 1024;
 QString qtexto_ref(const std::string& t)
 {
     return QString::fromStdString(a_utf8(t));
-}
-
-std::string recorta_ref(const char* t)
-{
-    std::string s = t ? t : "";
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return s.substr(a, b - a);
 }
 
 // The scheme of an address ("" for a path; a drive letter is not a scheme).
@@ -84,6 +74,24 @@ std::string extension_ref(const std::string& ruta)
     for (char& c : r)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
+}
+
+// `ruta` relative to the project folder when it lies inside it.
+std::string relativa_proyecto(const std::string& base, const std::string& ruta)
+{
+    if (!base.empty())
+        if (const char* r = arcrelativo(ruta.c_str(), (base + "/").c_str()))
+            return r;
+    return ruta;
+}
+
+// Stores `archivo` as the concept's referenced file.
+int graba_archivo_ref(Cpresupuesto& doc, std::int32_t concepto, const std::string& archivo)
+{
+    Ctabla* ref = doc.tabla("ref");
+    if (!ref)
+        return error_mensaje("%s (%s)", LEN("Tabla no encontrada"), "ref");
+    return ref->modifica_campo_texto(concepto, archivo.c_str(), nullptr, "arc");
 }
 
 // Takes the files dropped on the panel while it accepts them.
@@ -124,7 +132,7 @@ private:
 
 Cclase_vista clase_vista(const std::string& archivo)
 {
-    const std::string t = recorta_ref(archivo.c_str());
+    const std::string t = recortado(archivo);
     if (t.empty())
         return Cclase_vista::vacia;
     const std::string e = esquema_ref(t);
@@ -177,9 +185,7 @@ int venREF::construye(const char* opciones)
         return 1;
     crea_vista();
     (void)notifica(1, 0);
-    Cventana::muestra(opciones);
-    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 520 || w->height() < 420))
-        mueve(w->x(), w->y(), 560, 460, true, true);
+    muestra_amplia(opciones);
     return 0;
 }
 
@@ -232,7 +238,8 @@ void venREF::muestra_archivo()
         Cdato v;
         if (Ctabla* ref = documento().tabla("ref");
             ref && ref->valor_campo("arc", concepto(), v) == 0)
-            t = recorta_ref(v.texto());
+            if (const char* a = v.texto())
+                t = recortado(a);
         if (!t.empty() && esquema_ref(t).empty()) {
             const std::string base = carpeta_proyecto();
             const char* a =
@@ -325,15 +332,8 @@ int venREF::suelta_archivo(const std::string& ruta)
 {
     if (!acepta_arrastre())
         return error_pon(LEN("No editable"));
-    const std::string base = carpeta_proyecto();
-    std::string t = ruta;
-    if (!base.empty())
-        if (const char* r = arcrelativo(ruta.c_str(), (base + "/").c_str()))
-            t = r;
-    Ctabla* ref = documento().tabla("ref");
-    if (!ref)
-        return error_mensaje("%s (%s)", LEN("Tabla no encontrada"), "ref");
-    if (const int e = ref->modifica_campo_texto(concepto(), t.c_str(), nullptr, "arc"))
+    if (const int e =
+            graba_archivo_ref(documento(), concepto(), relativa_proyecto(carpeta_proyecto(), ruta)))
         return e;
     carga_pagina(0);
     refresca();
@@ -342,7 +342,7 @@ int venREF::suelta_archivo(const std::string& ruta)
 
 int venREF::pon_archivo(const char* texto)
 {
-    std::string t = recorta_ref(texto);
+    std::string t = recortado(texto ? texto : "");
     const std::string base = carpeta_proyecto();
     if (!t.empty() && esquema_ref(t).empty()) {
         const char* a =
@@ -354,16 +354,10 @@ int venREF::pon_archivo(const char* texto)
             if (dialogo_abrir(m_hwnd, LEN("Seleccione archivo de la referencia"), "#T (*.*)|*.*|",
                               nullptr, elegido, sizeof elegido, nullptr, false) != 0)
                 return 1;
-            t = elegido;
-            if (!base.empty())
-                if (const char* r = arcrelativo(t.c_str(), (base + "/").c_str()))
-                    t = r;
+            t = relativa_proyecto(base, elegido);
         }
     }
-    Ctabla* ref = documento().tabla("ref");
-    if (!ref)
-        return error_mensaje("%s (%s)", LEN("Tabla no encontrada"), "ref");
-    if (const int e = ref->modifica_campo_texto(concepto(), t.c_str(), nullptr, "arc"))
+    if (const int e = graba_archivo_ref(documento(), concepto(), t))
         return e;
     carga_pagina(0);
     return 0;
