@@ -63,6 +63,23 @@ struct Cmarco_ventanas {
     if (!(obra).lista())                                                                           \
     GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
 
+/// Opens the project `ruta` in document window 0 of `m` into `v`, placed at `posicion` ("" for
+/// the saved place); a window of another class fails.
+template <class V>
+void abre_documento(Cmarco_ventanas& m, const std::string& ruta, V*& v, const char* posicion = "")
+{
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, ruta.c_str(), "", posicion), 0) << ultimo_error;
+    v = dynamic_cast<V*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+}
+
+/// Puts the project of a document window in edit mode and tells the window.
+inline void edita_documento(venDOC& v)
+{
+    ASSERT_EQ(v.documento().cambia_modo(1, 0), 0) << ultimo_error;
+    v.actualiza(4);
+}
+
 // A test on the anchor project opened in document window 0 of a main frame, seen as a `V`.
 // A derived SetUp calls this one first and goes on only while `abierta()`.
 template <class V = venDOC> class Cventana_ancla : public ::testing::Test
@@ -75,10 +92,7 @@ protected:
     void abre(const char* posicion)
     {
         REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", posicion), 0)
-            << ultimo_error;
-        v = dynamic_cast<V*>(ventana_documento(&m.marco, 0));
-        ASSERT_NE(v, nullptr);
+        abre_documento(m, obra.ruta(), v, posicion);
     }
     /// False when the base's SetUp skipped or failed.
     static bool abierta() { return !IsSkipped() && !HasFatalFailure(); }

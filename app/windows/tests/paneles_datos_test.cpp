@@ -65,8 +65,7 @@ protected:
         Cventana_ancla::SetUp();
         if (!abierta())
             return;
-        ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        edita_documento(*v);
     }
     Cpresupuesto& doc() { return v->documento(); }
 };

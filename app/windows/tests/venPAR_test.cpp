@@ -91,12 +91,10 @@ protected:
         programa(d, unico, UNICO);
         programa(d, 1, GLOBAL);
         (void)d.cierra();
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
-        ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        abre_documento(m, obra.ruta(), v);
+        if (HasFatalFailure())
+            return;
+        edita_documento(*v);
     }
     void TearDown() override
     {

@@ -54,8 +54,7 @@ protected:
         if (!abierta())
             return;
         doc = &v->documento();
-        ASSERT_EQ(doc->cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        ASSERT_NO_FATAL_FAILURE(edita_documento(*v));
         // Two concepts: A refers to B (type 2, class 0, code 01.01).
         a = doc->conceptos().crea(2, 0, "PLIA");
         b = doc->conceptos().crea(2, 0, "01.01");

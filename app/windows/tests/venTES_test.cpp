@@ -71,11 +71,7 @@ protected:
         ASSERT_NE(p, nullptr) << ultimo_error;
         ASSERT_GT(p->diccionario().numero(), 0);
     }
-    void edita()
-    {
-        ASSERT_EQ(doc->cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
-    }
+    void edita() { edita_documento(*v); }
     std::int32_t claves(const char* condicion = "")
     {
         return entero_sql(*doc, formatea("select count(*) from rct%s", condicion));
