@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/budget/imagenes.h"
+#include "app/budget/tests/graficos_prueba.h"
 #include "app/db/consultas.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
@@ -54,25 +55,14 @@ public:
 
 } // namespace
 
-class Graficos : public ProyectoPrueba
+class Graficos : public ProyectoGraficos
 {
 protected:
-    void SetUp() override
-    {
-        ProyectoPrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gra = tabla_graficos(m_doc);
-        ASSERT_NE(gra, nullptr);
-        gra->pon_carpeta(m_dir.string());
-    }
     void escribe(const std::filesystem::path& p, const std::string& s)
     {
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << s;
     }
-
-    Ctabgra* gra = nullptr;
 };
 
 TEST(GraficosRutas, OutsideNamesThatLeaveTheirFolderAreRefused)

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/exchange/importa.h"
 #include "app/exchange/tests/anclas.h"
 #include "app/exchange/tests/proyecto_prueba.h"
@@ -11,6 +13,7 @@
 #include "app/windows/venDOC.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/sys/regini.h"
 
 // A project imported from a shared anchor file, closed, ready to open in a window.
@@ -59,3 +62,50 @@ struct Cmarco_ventanas {
 #define REQUIERE_ANCLA(obra)                                                                       \
     if (!(obra).lista())                                                                           \
     GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error
+
+/// Opens the project `ruta` in document window 0 of `m` into `v`, placed at `posicion` ("" for
+/// the saved place); a window of another class fails.
+template <class V>
+void abre_documento(Cmarco_ventanas& m, const std::string& ruta, V*& v, const char* posicion = "")
+{
+    ASSERT_EQ(abre_ventana_documento(&m.marco, 0, ruta.c_str(), "", posicion), 0) << ultimo_error;
+    v = dynamic_cast<V*>(ventana_documento(&m.marco, 0));
+    ASSERT_NE(v, nullptr);
+}
+
+/// Puts the project of a document window in edit mode and tells the window.
+inline void edita_documento(venDOC& v)
+{
+    ASSERT_EQ(v.documento().cambia_modo(1, 0), 0) << ultimo_error;
+    v.actualiza(4);
+}
+
+// A test on the anchor project opened in document window 0 of a main frame, seen as a `V`.
+// A derived SetUp calls this one first and goes on only while `abierta()`.
+template <class V = venDOC> class Cventana_ancla : public ::testing::Test
+{
+protected:
+    void SetUp() override { abre(""); }
+    void TearDown() override { persona().vacia_respuestas(); }
+    /// Skips without the anchor; else opens it in `v`, placed at `posicion` ("" for the saved
+    /// place).
+    void abre(const char* posicion)
+    {
+        REQUIERE_ANCLA(obra);
+        abre_documento(m, obra.ruta(), v, posicion);
+    }
+    /// False when the base's SetUp skipped or failed.
+    static bool abierta() { return !IsSkipped() && !HasFatalFailure(); }
+    /// Puts the project in edit mode or out of it, and tells the window.
+    void edicion(bool si)
+    {
+        Cpresupuesto& doc = v->documento();
+        ASSERT_EQ(doc.cambia_modo(si ? 1 : 0, doc.modo_exclusivo), 0) << ultimo_error;
+        ASSERT_EQ(doc.modo_edicion != 0, si);
+        v->actualiza(4);
+    }
+
+    Cobra_ancla obra;
+    Cmarco_ventanas m;
+    V* v = nullptr;
+};

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/shell/guiones/servicios.h"
 #include "app/windows/venDOC.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -83,4 +84,15 @@ std::intptr_t orden_documento(venDOC& v, std::int32_t id)
 {
     Cmensaje m(v.m_hwnd, WM_USER, 0, 0, id);
     return v.mensaje(m);
+}
+
+std::string guion_documento(venDOC& v, const char* codigo)
+{
+    Cguion_opciones o;
+    o.archivo = "prueba.xjs";
+    o.codigo = codigo;
+    Cguion_resultado r;
+    if (ejecuta_guion_proyecto(v.documento(), o, &r) != 0 || r.estado != 0)
+        return std::string("fallo: ") + ultimo_error;
+    return r.retval;
 }

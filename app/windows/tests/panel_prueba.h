@@ -50,3 +50,5 @@ std::string compara_panel(Cventana& p, const char* nombre, double tolerancia = 0
 std::intptr_t orden(Cventana& v, std::int32_t id, std::intptr_t parametro = 0);
 /// Sends the command `id` to a document window as its own controls do; its answer.
 std::intptr_t orden_documento(venDOC& v, std::int32_t id);
+/// A script run on the project of a document window; its RetVal, or "fallo: <error>".
+std::string guion_documento(venDOC& v, const char* codigo);

@@ -57,26 +57,17 @@ void tamano(Cventana& v, int ancho, int alto)
 }
 
 // A budget window on the anchor, in edit mode.
-class Paneles : public ::testing::Test
+class Paneles : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        if (!obra.lista())
-            GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
-        ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
+        edita_documento(*v);
     }
-    void TearDown() override { persona().vacia_respuestas(); }
     Cpresupuesto& doc() { return v->documento(); }
-
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "app/db/consultas.h"
 #include "app/windows/seltip.h"
 #include "app/windows/tests/obra_ancla.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venCAR.h"
 #include "app/windows/venTIPCLA.h"
 #include "app/windows/venVAL.h"
@@ -31,28 +32,19 @@ namespace
 std::string compara(Cventana& v, const char* nombre, int ancho, int alto)
 {
     v.mueve(0, 0, ancho, alto, true, true);
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
+    return compara_panel(v, nombre);
 }
 
 } // namespace
 
-class PanelesTipos : public ::testing::Test
+class PanelesTipos : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        if (!obra.lista())
-            GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
     }
 
@@ -74,10 +66,6 @@ protected:
         EXPECT_EQ(t->graba_campo_ide(ide, "pos", Cdato::Cdato_entero(ide)), 0) << ultimo_error;
         return ide;
     }
-
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
 };
 
 TEST_F(PanelesTipos, TypeDialogMakesASeriesOfConsecutiveCodes)

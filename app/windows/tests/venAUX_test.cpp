@@ -13,6 +13,7 @@
 #include "app/db/consultas.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/windows/tests/obra_ancla.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -21,17 +22,6 @@
 
 namespace
 {
-
-std::string script_aux(venDOC& v, const char* codigo)
-{
-    Cguion_opciones o;
-    o.archivo = "prueba.xjs";
-    o.codigo = codigo;
-    Cguion_resultado r;
-    if (ejecuta_guion_proyecto(v.documento(), o, &r) != 0 || r.estado != 0)
-        return std::string("fallo: ") + ultimo_error;
-    return r.retval;
-}
 
 int posicion_tabla(venAUX& p, const char* nombre)
 {
@@ -42,36 +32,18 @@ int posicion_tabla(venAUX& p, const char* nombre)
     return -1;
 }
 
-std::string compara_aux(Cventana& p, const char* nombre)
-{
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
-
 } // namespace
 
-class Auxiliares_ventana : public ::testing::Test
+class Auxiliares_ventana : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         persona().vacia_respuestas();
     }
-    void TearDown() override { persona().vacia_respuestas(); }
-
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
 };
 
 TEST_F(Auxiliares_ventana, OpensByKeyAndByScriptOnTheNamedTable)
@@ -80,7 +52,7 @@ TEST_F(Auxiliares_ventana, OpensByKeyAndByScriptOnTheNamedTable)
     auto* p = dynamic_cast<venAUX*>(v->panel(Cpanel_doc::auxiliares));
     ASSERT_NE(p, nullptr) << ultimo_error;
     // The script names a table: the same panel shows it.
-    EXPECT_EQ(script_aux(*v, "panauxcrea('rot'); RetVal('ok');"), "ok");
+    EXPECT_EQ(guion_documento(*v, "panauxcrea('rot'); RetVal('ok');"), "ok");
     EXPECT_EQ(v->panel(Cpanel_doc::auxiliares), p);
     ASSERT_NE(p->tabla(), nullptr);
     EXPECT_STREQ(p->tabla()->nombre_tabla(), "rot");
@@ -95,7 +67,7 @@ TEST_F(Auxiliares_ventana, OpensByKeyAndByScriptOnTheNamedTable)
               std::string(doc.tabla("rot")->texto_clave1(segundo)));
     if (QWidget* w = widget_ventana(p->m_hwnd))
         p->mueve(w->x(), w->y(), 460, 360, true, true);
-    EXPECT_EQ(compara_aux(*p, "venAUX_rotulos.png"), "");
+    EXPECT_EQ(compara_panel(*p, "venAUX_rotulos.png"), "");
     // Closing clears the window's pointer.
     (void)envia_mensaje(p->m_hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(v->panel(Cpanel_doc::auxiliares), nullptr);

@@ -51,16 +51,14 @@ std::string lexico(carpeta::venCAR& p)
 } // namespace
 
 // A budget window on the anchor in edit mode, standing on a new plain folder.
-class Carpeta : public ::testing::Test
+class Carpeta : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         Cpresupuesto& doc = v->documento();
         ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
         plana = nueva_carpeta("CARPLANA");
@@ -73,7 +71,6 @@ protected:
         olvida_confianza_sesion();
         persona().vacia_respuestas();
     }
-    void TearDown() override { persona().vacia_respuestas(); }
 
     std::int32_t nueva_carpeta(const char* codigo)
     {
@@ -91,9 +88,6 @@ protected:
         return f;
     }
 
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
     carpeta::venCAR* p = nullptr; // deleted with the window's panels
     std::int32_t plana = 0;
 };

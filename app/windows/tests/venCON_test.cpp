@@ -66,17 +66,14 @@ std::intptr_t orden(venCON& p, std::int32_t id, const char* texto = nullptr)
 }
 
 // A budget window on the anchor with a panel of unit items.
-class PanelConcepto : public ::testing::Test
+class PanelConcepto : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        if (!obra.lista())
-            GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         p = nuevo_panel(*v);
         ASSERT_NE(p, nullptr);
     }
@@ -93,9 +90,6 @@ protected:
         return panel;
     }
 
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
     panPRU* p = nullptr; // deleted by the window's panels
 };
 

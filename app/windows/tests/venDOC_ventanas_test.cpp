@@ -64,18 +64,6 @@ private:
     prueba_bc3::Ccarpeta m_privada;
 };
 
-// A script run on the window's project; its RetVal, or "fallo: <error>".
-std::string ejecuta(venDOC& v, const char* codigo)
-{
-    Cguion_opciones o;
-    o.archivo = "prueba.xjs";
-    o.codigo = codigo;
-    Cguion_resultado r;
-    if (ejecuta_guion_proyecto(v.documento(), o, &r) != 0 || r.estado != 0)
-        return std::string("fallo: ") + ultimo_error;
-    return r.retval;
-}
-
 } // namespace
 
 TEST(venDOC_ventanas, ReportsCatalogueAndFavouritesOpenOncePerWindowAndCloseWithIt)
@@ -232,49 +220,50 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     const std::int32_t segunda = entero_sql(doc, "select ide from rcc where com=1 order by pos "
                                                  "limit 1 offset 1");
     ASSERT_GT(segunda, 0);
-    EXPECT_EQ(ejecuta(*v, formatea("panlinea(%d); RetVal('ok');", segunda)), "ok");
+    EXPECT_EQ(guion_documento(*v, formatea("panlinea(%d); RetVal('ok');", segunda)), "ok");
     EXPECT_EQ(v->lista_actual(500), 1);
-    EXPECT_EQ(ejecuta(*v, "RetVal(panprofoco(0) === undefined ? 'nada' : 'algo');"), "nada");
+    EXPECT_EQ(guion_documento(*v, "RetVal(panprofoco(0) === undefined ? 'nada' : 'algo');"),
+              "nada");
 
     // panbusqueda sets the project's selection from a query or from a list of ides.
-    EXPECT_EQ(ejecuta(*v, "panbusqueda('select ide from con where ide<3', 'Primeros'); "
-                          "RetVal('ok');"),
+    EXPECT_EQ(guion_documento(*v, "panbusqueda('select ide from con where ide<3', 'Primeros'); "
+                                  "RetVal('ok');"),
               "ok");
     EXPECT_EQ(v->seleccion_proyecto().titulo, "Primeros");
     EXPECT_EQ(v->seleccion_proyecto().consulta, "select ide from con where ide<3");
     EXPECT_EQ(v->camino().size() >= 3 ? v->camino().substr(v->camino().size() - 3) : "", "\\..");
-    EXPECT_EQ(ejecuta(*v, "panbusqueda([4, 5, 9], 'Lista'); RetVal('ok');"), "ok");
+    EXPECT_EQ(guion_documento(*v, "panbusqueda([4, 5, 9], 'Lista'); RetVal('ok');"), "ok");
     EXPECT_EQ(v->seleccion_proyecto().ides, (std::vector<std::int32_t>{4, 5, 9}));
-    EXPECT_NE(ejecuta(*v, "panbusqueda(7);").rfind("fallo", 0), std::string::npos);
+    EXPECT_NE(guion_documento(*v, "panbusqueda(7);").rfind("fallo", 0), std::string::npos);
 
     // Phases and scopes through the window, which asks.
     {
         Cguion guion;
-        EXPECT_EQ(ejecuta(*v, "RetVal(base.fascrea('Mayo'));"), "1");
+        EXPECT_EQ(guion_documento(*v, "RetVal(base.fascrea('Mayo'));"), "1");
         persona().agrega_respuesta(2); // "Medición"
-        EXPECT_EQ(ejecuta(*v, "base.fasrecrea(1); RetVal(base.fasnum());"), "1");
+        EXPECT_EQ(guion_documento(*v, "base.fasrecrea(1); RetVal(base.fasnum());"), "1");
         persona().agrega_respuesta(0); // yes
-        EXPECT_EQ(ejecuta(*v, "base.faselimina(1); RetVal(base.fasnum());"), "0");
-        EXPECT_EQ(ejecuta(*v, "RetVal(base.ambcrea('Zona norte'));"), "1");
-        EXPECT_EQ(ejecuta(*v, "RetVal(base.ambnum());"), "1");
+        EXPECT_EQ(guion_documento(*v, "base.faselimina(1); RetVal(base.fasnum());"), "0");
+        EXPECT_EQ(guion_documento(*v, "RetVal(base.ambcrea('Zona norte'));"), "1");
+        EXPECT_EQ(guion_documento(*v, "RetVal(base.ambnum());"), "1");
         persona().agrega_respuesta(0); // yes
-        EXPECT_EQ(ejecuta(*v, "base.ambelimina(1); RetVal(base.ambnum());"), "0");
+        EXPECT_EQ(guion_documento(*v, "base.ambelimina(1); RetVal(base.ambnum());"), "0");
         EXPECT_EQ(persona().preguntas_sin_respuesta(), 0);
     }
-    EXPECT_EQ(ejecuta(*v, "RetVal(base.numera());"), "0");
+    EXPECT_EQ(guion_documento(*v, "RetVal(base.numera());"), "0");
 
     // base(1): the parallel window's project, nothing without one.
-    EXPECT_EQ(ejecuta(*v, "RetVal(base(1) ? 'si' : 'no');"), "no");
+    EXPECT_EQ(guion_documento(*v, "RetVal(base(1) ? 'si' : 'no');"), "no");
     ASSERT_EQ(abre_ventana_documento(&m.marco, 1, obra.ruta().c_str(), "", ""), 0);
     EXPECT_EQ(
-        ejecuta(
+        guion_documento(
             *v,
             "RetVal(base(1).tabla('CON').filnum() == base.tabla('CON').filnum() ? 'si' : 'no');"),
         "si");
 
     // pancierra(1) closes the parallel window's database; a project without a window has
     // no window members.
-    EXPECT_EQ(ejecuta(*v, "RetVal(pancierra(1));"), "0");
+    EXPECT_EQ(guion_documento(*v, "RetVal(pancierra(1));"), "0");
     EXPECT_FALSE(ventana_documento(&m.marco, 1)->documento().abierto);
     prueba_bc3::Ccarpeta carpeta;
     const std::string inx = carpeta.ruta() + "/obra.inx";
@@ -297,9 +286,9 @@ TEST(venDOC_ventanas, ScriptMembersDriveTheWindowShowingTheProject)
     const fs::path mueve = camino_ventanas("mueve", "mac");
     escribe(mueve, "PAN 0 70 80 640 480\r\nPAN 1 90 90 500 400\r\n");
     escribe(mueve.parent_path() / "cierra.mac", "PAN 1 10 10 500 400\r\n");
-    EXPECT_EQ(ejecuta(*v, "RetVal(manvenlee('mueve'));"), "0");
+    EXPECT_EQ(guion_documento(*v, "RetVal(manvenlee('mueve'));"), "0");
     EXPECT_EQ(std::string(v->posicion()).rfind("70 80 640 480", 0), 0u) << v->posicion();
-    EXPECT_EQ(ejecuta(*v, "RetVal(manvenlee('cierra'));"), "0");
+    EXPECT_EQ(guion_documento(*v, "RetVal(manvenlee('cierra'));"), "0");
     EXPECT_EQ(ventana_documento(&m.marco, 0), v);
     EXPECT_NE(ventana_documento(&m.marco, 1), nullptr);
     procesa_pendientes();
@@ -321,16 +310,18 @@ TEST(venDOC_ventanas, InxGoesThroughTheWindowBothWays)
     Cpresupuesto& doc = v->documento();
     ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
     const std::string inx = carpeta.ruta() + "/obra.inx";
-    EXPECT_EQ(ejecuta(*v, formatea("base.exporta('%s'); RetVal('ok');", inx.c_str())), "ok");
+    EXPECT_EQ(guion_documento(*v, formatea("base.exporta('%s'); RetVal('ok');", inx.c_str())),
+              "ok");
     ASSERT_TRUE(fs::exists(inx));
     std::ifstream f(inx, std::ios::binary);
     const std::string texto{std::istreambuf_iterator<char>(f), {}};
     EXPECT_NE(texto.find("Obra de prueba"), std::string::npos);
     const std::int32_t conceptos = entero_sql(doc, "select count(*) from con");
-    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s'); RetVal('ok');", inx.c_str())), "ok");
+    EXPECT_EQ(guion_documento(*v, formatea("base.importa('%s'); RetVal('ok');", inx.c_str())),
+              "ok");
     EXPECT_EQ(entero_sql(doc, "select count(*) from con"), conceptos);
     // A file that cannot be read fails the call.
-    EXPECT_EQ(ejecuta(*v, formatea("base.importa('%s/no.inx');", carpeta.ruta().c_str()))
+    EXPECT_EQ(guion_documento(*v, formatea("base.importa('%s/no.inx');", carpeta.ruta().c_str()))
                   .rfind("fallo", 0),
               0u);
 }

@@ -59,13 +59,7 @@ std::string compara_parametrico(Cventana& v, const char* nombre, bool fija = tru
 {
     if (QWidget* w = widget_ventana(v.m_hwnd); w && fija)
         v.mueve(w->x(), w->y(), 560, 560, true, true);
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
+    return compara_panel(v, nombre);
 }
 
 std::string estados(const Cparametrico& f)
@@ -97,12 +91,10 @@ protected:
         programa(d, unico, UNICO);
         programa(d, 1, GLOBAL);
         (void)d.cierra();
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
-        ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        abre_documento(m, obra.ruta(), v);
+        if (HasFatalFailure())
+            return;
+        edita_documento(*v);
     }
     void TearDown() override
     {

@@ -45,20 +45,16 @@ std::string texto_editor(venPLI& p)
 }
 
 // A budget window on the anchor, in edit mode, with its specification panel.
-class PanelPliegos : public ::testing::Test
+class PanelPliegos : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        if (!obra.lista())
-            GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         doc = &v->documento();
-        ASSERT_EQ(doc->cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
+        ASSERT_NO_FATAL_FAILURE(edita_documento(*v));
         // Two concepts: A refers to B (type 2, class 0, code 01.01).
         a = doc->conceptos().crea(2, 0, "PLIA");
         b = doc->conceptos().crea(2, 0, "01.01");
@@ -82,9 +78,6 @@ protected:
         return r;
     }
 
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
     Cpresupuesto* doc = nullptr;
     venPLI* p = nullptr; // deleted by the window
     Ctabtex* t = nullptr;
@@ -327,13 +320,7 @@ TEST_F(PanelPliegos, GrabMatchesTheReference)
                                  "prueba\\par Segunda l\\'ednea}"),
               0);
     p->actualiza();
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p->m_hwnd), "venPLI_ancla.png", 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    EXPECT_EQ(r, "");
+    EXPECT_EQ(compara_panel(*p, "venPLI_ancla.png"), "");
 }
 
 TEST(venPLI, ViewerModeKeepsOnlyPageButtonsCloseAndHelp)

@@ -20,14 +20,15 @@
 #include "app/exchange/tests/proyecto_prueba.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/tests/obra_ancla.h"
+#include "app/windows/tests/panel_prueba.h"
 #include "app/works/clave.h"
 #include "framework/core/fecha.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
-#include "framework/sys/programa.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/intern/zipfac.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/Cedita.h"
 #include "framework/ui/barra.h"
@@ -73,18 +74,6 @@ bool habilitado(Cmenu& m, const char* texto)
     return e && e->accion && e->accion->isEnabled();
 }
 
-std::string compara(venDOC& v, const char* nombre)
-{
-    // The references live beside the tests, not in the program's data folder.
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(v.m_hwnd), nombre, 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    return r;
-}
-
 } // namespace
 
 TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
@@ -123,7 +112,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
     EXPECT_TRUE(habilitado(barra, "&Copiar selección\tCtrl+C"));
     EXPECT_FALSE(habilitado(barra, "&Pegar selección\tCtrl+V"));
     EXPECT_FALSE(barra.habilitado_ide(965));
-    EXPECT_EQ(compara(*v, "venPRE_nivel1.png"), "");
+    EXPECT_EQ(compara_panel(*v, "venPRE_nivel1.png"), "");
 
     ASSERT_EQ(v->documento().cambia_modo(1, 0), 0) << ultimo_error;
     v->actualiza(4);
@@ -132,7 +121,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
     EXPECT_TRUE(habilitado(barra, "&Pegar selección\tCtrl+V"));
     EXPECT_FALSE(barra.habilitado_ide(8800));
     EXPECT_EQ(v->lee_marca_id(310), 1);
-    EXPECT_EQ(compara(*v, "venPRE_nivel0.png"), "");
+    EXPECT_EQ(compara_panel(*v, "venPRE_nivel0.png"), "");
 
     Cmensaje cierra(v->m_hwnd, WM_USER, 0, 0, 9003);
     (void)v->mensaje(cierra);
@@ -147,7 +136,7 @@ TEST(venPRE, OpensAProjectWithTitleRecentFileAndLevels)
     EXPECT_TRUE(ventana_habilitada(v->hwnd_hijo(9000)));
     EXPECT_FALSE(ventana_habilitada(v->hwnd_hijo(9002)));
     EXPECT_FALSE(ventana_habilitada(v->hwnd_hijo(9100)));
-    EXPECT_EQ(compara(*v, "venPRE_nivel2.png"), "");
+    EXPECT_EQ(compara_panel(*v, "venPRE_nivel2.png"), "");
 }
 
 TEST(venPRE, CloseCommandTakesOneBranchWhateverItsKind)
@@ -220,7 +209,7 @@ TEST(venPRE, ViewerModeHasFiveMenusAndItsOwnFileMenu)
     EXPECT_EQ(actual.elemento(2)->id, 9850);
     EXPECT_EQ(v->hijo(310), nullptr);
     EXPECT_EQ(v->hijo(1007), nullptr);
-    EXPECT_EQ(compara(*v, "venPRE_visor.png"), "");
+    EXPECT_EQ(compara_panel(*v, "venPRE_visor.png"), "");
     // Editing commands do nothing in viewer mode.
     Cmensaje copia(v->m_hwnd, WM_USER, 0, 0, 9120);
     EXPECT_EQ(v->mensaje(copia), 1);

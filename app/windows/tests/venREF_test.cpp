@@ -52,16 +52,14 @@ TEST(VistaRapida, ClassOfEachFileOrAddress)
     }
 }
 
-class Referencia : public ::testing::Test
+class Referencia : public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         Cpresupuesto& doc = v->documento();
         ASSERT_EQ(doc.cambia_modo(1, 0), 0) << ultimo_error;
         ref = doc.conceptos().crea(3, 0, "REFPLANO");
@@ -77,7 +75,6 @@ protected:
         carpeta = fs::path(obra.ruta()).parent_path();
         persona().vacia_respuestas();
     }
-    void TearDown() override { persona().vacia_respuestas(); }
 
     std::string archivo_ref()
     {
@@ -92,9 +89,6 @@ protected:
     }
     QStackedWidget* pila() { return widget_ventana(p->m_hwnd)->findChild<QStackedWidget*>(); }
 
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
     venREF* p = nullptr; // deleted with the window's panels
     std::int32_t ref = 0;
     fs::path carpeta;

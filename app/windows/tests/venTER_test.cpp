@@ -25,31 +25,17 @@ namespace
 
 } // namespace
 
-class VentanaTerminos : public ::testing::Test
+class VentanaTerminos : public Cventana_ancla<venPRE>
 {
 protected:
     void SetUp() override
     {
-        REQUIERE_ANCLA(obra);
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", "20 20 900 500"), 0)
-            << ultimo_error;
-        v = dynamic_cast<venPRE*>(ventana_documento(&m.marco, 0));
-        ASSERT_NE(v, nullptr);
+        abre("20 20 900 500");
+        if (!abierta())
+            return;
         ASSERT_TRUE(espera_mostrada(v->m_hwnd));
         edicion(true);
     }
-    void TearDown() override { persona().vacia_respuestas(); }
-    void edicion(bool si)
-    {
-        Cpresupuesto& doc = v->documento();
-        ASSERT_EQ(doc.cambia_modo(si ? 1 : 0, doc.modo_exclusivo), 0) << ultimo_error;
-        ASSERT_EQ(doc.modo_edicion != 0, si);
-        v->actualiza(4);
-    }
-
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venPRE* v = nullptr;
 };
 
 TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)

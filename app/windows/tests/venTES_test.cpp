@@ -53,36 +53,30 @@ public:
     std::string base, guardado;
 };
 
-class VentanaTesauro : public ::testing::Test
+// Holds the dictionary ahead of the window fixture: made before the frame, restored after it.
+struct Con_diccionario {
+    Cdiccionario_prueba dic;
+};
+
+class VentanaTesauro : protected Con_diccionario, public Cventana_ancla<>
 {
 protected:
     void SetUp() override
     {
-        if (!obra.lista())
-            GTEST_SKIP() << "sin el archivo fparra00__pres.bc3 de las anclas: " << ultimo_error;
-        ASSERT_EQ(abre_ventana_documento(&m.marco, 0, obra.ruta().c_str(), "", ""), 0)
-            << ultimo_error;
-        v = ventana_documento(&m.marco, 0);
-        ASSERT_NE(v, nullptr);
+        Cventana_ancla::SetUp();
+        if (!abierta())
+            return;
         doc = &v->documento();
         p = abre_panel_tesauro(*v, nullptr);
         ASSERT_NE(p, nullptr) << ultimo_error;
         ASSERT_GT(p->diccionario().numero(), 0);
     }
-    void edita()
-    {
-        ASSERT_EQ(doc->cambia_modo(1, 0), 0) << ultimo_error;
-        v->actualiza(4);
-    }
+    void edita() { edita_documento(*v); }
     std::int32_t claves(const char* condicion = "")
     {
         return entero_sql(*doc, formatea("select count(*) from rct%s", condicion));
     }
 
-    Cdiccionario_prueba dic;
-    Cobra_ancla obra;
-    Cmarco_ventanas m;
-    venDOC* v = nullptr;
     Cpresupuesto* doc = nullptr;
     venTES* p = nullptr; // deleted by the window
 };
@@ -241,13 +235,7 @@ TEST_F(VentanaTesauro, GrabMatchesTheReference)
         p->mueve(w->x(), w->y(), 520, 260, true, true);
     (void)p->pon_texto_id(200, "hormig\xF3n o mortero armado");
     orden(*p, 1000);
-    const char* antes = std::getenv("CUBREL_DATOS_PRUEBA");
-    const std::string guardado = antes ? antes : "";
-    setenv("CUBREL_DATOS_PRUEBA", DATOS_VENTANAS, 1);
-    procesa_pendientes();
-    const std::string r = compara_con_referencia(captura(p->m_hwnd), "venTES_ancla.png", 0.03);
-    setenv("CUBREL_DATOS_PRUEBA", guardado.c_str(), 1);
-    EXPECT_EQ(r, "");
+    EXPECT_EQ(compara_panel(*p, "venTES_ancla.png"), "");
 }
 
 TEST(venTES, ViewerModeHasNoMaintenanceRow)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/budget/graficos.h"
+#include "app/budget/pinta/tests/graficos_qt_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -17,22 +18,9 @@
 namespace
 {
 
-Clis lis_de(const QByteArray& b)
-{
-    Clis l(1);
-    l.escribe(b.constData(), static_cast<int>(b.size()), -2);
-    return l;
-}
-
 QByteArray imagen(int ancho, int alto, const char* formato)
 {
-    QImage img(ancho, alto, QImage::Format_RGB32);
-    img.fill(qRgb(200, 30, 30));
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(img.save(&buf, formato));
-    return b;
+    return imagen_qt(ancho, alto, formato, qRgb(200, 30, 30));
 }
 
 // Two lines and a circle on a layer, enough for a picture with extents.
@@ -52,19 +40,8 @@ uint32_t le(const char* p, int n)
 
 } // namespace
 
-class PrevistasQt : public ProyectoPrueba
+class PrevistasQt : public Cgraficos_qt
 {
-protected:
-    void SetUp() override
-    {
-        ProyectoPrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        (void)instala_rasterizador_qt();
-        gra = tabla_graficos(m_doc);
-        ASSERT_NE(gra, nullptr);
-    }
-    Ctabgra* gra = nullptr;
 };
 
 TEST_P(PrevistasQt, LargeJpegGetsAMediumResolutionAndAKindOneSlide)

@@ -10,6 +10,7 @@
 
 #include "app/budget/graficos.h"
 #include "app/budget/pinta/rasterizador_qt.h"
+#include "app/budget/pinta/tests/graficos_qt_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -20,15 +21,7 @@ namespace
 
 Clis jpeg_qt(int ancho, int alto)
 {
-    QImage img(ancho, alto, QImage::Format_RGB32);
-    img.fill(qRgb(10, 120, 200));
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(img.save(&buf, "JPEG"));
-    Clis l(1);
-    l.escribe(b.constData(), static_cast<int>(b.size()), -2);
-    return l;
+    return lis_de(imagen_qt(ancho, alto, "JPEG", qRgb(10, 120, 200)));
 }
 
 QSize tamano(const Clis& l)
@@ -40,20 +33,16 @@ QSize tamano(const Clis& l)
 
 } // namespace
 
-class Retoque : public ProyectoPrueba
+class Retoque : public Cgraficos_qt
 {
 protected:
     void SetUp() override
     {
-        ProyectoPrueba::SetUp();
+        Cgraficos_qt::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        (void)instala_rasterizador_qt();
-        gra = tabla_graficos(m_doc);
-        ASSERT_NE(gra, nullptr);
         gra->pon_carpeta(m_dir.string());
     }
-    Ctabgra* gra = nullptr;
 };
 
 TEST_P(Retoque, QuarterTurnStoresAgainAndRebuildsThePreviews)

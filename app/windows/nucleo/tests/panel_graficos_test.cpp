@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/budget/graficos.h"
+#include "app/budget/tests/graficos_prueba.h"
 #include "app/budget/tests/proyecto_prueba.h"
 #include "app/db/consultas.h"
 #include "framework/core/lis.h"
@@ -33,18 +34,9 @@ std::string lee(const std::filesystem::path& p)
 
 } // namespace
 
-class PanelGraficos : public ProyectoPrueba
+class PanelGraficos : public ProyectoGraficos
 {
 protected:
-    void SetUp() override
-    {
-        ProyectoPrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gra = tabla_graficos(m_doc);
-        ASSERT_NE(gra, nullptr);
-        gra->pon_carpeta(m_dir.string());
-    }
     // An embedded graphic of a few bytes (not a picture: its previews stay empty).
     int32_t grafico(const char* codigo, const std::string& datos = "datos")
     {
@@ -65,8 +57,6 @@ protected:
         v.push_back(*l.elemento<int32_t>(i));
     return v;
     }
-
-    Ctabgra* gra = nullptr;
 };
 
 TEST_P(PanelGraficos, EmptyPreviewsCountAsMissingInTheSearches)
