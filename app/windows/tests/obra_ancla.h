@@ -15,6 +15,7 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/tests/apoyo.h"
 
 // A project imported from a shared anchor file, closed, ready to open in a window.
 class Cobra_ancla
@@ -93,6 +94,16 @@ protected:
     {
         REQUIERE_ANCLA(obra);
         abre_documento(m, obra.ruta(), v, posicion);
+    }
+    /// Opens the anchor at `posicion`, waits until the window shows and puts the project in
+    /// edit mode.
+    void abre_en_edicion(const char* posicion)
+    {
+        abre(posicion);
+        if (!abierta())
+            return;
+        ASSERT_TRUE(espera_mostrada(v->m_hwnd));
+        edicion(true);
     }
     /// False when the base's SetUp skipped or failed.
     static bool abierta() { return !IsSkipped() && !HasFatalFailure(); }

@@ -44,14 +44,7 @@ std::string hof_fase0(Cpresupuesto& doc)
 class VentanaHoja : public Cventana_ancla<venPRE>
 {
 protected:
-    void SetUp() override
-    {
-        abre("20 20 900 500");
-        if (!abierta())
-            return;
-        ASSERT_TRUE(espera_mostrada(v->m_hwnd));
-        edicion(true);
-    }
+    void SetUp() override { abre_en_edicion("20 20 900 500"); }
 };
 
 TEST_F(VentanaHoja, EditsAreSavedAndAFailedSaveStaysPending)

@@ -28,14 +28,7 @@ namespace
 class VentanaTerminos : public Cventana_ancla<venPRE>
 {
 protected:
-    void SetUp() override
-    {
-        abre("20 20 900 500");
-        if (!abierta())
-            return;
-        ASSERT_TRUE(espera_mostrada(v->m_hwnd));
-        edicion(true);
-    }
+    void SetUp() override { abre_en_edicion("20 20 900 500"); }
 };
 
 TEST_F(VentanaTerminos, ShowsTheTermsOfTheCurrentConceptAndAMask)
