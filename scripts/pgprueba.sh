@@ -45,7 +45,7 @@ pg_arranca() {
     "${PG_COMO[@]}" "$PG_BIN/initdb" -D "$PG_DATOS" -A trust -U postgres -E UTF8 --locale=C.UTF-8 \
         >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
     "${PG_COMO[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATOS" -l "$dir/servidor.log" -w -t 60 \
-        -o "-c listen_addresses='' -k $PG_ZOCALO -p $puerto -c max_connections=200" start >/dev/null ||
+        -o "-c listen_addresses='' -k $PG_ZOCALO -p $puerto -c max_connections=200 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" start >/dev/null ||
         { cat "$dir/servidor.log" >&2; return 1; }
     "$PG_BIN/createdb" -h "$PG_ZOCALO" -p "$puerto" -U postgres cubrel_prueba
 
