@@ -14,6 +14,7 @@
 #include "framework/ui/venT.h"
 #include "framework/ui/venVFOR.h"
 #include "framework/ui/venVRTF.h"
+#include "framework/ui/venMAIL.h"
 
 int registra_controles()
 {
@@ -31,5 +32,6 @@ int registra_controles()
     r |= registra_venH();
     r |= registra_venD();
     r |= registra_venVRTF();
+    r |= registra_venMAIL();
     return r;
 }

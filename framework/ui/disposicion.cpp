@@ -303,15 +303,12 @@ Ccontrol* crea_control(Ccontenedor* padre, std::int32_t id, const char* letras, 
 {
     if (!padre || id == 0 || !letras || !*letras)
         return nullptr;
-    auto& m = creadores();
-    if (letras[0] == 'V' && std::strlen(letras) >= 4) {
-        const std::string palabra(letras, 4);
-        if (auto it = m.find(palabra); it != m.end() && it->second)
-            return it->second(padre, id, letras + 4, titulo);
-    }
-    const std::string letra(1, letras[0]);
-    if (auto it = m.find(letra); it != m.end() && it->second)
-        return it->second(padre, id, letras + 1, titulo);
+    // The longest registered word that begins the letters: "MAILBODY" before "MAIL", "AV"
+    // before "A", the four-letter "V" words before "V".
+    const auto& m = creadores();
+    for (size_t n = std::min<size_t>(std::strlen(letras), 8); n > 0; --n)
+        if (auto it = m.find(std::string(letras, n)); it != m.end() && it->second)
+            return it->second(padre, id, letras + n, titulo);
     if (retrollamada_creacion)
         return retrollamada_creacion(padre, id, letras, titulo);
     return nullptr;

@@ -22,8 +22,9 @@ using Fcrea_control = Ccontrol* (*)(Ccontenedor* padre, std::int32_t id, const c
 /// letters. Null for a null parent, id 0, null letters, or when creation fails. The control
 /// is not added to the parent's list.
 Ccontrol* crea_control(Ccontenedor* padre, std::int32_t id, const char* letras, const char* titulo);
-/// Registers the creation function of a letter (or a word of four letters beginning with
-/// 'V'); the framework registers its own at start-up.
+/// Registers the creation function of a letter or a word of up to 8 letters (the longest
+/// registered word that begins a control's letters wins); the framework registers its own at
+/// start-up.
 void registra_creador(const char* letras, Fcrea_control funcion);
 /// The application's callback for letters nobody registered (null: none).
 extern Fcrea_control retrollamada_creacion;
