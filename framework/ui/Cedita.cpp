@@ -25,6 +25,7 @@
 #include "framework/ui/bomba.h"
 #include "framework/ui/dialogos.h"
 #include "framework/ui/disposicion.h"
+#include "framework/ui/html_edicion.h"
 #include "framework/ui/intern/nuevo_control.h"
 #include "framework/ui/intern/pintura.h"
 #include "framework/ui/marco.h"
@@ -111,6 +112,7 @@ int Cedita::crea(Ccontenedor* padre, std::int32_t id, const char* letras, const 
     m_avanza = lee_opcion(l, 'p', 0, 0, 0, 1);
     m_boton = lee_opcion(l, 'A', 0, 0, 0, 2);
     m_rejilla = lee_opcion(l, 'V', 0, 0, 0, 1);
+    m_html = lee_opcion(l, 'H', 0, 1, 0, 1);
     m_graba = static_cast<char>(lee_opcion(l, 'g', 0, 1, 0, 1));
     m_solo_lectura = m_editable == 0;
     std::uint32_t estilo = WS_CHILD | WS_VISIBLE;
@@ -314,6 +316,40 @@ void Cedita::menu_contextual()
     agrega(177, "Seleccionar todo", !texto.empty() && !(a == 0 && b == texto.size()), nullptr);
     agrega(3825, "Calculadora ", editable && gancho_calculadora, "¡¡07031616ARCHIVOS");
     agrega(3840, "Expandir texto", !texto.empty() || editable, "¡¡02001616ACAD");
+    if (m_html) {
+        menu.addSeparator();
+        auto submenu = [&](const char* t) {
+            QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(traduce(t))));
+            sub->setIcon(icono_qt("\xA1\xA1"
+                                  "05031616BAR3"));
+            return sub;
+        };
+        auto agrega_en = [&](QMenu* sub, int id, const char* t, const char* icono) {
+            QAction* x = sub->addAction(QString::fromStdString(a_utf8(traduce(t))));
+            x->setIcon(icono_qt(icono));
+            x->setData(id);
+            x->setEnabled(editable);
+        };
+        QMenu* formato = submenu("HTML: Modificar formato de selección");
+        agrega_en(formato, 3585, "Establecer negrita",
+                  "\xA1"
+                  "00BARRTF");
+        agrega_en(formato, 3586, "Establecer cursiva",
+                  "\xA1"
+                  "10BARRTF");
+        agrega_en(formato, 3587, "Establecer subrayado",
+                  "\xA1"
+                  "20BARRTF");
+        QMenu* objeto = submenu("HTML: Insertar objeto");
+        agrega_en(objeto, 3600, "Link", "\xA1H4ICONOS16");
+        agrega_en(objeto, 3601, "Imagen",
+                  "\xA1"
+                  "D4ICONOS16");
+        agrega_en(objeto, 3602, "Dirección de correo", "\xA1G4ICONOS16");
+        agrega(3616, "Vista previa", true,
+               "\xA1\xA1"
+               "05031616BAR3");
+    }
     if (m_tipo == 'S') {
         menu.addSeparator();
         QMenu* sub = menu.addMenu(QString::fromStdString(a_utf8(LEN("Historial de valores"))));
@@ -339,6 +375,8 @@ void Cedita::menu_contextual()
 
 void Cedita::orden(int id)
 {
+    if (m_html && orden_html(*this, id))
+        return;
     switch (id) {
     case 177:
         envia_mensaje(m_hwnd, EM_SETSEL, 0, -1);

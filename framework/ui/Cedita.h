@@ -27,6 +27,8 @@ public:
     /// the text, the next field when the maximum length is reached. The owner's answer, or 1
     /// when there was nothing to commit.
     std::intptr_t confirma(bool forzado);
+    /// Runs a context-menu command on the field.
+    void orden(int id);
     /// The field's value.
     Cdato& valor() { return m_valor; }
     /// Takes the value over, leaving `valor` empty (or copies it with `copia`), and shows its
@@ -52,6 +54,7 @@ public:
     std::int32_t m_avanza = 0;
     std::int32_t m_boton = 0;
     std::int32_t m_rejilla = 0;
+    std::int32_t m_html = 0; // option H: HTML editing in the context menu
     Cdato m_valor;
     Cadena m_anterior; // the text before the edit
     bool m_solo_lectura = false;
@@ -62,7 +65,6 @@ public:
 private:
     std::intptr_t procesa_ventana(Hventana h, std::uint32_t m, std::uintptr_t w, std::intptr_t l);
     void menu_contextual();
-    void orden(int id);
     void muestra_boton(bool si);
     Fprocedimiento m_sistema = nullptr;
     Ccontrol* m_boton_sel = nullptr;
