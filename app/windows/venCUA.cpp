@@ -26,12 +26,14 @@
 #include <cstring>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/db/Cconsulta.h"
 #include "app/db/consultas.h"
 #include "app/windows/docpeq.h"
 #include "app/windows/venPRE.h"
 #include "app/works/fases.h"
 #include "app/works/festivos.h"
 #include "framework/core/Cadena.h"
+#include "framework/core/Cdato.h"
 #include "framework/core/fecha.h"
 #include "framework/core/fectex.h"
 #include "framework/core/lengua.h"
@@ -830,8 +832,26 @@ void venCUA::refresca_pagina()
             for (std::int32_t i = 0; i < l.numero(); ++i) {
                 const std::int32_t t = *l.elemento<std::int32_t>(i);
                 m_tareas_dia.push_back(t);
+                // The task, its chapter and unit, weight and dates.
                 const char* d = doc.conceptos().descripcion(t, 0);
-                m_lista_dia->addItem(qcua(d ? d : ""));
+                std::string texto = d ? d : "";
+                Cconsulta q(doc);
+                if (q.ejecutaf("select rcc.com,rcc.des,tar.pes,tar.ini,tar.fin from tar,rcc where "
+                               "tar.ide=%d and rcc.ide=tar.rcc",
+                               t) == 0 &&
+                    !q.fin()) {
+                    Cdato x[5];
+                    for (int k = 0; k < 5; ++k)
+                        (void)q.lee_columna(k, x[k]);
+                    const char* cap = doc.conceptos().texto_clave1(x[0].entero());
+                    const std::string capitulo = cap ? cap : "";
+                    const char* uni = doc.conceptos().texto_clave1(x[1].entero());
+                    texto +=
+                        formatea("   [%s / %s]  %.2f %%  %s - %s", capitulo.c_str(), uni ? uni : "",
+                                 x[2].real(), std::string(fecha_texto(x[3].entero())).c_str(),
+                                 std::string(fecha_texto(x[4].entero())).c_str());
+                }
+                m_lista_dia->addItem(qcua(texto));
             }
         }
     } else if (general) {

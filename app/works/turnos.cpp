@@ -1,6 +1,7 @@
 #include "app/works/turnos.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -124,7 +125,16 @@ void horas_turno(const char* hor, double horas[8])
         size_t f = h.find('\n', i);
         if (f == std::string::npos)
             f = h.size();
-        horas[k] = std::atof(h.substr(i, f - i).c_str());
+        // Stored with a point whatever the locale.
+        const std::string linea = h.substr(i, f - i);
+        const char* a = linea.c_str();
+        while (*a == ' ' || *a == '\t')
+            ++a;
+        if (*a == '+')
+            ++a;
+        double x = 0;
+        (void)std::from_chars(a, linea.c_str() + linea.size(), x);
+        horas[k] = x;
         i = f + 1;
     }
 }
@@ -137,7 +147,9 @@ std::string horario_linea(const std::string& linea)
 
 std::string linea_turno(double horas, const std::string& horario)
 {
-    return std::string(formatea("%.15g|", horas)) + horario;
+    char b[64];
+    const auto r = std::to_chars(b, b + sizeof b, horas, std::chars_format::general, 15);
+    return std::string(b, r.ptr) + "|" + horario;
 }
 
 int disponibilidad_mes(Cpresupuesto& doc, const char* tabla, int32_t recurso, int32_t fecha,

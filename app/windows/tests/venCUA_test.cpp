@@ -3,21 +3,25 @@
 // with Control showing availability less demand, and the look of its calendar pages.
 #include "app/windows/venCUA.h"
 
-#include "app/windows/fichas_planificacion.h"
-
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
+#include "app/windows/docpeq.h"
+#include "app/windows/fichas_planificacion.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/venPRE.h"
 #include "app/works/fases.h"
+#include "app/works/festivos.h"
 #include "framework/core/fecha.h"
 #include "framework/core/mem.h"
 #include "framework/ui/mensajes.h"
@@ -202,7 +206,8 @@ TEST_F(VentanaPlanificacion, RecordWindowsOfThePlanningOpenFromTheBudgetWindow)
     ASSERT_EQ(tur->escribe_dia(0, true, "8-13;15:00-18:30"), 0) << ultimo_error;
     ASSERT_EQ(tur->escribe_dia(1, false, "7"), 0) << ultimo_error;
     EXPECT_STREQ(tur->texto_id(201), "8:00-13:00;15:00-18:30");
-    EXPECT_STREQ(tur->texto_id(200), "8.5");
+    const std::string horas = tur->texto_id(200);
+    EXPECT_TRUE(horas == "8.5" || horas == "8,5") << horas; // shown in the locale
     Cdato hor;
     ASSERT_EQ(doc.tabla("tur")->lee_valor("hor", turno, hor), 0);
     EXPECT_STREQ(hor.texto(), "8.5|8:00-13:00;15:00-18:30\n7|\n\n\n\n\n\n");
@@ -223,4 +228,47 @@ TEST_F(VentanaPlanificacion, RecordWindowsOfThePlanningOpenFromTheBudgetWindow)
         captura(tar->m_hwnd).save(QString(sitio) + "/venTAR.png");
         captura(tur->m_hwnd).save(QString(sitio) + "/venTUR.png");
     }
+}
+
+TEST_F(VentanaPlanificacion, HeadersLeadToTheMonthAndTheDayAndHolidaysAreSaved)
+{
+    if (!abierta())
+        return;
+    c->muestra_pagina(CUA_ANUAL);
+    QWidget* anual = c->widget_calendario(100);
+    ASSERT_NE(anual, nullptr);
+    QRect r = c->rect_celda(100, fila, 3); // March
+    QTest::mouseClick(anual, Qt::LeftButton, Qt::NoModifier, QPoint(r.center().x(), 4));
+    procesa_pendientes();
+    EXPECT_EQ(c->pagina(), CUA_MENSUAL);
+    EXPECT_EQ(c->fecha(), 20240301);
+    Cmensaje siguiente(c->m_hwnd, WM_ORDEN, 1001, 0, 1001);
+    (void)c->mensaje(siguiente);
+    EXPECT_EQ(c->fecha() / 100, es_siguiente(1001) ? 202404 : 202402);
+    c->pon_fecha(20240115);
+    c->muestra_pagina(CUA_MENSUAL);
+    QWidget* mensual = c->widget_calendario(300);
+    r = c->rect_celda(300, fila, 11);
+    QTest::mouseClick(mensual, Qt::LeftButton, Qt::NoModifier, QPoint(r.center().x(), 4));
+    procesa_pendientes();
+    EXPECT_EQ(c->pagina(), CUA_DIARIO);
+    EXPECT_EQ(c->fecha(), 20240111);
+    ASSERT_NE(c->lista_dia(), nullptr);
+    EXPECT_EQ(c->lista_dia()->count(), 1); // the task of 10 to 14 January
+
+    // Holidays typed out of order on the general page are saved sorted when the page changes.
+    c->muestra_pagina(CUA_GENERAL);
+    QTableWidget* f = c->festivos();
+    ASSERT_NE(f, nullptr);
+    auto& lista = v->documento().festivos().lista;
+    lista.push_back({});
+    lista.push_back({});
+    c->muestra_pagina(CUA_GENERAL);
+    ASSERT_EQ(f->rowCount(), 2);
+    f->item(0, 0)->setText("25/12/2024");
+    f->item(1, 0)->setText("06/01/2024");
+    f->item(1, 1)->setText("Reyes");
+    c->muestra_pagina(CUA_MENSUAL);
+    EXPECT_STREQ(v->documento().lee_cabecera("festivos"), "20240106|Reyes\n20241225|\n");
+    EXPECT_EQ(c->tipos_mes()[5], DIA_FESTIVO);
 }

@@ -383,6 +383,7 @@ TEST(Horarios, TimetableTextsGiveTheHoursOfTheDay)
         EXPECT_EQ(r, c.reconstruido);
     }
     EXPECT_EQ(linea_turno(8.5, "8:00-13:00;15:00-18:30"), "8.5|8:00-13:00;15:00-18:30");
+    EXPECT_EQ(linea_turno(1.0 / 3, ""), "0.333333333333333|");
     EXPECT_EQ(linea_turno(7, horario_linea("8.5|8:00-13:00;15:00-18:30")),
               "7|8:00-13:00;15:00-18:30");
     double h[8];
