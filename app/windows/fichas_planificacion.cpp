@@ -508,6 +508,30 @@ int venTUR::escribe_dia(int d, bool horario, const char* texto)
     return documento().tabla("tur")->modifica_campo(concepto(), "hor", v, nullptr);
 }
 
+int venTUR::copia_festivos_paralelo()
+{
+    venDOC* otra = ventana().paralela();
+    if (!otra || !otra->documento().abierto)
+        return error_mensaje("%s", LEN("No está abierto el archivo paralelo"));
+    Cpresupuesto& destino = otra->documento();
+    if (!destino.modo_edicion)
+        return error_mensaje("%s", LEN("El archivo paralelo no está en edición"));
+    auto* tur = dynamic_cast<venTUR*>(destino.tipos().ventana(41));
+    if (!tur || !tur->m_hwnd)
+        return error_mensaje("%s", LEN("No está abierta la ventana paralela"));
+    if (tur->contenedor_valor(900) != contenedor_valor(900))
+        return error_mensaje("%s", LEN("No está abierta la pestaña paralela"));
+    guarda_festivos_cambiados();
+    if (const int e = carga_festivos(documento()))
+        return e;
+    Clista_festivos copia = documento().festivos();
+    if (const int e = graba_festivos(copia, destino))
+        return e;
+    destino.festivos() = {};
+    (void)tur->notifica(1111, 0);
+    return 0;
+}
+
 int venTUR::cambio(Cmensaje& m)
 {
     if (m.id >= 200 && m.id <= 271 && (m.id % 10 == 0 || m.id % 10 == 1)) {
@@ -566,6 +590,11 @@ std::intptr_t venTUR::mensaje(Cmensaje& m)
     }
     if (m.mensaje == WM_CLOSE)
         guarda_festivos_cambiados();
+    if (m.mensaje == WM_ORDEN && m.id == 1005 && contenedor_valor(900) == 905) {
+        if (copia_festivos_paralelo() != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
+    }
     return venFICHA::mensaje(m);
 }
 

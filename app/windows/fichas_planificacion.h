@@ -71,6 +71,9 @@ public:
     const std::vector<std::string>& lineas() const { return m_lineas; }
     /// Types the hours (`horario` false) or the timetable of day d (0..7) and writes `hor`.
     [[nodiscard]] int escribe_dia(int d, bool horario, const char* texto);
+    /// Copies the holiday list into the parallel project, whose shift window must be open in
+    /// edit mode on the same page. 0, or the error recorded.
+    [[nodiscard]] int copia_festivos_paralelo();
 
 private:
     void guarda_festivos_cambiados();

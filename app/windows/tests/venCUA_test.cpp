@@ -212,6 +212,11 @@ TEST_F(VentanaPlanificacion, RecordWindowsOfThePlanningOpenFromTheBudgetWindow)
     ASSERT_EQ(doc.tabla("tur")->lee_valor("hor", turno, hor), 0);
     EXPECT_STREQ(hor.texto(), "8.5|8:00-13:00;15:00-18:30\n7|\n\n\n\n\n\n");
 
+    // Its holidays go to a parallel project only when there is one.
+    (void)tur->contenedor_pon(900, 905);
+    EXPECT_NE(tur->copia_festivos_paralelo(), 0);
+    EXPECT_STREQ(ultimo_error, "No está abierto el archivo paralelo");
+
     // The task window lists the consumption of the task.
     auto* tar = dynamic_cast<venTAR*>(doc.tipos().ventana(12));
     ASSERT_NE(tar, nullptr);
