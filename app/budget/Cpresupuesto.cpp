@@ -11,6 +11,7 @@
 #include "app/budget/graficos.h"
 #include "app/budget/monedas.h"
 #include "app/budget/tabmon.h"
+#include "app/budget/tareas.h"
 #include "app/budget/valores.h"
 #include "app/db/Ctransaccion.h"
 #include "app/budget/Ctabconpre.h"
@@ -51,6 +52,8 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabrcg>(bd, def);
     if (std::strcmp(esquema.nombre(), "conpar") == 0)
         return std::make_unique<Ctabpar>(bd, def);
+    if (std::strcmp(esquema.nombre(), "tar") == 0)
+        return std::make_unique<Ctabtar>(bd, def);
     return nullptr;
 }
 
@@ -71,6 +74,7 @@ int Cpresupuesto::abre(const char* ruta, int edicion, int exclusivo)
     m_totales.vacia();
     m_tendencias.clear();
     m_numeracion->vacia();
+    m_festivos = {};
     return 0;
 }
 

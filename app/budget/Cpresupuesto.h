@@ -8,6 +8,7 @@
 #include "app/budget/Ccontab.h"
 #include "app/budget/Ctabcab.h"
 #include "app/budget/ambitos.h"
+#include "app/budget/festivos.h"
 #include "app/budget/numeracion.h"
 #include "app/budget/tabtip.h"
 #include "app/budget/totales.h"
@@ -68,6 +69,8 @@ public:
     std::vector<Ctendencia>& tendencias() { return m_tendencias; }
     /// Automatic numbering of concepts and lines.
     Cnumeracion& numeracion() { return *m_numeracion; }
+    /// The holiday list (loaded by the works layer on first use; unloaded at every open).
+    Clista_festivos& festivos() { return m_festivos; }
 
 private:
     Ctabcab* m_cab; // owned by the document
@@ -80,6 +83,7 @@ private:
     Clista_totales m_totales;
     std::vector<Ctendencia> m_tendencias;
     std::unique_ptr<Cnumeracion> m_numeracion;
+    Clista_festivos m_festivos;
 };
 
 /// The budget's table classes in place of the document's own (cab).

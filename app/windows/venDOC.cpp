@@ -22,6 +22,7 @@
 #include "app/windows/docpeq.h"
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/plantillas.h"
+#include "app/windows/fichas_planificacion.h"
 #include "app/windows/listas_ventana.h"
 #include "app/windows/venCON.h"
 #include "app/windows/venPLA.h"
@@ -404,6 +405,10 @@ int venDOC::abre_panel_tipo(std::int32_t tipo, const char* posicion)
     if (tipo == 3) {
         ultimo_error[0] = 0;
         return crea_vista_rapida(*this, posicion) ? 1 : muestra_error(1);
+    }
+    if (venCON* f = abre_ficha_planificacion(*this, tipo, posicion)) {
+        muestra_ventana_sis(f->m_hwnd, true);
+        return 1;
     }
     if (tipo >= 1 && tipo <= 3)
         return pendiente(9107, LEN("Propiedades"));

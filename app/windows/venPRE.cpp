@@ -12,10 +12,12 @@
 #include "app/shell/guiones/Cscriptapl.h"
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/importacion.h"
+#include "app/windows/fichas_planificacion.h"
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venHOF.h"
 #include "app/windows/venAMB.h"
+#include "app/windows/venCUA.h"
 #include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -320,9 +322,12 @@ int venPRE::comando(Cmensaje& m)
         if (!abre_ventana_ambitos(*this, nullptr) && *ultimo_error)
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
+    case 8202:
+        if (!abre_planificacion(*this, nullptr))
+            (void)dialogo_error_cad(Cadena(ultimo_error));
+        return 0;
     case 8200:
     case 8810:
-    case 8202:
     case 8300:
     case 8310:
         (void)pendiente(id, LEN("Ventanas del presupuesto"));
@@ -412,6 +417,10 @@ void venPRE::abre_panel_clave(const char* clave, const char* posicion)
                 (void)abre_panel_tipo(2, posicion);
                 return;
             }
+            if (std::strcmp(clave, "CUA") == 0) {
+                (void)abre_planificacion(*this, posicion);
+                return;
+            }
             if (std::strcmp(clave, "AMB") == 0) {
                 (void)abre_ventana_ambitos(*this, posicion);
                 return;
@@ -443,6 +452,10 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
         return t ? 1 : 0;
     if (proyecto().tipos().ventana(tipo))
         return 1;
+    if (venCON* f = abre_ficha_planificacion(*this, tipo, posicion)) {
+        muestra_ventana_sis(f->m_hwnd, true);
+        return 1;
+    }
     switch (tipo) {
     case 2:
     case 5:

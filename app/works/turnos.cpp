@@ -1,6 +1,7 @@
 #include "app/works/turnos.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,8 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/Cconsulta.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/fecha.h"
+#include "framework/core/fectex.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "platform/ado/Valor.h"
@@ -55,17 +58,8 @@ const char* horas_periodo_turnos(int32_t concepto, Cpresupuesto& doc, const char
             return ultimo_error;
         const int32_t desde = std::max(ini.entero(), primero);
         const int32_t hasta = std::min(fin.entero(), ultimo);
-        // Hours by day kind: eight lines "hours|timetable".
-        double horas[8] = {};
-        const std::string h = hor.texto() ? hor.texto() : "";
-        size_t i = 0;
-        for (int k = 0; k < 8 && i <= h.size(); ++k) {
-            size_t f = h.find('\n', i);
-            if (f == std::string::npos)
-                f = h.size();
-            horas[k] = std::atof(h.substr(i, f - i).c_str());
-            i = f + 1;
-        }
+        double horas[8];
+        horas_turno(hor.texto(), horas);
         const int a = std::max(0, indice_dia_turnos(desde, modo));
         const int b = std::min(slots - 1, indice_dia_turnos(hasta, modo));
         for (int s = a; s <= b; ++s) {
@@ -75,4 +69,118 @@ const char* horas_periodo_turnos(int32_t concepto, Cpresupuesto& doc, const char
         }
     }
     return nullptr;
+}
+
+namespace
+{
+
+std::string hora_turno(int32_t hhmmss)
+{
+    return hhmmss == 0 ? std::string("0:00") : std::string(hora_texto(hhmmss));
+}
+
+} // namespace
+
+double horas_horario(const char* horario, std::string& reconstruido)
+{
+    reconstruido.clear();
+    const std::string t = horario ? horario : "";
+    double horas = 0;
+    size_t i = 0;
+    while (i <= t.size()) {
+        size_t f = t.find(';', i);
+        if (f == std::string::npos)
+            f = t.size();
+        const std::string pieza = t.substr(i, f - i);
+        i = f + 1;
+        if (pieza.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const size_t guion = pieza.find('-');
+        const int32_t ini = lee_hora(pieza.substr(0, guion).c_str());
+        if (!reconstruido.empty())
+            reconstruido += ';';
+        reconstruido += hora_turno(ini);
+        if (guion == std::string::npos)
+            continue;
+        const int32_t fin = lee_hora(pieza.substr(guion + 1).c_str());
+        reconstruido += '-';
+        reconstruido += hora_turno(fin);
+        const double a = ini / 10000 + ini / 100 % 100 / 60.0;
+        double b = fin / 10000 + fin / 100 % 100 / 60.0;
+        if (b <= a)
+            b += 24; // past midnight
+        horas += b - a;
+    }
+    return horas;
+}
+
+void horas_turno(const char* hor, double horas[8])
+{
+    const std::string h = hor ? hor : "";
+    size_t i = 0;
+    for (int k = 0; k < 8; ++k) {
+        horas[k] = 0;
+        if (i > h.size())
+            continue;
+        size_t f = h.find('\n', i);
+        if (f == std::string::npos)
+            f = h.size();
+        // Stored with a point whatever the locale.
+        const std::string linea = h.substr(i, f - i);
+        const char* a = linea.c_str();
+        while (*a == ' ' || *a == '\t')
+            ++a;
+        if (*a == '+')
+            ++a;
+        double x = 0;
+        (void)std::from_chars(a, linea.c_str() + linea.size(), x);
+        horas[k] = x;
+        i = f + 1;
+    }
+}
+
+std::string horario_linea(const std::string& linea)
+{
+    const size_t b = linea.find('|');
+    return b == std::string::npos ? std::string() : linea.substr(b + 1);
+}
+
+std::string linea_turno(double horas, const std::string& horario)
+{
+    char b[64];
+    const auto r = std::to_chars(b, b + sizeof b, horas, std::chars_format::general, 15);
+    return std::string(b, r.ptr) + "|" + horario;
+}
+
+int disponibilidad_mes(Cpresupuesto& doc, const char* tabla, int32_t recurso, int32_t fecha,
+                       double* valores, const char* tipos_dia)
+{
+    const int32_t primero = fecha / 100 * 100 + 1;
+    return horas_periodo_turnos(recurso, doc, tabla, primero, primero + dias_mes_fecha(primero) - 1,
+                                valores, tipos_dia, TURNOS_MES)
+               ? -1
+               : 0;
+}
+
+int disponibilidad_anyo(Cpresupuesto& doc, const char* tabla, int32_t recurso, int32_t anyo,
+                        double* valores, const char* tipos_dia)
+{
+    return horas_periodo_turnos(recurso, doc, tabla, anyo * 10000 + 101, anyo * 10000 + 1231,
+                                valores, tipos_dia, TURNOS_ANIO)
+               ? -1
+               : 0;
+}
+
+int disponibilidad_meses(Cpresupuesto& doc, const char* tabla, int32_t recurso, int32_t anyo,
+                         double* valores12, const char* tipos_dia)
+{
+    double v[372];
+    if (const int e = disponibilidad_anyo(doc, tabla, recurso, anyo, v, tipos_dia))
+        return e;
+    for (int m = 0; m < 12; ++m) {
+        valores12[m] = 0;
+        for (int d = 0; d < 31; ++d)
+            valores12[m] += v[m * 31 + d];
+    }
+    return 0;
 }

@@ -2,6 +2,7 @@
 // or equipment (`contur`) give each day of a period, by day kind. No Qt.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class Cpresupuesto;
 
@@ -22,3 +23,25 @@ int indice_dia_turnos(int32_t fecha, int modo);
 const char* horas_periodo_turnos(int32_t concepto, Cpresupuesto& doc, const char* tabla,
                                  int32_t primero, int32_t ultimo, double* valores,
                                  const char* tipos_dia, int modo);
+
+/// The hours of a day's timetable text ("h:m-h:m" pieces joined by ";"), the text rebuilt
+/// with the times in the default pattern in `reconstruido`. A piece that ends on or before
+/// its start runs past midnight (24 hours added); a piece without "-" adds nothing.
+double horas_horario(const char* horario, std::string& reconstruido);
+/// The eight hours of a shift's `hor` (Monday..Sunday, holiday); missing lines are 0.
+void horas_turno(const char* hor, double horas[8]);
+/// The timetable part of a `hor` line (after its first "|"), empty without one.
+std::string horario_linea(const std::string& linea);
+/// A `hor` line: the hours ("%.15g"), "|" and the timetable text.
+std::string linea_turno(double horas, const std::string& horario);
+
+/// Hours available per day for the people ("per") or equipment ("equ") of `recurso` (a
+/// resource: its people or machines; a person or machine: itself; else all of them) over
+/// the month of `fecha` (31 values), a year (372 values) or a year summed per month (12).
+/// 0 or the query's status (the error recorded).
+[[nodiscard]] int disponibilidad_mes(Cpresupuesto& doc, const char* tabla, int32_t recurso,
+                                     int32_t fecha, double* valores, const char* tipos_dia);
+[[nodiscard]] int disponibilidad_anyo(Cpresupuesto& doc, const char* tabla, int32_t recurso,
+                                      int32_t anyo, double* valores, const char* tipos_dia);
+[[nodiscard]] int disponibilidad_meses(Cpresupuesto& doc, const char* tabla, int32_t recurso,
+                                       int32_t anyo, double* valores12, const char* tipos_dia);
