@@ -1,7 +1,8 @@
 // The main road as a person walks it, with the mouse and the keyboard on the real windows of
 // the program: the example budget opened from Archivo, a chapter entered, a measurement
 // changed and seen in the item, the chapter and the total at once, a concept found by quick
-// search, and the budget report printed to PDF from the reports catalogue.
+// search, the budget report printed to PDF from the reports catalogue, and the budget
+// exported to FIEBDC-3 from the menu and read back.
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -241,4 +242,44 @@ TEST_F(Camino, CataloguePrintsTheBudgetReportToPdf)
     procesa_pendientes();
     EXPECT_FALSE(std::filesystem::exists(datos_prueba() + "/Informes/Presupuesto.cni"));
     pon_programa(programa.c_str(), nullptr, nullptr);
+}
+
+// Herramientas > Menu Exporta > Exporta FIEBDC-3, chosen with the mouse, writes a file that
+// reads back with the same total.
+TEST_F(Camino, ExportFromTheMenuReadsBackWithTheSameTotal)
+{
+    Cmenu& barra = v->menu_doc(Cmenu_doc::barra);
+    QMenuBar* qbarra = barra.barra_qt();
+    Celemento_menu* he = barra.busca(93);
+    ASSERT_TRUE(he && he->submenu);
+    Celemento_menu* ex = he->submenu->busca(931);
+    ASSERT_TRUE(ex && ex->submenu && ex->accion);
+    QTest::mouseClick(qbarra, Qt::LeftButton, {}, qbarra->actionGeometry(he->accion).center());
+    QMenu* q1 = he->submenu->menu_qt();
+    ASSERT_TRUE(espera_hasta([&] { return q1->isVisible(); }));
+    QTest::mouseClick(q1, Qt::LeftButton, {}, q1->actionGeometry(ex->accion).center());
+    QMenu* q2 = ex->submenu->menu_qt();
+    ASSERT_TRUE(espera_hasta([&] { return q2->isVisible(); }));
+    Celemento_menu* bc3 = ex->submenu->busca(9350);
+    ASSERT_TRUE(bc3 && bc3->accion);
+    ASSERT_TRUE(bc3->accion->isEnabled());
+    // The whole project goes into a folder named like the file.
+    const std::filesystem::path carpeta_obra = std::filesystem::path(obra.ruta()).parent_path();
+    const std::string salida = (carpeta_obra / "exportada" / "exportada.bc3").string();
+    {
+        Cguion g;
+        persona().agrega_respuesta(0, (carpeta_obra / "exportada.bc3").c_str(), "grabar");
+        QTest::mouseClick(q2, Qt::LeftButton, {}, q2->actionGeometry(bc3->accion).center());
+        ASSERT_TRUE(espera_hasta([&] { return std::filesystem::exists(salida); })) << ultimo_error;
+    }
+    prueba_bc3::Ccarpeta carpeta;
+    prueba_proyecto::Cobra_prueba otra(carpeta, "vuelta.qub");
+    ASSERT_TRUE(otra.creada());
+    Clistex f;
+    (void)f.agrega(salida.c_str());
+    ASSERT_EQ(
+        importa_bc3(otra.doc(), f, nullptr, false, false, nullptr, nullptr, nullptr, false, 0), 0)
+        << ultimo_error;
+    const std::int32_t raiz = 1;
+    EXPECT_NEAR(otra.doc().tabla("con")->lee_campo(raiz, "pre").real(), precio(*v, "."), 0.005);
 }
