@@ -235,7 +235,7 @@ int venCAR::cambia_cabeceras(bool comunes, const char* texto)
     if (!comunes) {
         if (const int e = documento().cabecera().pon_valor_texto("carcab", t.c_str()))
             return e;
-    } else if (const char* c = camino_macros("tabcar_cabcam", "dat")) {
+    } else if (const char* c = camino_macros_escritura("tabcar_cabcam", "dat")) {
         Clis l = Clis::Clis_texto(t.c_str());
         Csilencio s; // a failed write is not reported: the lines come from the file
         (void)arcgraba(std::string(c).c_str(), l);

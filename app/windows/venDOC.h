@@ -307,8 +307,11 @@ public:
     int arbol_inicia(int cambio);
     int arbol_conmuta(std::int32_t fila);
     int arbol_hijos(std::int32_t fila);
-    /// The quick search of the toolbar (fields 202 and 203).
+    /// The quick search of the toolbar (fields 202 and 203): every type unless one was chosen;
+    /// a search that finds nothing says so.
     int busqueda_rapida();
+    /// The search-type button (201) shows the chosen type, or "(Todos)".
+    void muestra_tipo_busqueda();
     /// Shows a query's concepts (or relations) as the window's list, under header `cabecera`.
     void pon_seleccion_sql(const char* sql, const char* cabecera);
     /// Shows a list of ides (concepts negated) as the window's list.
@@ -420,7 +423,7 @@ protected:
     Clis m_lista_menu{4};
     Clistex m_favoritos;
     Cseleccion_proyecto m_seleccion_proyecto; // set by the scripts' panbusqueda
-    std::int32_t m_bus_tipo = 1;
+    std::int32_t m_bus_tipo = -1;
     std::int32_t m_bus_clase = 0;
     std::uintptr_t m_temporizador = 0;
     std::int32_t m_boton_abierto = 0;

@@ -672,13 +672,13 @@ int venDOC::comando(Cmensaje& m)
     if (id >= 1500 && id <= 1699) {
         const int n = id - 1500;
         if (n == 0) {
-            m_bus_tipo = 0;
+            m_bus_tipo = -1; // every type and class
             m_bus_clase = 0;
         } else if (n - 1 < static_cast<int>(tipos.clases().size())) {
             m_bus_tipo = tipos.clases()[static_cast<size_t>(n - 1)].tipo;
             m_bus_clase = tipos.clases()[static_cast<size_t>(n - 1)].clase;
         }
-        (void)mensaje_hijo_texto(201, tipos.icono(m_bus_tipo, m_bus_clase, 0));
+        muestra_tipo_busqueda();
         if (inilee_entero("panbus", "borfiltros", 1) != 0) {
             (void)pon_texto_id(202, "");
             (void)pon_texto_id(203, "");
@@ -710,7 +710,7 @@ int venDOC::comando(Cmensaje& m)
         const Centrada_historia e = analiza_historia(lista.texto(id - 9700));
         m_bus_tipo = e.tipo;
         m_bus_clase = e.clase;
-        (void)mensaje_hijo_texto(201, tipos.icono(e.tipo, e.clase, 0));
+        muestra_tipo_busqueda();
         (void)pon_texto_id(202, e.codigo.c_str());
         (void)pon_texto_id(203, e.resumen.c_str());
         return busqueda_rapida() == 0 ? 1 : 1;

@@ -155,9 +155,9 @@ int venDOC::crea(const std::vector<std::string>* extra, const std::vector<std::s
     ajusta_columnas();
     menu_doc(Cmenu_doc::barra).asigna_ventana(this);
     coloca_barra_menu();
-    m_bus_tipo = inilee_entero("pan", "bustip", 1);
+    m_bus_tipo = inilee_entero("pan", "bustip", -1);
     m_bus_clase = inilee_entero("pan", "buscla", 0);
-    (void)mensaje_hijo_texto(201, m_documento->tipos().icono(m_bus_tipo, m_bus_clase, 0));
+    muestra_tipo_busqueda();
     (void)pon_texto_id(202, inilee("pan", "buscod", ""));
     (void)pon_texto_id(203, inilee("pan", "busres", ""));
     actualiza(5);

@@ -343,7 +343,18 @@ int venDOC::busqueda_rapida()
     for (int i = 0; i < ides.numero(); ++i)
         *ides.elemento<std::int32_t>(i) = -*ides.elemento<std::int32_t>(i);
     pon_seleccion_lista(ides, cabecera.c_str());
+    if (ides.numero() == 0)
+        (void)informa(m_hwnd, LEN("Búsqueda rápida"),
+                      LEN("Ningún concepto cumple las condiciones de la búsqueda"));
     return 0;
+}
+
+void venDOC::muestra_tipo_busqueda()
+{
+    const std::string texto = m_bus_tipo < 0
+                                  ? formatea("(%s)", LEN("Todos"))
+                                  : m_documento->tipos().icono(m_bus_tipo, m_bus_clase, 0);
+    (void)mensaje_hijo_texto(201, texto.c_str());
 }
 
 void venDOC::barra_camino()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -182,6 +183,10 @@ int venMED::crea(const char* posicion)
                                               "03031616BAR3";
     pon_icono(icono, icono);
     muestra(posicion);
+    // The layout alone gives a window too small to show a line and its total: it opens at least
+    // at a size that shows them.
+    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 640 || w->height() < 300))
+        mueve(w->x(), w->y(), std::max(w->width(), 760), std::max(w->height(), 420), true, true);
     refresca();
     return 0;
 }
@@ -195,6 +200,10 @@ int venMED::guarda_visible()
     m_guardando = false;
     if (r < 0 && m_hwnd)
         (void)dialogo_error_cad(Cadena(ultimo_error));
+    // The quantity written changes its parents' amounts up to the total: the budget window and
+    // its lists show them at once.
+    if (r == 0)
+        (void)m_doc.recalcula_pendiente(1);
     return r;
 }
 

@@ -719,6 +719,11 @@ void Cdocumento_presupuesto::reinicia_copia_automatica()
     m_ventana->reinicia_copia_automatica();
 }
 
+void Cdocumento_presupuesto::ocioso()
+{
+    (void)m_ventana->recalcula_pendiente(0);
+}
+
 QWidget* Cdocumento_presupuesto::ventana()
 {
     return widget_ventana(m_ventana->m_hwnd);

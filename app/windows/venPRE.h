@@ -88,6 +88,11 @@ public:
     /// Phase and scope selectors: the id of the pressed button, or 0 to mirror the state. 0.
     int selector_fase(std::int32_t orden);
     int selector_ambito(std::int32_t orden);
+    /// Works off the recalculation that the writes queued in calculated mode (flag of
+    /// `recalcula`: 1 to the end, 0 yielding to the user) and, when there was any, refreshes
+    /// the window, the total and the open panels. The idle hook and the window's own writes
+    /// call it. 1 when it recalculated (its errors shown) and refreshed, 0 when nothing waited.
+    int recalcula_pendiente(int bandera);
     /// Paints the status of the measurement cell of grid row `fila` (Part of the grid painter).
     void pinta_medicion(Cdibdc* dc, const Crec& celda, std::int32_t fila, const char* texto,
                         bool con_lineas);
@@ -109,8 +114,9 @@ protected:
     int valor_celda(Ccelda& celda) override;
 
 private:
-    /// Runs a write of a budget cell under a wait cursor; on success recalculates upward from
-    /// the line's parent (outside calculated mode) and refreshes. 0 or the error shown.
+    /// Runs a write of a budget cell under a wait cursor; on success recalculates upward (the
+    /// queued work in calculated mode, the line's parent outside it) and refreshes. 0 or the
+    /// error shown.
     int escribe_recalcula(std::int32_t linea, const std::function<int()>& escribe);
     std::string m_texto_total; // the caption of the total menu
     bool m_en_refresco = false;
@@ -135,6 +141,7 @@ public:
     std::unique_ptr<Cscript> host_guion(const std::string& archivo) override;
     int ejecuta_informe(const char* nombre) override;
     void reinicia_copia_automatica() override;
+    void ocioso() override;
     QWidget* ventana() override;
     std::string estado() const override;
     void pon_estado(const std::string& estado) override;

@@ -229,7 +229,12 @@ int venPRE::escribe_recalcula(std::int32_t rel, const std::function<int()>& escr
     }
     if (e != 0)
         return muestra_error(e);
-    if (!doc.calculo_automatico() && rel > 0) {
+    if (doc.calculo_automatico()) {
+        if (recalcula_pendiente(1) == 0)
+            actualiza(2);
+        return 0;
+    }
+    if (rel > 0) {
         const ado::Valor p[] = {ado::Valor(rel)};
         const std::int32_t padre = entero_sql(doc, "select com from rcc where ide=?", p);
         if (padre > 0)
@@ -401,6 +406,17 @@ int venPRE::evento_celda(Ccambio_celda& e)
         (void)con;
         return venDOC::evento_celda(e);
     }
+}
+
+int venPRE::recalcula_pendiente(int bandera)
+{
+    Cpresupuesto& doc = proyecto();
+    auto& con = static_cast<Ctabconpre&>(doc.conceptos());
+    if (!doc.abierto || con.colas().empty())
+        return 0;
+    (void)recalcula(con, bandera);
+    actualiza(2);
+    return 1;
 }
 
 void venPRE::actualiza(int nivel)

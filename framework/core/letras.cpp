@@ -1,12 +1,12 @@
 #include "framework/core/letras.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/redondeo.h"
-
-#include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace
 {
@@ -334,9 +334,10 @@ const char* letras_real(double x, int32_t decimales, bool masculino)
         return "********";
     if (decimales < 0 || decimales > 6)
         decimales = 6;
+    // Written without the process locale: its decimal point is always ".".
     char b[64];
-    std::snprintf(b, sizeof b, "%25.6f", x);
-    const std::string texto = b;
+    const auto fin = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, 6);
+    const std::string texto(b, fin.ptr);
     const size_t punto = texto.find('.');
     std::string decimal = texto.substr(punto + 1, static_cast<size_t>(decimales));
     while (!decimal.empty() && decimal.back() == '0')

@@ -113,6 +113,11 @@ void pon_separadores(const char* decimal, const char* miles)
     separador_lista = separador_decimal == ',' ? ';' : ',';
 }
 
+void conserva_numeros_c()
+{
+    (void)setlocale(LC_NUMERIC, "C");
+}
+
 void inicia_separadores(const char* localidad)
 {
     locale_t l = newlocale(LC_NUMERIC_MASK, localidad ? localidad : "", static_cast<locale_t>(0));

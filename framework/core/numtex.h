@@ -21,6 +21,10 @@ extern char separador_miles;
 /// The list separator of formulas (";" before start-up).
 extern char separador_lista;
 
+/// Puts the process back on the C numeric locale, which every printf/strtod of the program and
+/// every file format expect; a toolkit that takes the locale from the environment at start-up
+/// (Qt) is followed by this call. The user's separators stay with this layer.
+void conserva_numeros_c();
 /// Takes the separators of the user's numeric locale (LC_NUMERIC of the environment, or the
 /// locale named); the list separator, which POSIX lacks, is ";" where the decimal separator is
 /// "," and "," otherwise. An unknown locale leaves them as they are.

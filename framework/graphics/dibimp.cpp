@@ -264,7 +264,7 @@ int Cdibimp::graba_configuracion(const char* nombre)
 {
     if (nombre && *nombre)
         configuracion = nombre_base(nombre);
-    const char* camino = camino_informes(configuracion.c_str(), "cni");
+    const char* camino = camino_informes_escritura(configuracion.c_str(), "cni");
     if (!camino)
         return -1;
     std::string bytes(832, '\0');

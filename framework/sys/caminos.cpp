@@ -157,8 +157,39 @@ const char* texto_tras_blanco(const char* texto)
     return tab ? tab + 1 : b + 1;
 }
 
+namespace
+{
+
+// A sub-folder given as an absolute path is written when the person may write there; any
+// other goes under the user's configuration, by its last name.
+std::string carpeta_escritura(const char* subcarpeta)
+{
+    const std::string propia = xdg_configuracion() + "/" + nombre_programa();
+    const std::string s = caminos::absoluto(propia, vista(subcarpeta), nullptr);
+    if (s.rfind(propia, 0) == 0 || ::access(nativo::ruta(s).c_str(), W_OK) == 0)
+        return s;
+    return caminos::absoluto(propia, caminos::nombre_de(s, true).value_or(""), nullptr);
+}
+
+} // namespace
+
+const char* camino_carpeta_escritura(const char* subcarpeta, const char* archivo,
+                                     const char* extension)
+{
+    const std::string carpeta = carpeta_escritura(subcarpeta);
+    if (!direxiste(carpeta.c_str()) && dircrea(carpeta.c_str(), true) != 0)
+        return nullptr;
+    return temporal(caminos::absoluto(carpeta, vista(archivo), extension));
+}
+
 const char* camino_carpeta(const char* subcarpeta, const char* archivo, const char* extension)
 {
+    if (archivo && *archivo && !std::strpbrk(archivo, "*?")) {
+        const std::string propio =
+            caminos::absoluto(carpeta_escritura(subcarpeta), vista(archivo), extension);
+        if (nativo::existe(propio))
+            return temporal(propio);
+    }
     std::string carpeta = caminos::absoluto(carpeta_privada(), vista(subcarpeta), nullptr);
     if (nativo::tipo(carpeta) != nativo::Tipo::CARPETA)
         carpeta = caminos::absoluto(carpeta_publica(), vista(subcarpeta), nullptr);
@@ -169,6 +200,12 @@ const char* camino_informes(const char* archivo, const char* extension)
 {
     const char* c = carpeta_informes();
     return camino_carpeta(c && *c ? c : "Informes", archivo, extension);
+}
+
+const char* camino_informes_escritura(const char* archivo, const char* extension)
+{
+    const char* c = carpeta_informes();
+    return camino_carpeta_escritura(c && *c ? c : "Informes", archivo, extension);
 }
 
 const char* camino_ventanas(const char* archivo, const char* extension)
@@ -197,6 +234,10 @@ const char* camino_graficos(const char* a, const char* e)
 const char* camino_macros(const char* a, const char* e)
 {
     return camino_carpeta("Macros", a, e);
+}
+const char* camino_macros_escritura(const char* a, const char* e)
+{
+    return camino_carpeta_escritura("Macros", a, e);
 }
 const char* camino_util(const char* a, const char* e)
 {

@@ -53,9 +53,19 @@ const char* titulo_archivo(int numero, const char* archivo, bool solo_titulo);
 /// The part after the first blank, or after the last tab that follows it.
 const char* texto_tras_blanco(const char* texto);
 
-/// Data sub-folder of the private folder when it exists there, else of the public one.
+/// Data sub-folder of the private folder when it exists there, else of the public one; a
+/// file the program wrote for the person (`camino_carpeta_escritura`) comes before both.
 const char* camino_carpeta(const char* subcarpeta, const char* archivo, const char* extension);
+/// Where the program writes a file of a data sub-folder (print configurations, column
+/// tables): "<XDG config>/<program>/<subfolder>", created when missing, since the program
+/// folder may be read-only; a sub-folder given as an absolute path the person may write is
+/// written there. Null when the folder cannot be made.
+const char* camino_carpeta_escritura(const char* subcarpeta, const char* archivo,
+                                     const char* extension);
 const char* camino_informes(const char* archivo, const char* extension);
+/// `camino_carpeta_escritura` of the reports folder and of the macros folder.
+const char* camino_informes_escritura(const char* archivo, const char* extension);
+const char* camino_macros_escritura(const char* archivo, const char* extension);
 /// Window-layout folder of the screen resolution; null without a screen.
 const char* camino_ventanas(const char* archivo, const char* extension);
 const char* camino_ejemplos(const char* archivo, const char* extension);

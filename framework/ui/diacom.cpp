@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -85,7 +86,12 @@ QStringList filtros_qt(const Cfiltro_dialogo& f)
     for (std::size_t i = 0; i < f.patrones.size(); ++i) {
         std::string p = f.patrones[i];
         std::replace(p.begin(), p.end(), ';', ' ');
-        r << qd(f.descripciones[i] + " (" + p + ")");
+        // A description that already shows its patterns is not given them twice.
+        const std::string& d = f.descripciones[i];
+        const std::string cola = "(" + p + ")";
+        const bool con_patron =
+            d.size() >= cola.size() && d.compare(d.size() - cola.size(), cola.size(), cola) == 0;
+        r << qd(con_patron ? d : d + " " + cola);
     }
     return r;
 }
@@ -163,7 +169,9 @@ std::string carpeta_inicial(const char* carpeta, const std::string& del_nombre)
         return carpeta;
     if (!del_nombre.empty())
         return del_nombre;
-    return inilee("actual", "ultimo", carpeta_base());
+    // The last folder the person used, else their home: the program folder is not theirs.
+    const char* casa = std::getenv("HOME");
+    return inilee("actual", "ultimo", casa && *casa ? de_utf8(casa).c_str() : carpeta_base());
 }
 
 // The error of a chosen file whose extension is not the default one; 0 when it fits.

@@ -173,7 +173,7 @@ public:
 
     static std::string medida(std::int32_t v)
     {
-        return v > 0 ? real_texto_corto(v / 1000.0) : formatea("%d", v);
+        return v > 0 ? aplica_separadores(real_texto_corto(v / 1000.0), true) : formatea("%d", v);
     }
 
     void muestra_color(std::int32_t id, COLORREF c)

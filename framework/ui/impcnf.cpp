@@ -240,7 +240,7 @@ public:
     void graba_como()
     {
         char archivo[1024] = "";
-        if (const char* c = camino_informes(m_imp->configuracion.c_str(), "cni"))
+        if (const char* c = camino_informes_escritura(m_imp->configuracion.c_str(), "cni"))
             std::snprintf(archivo, sizeof archivo, "%s", c);
         const std::string filtro = formatea("%s (*.cni)|*.cni|", LEN("Configuracion"));
         if (dialogo_grabar(m_hwnd, LEN("Graba configuración como"), filtro.c_str(), nullptr,

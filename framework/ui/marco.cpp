@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -169,6 +172,22 @@ int graba_ajustes_ini()
     return ini_programa().graba();
 }
 
+// Qt's own texts (file dialogs, standard buttons) in the program's language, Spanish.
+void traduce_qt()
+{
+    static QTranslator* traductor = nullptr;
+    if (!qApp || traductor)
+        return;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Spanish, QLocale::Spain), "qt", "_",
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return;
+    }
+    QCoreApplication::installTranslator(t);
+    traductor = t;
+}
+
 // What the layers below reach the user and the settings through.
 void instala_entorno(bool biblioteca)
 {
@@ -182,8 +201,10 @@ void instala_entorno(bool biblioteca)
     entorno_nucleo.carpeta_datos = e.datos;
     entorno_nucleo.carpeta_base = e.base;
     instala_persona(&persona_ventanas());
+    conserva_numeros_c();
     inicia_separadores();
     inicia_lengua();
+    traduce_qt();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -49,19 +50,59 @@ QString qtexto_menu(const std::string& t)
     return QString::fromStdString(a_utf8(t));
 }
 
-// The text Qt keeps on the action: no mnemonic of its own and no shortcut column, since the
-// item is measured and drawn here.
-QString texto_accion(const char* t)
+// The text Qt keeps on the action. The item is measured and drawn here, so Qt gets no
+// shortcut column: an empty one after the tab keeps it from measuring the action's shortcut.
+// Pop-up items get no mnemonic of their own (the menu finds its letters itself); a menu bar
+// keeps it, so that Alt and the letter open the menu.
+QString texto_accion(const char* t, bool mnemonico = false)
 {
     std::string s;
     for (const char* c = t ? t : ""; *c; ++c) {
-        if (*c == '&')
-            s += "&&";
-        else
-            s += *c == '\t' ? ' ' : *c;
+        if (*c == '\t') {
+            s += '\t';
+            break;
+        }
+        s += *c == '&' && !mnemonico ? "&&" : std::string(1, *c);
     }
     return qtexto_menu(s);
 }
+
+// The key combination written after the tab of an item ("Ctrl+C", "Ctrl+Mayús+F3"); an empty
+// sequence when there is none or it does not read.
+QKeySequence atajo_texto(const char* t)
+{
+    const char* tab = t ? std::strchr(t, '\t') : nullptr;
+    if (!tab || !tab[1])
+        return {};
+    const QStringList partes = qtexto_menu(tab + 1).split('+');
+    QString teclas;
+    for (int i = 0; i < partes.size(); ++i) {
+        QString p = partes[i].trimmed();
+        if (i + 1 < partes.size()) {
+            const QString m = p.toLower();
+            if (m == "ctrl" || m == "control")
+                p = "Ctrl";
+            else if (m == "alt")
+                p = "Alt";
+            else if (m == "shift" || m == "cmb" || m == "cambio" || m == u"may\u00fas" ||
+                     m == "mayus")
+                p = "Shift";
+            else
+                return {};
+        } else if (p.compare("Supr", Qt::CaseInsensitive) == 0) {
+            p = "Del";
+        } else if (p.compare("Intro", Qt::CaseInsensitive) == 0) {
+            p = "Return";
+        }
+        teclas += (i ? "+" : "") + p;
+    }
+    const QKeySequence k = QKeySequence::fromString(teclas, QKeySequence::PortableText);
+    return k.count() == 1 && k[0].key() != Qt::Key_unknown ? k : QKeySequence();
+}
+
+// While a pop-up runs its own loop the command goes to the owner from there, not from the
+// action's signal.
+int pop_ups_abiertos = 0;
 
 QFont fuente_elemento(const Celemento_menu& e)
 {
@@ -368,14 +409,18 @@ void Cmenu::enlaza(Celemento_menu& e, int antes)
     if (e.submenu) {
         prepara_qt(e.submenu);
         e.accion = e.submenu->m_menu->menuAction();
-        e.accion->setText(texto_accion(e.texto));
+        e.accion->setText(texto_accion(e.texto, m_barra != nullptr));
     } else {
         e.accion = new QAction(w);
-        if (!e.texto)
+        if (!e.texto) {
             e.accion->setSeparator(true);
-        else
-            e.accion->setText(texto_accion(e.texto));
+        } else {
+            e.accion->setText(texto_accion(e.texto, m_barra != nullptr));
+            e.accion->setShortcut(atajo_texto(e.texto));
+        }
         e.accion->setData(e.id);
+        const std::int32_t id = e.id;
+        QObject::connect(e.accion, &QAction::triggered, e.accion, [this, id] { orden_barra(id); });
     }
     QAction* siguiente = nullptr;
     if (antes >= 0 && antes < numero())
@@ -544,7 +589,7 @@ void Cmenu::cambia_texto(std::int32_t id, const char* texto)
     Celemento_menu* e = elemento(i);
     asigna_texto(&e->texto, texto, true);
     if (e->accion)
-        e->accion->setText(texto_accion(e->texto));
+        e->accion->setText(texto_accion(e->texto, m_barra != nullptr));
     if (m_barra)
         m_barra->update();
 }
@@ -655,12 +700,25 @@ std::int32_t Cmenu::muestra(Hventana dueno, Hventana coordenadas, int x, int y)
             id = 0;
     } else {
         cliente_a_pantalla(coordenadas ? coordenadas : dueno, x, y);
+        ++pop_ups_abiertos;
         QAction* a = m_menu->exec(QPoint(x, y));
+        --pop_ups_abiertos;
         id = a && a->data().isValid() ? a->data().toInt() : 0;
     }
     if (id && dueno && es_ventana(dueno))
         envia_mensaje(dueno, WM_COMMAND, static_cast<std::uint16_t>(id), 0);
     return id;
+}
+
+void Cmenu::orden_barra(std::int32_t id)
+{
+    if (pop_ups_abiertos || id == 0)
+        return;
+    const Cmenu* raiz = this;
+    while (raiz->m_padre)
+        raiz = raiz->m_padre;
+    if (raiz->m_barra && raiz->m_ventana && es_ventana(raiz->m_ventana))
+        envia_mensaje(raiz->m_ventana, WM_COMMAND, static_cast<std::uint16_t>(id), 0);
 }
 
 std::int32_t Cmenu::muestra_raton(Hventana dueno, const Cmensaje& m)

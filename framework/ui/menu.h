@@ -123,6 +123,9 @@ public:
     std::int32_t muestra(Hventana dueno, Hventana coordenadas, int x, int y);
     /// The same at the point of a mouse message.
     std::int32_t muestra_raton(Hventana dueno, const Cmensaje& m);
+    /// An item of a menu bar (or of its submenus) was chosen, by mouse, mnemonic or shortcut:
+    /// the command goes to the bar's window as WM_COMMAND.
+    void orden_barra(std::int32_t id);
     /// WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR for its items: 0 when handled (the answer
     /// in the record), 1 otherwise.
     int mensaje(Cmensaje& m);

@@ -259,6 +259,9 @@ void venPRI::reenvia(const std::string& texto)
 
 void venPRI::ocioso()
 {
+    for (const auto& d : m_docs)
+        if (d)
+            d->ocioso();
     m_listo = true;
     Cventana_documento* d = primera_ventana_documento();
     if (m_pendiente.empty() || !d)

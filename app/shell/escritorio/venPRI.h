@@ -44,6 +44,8 @@ public:
     /// (Re)starts or stops the automatic backup timer as the settings now say (the options
     /// tell the first document window when "copAutomatica" changes).
     virtual void reinicia_copia_automatica() {}
+    /// The program has nothing else to do: the window works off what its edits left pending.
+    virtual void ocioso() {}
     /// The window itself (shown, raised, lowered by the frame).
     virtual QWidget* ventana() = 0;
     /// Position text "left top width height".

@@ -110,14 +110,13 @@ int venINF::abre(Hventana dueno)
               "01011616BAR1",
               "\xA1\xA1"
               "01011616BAR1");
-    if (!escribible()) {
-        habilita_hijo(1002, 0);
-        habilita_hijo(1003, 0);
-    }
+    // PDF and RTF files go where the person chooses or to the temporary folder, never into
+    // the reports folder, which may be read-only: both stay available.
     carga();
     muestra();
-    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 560 || w->height() < 420))
-        mueve(w->x(), w->y(), 640, 520, true, true);
+    // Wide enough for the captions of its row of buttons.
+    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 900 || w->height() < 420))
+        mueve(w->x(), w->y(), std::max(w->width(), 980), std::max(w->height(), 520), true, true);
     return 0;
 }
 

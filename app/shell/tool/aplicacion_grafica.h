@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/core/numtex.h"
+
 /// A new application, or null when one exists already.
 inline std::unique_ptr<QGuiApplication> aplicacion_grafica()
 {
@@ -15,5 +17,7 @@ inline std::unique_ptr<QGuiApplication> aplicacion_grafica()
     static int qt_argc = 1;
     static char qt_nombre[] = "cubrel-tool";
     static char* qt_argv[] = {qt_nombre, nullptr};
-    return std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+    auto aplicacion = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+    conserva_numeros_c();
+    return aplicacion;
 }

@@ -22,6 +22,7 @@
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -169,7 +170,9 @@ TEST(PanelListas, UnitItemsAndDecompositionCopiedIntoASecondProject)
 
     // A quantity typed into the decomposition (column 3: icon, component, quantity).
     const std::int32_t linea = *relacion(*p).filas.elemento<std::int32_t>(0);
-    ASSERT_EQ(edita(*p, REJILLA_RELACION, 0, 3, "2.5"), 0) << ultimo_error;
+    // Typed and shown with the person's decimal separator.
+    const std::string dos_y_medio = std::string("2") + separador_decimal + "5";
+    ASSERT_EQ(edita(*p, REJILLA_RELACION, 0, 3, dos_y_medio.c_str()), 0) << ultimo_error;
     Cdato can;
     ASSERT_EQ(da.tabla("rcc")->valor_campo("can", linea, can), 0);
     EXPECT_DOUBLE_EQ(can.real(), 2.5);

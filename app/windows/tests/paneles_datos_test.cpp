@@ -26,6 +26,7 @@
 #include "app/windows/venTEX.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -413,7 +414,9 @@ TEST(AyudasVentana, ReportParameterEditRewritesItsDeclaration)
     {
         Cguion guion;
         persona().agrega_respuesta(0, "Nueva obra");
-        persona().agrega_respuesta(0, "2.5");
+        // The number as the person types it; the script keeps it with a point.
+        const std::string dos_y_medio = std::string("2") + separador_decimal + "5";
+        persona().agrega_respuesta(0, dos_y_medio.c_str());
         EXPECT_EQ(activa(500, 0, VCAM_ACTIVA), -1);
         EXPECT_EQ(activa(500, 2, VCAM_ACTIVA), -1);
         EXPECT_EQ(persona().respuestas_pendientes(), 0);

@@ -20,6 +20,7 @@
 #include "app/windows/venVAL.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona_terminal.h"
 #include "framework/ui/menu.h"
 #include "framework/ui/sisven.h"
@@ -182,7 +183,9 @@ TEST_F(PanelesTipos, ValuesPanelWritesWhatIsTypedAndConvertsTypes)
     ASSERT_EQ(p->escribe_valor(colores, "ver"), 0) << ultimo_error;
     (void)lee_valor(val, k, colores, d);
     EXPECT_STREQ(d.texto_temporal(), "verde");
-    ASSERT_EQ(p->escribe_valor(medida, "2.25"), 0) << ultimo_error;
+    // Typed with the person's decimal separator.
+    const std::string escrito = std::string("2") + separador_decimal + "25";
+    ASSERT_EQ(p->escribe_valor(medida, escrito.c_str()), 0) << ultimo_error;
     const ado::Valor par[] = {ado::Valor(static_cast<int>(k)),
                               ado::Valor(static_cast<int>(medida))};
     EXPECT_EQ(entero_sql(doc, "select val1 from val where con=? and tip=?", par), 23);

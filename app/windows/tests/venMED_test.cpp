@@ -19,6 +19,7 @@
 #include "app/works/gesmed.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
@@ -290,7 +291,7 @@ TEST(venMOD, BudgetAdjustmentWindowFitsAndApplies)
     EXPECT_DOUBLE_EQ(mod->tabla().total_presupuesto(), 40);
     // Yields on, then the TOTAL typed as 48.4: 1.1 on each factor.
     (void)cambia_celda_med(*mod, 0, 512, "1");
-    (void)cambia_celda_med(*mod, 1, 510, "48.4");
+    (void)cambia_celda_med(*mod, 1, 510, real_texto_miles(48.4, 1)); // as the person types it
     EXPECT_NEAR(mod->tabla().filas[0].fac_pre, 1.1, 1e-9);
     EXPECT_NEAR(mod->tabla().filas[0].fac_ren, 1.1, 1e-9);
     (void)mod->pon_marca_id(300, 0);

@@ -13,10 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "app/budget/textos.h"
+#include "app/db/Creferencias.h"
 #include "app/db/consultas.h"
 #include "app/windows/tests/obra_ancla.h"
-#include "app/windows/venPLI.h"
 #include "app/windows/tests/panel_prueba.h"
+#include "app/windows/venPLI.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/sys/regini.h"

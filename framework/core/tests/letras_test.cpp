@@ -1,5 +1,7 @@
 #include "framework/core/letras.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -64,10 +66,17 @@ TEST(Letras, Reales)
         {0.0001234, 9, true, "CERO CON CERO CERO CERO CIENTO VEINTITRES"},
         {0, 2, true, ""},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.x);
-        EXPECT_STREQ(letras_real(c.x, c.decimales, c.masculino), c.esperado);
+    // The words do not depend on the process's numeric locale (es_ES prints "," in printf).
+    for (const char* localidad : {"C", "es_ES.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, localidad))
+            continue;
+        SCOPED_TRACE(localidad);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.x);
+            EXPECT_STREQ(letras_real(c.x, c.decimales, c.masculino), c.esperado);
+        }
     }
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/numtex.h"
 #include "framework/sys/programa.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     pon_modo_biblioteca(true); // no settings file is ever written by the tests
     QGuiApplication app(argc, argv);
+    conserva_numeros_c();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,11 +1,13 @@
 // The dialog built-ins of a host with windows, answered by the answer point.
+#include "framework/script/guion_ventanas.h"
+
 #include <QApplication>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
-#include "framework/script/guion_ventanas.h"
+#include "framework/core/numtex.h"
 #include "framework/ui/persona_ui.h"
 
 namespace
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    conserva_numeros_c();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

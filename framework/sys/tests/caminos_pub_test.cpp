@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,35 @@ TEST(CaminosPublicos, DataFoldersPrivateFirstThenPublic)
     Cpersona* antes = instala_persona(&pantalla);
     EXPECT_EQ(texto_o_nulo(camino_ventanas("v", "txt")), pub / "Ventanas/1920x10X/v.txt");
     instala_persona(antes);
+}
+
+// What the program writes for a data folder goes to the user's configuration, never into the
+// program folder (which may be read-only), and is read back from there before the shipped file.
+TEST(CaminosPublicos, WritesGoToTheUsersConfigurationAndAreReadFirst)
+{
+    CarpetaPrueba pub, pri, config;
+    pub.escribe("Informes/presupuesto.xjs", "");
+    pub.escribe("Informes/defecto.cni", "");
+    pon_programa(pub.ruta().c_str(), pri.ruta().c_str(), "prog");
+    const char* antes = std::getenv("XDG_CONFIG_HOME");
+    const std::string guardado = antes ? antes : "";
+    setenv("XDG_CONFIG_HOME", config.ruta().c_str(), 1);
+    EXPECT_EQ(texto_o_nulo(camino_informes_escritura("defecto", "cni")),
+              config / "prog/Informes/defecto.cni");
+    EXPECT_EQ(texto_o_nulo(camino_macros_escritura("tabcar_cabcam", "dat")),
+              config / "prog/Macros/tabcar_cabcam.dat");
+    // Until written there, the shipped file is read; then the user's.
+    EXPECT_EQ(texto_o_nulo(camino_informes("defecto", "cni")), pub / "Informes/defecto.cni");
+    config.escribe("prog/Informes/defecto.cni", "");
+    EXPECT_EQ(texto_o_nulo(camino_informes("defecto", "cni")),
+              config / "prog/Informes/defecto.cni");
+    // The folder itself stays the program's: its reports are still listed.
+    EXPECT_EQ(texto_o_nulo(camino_informes("presupuesto", "xjs")),
+              pub / "Informes/presupuesto.xjs");
+    if (antes)
+        setenv("XDG_CONFIG_HOME", guardado.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CaminosPublicos, ReportTitles)

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "apoyo.h"
 #include "framework/core/Cdato.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/graphics/dibobj.h"
 #include "framework/ui/gescol.h"
@@ -120,7 +122,7 @@ TEST_F(GestorColor, LoadsTheStyleIntoItsControls)
     EXPECT_STREQ(editor->lista_texto(200, 6), "INSIDEFRAME");
     EXPECT_EQ(editor->lista_actual(330), R2_MASKPEN - 1);
     EXPECT_STREQ(editor->lista_texto(330, R2_MASKPEN - 1), "MASKPEN*");
-    EXPECT_EQ(texto(210), "0.5");
+    EXPECT_EQ(texto(210), std::string("0") + separador_decimal + "5");
     EXPECT_EQ(texto(220), "0 \xB7 0 \xB7 255");
     EXPECT_EQ(texto(320), "255 \xB7 255 \xB7 255");
     EXPECT_EQ(editor->busca_id(310)->m_atributo, 1); // black shown as 1
@@ -210,12 +212,18 @@ TEST_F(GestorColor, WidthsAndHeightsAreThousandthsWhenPositive)
         {210, "-2", -2, "-2"},
         {360, "2.25", 2250, "2.25"},
     };
+    // Typed and shown with the person's decimal separator.
+    auto persona_num = [](const char* t) {
+        std::string s = t;
+        std::replace(s.begin(), s.end(), '.', separador_decimal);
+        return s;
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.escrito);
-        editor->pon_texto_id(c.id, c.escrito);
+        editor->pon_texto_id(c.id, persona_num(c.escrito).c_str());
         orden(c.id);
         EXPECT_EQ(c.id == 210 ? dueno->ultimo.pengru : dueno->ultimo.fonalt, c.guardado);
-        EXPECT_EQ(texto(c.id), c.mostrado);
+        EXPECT_EQ(texto(c.id), persona_num(c.mostrado));
     }
     // The owner asks for what changed since it last asked: the width and the text height.
     const Cestilo d = cambios();

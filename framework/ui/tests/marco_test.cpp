@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,22 @@ Ventana_modal* crea_modal(const char* nombre)
 }
 
 } // namespace
+
+// Qt takes the environment's locale when it starts; the framework puts the C numeric locale
+// back, so that printf and strtod keep ".", and the person's separators come only through the
+// number-text layer (under es_ES.UTF-8 "15.570,00", not "15,.570").
+TEST(Marco, NumbersKeepTheCLocaleAndShowThePersonsSeparators)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", 15570.0);
+    EXPECT_STREQ(b, "15570.00");
+    EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);
+    const char* lc = std::getenv("LC_ALL");
+    if (lc && std::strncmp(lc, "es_ES", 5) == 0) {
+        EXPECT_STREQ(real_texto_miles(15570.0, 2), "15.570,00");
+        EXPECT_STREQ(real_texto_miles(2.41, 2), "2,41");
+    }
+}
 
 TEST(Marco, AModalLoopEndedByItsDialogClosesTheWindow)
 {

@@ -1,10 +1,13 @@
 #include "framework/ui/menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "apoyo.h"
+#include "dueno_controles.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/gdi.h"
@@ -269,6 +273,65 @@ TEST(Menu, HeadlessPopupTakesTheScriptedCommand)
     llena(m);
     EXPECT_EQ(m.muestra(nullptr, nullptr, 0, 0), 103);
     EXPECT_EQ(persona().respuestas_pendientes(), 0);
+}
+
+// A window's menu bar runs what a person chooses, as the command of the item's id: a click
+// on the menu and on the item, Alt with the menu's letter then the item's letter, and the
+// key combination written after the tab.
+TEST(Menu, BarRunsItsCommandsByMouseMnemonicAndShortcut)
+{
+    std::unique_ptr<Ventana_dueno> v(
+        crea_dueno("1  S,'Barra'\n", "prueba_menu_barra", "30 30 420 260"));
+    ASSERT_TRUE(v);
+    Cmenu barra;
+    barra.crea(0);
+    Cmenu* archivo = barra.submenu(90, "&Archivo", nullptr, 3);
+    archivo->inserta(9000, "&Abre archivo...", nullptr, 3);
+    archivo->inserta(9031, "&Fin programa\tCtrl+May\xFAs+F", nullptr, 3);
+    Cmenu* herramientas = barra.submenu(93, "&Herramientas", nullptr, 3);
+    herramientas->inserta(9383, "&Opciones...\tCtrl+O", nullptr, 3);
+    barra.asigna_ventana(v.get());
+    QMenuBar* qbarra = barra.barra_qt();
+    ASSERT_TRUE(espera_hasta([&] { return qbarra->isVisible(); }));
+    procesa_pendientes();
+    auto ordenes = [&] {
+        std::vector<std::int32_t> r;
+        for (const Caviso& a : v->de(WM_ORDEN, 0))
+            r.push_back(a.id);
+        return r;
+    };
+
+    // The mouse.
+    QAction* a_archivo = barra.elemento(0)->accion;
+    QTest::mouseClick(qbarra, Qt::LeftButton, {}, qbarra->actionGeometry(a_archivo).center());
+    QMenu* m_archivo = archivo->menu_qt();
+    ASSERT_TRUE(espera_hasta([&] { return m_archivo->isVisible(); }));
+    QTest::mouseClick(m_archivo, Qt::LeftButton, {},
+                      m_archivo->actionGeometry(archivo->elemento(0)->accion).center());
+    ASSERT_TRUE(espera_hasta([&] { return ordenes().size() == 1; }));
+    EXPECT_EQ(ordenes().back(), 9000);
+    EXPECT_FALSE(m_archivo->isVisible());
+
+    // Alt and the letters.
+    QWidget* ventana = qbarra->window();
+    ventana->activateWindow();
+    QTest::keyClick(ventana, Qt::Key_H, Qt::AltModifier);
+    QMenu* m_herramientas = herramientas->menu_qt();
+    ASSERT_TRUE(espera_hasta([&] { return m_herramientas->isVisible(); }));
+    QTest::keyClick(m_herramientas, Qt::Key_O);
+    ASSERT_TRUE(espera_hasta([&] { return ordenes().size() == 2; }));
+    EXPECT_EQ(ordenes().back(), 9383);
+
+    // The shortcuts, the Spanish name of Shift included.
+    QTest::keyClick(ventana, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(espera_hasta([&] { return ordenes().size() == 3; }));
+    EXPECT_EQ(ordenes().back(), 9383);
+    QTest::keyClick(ventana, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(espera_hasta([&] { return ordenes().size() == 4; }));
+    EXPECT_EQ(ordenes().back(), 9031);
+    // No key held for the tests after this one.
+    QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(ventana, &suelta);
 }
 
 TEST(Historia, MenuListsTheRecentFilesAfterTheFixedItems)

@@ -45,7 +45,8 @@ private:
 inline int ejecuta_pruebas_marco(int argc, char** argv, const std::string& prefijo,
                                  bool temporal = false)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Off screen unless the run chose a platform (the walk on Xvfb chooses xcb).
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::string plantilla = "/tmp/" + prefijo + "_XXXXXX";
     const char* casa = mkdtemp(plantilla.data());
     if (casa) {

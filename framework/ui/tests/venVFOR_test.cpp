@@ -12,6 +12,7 @@
 
 #include "apoyo.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
@@ -151,7 +152,10 @@ TEST_F(DisenoFormulario, TheEditorCommitsTheValueByTheFieldsKind)
 {
     c->selecciona(2, true); // the editable fields are the name, the number and the amount
     ASSERT_EQ(c->seleccion(), 2);
-    Cmensaje m(c->m_hwnd, WM_ORDEN, 100, reinterpret_cast<std::intptr_t>("  1234.56 "), 100);
+    // Typed with the person's decimal separator.
+    char escrito[] = "  1234.56 ";
+    escrito[6] = separador_decimal;
+    Cmensaje m(c->m_hwnd, WM_ORDEN, 100, reinterpret_cast<std::intptr_t>(escrito), 100);
     c->mensaje(m);
     EXPECT_DOUBLE_EQ(f.campos[6].valor.real(), 1234.56);
     tecla(VK_RETURN); // wraps round to the first editable field

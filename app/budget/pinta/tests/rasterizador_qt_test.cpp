@@ -13,6 +13,7 @@
 #include "app/budget/tests/proyecto_prueba.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/sys/diapositiva.h"
 
 namespace
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    conserva_numeros_c();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,8 +8,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -22,14 +22,13 @@
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include "app/shell/escritorio/tests/bucle_prueba.h"
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabcab.h"
 #include "app/shell/escritorio/servicio_bus.h"
 #include "app/shell/escritorio/sistema.h"
+#include "app/shell/escritorio/tests/bucle_prueba.h"
 #include "app/shell/escritorio/venACT.h"
 #include "app/shell/escritorio/venIMP.h"
 #include "app/shell/escritorio/venOPC.h"
@@ -39,6 +38,7 @@
 #include "framework/core/fecha.h"
 #include "framework/core/fectex.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 #include "framework/core/persona_terminal.h"
 #include "framework/graphics/gdi.h"
 #include "framework/script/Cscript.h"
@@ -836,6 +836,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    conserva_numeros_c();
     Cpersona_terminal terminal;
     Cinstala_persona instala(terminal);
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,6 +12,7 @@
 #include "app/budget/graficos.h"
 #include "app/shell/tests/ejecuta_programa.h"
 #include "app/shell/tool/tests/herramienta_prueba.h"
+#include "framework/core/numtex.h"
 
 namespace
 {
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    conserva_numeros_c();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
