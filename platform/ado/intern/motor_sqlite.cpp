@@ -771,12 +771,13 @@ int abre_sqlite(const std::string& archivo, const OpcionesSqlite& op, Errores& e
     // otherwise fail to make the log beside it.
     bool solo_lectura = op.solo_lectura;
     bool inmutable = false;
-    if (struct stat a{}; !solo_lectura && archivo != ":memory:" && ::stat(ruta.c_str(), &a) == 0) {
+    if (struct stat a{}; archivo != ":memory:" && ::stat(ruta.c_str(), &a) == 0) {
         const size_t barra = ruta.rfind('/');
         const std::string carpeta =
             barra == std::string::npos ? "." : (barra == 0 ? "/" : ruta.substr(0, barra));
         const bool carpeta_fija = ::access(carpeta.c_str(), W_OK) != 0;
-        solo_lectura = (a.st_mode & 0222) == 0 || ::access(ruta.c_str(), W_OK) != 0 || carpeta_fija;
+        solo_lectura = solo_lectura || (a.st_mode & 0222) == 0 ||
+                       ::access(ruta.c_str(), W_OK) != 0 || carpeta_fija;
         // Without a log beside it, and no way to make one, the file is read as it stands.
         struct stat w {
         };
