@@ -13,9 +13,9 @@
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/persona.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/copias.h"
-#include "framework/core/persona.h"
 #include "platform/ado/Connection.h"
 
 namespace
@@ -85,6 +85,12 @@ int Cbasedatos::abre(const char* archivo, int edicion, int exclusivo)
     cierra();
     if (const int e = abre_conexion(texto_archivo(archivo).c_str(), nullptr, false))
         return e;
+    // A project opened for editing is written by this process alone.
+    if (edicion && conexion() && conexion()->LockForWriting() != 0) {
+        const int e = informa_com(-1, nullptr);
+        Cbd::cierra();
+        return e;
+    }
     this->archivo = archivo ? archivo : "";
     abierto = 1;
     modo_edicion = edicion;

@@ -190,12 +190,13 @@ int Cdocumento::abre_archivo(const std::string& ruta, int edicion, int exclusivo
         ado::OpcionesConexion op;
         op.solo_lectura = edicion <= 0;
         op.exclusiva = exclusivo > 0;
-        if (const int e = conexion->Open(texto_sqlite(ruta), op)) {
-            static_cast<void>(e);
+        // A project opened for editing is written by this process alone.
+        if (conexion->Open(texto_sqlite(ruta), op) != 0 ||
+            (edicion > 0 && conexion->LockForWriting() != 0)) {
             const std::vector<ado::Error>& errores = conexion->Errors();
             return error_mensaje("%s (%s)\n%s", LEN("No se puede abrir la base de datos"),
                                  ruta.c_str(),
-                                 errores.empty() ? "" : errores.front().Description.c_str());
+                                 errores.empty() ? "" : errores.back().Description.c_str());
         }
         if (const int e = asigna_conexion(std::move(conexion)))
             return e;
@@ -380,7 +381,9 @@ int Cdocumento::crea(const char* ruta)
         return e;
     const Cdato raiz = Cdato::Cdato_texto(".");
     if (crea_registro("con", raiz, 1, 0) != 1) {
-        error_mensaje("%s", LEN("No se ha podido crear el concepto raíz"));
+        const std::string causa = ultimo_error; // a full disk says so
+        error_mensaje("%s%s%s", LEN("No se ha podido crear el concepto raíz"),
+                      causa.empty() ? "" : ": ", causa.c_str());
         return 1;
     }
     if (const int e = escribe_campo("con", 1, "fec", Cdato::Cdato_entero(fecha_trabajo())))

@@ -69,8 +69,16 @@ bool confia_proyecto(const char* archivo)
             "%s\n%s\n\n%s", LEN("Este proyecto contiene programas que se ejecutarán en su equipo:"),
             ruta.c_str(),
             LEN("¿Confía en el origen de este proyecto y permite que se ejecuten sus programas?"));
-        const int r = persona().mensaje(Ctipo_mensaje::pregunta, LEN("Programas del proyecto"),
-                                        texto.c_str(), LEN("Confiar"), LEN("No confiar"));
+        // Without a person the question is one of its own: answers meant for the dialogues
+        // of a run (a search's input) never grant trust.
+        std::int32_t r = RESPUESTA_CERRADA;
+        if (persona().hay_persona()) {
+            r = persona().mensaje(Ctipo_mensaje::pregunta, LEN("Programas del proyecto"),
+                                  texto.c_str(), LEN("Confiar"), LEN("No confiar"));
+        } else {
+            const Cpregunta pregunta{"confianza", LEN("Programas del proyecto"), texto.c_str()};
+            (void)persona().responde(pregunta, r);
+        }
         if (r == 0) {
             inigraba_entero("confianza", clave.c_str(), 1);
             return true;

@@ -4,6 +4,7 @@
 #include "app/exchange/exporta.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "framework/sys/copias.h"
 #include "framework/sys/csv.h"
 #include "framework/sys/programa.h"
+#include "framework/sys/seguro.h"
 #include "platform/ado/Valor.h"
 
 #ifndef CUBREL_VERSION
@@ -332,8 +334,11 @@ int escBC3::vuelca(bool todo)
     if (!todo && m_buf.size() < BLOQUE_ESC)
         return 0;
     if (!m_buf.empty() && m_archivo.graba(m_buf.data(), static_cast<int64_t>(m_buf.size())) != 0) {
+        const int codigo = errno;
         m_error_escritura =
-            error_mensaje("%s (%s)", LEN("Error al escribir archivo"), m_archivo.nombre());
+            seguro::es_disco_lleno(codigo)
+                ? -1
+                : error_mensaje("%s (%s)", LEN("Error al escribir archivo"), m_archivo.nombre());
         return m_error_escritura;
     }
     m_buf.clear();
@@ -459,7 +464,12 @@ int escBC3::escribe_bc3(const char* ruta, double total)
 {
     Cproceso_persona proceso(LEN("Exportando FIEBDC-3"));
     m_fase = m_doc.fase_actual();
-    if (m_archivo.abre_nuevo(ruta) != 0)
+    // The file is written beside its final name and put in place only when complete: a
+    // failure or a stop leaves the old file as it was.
+    if (seguro::comprueba_reemplazable(ruta) != 0)
+        return -1;
+    seguro::Temporal temporal(ruta);
+    if (temporal.estado() != 0 || m_archivo.abre_nuevo(temporal.nombre()) != 0)
         return -1;
     // 1252 to 850 on every write.
     m_archivo.modo_ansi_oem = m_op.moem ? 1 : 0;
@@ -492,14 +502,18 @@ int escBC3::escribe_bc3(const char* ruta, double total)
         paso(escribe_bc3_a());
     if (e == 0 && m_op.mgra)
         paso(escribe_bc3_g(ruta));
-    // What was written stays in the file, also after a failure.
     const std::string error = e != 0 && e != EXPORTA_INTERRUMPIDA ? ultimo_error : "";
-    const int v = vuelca(true);
+    const int v = e == 0 ? vuelca(true) : 0;
+    const std::string error_vuelca = v != 0 ? ultimo_error : "";
     if (m_archivo.cierra() != 0 && e == 0 && v == 0)
-        return error_mensaje("%s (%s)", LEN("Error al escribir archivo"), ruta);
-    if (!error.empty())
-        (void)error_pon(error.c_str());
-    return e != 0 ? e : v;
+        return -1;
+    if (!error.empty() || !error_vuelca.empty())
+        (void)error_pon(!error.empty() ? error.c_str() : error_vuelca.c_str());
+    if (e != 0 || v != 0)
+        return e != 0 ? e : v;
+    if (seguro::comprueba_reemplazable(ruta) != 0)
+        return -1;
+    return temporal.coloca();
 }
 
 int escBC3::codigos_intercambio()
@@ -1316,7 +1330,6 @@ int exporta_bc3(Cpresupuesto& proyecto, const char* ruta, Ctraslada* opciones, c
         Ctraslada propias;
         return exporta_bc3(proyecto, ruta, &propias, codigos, relaciones, conceptos);
     }
-    (void)arcelimina(ruta);
     escBC3 esc(proyecto, *opciones);
     double total = 0;
     if (conceptos) {
@@ -1382,19 +1395,18 @@ int exporta_bc3_carpeta(Cpresupuesto& proyecto, const char* elegido, Ctraslada& 
 
 int exporta_bcz(Cpresupuesto& proyecto, const char* bcz, Ctraslada& opciones, int* error_exporta)
 {
-    opciones.mbcz = 1;
-    const int e = exporta_bc3(proyecto, bcz, &opciones);
-    opciones.mbcz = 0;
-    if (error_exporta)
-        *error_exporta = e;
     const std::string nombre = arcnombre(bcz, false);
     const char* c = arccamino(proyecto.archivo.c_str(), true);
     const std::string carpeta = std::string(c && *c ? c : ".") + "/" + nombre;
     (void)dircrea(carpeta.c_str(), false);
-    {
-        Csilencio silencio;
-        (void)arccopia(bcz, (carpeta + "/" + nombre + ".bc3").c_str());
-    }
+    // The archive itself is written once, whole, by the packing below.
+    if (seguro::comprueba_reemplazable(bcz) != 0)
+        return -1;
+    opciones.mbcz = 1;
+    const int e = exporta_bc3(proyecto, (carpeta + "/" + nombre + ".bc3").c_str(), &opciones);
+    opciones.mbcz = 0;
+    if (error_exporta)
+        *error_exporta = e;
     persona().espera(true);
     const int z = zip_modificados(bcz, carpeta.c_str(), nullptr, nullptr, false);
     persona().espera(false);

@@ -78,7 +78,7 @@ std::string recorta(const char* t)
     return std::string(a, n);
 }
 
-// A number of a field: ',' read as '.', blanks ignored.
+// A number of a field: ',' read as '.', blanks ignored; what is not a finite number is 0.
 double numero(const char* t)
 {
     if (!t)
@@ -87,7 +87,45 @@ double numero(const char* t)
     for (const char* p = t; *p; ++p)
         if (*p != ' ')
             s += *p == ',' ? '.' : *p;
-    return std::strtod(s.c_str(), nullptr);
+    const double x = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(x) ? x : 0;
+}
+
+// The first subfield of a record (split at bars and backslashes) written as a number too large
+// for a double ("1e400"), or null.
+const char* numero_desbordado(const char* t)
+{
+    static thread_local std::string hallado;
+    const char* inicio = t;
+    for (const char* p = t;; ++p) {
+        if (*p && *p != '|' && *p != '\\')
+            continue;
+        std::string n;
+        bool cifra = false, largo = false;
+        for (const char* q = inicio; q < p; ++q) {
+            if (*q == ' ')
+                continue;
+            if (!std::strchr("0123456789.,eE+-", *q)) {
+                n.clear();
+                cifra = false;
+                break;
+            }
+            cifra = cifra || (*q >= '0' && *q <= '9');
+            largo = largo || *q == 'e' || *q == 'E';
+            n += *q == ',' ? '.' : *q;
+        }
+        if (cifra && (largo || n.size() > 300)) {
+            char* fin = nullptr;
+            const double x = std::strtod(n.c_str(), &fin);
+            if (fin && *fin == '\0' && !std::isfinite(x)) {
+                hallado = n;
+                return hallado.c_str();
+            }
+        }
+        if (!*p)
+            return nullptr;
+        inicio = p + 1;
+    }
 }
 
 bool contiene_sin_caso(const std::string& texto, const char* buscado)
@@ -660,6 +698,13 @@ int fieBC3::lee(char* texto)
 {
     m_tipo = m_clase = 0;
     const char* nombre = registro();
+    // A number no double holds would be stored as infinity: the record is refused whole.
+    if (const char* n = texto ? numero_desbordado(texto) : nullptr) {
+        const std::string error = formatea("%s (%s)", LEN("Número fuera de rango"), n);
+        anota_error("%s", error.c_str());
+        incidencia("ERROR:", error.c_str(), 3, 2);
+        return BC3_NO_APLICADO;
+    }
     switch (nombre[0]) {
     case 'V':
         return lee_V(texto);

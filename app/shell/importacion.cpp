@@ -6,8 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/traslada.h"
 #include "app/exchange/bcz.h"
@@ -19,14 +17,13 @@
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "framework/sys/seguro.h"
+#include "platform/ado/bloqueo.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// The files of an SQLite project besides the database itself.
-constexpr const char* COMPANEROS_IMP[] = {"", "-wal", "-shm", "-journal"};
 
 bool existe_imp(const fs::path& p)
 {
@@ -34,35 +31,40 @@ bool existe_imp(const fs::path& p)
     return fs::exists(p, ec);
 }
 
-void borra_proyecto_imp(const fs::path& p)
+// A folder to unpack an archive into: the one named after it, or when that exists the first
+// free "NAME (N)", so that no file of the person's is ever overwritten.
+fs::path carpeta_nueva_imp(const fs::path& fuente)
 {
-    std::error_code ec;
-    for (const char* s : COMPANEROS_IMP)
-        fs::remove(fs::path(p.string() + s), ec);
+    const fs::path base = fuente.parent_path() / fuente.stem();
+    if (!existe_imp(base))
+        return base;
+    for (int n = 2; n < 1000; ++n) {
+        fs::path p = base;
+        p += " (" + std::to_string(n) + ")";
+        if (!existe_imp(p))
+            return p;
+    }
+    return {};
 }
 
-// Moves a project and its companion files to `destino`. 0, or -1 after recording the error
-// (whatever moved is moved back).
-int mueve_proyecto_imp(const fs::path& origen, const fs::path& destino)
+// Puts the new project in place of `destino`: an existing project only when no other process
+// has it open, its write-ahead log folded away first so that no stale log meets the new file.
+int coloca_proyecto_imp(seguro::Temporal& temporal, const fs::path& destino, bool reemplaza)
 {
-    std::vector<const char*> movidos;
-    for (const char* s : COMPANEROS_IMP) {
-        const fs::path o(origen.string() + s);
-        if (!existe_imp(o))
-            continue;
-        std::error_code ec;
-        fs::rename(o, fs::path(destino.string() + s), ec);
-        if (ec) {
-            for (const char* m : movidos) {
-                std::error_code ec2;
-                fs::rename(fs::path(destino.string() + m), fs::path(origen.string() + m), ec2);
-            }
-            return error_mensaje("%s (%s): %s", LEN("Al renombrar archivo"),
-                                 de_utf8(o.string()).c_str(), de_utf8(ec.message()).c_str());
-        }
-        movidos.push_back(s);
+    const std::string destino_1252 = de_utf8(destino.string());
+    ado::Presencia anterior;
+    if (existe_imp(destino)) {
+        if (!reemplaza)
+            return error_mensaje("%s\n%s", LEN("Existe el archivo"), destino_1252.c_str());
+        if (seguro::comprueba_reemplazable(destino_1252.c_str()) != 0)
+            return -1;
+        std::string motivo;
+        if (anterior.abre(destino.string(), motivo) != 0 || anterior.exclusiva(motivo) != 0)
+            return error_mensaje("%s (%s)", LEN("No se puede reemplazar el proyecto"),
+                                 motivo.c_str());
+        ado::cierra_diario(destino.string());
     }
-    return 0;
+    return temporal.coloca(reemplaza);
 }
 
 // The log as a text file for a person: one line per entry of the list (an entry may end in
@@ -132,8 +134,18 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
                              de_utf8(opciones.proyecto).c_str());
     const std::string destino_1252 = de_utf8(destino.string());
 
-    if (existe_imp(destino) && !opciones.reemplaza)
-        return error_mensaje("%s\n%s", LEN("Existe el archivo"), destino_1252.c_str());
+    if (existe_imp(destino)) {
+        if (!opciones.reemplaza)
+            return error_mensaje("%s\n%s", LEN("Existe el archivo"), destino_1252.c_str());
+        // A project that cannot be replaced stops the import before any work.
+        if (seguro::comprueba_reemplazable(destino_1252.c_str()) != 0)
+            return -1;
+        ado::Presencia anterior;
+        std::string motivo;
+        if (anterior.abre(destino.string(), motivo) != 0 || anterior.exclusiva(motivo) != 0)
+            return error_mensaje("%s (%s)", LEN("No se puede reemplazar el proyecto"),
+                                 motivo.c_str());
+    }
     if (!opciones.log.empty()) {
         // The log never takes the place of the file read or of the project.
         const fs::path log = fs::weakly_canonical(fs::absolute(opciones.log, ec), ec);
@@ -162,37 +174,34 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         return estado;
     };
 
-    // A packed file is unpacked into the folder named after it and read there, beside the
+    // A packed file is unpacked into a new folder named after it and read there, beside the
     // files it carries.
     fs::path bc3 = fuente;
     if (bcz) {
-        const fs::path carpeta = fuente.parent_path() / fuente.stem();
+        const fs::path carpeta = carpeta_nueva_imp(fuente);
         std::string leido;
+        if (carpeta.empty())
+            return sin_log(error_mensaje("%s (%s)", LEN("Existe el archivo"),
+                                         de_utf8(fuente.stem().string()).c_str()));
         if (extrae_bcz(de_utf8(fuente.string()).c_str(), de_utf8(carpeta.string()).c_str(), leido,
                        nullptr) != 0)
             return sin_log(-1);
         bc3 = fs::path(a_utf8(leido));
     }
 
-    // An existing project waits aside until the import has succeeded.
-    fs::path aparte;
-    if (existe_imp(destino)) {
-        aparte = fs::path(destino.string() + ".anterior-" + std::to_string(getpid()));
-        if (mueve_proyecto_imp(destino, aparte) != 0)
-            return sin_log(-1);
-    }
-    const auto deshaz = [&]() {
-        borra_proyecto_imp(destino);
-        if (!aparte.empty())
-            (void)mueve_proyecto_imp(aparte, destino);
-    };
+    // The project is made under a temporary name beside its place and put there only once
+    // complete: an existing project stays as it was until then, and a crash leaves at most the
+    // temporary one, which the next import removes.
+    seguro::Temporal temporal(destino_1252.c_str(), true);
+    if (temporal.estado() != 0)
+        return sin_log(-1);
+    const std::string temporal_1252 = temporal.nombre();
 
     Cpresupuesto doc;
-    if (doc.crea(destino_1252.c_str()) != 0 || doc.cierra() != 0 ||
-        doc.abre(destino_1252.c_str(), 1, 0) != 0) {
+    if (doc.crea(temporal_1252.c_str()) != 0 || doc.cierra() != 0 ||
+        doc.abre(temporal_1252.c_str(), 1, 0) != 0) {
         const std::string e = ultimo_error;
         (void)doc.cierra();
-        deshaz();
         return sin_log(error_mensaje("%s (%s): %s", LEN("No se puede crear el proyecto"),
                                      destino_1252.c_str(), e.c_str()));
     }
@@ -216,20 +225,28 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
             (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
         informe = a_utf8(resumen_log_imp(log) + texto_informacion_bc3(doc, incidencias, censo));
     }
+    ultimo_error[0] = '\0';
     if (doc.cierra() != 0 && r == 0) {
         r = -1;
         error_texto = ultimo_error;
     }
+    // The close writes the log into the file and removes it: a log left behind (a full disk)
+    // means a project that is not whole by itself.
+    if (r == 0 && existe_imp(fs::path(a_utf8(temporal_1252) + "-wal"))) {
+        r = -1;
+        error_texto = *ultimo_error ? ultimo_error : LEN("Error al escribir archivo");
+    }
     if (registro && graba_log_imp(registro, log) != 0)
         (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
+    if (r == 0 && coloca_proyecto_imp(temporal, destino, opciones.reemplaza) != 0) {
+        r = -1;
+        error_texto = ultimo_error;
+    }
     if (r != 0) {
-        deshaz();
         informe.clear();
         (void)error_pon(error_texto.c_str());
         return r;
     }
-    if (!aparte.empty())
-        borra_proyecto_imp(aparte);
     if (proyecto)
         *proyecto = destino.string();
     return 0;

@@ -27,11 +27,15 @@ constexpr int ANCHO_BARRA = 20;
 
 Cpersona_terminal* g_interrumpida = nullptr;
 
-void al_interrumpir(int)
+// Ctrl+C, a polite kill and a closed terminal stop the work the same way; the same signal a
+// second time ends the program.
+constexpr int SENALES_PARADA[] = {SIGINT, SIGTERM, SIGHUP};
+
+void al_interrumpir(int senal)
 {
     if (g_interrumpida)
         g_interrumpida->pide_parada();
-    std::signal(SIGINT, SIG_DFL);
+    std::signal(senal, SIG_DFL);
 }
 
 const char* palabra_mensaje(Ctipo_mensaje tipo)
@@ -220,5 +224,6 @@ int Cpersona_terminal::salida(const char* linea)
 void interrupcion_pide_parada(Cpersona_terminal& terminal)
 {
     g_interrumpida = &terminal;
-    std::signal(SIGINT, al_interrumpir);
+    for (const int senal : SENALES_PARADA)
+        std::signal(senal, al_interrumpir);
 }

@@ -63,6 +63,6 @@ private:
     long long m_dibujado_ms = 0;
 };
 
-/// Makes Ctrl+C (SIGINT) ask the headless person to stop instead of ending the program; a
-/// second Ctrl+C while the first is pending ends it as usual.
+/// Makes Ctrl+C (SIGINT), SIGTERM and SIGHUP ask the headless person to stop instead of ending
+/// the program; the same signal again while the first is pending ends it as usual.
 void interrupcion_pide_parada(Cpersona_terminal& terminal);

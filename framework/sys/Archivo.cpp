@@ -16,7 +16,7 @@
 #include "framework/sys/carpetas.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
-#include "framework/sys/intern/seguro.h"
+#include "framework/sys/seguro.h"
 
 namespace
 {
@@ -141,7 +141,9 @@ int Archivo::cierra()
     int r = 0;
     if (m_fp) {
         r = std::fclose(m_fp);
-        if (r != 0)
+        if (r != 0 && seguro::es_disco_lleno(errno))
+            seguro::error_escritura(m_nombre.c_str(), errno);
+        else if (r != 0)
             error_mensaje("%s (%s)", LEN("Al cerrar archivo"), m_nombre.c_str());
     }
     m_fp = nullptr;
@@ -432,8 +434,11 @@ int Archivo::graba(const void* buffer, int64_t n)
         traduce_bytes(copia.data(), n);
         datos = copia.data();
     }
-    if (std::fwrite(datos, 1, static_cast<size_t>(n), m_fp) != static_cast<size_t>(n))
+    if (std::fwrite(datos, 1, static_cast<size_t>(n), m_fp) != static_cast<size_t>(n)) {
+        if (seguro::es_disco_lleno(errno))
+            return seguro::error_escritura(m_nombre.c_str(), errno);
         return error_mensaje("fwrite (%s d>%lld)", m_nombre.c_str(), static_cast<long long>(n));
+    }
     return 0;
 }
 

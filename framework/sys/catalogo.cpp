@@ -9,7 +9,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "framework/sys/intern/seguro.h"
+#include "framework/sys/seguro.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "framework/sys/copias.h"
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/nativo.h"
-#include "framework/sys/intern/seguro.h"
+#include "framework/sys/seguro.h"
 #include "platform/dcl/dcl.h"
 
 int32_t error_envoltorio_pk = 0;

@@ -19,8 +19,8 @@
 #include "framework/sys/intern/caminos.h"
 #include "framework/sys/intern/listado.h"
 #include "framework/sys/intern/nativo.h"
-#include "framework/sys/intern/seguro.h"
 #include "framework/sys/regini.h"
+#include "framework/sys/seguro.h"
 
 namespace
 {

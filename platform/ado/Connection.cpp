@@ -126,6 +126,7 @@ int Connection::Close()
         rs->Close();
     if (s.nivel > 0) // nothing half done stays behind
         (void)s.motor->transaccion(intern::OpTransaccion::deshace);
+    const int e = s.motor->cierra();
     {
         std::lock_guard<std::mutex> g(s.mutex_motor);
         s.motor.reset();
@@ -134,7 +135,15 @@ int Connection::Close()
     s.texto.clear();
     s.esquema.clear();
     ++s.generacion;
-    return 0;
+    return e;
+}
+
+int Connection::LockForWriting()
+{
+    intern::EstadoConexion& s = *m_estado;
+    if (!s.motor)
+        return s.errores.registra(ERR_CERRADO, FUENTE_CONEXION, "La conexión está cerrada");
+    return s.motor->toma_escritura();
 }
 
 bool Connection::IsOpen() const

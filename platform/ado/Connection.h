@@ -43,9 +43,13 @@ public:
     /// (Catalog::Create makes one); it is opened in WAL mode with foreign keys on.
     /// 0; ERR_ABIERTO when open; ERR_TEXTO_CONEXION, ERR_CONEXION or the engine's status.
     [[nodiscard]] int Open(std::string_view texto, const OpcionesConexion& opciones = {});
-    /// Closes the record sets opened on it, rolls back an open transaction, then closes.
-    /// Always 0.
+    /// Closes the record sets opened on it, rolls back an open transaction, then closes. 0, or
+    /// the status of what the close had to finish (a database file's log written into it).
     int Close();
+    /// Takes the writers' lock of a database file now instead of at the first write: no other
+    /// process writes it while this connection is open. 0 (also for a server database), or
+    /// ERR_BLOQUEADO with "en uso por otro proceso".
+    [[nodiscard]] int LockForWriting();
     bool IsOpen() const;
     Motor motor() const;
 

@@ -32,4 +32,12 @@ TEST(Confianza, AYesIsRememberedPerProjectANoOnlyForTheRun)
     EXPECT_FALSE(confia_proyecto((t / "b.qub").c_str())); // unanswered: refused
     EXPECT_EQ(p.preguntas_sin_respuesta(), 1);
     EXPECT_TRUE(confia_proyecto((t / "a.qub").c_str()));
+
+    // An answer meant for a run's dialogues (a stored search's input) never grants trust,
+    // and stays for the dialogue it was meant for.
+    olvida_confianza_sesion();
+    p.agrega_respuesta(0, "texto", "dia");
+    EXPECT_FALSE(confia_proyecto((t / "b.qub").c_str()));
+    EXPECT_EQ(p.respuestas_pendientes(), 1);
+    p.vacia_respuestas();
 }

@@ -148,17 +148,18 @@ public:
     }
 };
 
-TEST_F(Exporta, InterruptKeepsWhatWasWritten)
+TEST_F(Exporta, InterruptLeavesTheOldFileAndNoHalf)
 {
     Copciones_terminal o;
     o.barra = Cbarra_terminal::nunca;
     Cpersona_para para(o);
     Cinstala_persona instala(para);
     const std::string salida = carpeta_.ruta() + "/salida.bc3";
+    std::ofstream(salida, std::ios::binary) << "~V|anterior|";
     EXPECT_EQ(exporta_bc3(doc_, salida.c_str(), nullptr), EXPORTA_INTERRUMPIDA);
-    const std::string t = lee_exp(salida);
-    EXPECT_EQ(registros(t, "~C").size(), 10u);
-    EXPECT_TRUE(registros(t, "~D").empty());
+    EXPECT_EQ(lee_exp(salida), "~V|anterior|");
+    for (const auto& e : std::filesystem::directory_iterator(carpeta_.ruta()))
+        EXPECT_EQ(e.path().filename().string().find(".~cubrel-"), std::string::npos) << e.path();
 }
 
 TEST_F(Exporta, LongTextsAreWrittenWhole)

@@ -618,3 +618,28 @@ TEST(ImportaBc3, OpcionesEIncidencias)
     EXPECT_TRUE(censo);
     EXPECT_TRUE(tiempo);
 }
+
+// A number no double holds refuses its record, with a line in the log; the others apply.
+TEST(ImportaBc3, NumerosFueraDeRango)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string ruta =
+        carpeta.archivo("rango.bc3", "~V||FIEBDC-3/2016|||ANSI|\r\n"
+                                     "~C|OBRA##||Obra|0|01122026|0|\r\n"
+                                     "~D|OBRA##|A\\1\\2\\B\\1\\1\\|\r\n"
+                                     "~C|A|ud|Bien|12.5|01122026|0|\r\n"
+                                     "~C|B|ud|Precio enorme|1e400|01122026|0|\r\n"
+                                     "~C|C|ud|Sin rango|3,5|01122026|0|\r\n"
+                                     "~D|A|C\\1\\-1,5E+999\\|\r\n");
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({ruta});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    for (const char* linea :
+         {"N\xFAmero fuera de rango (1e400)", "N\xFAmero fuera de rango (-1.5E+999)"})
+        EXPECT_NE(r.log.find(linea), std::string::npos) << linea << "\n" << r.log;
+    EXPECT_EQ(obra.cuenta("select count(*) from con where cod='B' and res='Precio enorme'"), 0);
+    EXPECT_EQ(obra.cuenta("select count(*) from rcc where can>1e300 or can<-1e300"), 0);
+    EXPECT_EQ(obra.cuenta("select count(*) from con where cod='A' and res='Bien'"), 1);
+    EXPECT_EQ(obra.cuenta("select count(*) from con where cod='C' and res='Sin rango'"), 1);
+}

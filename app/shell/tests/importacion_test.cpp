@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/budget/Cpresupuesto.h"
@@ -15,6 +16,7 @@
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/sys/arczip.h"
+#include "platform/ado/bloqueo.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +82,8 @@ int importa_bcz(Cpresupuesto&, const Clistex& archivos, Ctraslada*, bool, bool, 
     ++g_llamadas;
     const fs::path bc3 = archivos.texto(0);
     EXPECT_EQ(bc3.filename(), "obra.bc3");
-    EXPECT_EQ(bc3.parent_path().filename(), "obra");
+    // The folder named after the archive holds the person's own files: a new one is made.
+    EXPECT_EQ(bc3.parent_path().filename(), "obra (2)");
     EXPECT_EQ(lee_imp(bc3), "~V|");
     EXPECT_EQ(lee_imp(bc3.parent_path() / "foto.jpg"), "JPEG");
     return 0;
@@ -246,6 +249,8 @@ TEST_F(ImportaArchivo, ReadsAPackedFileWhereItIsUnpacked)
         ASSERT_EQ(z.agrega((m_dir / "o2").c_str(), "foto.jpg"), 0) << ultimo_error;
         ASSERT_EQ(z.cierra(), 0) << ultimo_error;
     }
+    fs::create_directories(m_dir / "obra");
+    escribe_imp(m_dir / "obra" / "foto.jpg", "de la persona");
     Copciones_importacion o;
     o.importador = &importa_bcz;
     o.log = (m_dir / "obra.log").string();
@@ -253,14 +258,69 @@ TEST_F(ImportaArchivo, ReadsAPackedFileWhereItIsUnpacked)
     ASSERT_EQ(importa_archivo_nuevo(bcz.string(), o, informe), 0) << ultimo_error;
     EXPECT_EQ(g_llamadas, 1);
     EXPECT_TRUE(fs::exists(m_qub));
+    EXPECT_EQ(lee_imp(m_dir / "obra" / "foto.jpg"), "de la persona");
+    EXPECT_FALSE(fs::exists(m_dir / "obra" / "obra.bc3"));
 
     // A damaged archive: an error, no importer run and no project.
     fs::remove(m_qub);
-    fs::remove_all(m_dir / "obra");
+    fs::remove_all(m_dir / "obra (2)");
     const std::string datos = lee_imp(bcz);
     escribe_imp(bcz, datos.substr(0, datos.size() / 2));
     EXPECT_NE(importa_archivo_nuevo(bcz.string(), o, informe), 0);
     EXPECT_EQ(g_llamadas, 1);
     EXPECT_FALSE(fs::exists(m_qub));
     EXPECT_FALSE(fs::exists(m_dir / "obra.log"));
+}
+
+TEST_F(ImportaArchivo, NeverReplacesAProjectInUseOrReadOnly)
+{
+    escribe_imp(m_qub, "proyecto anterior");
+    Copciones_importacion o;
+    o.importador = &importa_bien;
+    o.reemplaza = true;
+    o.letra_d = 2;
+    o.letra_m = 3;
+    std::string informe;
+
+    // Another process has the project open until the pipe closes.
+    int listo[2], fin[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(listo[0]);
+        ::close(fin[1]);
+        ado::Presencia abierto;
+        std::string motivo;
+        char c = abierto.abre(m_qub.string(), motivo) == 0 ? 'y' : 'n';
+        (void)!::write(listo[1], &c, 1);
+        (void)!::read(fin[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(listo[1]);
+    ::close(fin[0]);
+    char c = 'n';
+    EXPECT_EQ(::read(listo[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_NE(importa_archivo_nuevo(m_bc3.string(), o, informe), 0);
+    const std::string en_uso = ultimo_error;
+    ::close(fin[1]);
+    ::close(listo[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_NE(en_uso.find("en uso por otro proceso"), std::string::npos) << en_uso;
+    EXPECT_EQ(g_llamadas, 0); // refused before any work
+    EXPECT_EQ(lee_imp(m_qub), "proyecto anterior");
+
+    // A read-only project is the person's to keep.
+    fs::permissions(m_qub, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NE(importa_archivo_nuevo(m_bc3.string(), o, informe), 0);
+    EXPECT_NE(std::string(ultimo_error).find("solo lectura"), std::string::npos) << ultimo_error;
+    EXPECT_EQ(lee_imp(m_qub), "proyecto anterior");
+    EXPECT_EQ(g_llamadas, 0);
+
+    // Nothing else was left beside them.
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
+        ++n;
+    EXPECT_EQ(n, 2u); // bc3, qub
 }

@@ -67,12 +67,8 @@ int orden_export(int argc, char** argv, std::FILE* salida)
         return error_exr();
     }
     Cpresupuesto doc;
-    if (doc.abre(camino.c_str(), 0, 0) != 0) {
-        const std::string texto = ultimo_error;
-        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
-                            texto.c_str());
+    if (abre_proyecto_orden(doc, camino, 0) != 0)
         return error_exr();
-    }
     const std::string destino = absoluta_exr(archivo);
     Ctraslada modos;
     int e = 0;

@@ -65,12 +65,8 @@ int orden_dump(int argc, char** argv, std::FILE* salida)
         return error_imr();
     }
     Cpresupuesto doc;
-    if (doc.abre(camino.c_str(), 0, 0) != 0) {
-        const std::string texto = ultimo_error;
-        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
-                            texto.c_str());
+    if (abre_proyecto_orden(doc, camino, 0) != 0)
         return error_imr();
-    }
     std::string texto;
     const int r = vuelca_proyecto(doc, texto);
     const std::string error = r != 0 ? std::string(ultimo_error) : std::string();

@@ -1,4 +1,6 @@
 // cubrel-tool compacta, comprueba and repara: the maintenance of project files.
+#include "app/windows/nucleo/mantenimiento.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,7 +10,6 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/tabtip.h"
 #include "app/db/Cdocumento.h"
-#include "app/windows/nucleo/mantenimiento.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -49,11 +50,7 @@ void escribe_ma(std::FILE* salida, const std::string& texto)
 
 int abre_ma(Cproyecto& doc, const std::string& camino)
 {
-    if (doc.abre(camino.c_str(), 1, 1) == 0)
-        return 0;
-    const std::string texto = ultimo_error;
-    return error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
-                         texto.c_str());
+    return abre_proyecto_orden(doc, camino, 1, 1);
 }
 
 } // namespace

@@ -7,11 +7,18 @@
 #include <cstdio>
 #include <string>
 
+class Cdocumento;
 class Cparametrico;
 class Cpresupuesto;
 
 inline constexpr int SALIDA_FALLO = 1;
 inline constexpr int SALIDA_USO = 2;
+
+/// Opens the project `camino` (1252) for a verb. 0, or -1 after recording "No se puede abrir el
+/// proyecto (camino): reason", also for a project whose version could not be made current:
+/// such a project cannot be read, and a verb on it fails.
+[[nodiscard]] int abre_proyecto_orden(Cdocumento& doc, const std::string& camino, int edicion,
+                                      int exclusivo = 0);
 
 /// recalc PROYECTO [--dump]: the recalculation command on the project, leaving automatic
 /// calculation on; with --dump the concept table after it.

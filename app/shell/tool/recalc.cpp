@@ -52,12 +52,8 @@ int orden_recalc(int argc, char** argv, std::FILE* salida)
     const std::filesystem::path absoluta = std::filesystem::absolute(ruta, ec);
     const std::string camino = de_utf8(ec ? std::string(ruta) : absoluta.string());
     Cpresupuesto doc;
-    if (doc.abre(camino.c_str(), 1, 0) != 0) {
-        const std::string texto = ultimo_error;
-        (void)error_mensaje("%s (%s): %s", LEN("No se puede abrir el proyecto"), camino.c_str(),
-                            texto.c_str());
+    if (abre_proyecto_orden(doc, camino, 1) != 0)
         return error_rec(ultimo_error);
-    }
     const int modo = doc.calculo_automatico() ? RECALCULA_DIFERENCIAS : RECALCULA_CONMUTA;
     int r = 0;
     {

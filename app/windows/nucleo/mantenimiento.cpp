@@ -1,18 +1,19 @@
 #include "app/windows/nucleo/mantenimiento.h"
 
-#include "app/windows/nucleo/apertura.h"
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include "app/db/Cdocumento.h"
 #include "app/db/chequeo.h"
 #include "app/db/dialsql.h"
+#include "app/windows/nucleo/apertura.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -21,6 +22,8 @@
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
 #include "framework/sys/programa.h"
+#include "framework/sys/seguro.h"
+#include "platform/ado/bloqueo.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +66,13 @@ int compacta_sqlite(const char* archivo, const char* temporal)
     // A file already under the temporary name is not ours: neither overwritten nor deleted.
     if (fs::exists(fs::path(destino), ex) || ex)
         return error_mensaje("%s (%s)", LEN("Existe el archivo"), temporal);
+    // No other process may have the file open while it is copied and replaced: its writes
+    // would go to the old file, or its log would meet the new one.
+    ado::Presencia presencia;
+    std::string motivo;
+    if (presencia.abre(origen, motivo) != 0 || presencia.exclusiva(motivo) != 0)
+        return error_mensaje("%s (%s)\n%s", LEN("Error al compactar la base de datos"), archivo,
+                             motivo.c_str());
     sqlite3* bd = nullptr;
     int r = sqlite3_open_v2(origen.c_str(), &bd, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* s = nullptr;
@@ -85,6 +95,17 @@ int compacta_sqlite(const char* archivo, const char* temporal)
         return error_mensaje("%s (%s)\n%s", LEN("Error al compactar la base de datos"), archivo,
                              causa.c_str());
     }
+    // The copy reaches the disk before it takes the file's place.
+    if (const int fd = ::open(destino.c_str(), O_RDONLY); fd >= 0) {
+        const bool sincronizado = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!sincronizado) {
+            elimina_ma(temporal);
+            return error_sistema_formato("%s (%s)", LEN("Error al compactar la base de datos"),
+                                         archivo);
+        }
+    }
+    ado::cierra_diario(origen);
     std::error_code e;
     fs::rename(fs::path(destino), fs::path(origen), e);
     if (e) {
@@ -147,9 +168,8 @@ int compacta_proyecto(Cdocumento& doc, bool pregunta, Ccompactacion* medida, int
         (void)persona().mensaje(Ctipo_mensaje::informa, LEN("Compactación correcta"),
                                 formatea("%s (%s)\n\n%s \t%s KB\n%s \t%s KB\n",
                                          LEN("La compactación terminó correctamente"),
-                                         m.tiempo.c_str(), LEN("Tamaño antes:   "),
-                                         antes.c_str(), LEN("Tamaño después:"),
-                                         despues.c_str()));
+                                         m.tiempo.c_str(), LEN("Tamaño antes:   "), antes.c_str(),
+                                         LEN("Tamaño después:"), despues.c_str()));
     }
     // The project comes back whatever happened; a failure of the compaction is the answer.
     char error[sizeof ultimo_error];
@@ -252,9 +272,18 @@ int repara_archivos(const std::vector<std::string>& archivos, std::vector<std::s
             informe.push_back(formatea("\t%s", LEN("INTERRUPCIÓN")));
             return -2;
         }
-        std::unique_ptr<Cproyecto> p = nuevo_proyecto();
-        if (p->abre(a.c_str(), 1, 1) != 0) {
+        // A file that may not be written cannot be repaired; one whose version could not be
+        // made current cannot be read.
+        if (seguro::comprueba_reemplazable(a.c_str()) != 0) {
             informe.push_back(formatea("\t%s", ultimo_error));
+            continue;
+        }
+        std::unique_ptr<Cproyecto> p = nuevo_proyecto();
+        ultimo_error[0] = '\0';
+        if (p->abre(a.c_str(), 1, 1) != 0 || p->actualizando()) {
+            informe.push_back(
+                formatea("\t%s", *ultimo_error ? ultimo_error : LEN("Versión desconocida")));
+            (void)p->cierra();
             continue;
         }
         if (p->chequea_bajo_nivel(false) < 0) {

@@ -202,17 +202,21 @@ TEST_F(Terminal, StopAnswersEveryProgressCallUntilTheScopeCloses)
     EXPECT_EQ(aviso_texto("%s", "x"), 0);
 }
 
-TEST_F(Terminal, CtrlCAsksToStopOnceThenEndsAsUsual)
+TEST_F(Terminal, CtrlCTermAndHangUpAskToStopOnceThenEndAsUsual)
 {
-    Cpersona_terminal p(opciones(Cbarra_terminal::nunca));
-    interrupcion_pide_parada(p);
-    ASSERT_EQ(std::raise(SIGINT), 0);
-    EXPECT_EQ(p.tecla_pulsada(TECLA_ESCAPE), 1);
-    EXPECT_EQ(p.avance(1, 2, nullptr), 1);
-    // The handler gave SIGINT its default back: a second Ctrl+C ends the program.
-    const auto anterior = std::signal(SIGINT, SIG_IGN);
-    EXPECT_EQ(anterior, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (const int senal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(senal);
+        Cpersona_terminal p(opciones(Cbarra_terminal::nunca));
+        interrupcion_pide_parada(p);
+        ASSERT_EQ(std::raise(senal), 0);
+        EXPECT_EQ(p.tecla_pulsada(TECLA_ESCAPE), 1);
+        EXPECT_EQ(p.avance(1, 2, nullptr), 1);
+        // The handler gave the signal its default back: the second one ends the program.
+        const auto anterior = std::signal(senal, SIG_IGN);
+        EXPECT_EQ(anterior, SIG_DFL);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, SIG_DFL);
+    }
 }
 
 TEST_F(Terminal, OutputChannelIsDroppedUnlessEchoed)

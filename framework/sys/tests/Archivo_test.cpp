@@ -1,6 +1,9 @@
 #include "framework/sys/Archivo.h"
 
 #include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -254,7 +257,9 @@ TEST(Archivo, FailedSaveKeepsOldFile)
     ::setrlimit(RLIMIT_FSIZE, &antes);
     std::signal(SIGXFSZ, senal);
     EXPECT_EQ(r, -1);
+    EXPECT_NE(std::string(ultimo_error).find("disco lleno"), std::string::npos) << ultimo_error;
     EXPECT_EQ(t.lee("v.txt"), "viejo");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.ruta()), {}), 1);
 }
 
 TEST(Archivo, WeightedSum)

@@ -100,6 +100,10 @@ public:
     virtual void pon_interruptor(Interruptor hook, int intervalo_ms) = 0;
     /// Stops the running statement; may be called from any thread.
     virtual void cancela() = 0;
+    /// Takes the writers' lock now; 0 where the engine needs none.
+    virtual int toma_escritura() { return 0; }
+    /// Closes the engine's connection; the status of what the close had to finish.
+    virtual int cierra() { return 0; }
 };
 
 } // namespace ado::intern

@@ -1,13 +1,19 @@
 #include "platform/ado/intern/motor_sqlite.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <unordered_map>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "framework/core/utf8.h"
+#include "platform/ado/bloqueo.h"
 #include "platform/ado/intern/funsqlite.h"
 #include "platform/ado/intern/texto.h"
 
@@ -21,6 +27,30 @@ constexpr const char* FUENTE_SQLITE = "SQLite";
 constexpr size_t MAX_CACHE = 128; // prepared statements kept per connection
 
 class MotorSqlite;
+
+// A failed write of the database or its log whose cause SQLite does not keep: the disk, or the
+// file size the process may write, has no room left for a few more pages.
+bool sin_espacio(const std::string& archivo)
+{
+    constexpr uint64_t HOLGURA = 64 * 1024;
+    const size_t barra = archivo.rfind('/');
+    const std::string carpeta =
+        barra == std::string::npos ? "." : (barra == 0 ? "/" : archivo.substr(0, barra));
+    if (struct statvfs v{}; ::statvfs(carpeta.c_str(), &v) == 0 &&
+                            static_cast<uint64_t>(v.f_bavail) * v.f_frsize < HOLGURA)
+        return true;
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)
+        return false;
+    for (const char* s : {"", "-wal", "-journal"}) {
+        struct stat st {
+        };
+        if (::stat((archivo + s).c_str(), &st) == 0 &&
+            static_cast<uint64_t>(st.st_size) + HOLGURA >= limite.rlim_cur)
+            return true;
+    }
+    return false;
+}
 
 // Lookup of the statement cache by the text as given, without copying it.
 struct HashSql {
@@ -81,6 +111,14 @@ public:
     void cancela() override { sqlite3_interrupt(m_db); }
 
     sqlite3* db() const { return m_db; }
+    /// The process's locks on the file.
+    Presencia& presencia() { return m_presencia; }
+    /// Takes the writers' lock before the first statement that writes.
+    int antes_de_escribir(sqlite3_stmt* st);
+    void abierto() { m_abriendo = false; }
+    int cierra() override;
+    int toma_escritura() override;
+    int cierra_motor(bool informa);
     /// Records the engine's error for `rc`; returns the status.
     int error(int rc);
     int prepara(std::string_view sql, Sentencia& s);
@@ -101,6 +139,9 @@ private:
     Interruptor m_hook;
     std::chrono::milliseconds m_intervalo{10};
     std::chrono::steady_clock::time_point m_ultima;
+    Presencia m_presencia; // released after the database is closed
+    bool m_cerrada = false;
+    bool m_abriendo = true; // the open's own settings take no writers' lock
 };
 
 Sentencia& Sentencia::operator=(Sentencia&& o) noexcept
@@ -279,16 +320,66 @@ int CursorSqlite::siguiente(std::vector<Valor>& fila, bool& hay)
 
 MotorSqlite::~MotorSqlite()
 {
+    (void)cierra_motor(false);
+}
+
+int MotorSqlite::cierra()
+{
+    return cierra_motor(true);
+}
+
+int MotorSqlite::cierra_motor(bool informa)
+{
+    if (m_cerrada)
+        return 0;
+    m_cerrada = true;
     for (auto& [sql, e] : m_cache)
         sqlite3_finalize(e.st);
     m_cache.clear();
+    // What was written goes from the log into the file before the file is let go; a failure
+    // here (a full disk) is the close's answer.
+    int e = 0;
+    if (m_presencia.escritor() && !m_solo_lectura) {
+        const int rc =
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)
+            e = informa ? error(rc) : -1;
+    }
     sqlite3_close_v2(m_db);
+    m_presencia.suelta();
+    return e;
+}
+
+int MotorSqlite::antes_de_escribir(sqlite3_stmt* st)
+{
+    if (m_abriendo || !st || sqlite3_stmt_readonly(st))
+        return 0;
+    return toma_escritura();
+}
+
+int MotorSqlite::toma_escritura()
+{
+    if (m_solo_lectura || m_presencia.escritor() || !m_presencia.abierta())
+        return 0;
+    std::string motivo;
+    if (m_presencia.escribe(motivo) != 0)
+        return m_err.registra(ERR_BLOQUEADO, FUENTE_SQLITE, motivo, "HY000", SQLITE_BUSY);
+    return 0;
 }
 
 int MotorSqlite::error(int rc)
 {
     const int base = rc & 0xFF;
     const std::string msg = de_utf8(sqlite3_errmsg(m_db));
+    const int sistema = sqlite3_system_errno(m_db);
+    if (base == SQLITE_FULL ||
+        (base == SQLITE_IOERR && (sistema == ENOSPC || sistema == EFBIG || sistema == EDQUOT)) ||
+        ((rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE ||
+          rc == SQLITE_IOERR_SHMSIZE) &&
+         sin_espacio(a_utf8(m_archivo))))
+        return m_err.registra(ERR_PROVEEDOR, FUENTE_SQLITE,
+                              "No se ha podido grabar: disco lleno (" + m_archivo + ")", "HY000",
+                              rc);
     switch (base) {
     case SQLITE_INTERRUPT:
         return m_err.registra(ERR_CANCELADO, FUENTE_SQLITE, "Operación cancelada", "HY008", rc);
@@ -388,6 +479,8 @@ int MotorSqlite::ejecuta(std::string_view sql, std::span<const Valor> p, int64_t
         return e;
     if (const int e = enlaza(s.get(), p))
         return e;
+    if (const int e = antes_de_escribir(s.get()))
+        return e;
     if (!s.get()) { // only blanks or comments
         if (filas)
             *filas = 0;
@@ -413,6 +506,8 @@ int MotorSqlite::consulta(std::string_view sql, std::span<const Valor> p,
     if (const int e = prepara(sql, s))
         return e;
     if (const int e = enlaza(s.get(), p))
+        return e;
+    if (const int e = antes_de_escribir(s.get()))
         return e;
     auto c = std::make_unique<CursorSqlite>(*this, std::move(s));
     if (const int e = c->arranca())
@@ -672,12 +767,48 @@ int abre_sqlite(const std::string& archivo, const OpcionesSqlite& op, Errores& e
                 std::unique_ptr<Motor>& motor)
 {
     const std::string ruta = a_utf8(archivo);
-    int flags =
-        (op.solo_lectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (op.crea && !op.solo_lectura)
+    // A file or a folder that may not be written is opened for reading: SQLite would
+    // otherwise fail to make the log beside it.
+    bool solo_lectura = op.solo_lectura;
+    bool inmutable = false;
+    if (struct stat a{}; archivo != ":memory:" && ::stat(ruta.c_str(), &a) == 0) {
+        const size_t barra = ruta.rfind('/');
+        const std::string carpeta =
+            barra == std::string::npos ? "." : (barra == 0 ? "/" : ruta.substr(0, barra));
+        const bool carpeta_fija = ::access(carpeta.c_str(), W_OK) != 0;
+        solo_lectura = solo_lectura || (a.st_mode & 0222) == 0 ||
+                       ::access(ruta.c_str(), W_OK) != 0 || carpeta_fija;
+        // Without a log beside it, and no way to make one, the file is read as it stands.
+        struct stat w {
+        };
+        inmutable = carpeta_fija && ::stat((ruta + "-wal").c_str(), &w) != 0;
+    }
+    int flags = (solo_lectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (op.crea && !solo_lectura)
         flags |= SQLITE_OPEN_CREATE;
+    std::string nombre = ruta;
+    if (inmutable) {
+        flags |= SQLITE_OPEN_URI;
+        nombre = "file:";
+        for (const char c : ruta) {
+            if (c == '%' || c == '?' || c == '#')
+                nombre += formato("%%%02X", static_cast<unsigned char>(c));
+            else
+                nombre += c;
+        }
+        nombre += "?immutable=1";
+    }
+    // A file is marked as open by this process before SQLite opens it; a new file once made.
+    const bool en_archivo =
+        archivo != ":memory:" && !archivo.empty() && archivo.compare(0, 5, "file:") != 0;
+    auto presencia = std::make_unique<Presencia>();
+    std::string motivo;
+    struct stat st {
+    };
+    if (en_archivo && ::stat(ruta.c_str(), &st) == 0 && presencia->abre(ruta, motivo) != 0)
+        return errores.registra(ERR_BLOQUEADO, FUENTE_SQLITE, motivo, "HY000", SQLITE_BUSY);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(ruta.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(nombre.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db ? de_utf8(sqlite3_errmsg(db)) : std::string("sin memoria");
         sqlite3_close_v2(db);
@@ -686,22 +817,31 @@ int abre_sqlite(const std::string& archivo, const OpcionesSqlite& op, Errores& e
             formato("No se puede abrir la base de datos %s: %s", archivo.c_str(), msg.c_str()),
             "08001", rc);
     }
+    if (en_archivo && !presencia->abierta() && presencia->abre(ruta, motivo) != 0) {
+        sqlite3_close_v2(db);
+        return errores.registra(ERR_BLOQUEADO, FUENTE_SQLITE, motivo, "HY000", SQLITE_BUSY);
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, op.espera_ms);
-    auto m = std::make_unique<MotorSqlite>(db, archivo, op.solo_lectura, errores);
+    auto m = std::make_unique<MotorSqlite>(db, archivo, solo_lectura, errores);
+    m->presencia().toma(*presencia);
+    // A database opened alone is held alone; one made here is written by this process.
+    if (op.exclusiva && !solo_lectura && m->presencia().exclusiva(motivo) != 0)
+        return errores.registra(ERR_BLOQUEADO, FUENTE_SQLITE, motivo, "HY000", SQLITE_BUSY);
     // Reading the schema tells a database from any other file.
     if (const int e = m->ejecuta("SELECT count(*) FROM sqlite_schema", {}, nullptr))
         return e;
     if (op.exclusiva)
         if (const int e = m->ejecuta("PRAGMA locking_mode=EXCLUSIVE", {}, nullptr))
             return e;
-    if (!op.solo_lectura && archivo != ":memory:")
+    if (!solo_lectura && archivo != ":memory:")
         if (const int e = m->ejecuta("PRAGMA journal_mode=WAL", {}, nullptr))
             return e;
     if (const int e = m->ejecuta("PRAGMA foreign_keys=ON", {}, nullptr))
         return e;
     if (const int rf = registra_funciones(db); rf != SQLITE_OK)
         return m->error(rf);
+    m->abierto();
     motor = std::move(m);
     return 0;
 }

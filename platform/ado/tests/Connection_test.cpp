@@ -2,15 +2,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "motores.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/bloqueo.h"
 #include "platform/ado/tests/espera.h"
 
 using namespace ado;
@@ -448,6 +453,199 @@ TEST_F(SqliteArchivo, ReadOnlyConnectionRefusesWrites)
     op.solo_lectura = true;
     ASSERT_EQ(con.Open(m_texto, op), 0);
     EXPECT_EQ(con.Execute("INSERT INTO con VALUES (1)"), ERR_PERMISO);
+}
+
+// Another process holding the database: it opens it (and writes to it when asked), says so
+// through a pipe and keeps it open until the pipe closes.
+class OtroProceso
+{
+public:
+    OtroProceso(const std::string& texto, bool escribe)
+    {
+        int listo[2], fin[2];
+        if (::pipe(listo) != 0 || ::pipe(fin) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(listo[0]);
+            ::close(fin[1]);
+            char c = 'n';
+            {
+                Connection con;
+                if (con.Open(texto) == 0 &&
+                    (!escribe || con.Execute("INSERT INTO con VALUES (7)") == 0))
+                    c = 'y';
+                (void)!::write(listo[1], &c, 1);
+                (void)!::read(fin[0], &c, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(listo[1]);
+        ::close(fin[0]);
+        m_fin = fin[1];
+        char c = 'n';
+        m_bien = ::read(listo[0], &c, 1) == 1 && c == 'y';
+        ::close(listo[0]);
+    }
+    ~OtroProceso() { termina(); }
+    void termina()
+    {
+        if (m_fin >= 0)
+            ::close(m_fin);
+        m_fin = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    bool bien() const { return m_bien; }
+
+private:
+    pid_t m_pid = -1;
+    int m_fin = -1;
+    bool m_bien = false;
+};
+
+TEST_F(SqliteArchivo, AnotherProcessWritingOrOpenKeepsTheFileFromUs)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0);
+        ASSERT_EQ(con.Execute("CREATE TABLE con (ide INTEGER)"), 0);
+    }
+    const std::string archivo = (m_dir / "obra.qub").string();
+    for (const bool escribe : {true, false}) {
+        SCOPED_TRACE(escribe ? "escribe" : "lee");
+        OtroProceso otro(m_texto, escribe);
+        ASSERT_TRUE(otro.bien());
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0); // reading is always allowed
+        EXPECT_EQ(con.Execute("SELECT count(*) FROM con"), 0);
+        // A writer keeps other writers out, with the reason; a reader does not.
+        const int estado = con.Execute("INSERT INTO con VALUES (1)");
+        if (escribe) {
+            EXPECT_EQ(estado, ERR_BLOQUEADO);
+            ASSERT_FALSE(con.Errors().empty());
+            EXPECT_NE(con.Errors().back().Description.find("en uso por otro proceso"),
+                      std::string::npos)
+                << con.Errors().back().Description;
+            EXPECT_EQ(con.LockForWriting(), ERR_BLOQUEADO);
+        } else {
+            EXPECT_EQ(estado, 0);
+            EXPECT_EQ(con.LockForWriting(), 0);
+        }
+        // Either way nobody may replace the file while it is open elsewhere.
+        Presencia sola;
+        std::string motivo;
+        ASSERT_EQ(sola.abre(archivo, motivo), 0) << motivo;
+        EXPECT_NE(sola.exclusiva(motivo), 0);
+        EXPECT_NE(motivo.find("en uso por otro proceso"), std::string::npos) << motivo;
+        sola.suelta();
+        con.Close();
+        otro.termina();
+        // Once the other process is gone, the file is ours alone.
+        ASSERT_EQ(con.Open(m_texto), 0);
+        EXPECT_EQ(con.Execute("INSERT INTO con VALUES (2)"), 0);
+        ASSERT_EQ(sola.abre(archivo, motivo), 0) << motivo;
+        EXPECT_EQ(sola.exclusiva(motivo), 0) << motivo; // this process's own connection counts not
+    }
+}
+
+TEST_F(SqliteArchivo, ReadOnlyFilesAndFoldersAreOpenedForReading)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0);
+        ASSERT_EQ(con.Execute("CREATE TABLE con (ide INTEGER)"), 0);
+        ASSERT_EQ(con.Execute("INSERT INTO con VALUES (1)"), 0);
+    }
+    ASSERT_FALSE(std::filesystem::exists(m_dir / "obra.qub-wal")); // folded in at the close
+    // The file without write permission: read, never written.
+    std::filesystem::permissions(m_dir / "obra.qub", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0)
+            << (con.Errors().empty() ? "" : con.Errors()[0].Description);
+        Recordset rs(con);
+        ASSERT_EQ(rs.Open("SELECT count(*) FROM con"), 0);
+        Valor v;
+        ASSERT_EQ(rs.Fields(0).Value(v), 0);
+        EXPECT_EQ(v.entero(), 1);
+        rs.Close();
+        EXPECT_EQ(con.Execute("INSERT INTO con VALUES (2)"), ERR_PERMISO);
+    }
+    // A folder nobody may write (read by another user when this is root, who writes anywhere).
+    std::filesystem::permissions(
+        m_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        if (::geteuid() != 0 && ::access(m_dir.c_str(), W_OK) == 0)
+            ::_exit(4); // our own folder: nothing to try
+        Connection con;
+        if (con.Open(m_texto) != 0)
+            ::_exit(1);
+        Recordset rs(con);
+        Valor v;
+        ::_exit(rs.Open("SELECT count(*) FROM con") == 0 && rs.Fields(0).Value(v) == 0 &&
+                        v.entero() == 1
+                    ? 0
+                    : 2);
+    }
+    int estado = -1;
+    ::waitpid(pid, &estado, 0);
+    std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(estado));
+    if (WEXITSTATUS(estado) == 4)
+        GTEST_SKIP() << "sin otro usuario con quien probar la carpeta de solo lectura";
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
+
+TEST_F(SqliteArchivo, AFullDiskIsNamedAndKeepsWhatWasWritten)
+{
+    Catalog cat;
+    ASSERT_EQ(cat.Create(m_texto), 0);
+    {
+        Connection con;
+        ASSERT_EQ(con.Open(m_texto), 0);
+        ASSERT_EQ(con.Execute("CREATE TABLE con (ide INTEGER, dat BLOB)"), 0);
+        ASSERT_EQ(con.Execute("INSERT INTO con VALUES (1, zeroblob(100))"), 0);
+    }
+    // A file-size limit stands in for the full disk, in a process of its own.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{256 * 1024, 256 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+            ::_exit(3);
+        Connection con;
+        if (con.Open(m_texto) != 0)
+            ::_exit(4);
+        const int e = con.Execute("INSERT INTO con VALUES (2, zeroblob(4000000))");
+        const bool nombrado =
+            e != 0 && !con.Errors().empty() &&
+            con.Errors().back().Description.find("disco lleno") != std::string::npos;
+        ::_exit(nombrado ? 0 : 1);
+    }
+    int estado = -1;
+    ::waitpid(pid, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    Connection con;
+    ASSERT_EQ(con.Open(m_texto), 0);
+    Recordset rs(con);
+    ASSERT_EQ(rs.Open("SELECT count(*) FROM con"), 0);
+    Valor v;
+    ASSERT_EQ(rs.Fields(0).Value(v), 0);
+    EXPECT_EQ(v.entero(), 1);
 }
 
 } // namespace
