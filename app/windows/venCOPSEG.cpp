@@ -59,8 +59,7 @@ int venCOPSEG::crea()
         (void)lista_copias_seguridad(doc.archivo.c_str(), *m_copias);
     std::string l = "1  900:TNmt1,,,:0\n";
     l += formatea("900  906:TV,'%s'\n", LEN("Copias de seguridad creadas"));
-    l += "906,T,,::d  610:SB,'\xA1\xA1"
-         "01011616TIPOS',16,16 612:Sl2,,:m 611:S,,:m\n";
+    l += "906,T,,::d  610:SB,,16,16 612:Sl2,,:m 611:S,,:m\n";
     l += "906  600:VCAM,,,:n::12z\n";
     l += formatea("600  '%s',-12 '%s',-6\n", LEN("Nombre"), LEN("Fecha"));
     l += formatea("1,Tl0,,:::1,:m  1000:B,'%s':'\xA1\xA1"
@@ -70,6 +69,8 @@ int venCOPSEG::crea()
         return 1;
     pon_texto_ventana_sis(m_hwnd,
                           m_ventana.titulo_panel(LEN("Copias de seguridad existentes")).c_str());
+    (void)pon_texto_id(610, "\xA1\xA1"
+                            "09021616LIBROS");
     pon_icono("\xA1\xA1"
               "01011616TIPOS",
               "\xA1\xA1"

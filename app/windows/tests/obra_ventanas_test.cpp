@@ -2,6 +2,7 @@
 // phases created, made current and locked; finished lines; decimals; the edit password and
 // the SQL page; the base currency; the import information; transfer modes; backups; the
 // ERP link. Each window is grabbed.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "app/navigation/portapapeles.h"
 #include "app/shell/escritorio/venIMP.h"
 #include "app/windows/nucleo/copia_auto.h"
+#include "app/windows/nucleo/mantenimiento.h"
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venCOE.h"
@@ -219,12 +221,12 @@ TEST_F(VentanasObra, BaseCurrencyChangeScalesOrRollsBack)
     // An injected write failure: everything stays as it was, and the error is shown. The
     // line's row becomes unwritable once its price changes: its index entry would need
     // json('x'), which fails.
-    ASSERT_EQ(ejecuta_sql(formatea("create index falla_rcc on rcc (json('x')) where ide=%d and "
-                                   "pre<>%.17g",
-                                   linea, escalado),
-                          doc),
-              0)
-        << ultimo_error;
+    char numero[64] = {};
+    *std::to_chars(numero, numero + sizeof numero - 1, escalado).ptr = 0; // any locale
+    const std::string indice =
+        "create index falla_rcc on rcc (json('x')) where ide=" + std::to_string(linea) +
+        " and pre<>" + numero;
+    ASSERT_EQ(ejecuta_sql(indice.c_str(), doc), 0) << ultimo_error;
     persona().agrega_respuesta(0); // "Cambia y modifica"
     persona().agrega_respuesta(0); // the error dialog
     EXPECT_NE(p->cambio(2200, nullptr, otra - 1), 0);
@@ -420,4 +422,20 @@ TEST_F(VentanasObra, ErpScriptFillsTheGridAndTransfersTheSelection)
     EXPECT_EQ(v->cabecera_seleccion(), "Conexión ERP");
     pon_carpeta_informes("");
     pon_confianza(doc.archivo.c_str(), false);
+}
+
+TEST_F(VentanasObra, ProjectCheckCorrectsStoredMeasurementQuantities)
+{
+    Cpresupuesto& doc = v->documento();
+    const std::int32_t linea = entero(doc, "select min(ide) from rcc where med is not null");
+    if (linea == 0)
+        GTEST_SKIP() << "el ancla no trae mediciones";
+    const std::string can = "select can from rcc where ide=" + std::to_string(linea);
+    const double bien = consulta_valor(doc, can.c_str()).real();
+    const std::string mal = "update rcc set can=can+1000 where ide=" + std::to_string(linea);
+    ASSERT_EQ(ejecuta_sql(mal.c_str(), doc), 0) << ultimo_error;
+    Cchequeo r;
+    ASSERT_EQ(chequea_proyecto(doc, r), 0) << ultimo_error;
+    EXPECT_NEAR(consulta_valor(doc, can.c_str()).real(), bien, 1e-6);
+    EXPECT_NE(r.texto.find("Medici"), std::string::npos) << r.texto;
 }
