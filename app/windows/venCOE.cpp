@@ -349,6 +349,8 @@ int venCOE::crea(bool anteriores)
               "\xA1\xA1"
               "05021616BAR1");
     (void)editor_solo_lectura(706, 1);
+    // The copy of a page to the parallel window is not built yet.
+    (void)habilita_hijo(1001, 0);
     Clistex monedas;
     Ccsv& tabla = tabla_monedas();
     for (std::int32_t i = 1; i <= num_monedas(tabla); ++i)
@@ -688,9 +690,6 @@ std::intptr_t venCOE::mensaje(Cmensaje& m)
         carga_pagina();
         return 0;
     }
-    case 1001:
-        (void)dialogo_error("%s", LEN("No hay ventana paralela"));
-        return 0;
     case 1004:
     case 1005:
     case 720:
