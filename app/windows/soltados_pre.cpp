@@ -2,6 +2,7 @@
 #include <QMimeData>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 #include <QPoint>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include "app/navigation/portapapeles.h"
 #include "app/navigation/soltados.h"
 #include "app/shell/escritorio/venIMP.h"
+#include "app/windows/venINFBC3.h"
 #include "app/windows/venPRE.h"
 #include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
@@ -96,9 +98,12 @@ int venPRE::suelta_archivos(const char* archivos, int x, int y)
             } else if (modo == 1) {
                 Clistex uno;
                 (void)uno.agrega(f.c_str());
+                std::vector<Cincidencia> mensajes;
                 if (importa_bc3(proyecto(), uno, &modos_traslado(), false, false, nullptr,
-                                nullptr, nullptr, true, lista.dueno) != 0)
+                                nullptr, &mensajes, true, lista.dueno) != 0)
                     (void)muestra_error(1);
+                else
+                    (void)abre_informacion_bc3(*this, mensajes);
                 actualiza(3);
             } else {
                 break;

@@ -14,9 +14,11 @@
 #include "app/shell/importacion.h"
 #include "app/windows/fichas_planificacion.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/windows/ordenes_obra.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venHOF.h"
 #include "app/windows/venAMB.h"
+#include "app/windows/venCOE.h"
 #include "app/windows/venCUA.h"
 #include "app/windows/venMED.h"
 #include "framework/core/lengua.h"
@@ -295,6 +297,8 @@ int venPRE::comando(Cmensaje& m)
     if (m.mensaje < WM_USER)
         return venDOC::comando(m);
     const std::int32_t id = m.id != 0 ? m.id : static_cast<std::int32_t>(m.wparam);
+    if (const int r = orden_obra(*this, id); r >= 0)
+        return r;
     switch (id) {
     case 8101:
         if (!abre_medicion(*this, nullptr))
@@ -326,12 +330,6 @@ int venPRE::comando(Cmensaje& m)
         if (!abre_planificacion(*this, nullptr))
             (void)dialogo_error_cad(Cadena(ultimo_error));
         return 0;
-    case 8200:
-    case 8810:
-    case 8300:
-    case 8310:
-        (void)pendiente(id, LEN("Ventanas del presupuesto"));
-        return 0;
     case 8320:
         if (recalcula_presupuesto(doc, tecla_pulsada(VK_CONTROL) ? 2 : 1) != 0)
             (void)dialogo_error_cad(Cadena(ultimo_error));
@@ -349,11 +347,6 @@ int venPRE::comando(Cmensaje& m)
     case 8364:
         (void)pendiente(id, LEN("Importaciones de otros formatos"));
         return 0;
-    case 8800:
-        if (!doc.modo_edicion || doc.fase_actual() == 0)
-            return 0;
-        (void)pendiente(id, LEN("Marcar como terminada"));
-        return 0;
     case 8801:
         (void)pendiente(id, LEN("Imprimir concepto"));
         return venDOC::comando(m);
@@ -369,11 +362,6 @@ int venPRE::comando(Cmensaje& m)
     case 8823:
     case 8824:
         (void)selector_ambito(id);
-        return 0;
-    case 8830:
-    case 8831:
-    case 8832:
-        (void)pendiente(id, LEN("Cálculo de la fase actual"));
         return 0;
     case 8850:
         (void)pendiente(id, LEN("Página del producto"));
@@ -473,8 +461,8 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
 
 void venPRE::abre_coeficientes(int banderas)
 {
-    (void)banderas;
-    (void)pendiente(9201, LEN("Propiedades del proyecto"));
+    if (!abre_propiedades(*this, banderas))
+        (void)dialogo_error_cad(Cadena(ultimo_error));
 }
 
 void venPRE::cierra_paneles()

@@ -10,10 +10,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "app/budget/Cpresupuesto.h"
 #include "app/db/Cdocumento.h"
 #include "app/db/chequeo.h"
 #include "app/db/dialsql.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/works/chequeo_med.h"
+#include "app/works/fases.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
@@ -222,6 +225,14 @@ int chequea_proyecto(Cdocumento& doc, Cchequeo& resultado)
         Cproceso_persona proceso(LEN("Chequeo"));
         (void)aviso_titulo("%s", LEN("Chequeando estructura de base de datos"));
         e = doc.chequea_bajo_nivel(false);
+        // A budget project: its phase tables and every stored measurement too.
+        if (auto* p = dynamic_cast<Cpresupuesto*>(&doc); p && e >= 0 && p->modo_edicion) {
+            int f = chequea_fases(*p);
+            if (f == 0)
+                f = chequea_mediciones(*p, true);
+            if (f != 0)
+                e = -1;
+        }
         salida_archivo = antes;
     }
     (void)log.cierra();
