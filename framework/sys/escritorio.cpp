@@ -1,6 +1,7 @@
 #include "framework/sys/escritorio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
+#include "framework/sys/errole.h"
 #include "framework/sys/intern/proceso.h"
 #include "framework/sys/nota_version.h"
 #include "framework/sys/programa.h"
@@ -321,7 +323,7 @@ const char* pidl_de_camino(const char* camino)
     const std::string nativo = ruta_nativa(camino ? camino : "");
     char absoluto[PATH_MAX];
     if (nativo.empty() || !::realpath(nativo.c_str(), absoluto)) {
-        error_sistema(camino ? camino : "", 0);
+        error_ole(hresult_de_errno(nativo.empty() ? ENOENT : errno));
         return nullptr;
     }
     return texto_temporal(de_utf8(absoluto).c_str());

@@ -24,7 +24,7 @@ const char* ejecutable_asociado(const Cadena& archivo);
 /// Tells the desktop that the program's desktop entries changed. 0.
 int notifica_asociaciones();
 /// Folders stand for shell item lists: the absolute path of an existing file or folder as a
-/// temporary text, or null after recording the system error.
+/// temporary text, or null after recording the OLE error text (error_ole).
 const char* pidl_de_camino(const char* camino);
 /// The path of a folder chosen in a folder browser, as a temporary text; null after
 /// recording "Error al seleccionar directorio" for a null or empty one.
