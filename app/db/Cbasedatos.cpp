@@ -1,6 +1,7 @@
 #include "app/db/Cbasedatos.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,8 +15,11 @@
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/sys/caminos.h"
 #include "framework/sys/carpetas.h"
 #include "framework/sys/copias.h"
+#include "framework/sys/escritorio.h"
+#include "framework/sys/regini.h"
 #include "platform/ado/Connection.h"
 
 namespace
@@ -217,6 +221,36 @@ bool Cbasedatos::mismo_archivo(const Cbasedatos& otra) const
 }
 
 // Whole databases
+
+int abre_en_sgbd(const char* archivo, const char* programa)
+{
+    auto recorta = [](std::string t) {
+        const size_t a = t.find_first_not_of(" \t\r\n");
+        if (a == std::string::npos)
+            return std::string();
+        return t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1);
+    };
+    std::string p = recorta(programa ? programa : "");
+    if (p.empty())
+        p = recorta(inilee("pancoe", "sgbd", ""));
+    const char* absoluto = camino_absoluto(nullptr, archivo ? archivo : "", nullptr);
+    const std::string f = absoluto ? absoluto : (archivo ? archivo : "");
+    if (p.empty()) {
+        Csilencio s;
+        if (const char* a = ejecutable_asociado(Cadena(f.c_str())))
+            p = a;
+    }
+    if (p.empty())
+        return error_mensaje("%s", LEN("¡No se encuentra instalado el SGBD!"));
+    // The file goes as one quoted argument; the program starts without a shell.
+    const std::string argumentos = "\"" + f + "\"";
+    if (abre_asociado(Cadena(p.c_str()), argumentos.c_str(), nullptr) != 0) {
+        char texto[600];
+        std::snprintf(texto, sizeof texto, "%s='%s'", LEN("¡No encontrado! Access"), p.c_str());
+        (void)persona().mensaje(Ctipo_mensaje::error, LEN("ERROR"), texto);
+    }
+    return 0;
+}
 
 int compacta_bd(Cbasedatos& bd, const char* archivo)
 {

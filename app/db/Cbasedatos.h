@@ -92,6 +92,11 @@ private:
 /// Every table must copy: a failure keeps the database open on the old file, which stays
 /// whole, and is answered. 0, -2 when the user stopped it, 1 without a second database.
 [[nodiscard]] int compacta_bd(Cbasedatos& bd, const char* archivo);
+/// Opens the database file (made absolute) in a database program: `programa` (trimmed), else
+/// the setting "pancoe_sgbd", else the program the desktop opens the file with. Without one it
+/// records "¡No se encuentra instalado el SGBD!" and answers -1; a program that does not
+/// start is shown as an error ("¡No encontrado! Access='<program>'"), and the answer is 0.
+[[nodiscard]] int abre_en_sgbd(const char* archivo, const char* programa);
 /// Copies a database file into a new one (SQLite's VACUUM INTO). 0 or the error.
 [[nodiscard]] int copia_bd_jet(const char* origen, const char* destino);
 /// The source must exist and the destination must not; then copia_bd_jet, else a plain

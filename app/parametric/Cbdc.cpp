@@ -1,14 +1,17 @@
 #include "app/parametric/Cbdc.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include <dlfcn.h>
+
+#include "app/parametric/gespar.h"
+#include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
+#include "framework/core/numtex.h"
 
 namespace
 {
@@ -18,7 +21,10 @@ bool es_elf(const std::string& ruta)
 {
     std::ifstream f(ruta, std::ios::binary);
     char m[4] = {};
-    return f.read(m, 4) && std::memcmp(m, "\x7f" "ELF", 4) == 0;
+    return f.read(m, 4) && std::memcmp(m,
+                                       "\x7f"
+                                       "ELF",
+                                       4) == 0;
 }
 
 std::string texto_o_vacio(const char* t)
@@ -71,11 +77,11 @@ void* Cbdc::funcion(const char* nombre)
 {
     if (!m_modulo)
         return nullptr;
-#define BDC_BUSCA(r, n, a)                                                                        \
-    if (std::strcmp(nombre, #n) == 0) {                                                           \
-        if (!m_f.n)                                                                               \
-            m_f.n = reinterpret_cast<n##_f>(dlsym(m_modulo, #n));                                 \
-        return reinterpret_cast<void*>(m_f.n);                                                    \
+#define BDC_BUSCA(r, n, a)                                                                         \
+    if (std::strcmp(nombre, #n) == 0) {                                                            \
+        if (!m_f.n)                                                                                \
+            m_f.n = reinterpret_cast<n##_f>(dlsym(m_modulo, #n));                                  \
+        return reinterpret_cast<void*>(m_f.n);                                                     \
     }
     BDC_EXPORTACIONES(BDC_BUSCA)
 #undef BDC_BUSCA
@@ -123,7 +129,8 @@ int Cbdc::GloError()
     if (!f)
         return -1;
     const char* t = nullptr;
-    return mensaje_error(f(&t), t);
+    const int c = f(&t);
+    return mensaje_error(c, t);
 }
 
 int Cbdc::Error(BDC_HANDLE h)
@@ -131,8 +138,10 @@ int Cbdc::Error(BDC_HANDLE h)
     auto f = LLAMA(BdcError);
     if (!f)
         return -1;
+    // The text is read after the call has written it.
     const char* t = nullptr;
-    return mensaje_error(f(h, &t), t);
+    const int c = f(h, &t);
+    return mensaje_error(c, t);
 }
 
 int Cbdc::GloParNumero()
@@ -342,16 +351,16 @@ int Cbdc::Precio(BDC_HANDLE h, double& p)
     return 0;
 }
 
-#define TEXTO_DE(n, vacio)                                                                        \
-    const char* Cbdc::n(BDC_HANDLE h)                                                             \
-    {                                                                                             \
-        auto f = LLAMA(Bdc##n);                                                                   \
-        if (!f)                                                                                   \
-            return vacio;                                                                         \
-        const char* t = f(h);                                                                     \
-        if (!t)                                                                                   \
-            (void)Error(h);                                                                       \
-        return t;                                                                                 \
+#define TEXTO_DE(n, vacio)                                                                         \
+    const char* Cbdc::n(BDC_HANDLE h)                                                              \
+    {                                                                                              \
+        auto f = LLAMA(Bdc##n);                                                                    \
+        if (!f)                                                                                    \
+            return vacio;                                                                          \
+        const char* t = f(h);                                                                      \
+        if (!t)                                                                                    \
+            (void)Error(h);                                                                        \
+        return t;                                                                                  \
     }
 TEXTO_DE(Codigo, nullptr)
 TEXTO_DE(Unidad, "")
@@ -424,6 +433,24 @@ int Cpardll::define(const std::string&)
         if (const int e = m_familia.agrega_parametro(texto_o_vacio(m_bdc.ParRotulo(m_h, p)), op))
             return e;
     }
+    // The library's list of allowed, else of refused, combinations: one byte per parameter.
+    const int n = m_familia.parametros();
+    if (n > 0 && m_familia.carga()) {
+        const uint8_t* l = nullptr;
+        int32_t tipo = LISTA_VALIDAS;
+        int k = m_bdc.Validos(m_h, &l);
+        if (k <= 0) {
+            l = nullptr;
+            k = m_bdc.Invalidos(m_h, &l);
+            tipo = LISTA_INVALIDAS;
+        }
+        if (k >= 0 && (l || k == 0)) {
+            std::vector<int8_t> lista(static_cast<size_t>(k) * static_cast<size_t>(n));
+            if (!lista.empty())
+                std::memcpy(lista.data(), l, lista.size());
+            m_familia.pon_lista(tipo, std::move(lista));
+        }
+    }
     return 0;
 }
 
@@ -463,24 +490,75 @@ int Cpardll::calcula(int modo)
     r.unidad = texto_o_vacio(m_bdc.Unidad(m_h));
     r.resumen = texto_o_vacio(m_bdc.Resumen(m_h));
     r.texto = texto_o_vacio(m_bdc.Texto(m_h));
-    r.pliego = texto_o_vacio(m_bdc.Pliego(m_h, 0, 1, nullptr));
+    if (m_bdc.codificacion() != 0) {
+        if (const int e = pliego_por_secciones(r.pliego))
+            return e;
+    } else
+        r.pliego = texto_o_vacio(m_bdc.Pliego(m_h, 0, 1, nullptr));
     const int n = m_bdc.DesNumero(m_h);
     if (n == 0) {
         double p = 0;
         if (m_bdc.Precio(m_h, p) != 0)
             return 1;
-        r.precio = formatea("%.15g", p);
+        r.precio = real_texto(p, -1);
         return 0;
     }
     r.precio.clear();
     for (int i = 0; i < n; ++i) {
+        const std::string codigo = texto_o_vacio(m_bdc.DesCodigo(m_h, i));
         double y = 0, f = 0;
-        if (m_bdc.Rendimiento(m_h, i, y) != 0 || m_bdc.Factor(m_h, i, f) != 0)
+        if (m_bdc.Factor(m_h, i, f) != 0)
             return 1;
         if (std::fabs(f - 1) < 0.00001)
             f = 0;
-        r.precio += formatea("%s%s|%.15g|%.15g", i ? "\n" : "",
-                             texto_o_vacio(m_bdc.DesCodigo(m_h, i)).c_str(), y, f);
+        if (m_bdc.Rendimiento(m_h, i, y) != 0)
+            return 1;
+        r.precio += formatea("%s|%.15g|%.15g\r\n", codigo.c_str(), y, f);
+    }
+    return 0;
+}
+
+int Cpardll::pliego_por_secciones(std::string& pliego)
+{
+    pliego.clear();
+    // The project's label codes of kind 10 name the sections, in order.
+    std::vector<std::string> rotulos;
+    if (gespar* g = m_familia.dueno())
+        if (const int e = g->fuente().codigos_rotulo(10, rotulos))
+            return e;
+    std::vector<std::string> secciones;
+    const std::string todas = texto_o_vacio(m_bdc.Pliego(m_h, 0, 0, nullptr));
+    for (size_t i = 0; !todas.empty() && i <= todas.size();) {
+        size_t f = todas.find('\\', i);
+        if (f == std::string::npos)
+            f = todas.size();
+        std::string s = todas.substr(i, f - i);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+            s.pop_back();
+        size_t a = 0;
+        while (a < s.size() && static_cast<unsigned char>(s[a]) <= ' ')
+            ++a;
+        secciones.push_back(s.substr(a));
+        i = f + 1;
+    }
+    auto parte = [&](const std::string& seccion, int p) {
+        std::string t = texto_o_vacio(m_bdc.Pliego(m_h, 3, p, seccion.c_str()));
+        if (!t.empty())
+            oem_ansi(t.data(), static_cast<int>(t.size()), 1);
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
+            t.pop_back();
+        return t;
+    };
+    for (size_t i = 0; i < secciones.size(); ++i) {
+        const std::string a = parte(secciones[i], 0), b = parte(secciones[i], 1);
+        if (a.empty() && b.empty())
+            continue;
+        pliego += (i < rotulos.size() ? rotulos[i] : std::string()) + "\\";
+        if (!a.empty())
+            pliego += a + "\r\n";
+        if (!b.empty())
+            pliego += b + "\r\n";
+        pliego += "\\";
     }
     return 0;
 }

@@ -93,6 +93,10 @@ public:
     int decodifica(const std::string& codigo) override;
 
 private:
+    /// The specification text of a coding library: for each section of the library that has
+    /// a text, the project's label code of kind 10 in its place, "\\", the texts and "\\".
+    int pliego_por_secciones(std::string& pliego);
+
     Cparametrico& m_familia;
     Cbdc& m_bdc;
     BDC_HANDLE m_h = nullptr;

@@ -122,6 +122,22 @@ int Cfuente_proyecto::lista(int32_t ide, int32_t& tipo, std::vector<int8_t>& lis
     return 0;
 }
 
+int Cfuente_proyecto::codigos_rotulo(int32_t tipo, std::vector<std::string>& codigos)
+{
+    codigos.clear();
+    const ado::Valor p[] = {ado::Valor(tipo)};
+    Cconsulta q(m_doc);
+    if (const int e = q.ejecuta("select cod from rot where tip=? order by ide", p))
+        return e;
+    for (; !q.fin(); (void)q.siguiente()) {
+        Cdato c;
+        if (q.lee_columna(0, c) != 0)
+            break;
+        codigos.push_back(texto_dato_par(c));
+    }
+    return 0;
+}
+
 std::vector<std::pair<int32_t, std::string>> Cfuente_proyecto::familias(char inicial)
 {
     std::vector<std::pair<int32_t, std::string>> r;

@@ -17,6 +17,7 @@ public:
     int concepto(int32_t ide, Cconcepto_par& c) override;
     int programa(int32_t ide, std::string& pro) override;
     int lista(int32_t ide, int32_t& tipo, std::vector<int8_t>& lista) override;
+    int codigos_rotulo(int32_t tipo, std::vector<std::string>& codigos) override;
     std::vector<std::pair<int32_t, std::string>> familias(char inicial) override;
     std::string ajuste(const char* nombre) override;
     int32_t decp() const override;

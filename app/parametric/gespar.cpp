@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "app/parametric/Cparint.h"
 #include "app/parametric/Cparjs.h"
@@ -131,11 +134,80 @@ gespar::gespar(Cfuente_par& fuente)
 {
 }
 
-gespar::~gespar() = default;
+gespar::~gespar()
+{
+    m_global.reset();
+    descarga_libreria();
+}
+
+namespace
+{
+
+// A private copy of the library file at `ruta` when its code is byte for byte one of the
+// program's own parametric libraries followed by a catalogue; empty otherwise.
+std::string copia_libreria_propia(const std::string& ruta)
+{
+    Clis archivo{1};
+    {
+        Csilencio s;
+        if (arclee(ruta.c_str(), archivo) != 0)
+            return {};
+    }
+    const std::string_view bytes(archivo.datos() ? archivo.datos() : "",
+                                 static_cast<size_t>(archivo.numero()));
+    bool propia = false;
+    for (const char* nombre : {"libbase.so", "libparbase.so"}) {
+        const char* c = camino_macros(nombre, nullptr);
+        Clis plantilla{1};
+        Csilencio s;
+        if (!c || arclee(c, plantilla) != 0 || plantilla.numero() < 4 ||
+            std::memcmp(plantilla.datos(),
+                        "\x7f"
+                        "ELF",
+                        4) != 0)
+            continue;
+        const std::string_view p(plantilla.datos(), static_cast<size_t>(plantilla.numero()));
+        if (bytes.size() > p.size() && bytes.compare(0, p.size(), p) == 0) {
+            propia = true;
+            break;
+        }
+    }
+    if (!propia)
+        return {};
+    const char* carpeta = dirtemporal("", nullptr);
+    std::string plantilla_nombre = std::string(carpeta ? carpeta : "/tmp") + "/parXXXXXX";
+    const int fd = ::mkstemp(plantilla_nombre.data());
+    if (fd < 0)
+        return {};
+    size_t hecho = 0;
+    while (hecho < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + hecho, bytes.size() - hecho);
+        if (n <= 0)
+            break;
+        hecho += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (hecho != bytes.size()) {
+        ::unlink(plantilla_nombre.c_str());
+        return {};
+    }
+    return plantilla_nombre;
+}
+
+} // namespace
+
+void gespar::descarga_libreria()
+{
+    m_bdc.cierra();
+    if (!m_copia.empty())
+        ::unlink(m_copia.c_str());
+    m_copia.clear();
+}
 
 int gespar::carga_libreria()
 {
     m_global->limpia();
+    descarga_libreria();
     m_catalogo.cierra();
     m_nombre_dll.clear();
     m_lib_proyecto.clear();
@@ -155,6 +227,11 @@ int gespar::carga_libreria()
             return -1;
         if (const int e = m_catalogo.abre(ruta))
             return e;
+        // The program's own library answers its families itself, as the engine does with
+        // any library; other code is never loaded.
+        m_copia = copia_libreria_propia(ruta);
+        if (!m_copia.empty() && m_bdc.abre(m_copia) != 0)
+            descarga_libreria();
     }
     {
         Csilencio s;
@@ -221,7 +298,10 @@ int gespar::lee(Cparametrico& f, int32_t ide)
             f.limpia();
             return 0;
         }
-        f.pon_motor(std::make_unique<Cparcat>(f, *this), MOTOR_DLL);
+        if (m_bdc.abierta())
+            f.pon_motor(std::make_unique<Cpardll>(f, m_bdc), MOTOR_DLL);
+        else
+            f.pon_motor(std::make_unique<Cparcat>(f, *this), MOTOR_DLL);
     } else {
         f.pon_motor(std::make_unique<Cparint>(f), MOTOR_FIEBDC);
     }

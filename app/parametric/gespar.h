@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parametric/Cbdc.h"
 #include "app/parametric/Cparametrico.h"
 #include "app/parametric/catalogo.h"
 
@@ -39,6 +40,14 @@ public:
         (void)ide;
         tipo = 0;
         lista.clear();
+        return 0;
+    }
+    /// The codes of the project's labels of kind `tipo`, in the order of their ide; none
+    /// without a project. 0 or the error.
+    [[nodiscard]] virtual int codigos_rotulo(int32_t tipo, std::vector<std::string>& codigos)
+    {
+        (void)tipo;
+        codigos.clear();
         return 0;
     }
     /// (ide, code) of the concepts with a program whose code begins with `inicial`.
@@ -126,6 +135,10 @@ public:
     const std::string& nombre_libreria() const { return m_nombre_dll; }
     /// The project's parametric catalogue (open when `par_dll` names one).
     const Ccatalogo_par& catalogo() const { return m_catalogo; }
+    /// The project's library loaded as code: only a library whose code is byte for byte one
+    /// of the program's own (libbase.so, libparbase.so of the data folder) is loaded, from a
+    /// private copy; any other is read as data through catalogo().
+    const Cbdc& libreria() const { return m_bdc; }
 
     /// Cparametrico::lee: loads the family of a concept. 0 or the error.
     [[nodiscard]] int lee(Cparametrico& familia, int32_t ide);
@@ -152,7 +165,11 @@ public:
     void pon_limite_guion(int32_t ms) { m_limite_guion = ms; }
 
 private:
+    void descarga_libreria();
+
     Cfuente_par& m_fuente;
+    Cbdc m_bdc;          // outlives the families of m_global
+    std::string m_copia; // the private copy m_bdc loaded
     std::unique_ptr<Cparametrico> m_global;
     std::string m_nombre_dll, m_lib_proyecto, m_lib_comun;
     Ccatalogo_par m_catalogo;

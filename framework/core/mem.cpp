@@ -578,3 +578,8 @@ int salida_texto(const Cadena& texto)
 {
     return salida_texto(texto_de(texto).c_str());
 }
+
+const char* texto_error_sistema(int codigo)
+{
+    return texto_temporal(texto_sistema(codigo).c_str());
+}

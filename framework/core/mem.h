@@ -100,6 +100,8 @@ int error_pon_corto(const Cadena& texto);
 /// Records the text joined with the system's text for `codigo` (0: the thread's errno).
 int error_sistema(const char* texto, int codigo);
 int error_sistema(const Cadena& texto, int codigo);
+/// The system's text for an errno value, without surrounding blanks; a temporary text.
+const char* texto_error_sistema(int codigo);
 /// Records the formatted text (at most 255 characters); a null format records "".
 int error_mensaje(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 /// Records the formatted text cut to 240 characters.

@@ -198,9 +198,9 @@ void Cdxf::inicia()
 {
     texto.clear();
     xmin = ymin = xmax = ymax = 0;
-    mfon = inilee_entero("dxf", "dxf_mfon", 0);
-    mbyn = inilee_entero("dxf", "dxf_mbyn", 0);
-    mlim = inilee_entero("dxf", "dxf_mlim", 0);
+    mfon = inilee_entero("dxf", "mfon", 0);
+    mbyn = inilee_entero("dxf", "mbyn", 0);
+    mlim = inilee_entero("dxf", "mlim", 0);
     oculta_congeladas = 0;
     varl.clear();
     tipl.clear();
@@ -517,7 +517,9 @@ int Cdxf::lee_texto(std::string& t)
     texto.swap(t);
     t.clear();
     int e = lee_dxf(*this);
-    if (e == 0 && (xmax == xmin || mlim))
+    // Extents the header leaves unset (equal, or minimum above maximum as some writers put
+    // them) are measured.
+    if (e == 0 && (!(xmax > xmin) || ymax < ymin || mlim))
         calcula_extension(-1);
     return e;
 }
@@ -546,6 +548,7 @@ private:
     int camino = 0;  // 0 none, 1 edge path, 2 polyline path
     int arista = -1; // current edge type
     bool fin_hatch = false;
+    bool patron_fuera = false; // past the last pattern line kept
 
     void cero(const std::string& v);
     void cabecera(int c, std::string& v);
@@ -553,6 +556,7 @@ private:
     void cabecera_bloque(int c, std::string& v);
     void entidad(int c, std::string& v);
     void hatch(int c, const std::string& v);
+    void patron_hatch(int c, const std::string& v);
 };
 
 int Clector::lee()
@@ -868,6 +872,7 @@ void Clector::cero(const std::string& v)
             camino = 0;
             arista = -1;
             fin_hatch = false;
+            patron_fuera = false;
             return;
         }
     ent = nullptr;
@@ -1193,11 +1198,40 @@ void Clector::entidad(int c, std::string& v)
     }
 }
 
+// The pattern lines that follow the boundary paths of a HATCH.
+void Clector::patron_hatch(int c, const std::string& v)
+{
+    std::vector<Cdxflinpat>& l = ent->patron;
+    const double x = numero(v.c_str());
+    if (c == 53) {
+        // Lines past the last one kept are skipped with their values.
+        patron_fuera = l.size() >= DXF_LINEAS_PATRON;
+        if (!patron_fuera)
+            l.emplace_back().angulo = x;
+        return;
+    }
+    if (l.empty() || patron_fuera)
+        return;
+    Cdxflinpat& p = l.back();
+    if (c == 43)
+        p.x = x;
+    else if (c == 44)
+        p.y = x;
+    else if (c == 45)
+        p.dx = x;
+    else if (c == 46)
+        p.dy = x;
+    else if (c == 49 && p.trazos.size() < DXF_TRAZOS_PATRON)
+        p.trazos.push_back(x);
+}
+
 void Clector::hatch(int c, const std::string& v)
 {
     Cdxfent& e = *ent;
-    if (fin_hatch)
+    if (fin_hatch) {
+        patron_hatch(c, v);
         return;
+    }
     const double x = numero(v.c_str());
     auto nuevo_borde = [&]() {
         Cdxfent p;

@@ -70,6 +70,14 @@ struct Cdxfest {
     double alto = 0, factor = 0, ultimo = 0, oblicuo = 0;
 };
 
+/// One line of a hatch pattern as a HATCH record gives it (already scaled and turned): its
+/// angle in degrees, base point, offset to the next line of the family and dash lengths
+/// (positive drawn, negative gaps, 0 dots).
+struct Cdxflinpat {
+    double angulo = 0, x = 0, y = 0, dx = 0, dy = 0;
+    std::vector<double> trazos;
+};
+
 struct Cdxfver {
     double x = 0, y = 0, z = 0, a0 = 0, a1 = 0, combado = 0;
     uint8_t flags = 0;
@@ -87,7 +95,7 @@ struct Cdxfver {
 /// x[0], x[1], alto, ancho, a51, texto, nombre (tag), prompt, estilo, jv (field length),
 /// flags, jh, rot8; POLYLINE ancho (constant width), flags, elevacion, ligera, ver; SPLINE
 /// flags, grado, nudos, ver (control points); DIMENSION x[0] (12/22), nombre, bloque; HATCH
-/// nombre (pattern), bordes (closed polylines), arcos, elipses, splines.
+/// nombre (pattern), bordes (closed polylines), arcos, elipses, splines, patron (lines).
 struct Cdxfent {
     int16_t tip = 0, tlin = 256, capa = 0, color = 256, papel = 0, grosor = 0;
     double espesor = 0, ext[3] = {0, 0, 0};
@@ -101,6 +109,7 @@ struct Cdxfent {
     std::vector<Cdxfver> ver;
     std::vector<double> nudos;
     std::vector<Cdxfent> bordes, arcos, elipses, splines;
+    std::vector<Cdxflinpat> patron;
     /// Copies the fields every kind shares.
     void copia_comunes(const Cdxfent& o);
 };
@@ -222,6 +231,14 @@ void extremos_curva(const Cdxfent& e, const Cmatriz& m, void (*agrega)(void*, do
 void gira_rectangulo(int32_t r[4], int32_t angulo);
 /// A polyline's points with its bulged segments expanded.
 void puntos_polilinea(const Cdxfent& pol, std::vector<Cpuntod>& l);
+/// Most lines a hatch pattern keeps, and most dashes of one line.
+constexpr int DXF_LINEAS_PATRON = 256;
+constexpr int DXF_TRAZOS_PATRON = 32;
+/// The pieces of pattern line `l` inside the outlines (even-odd rule: a path inside another is
+/// an island), with the line's dashes applied; a dot is a piece of no length. Each piece goes
+/// to `traza` as two points. Stops after `limite` pieces and answers 1 then, else 0.
+int trazos_patron(const std::vector<Cpuntosd>& contornos, const Cdxflinpat& l, long limite,
+                  void (*traza)(void*, const Cpuntod&, const Cpuntod&), void* dato);
 
 // Conversion into a drawing and writing.
 /// Converts a read and completed image into the drawing (emptied first); the log lines are

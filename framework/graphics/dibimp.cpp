@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/core/listex.h"
 #include "framework/core/colacion.h"
+#include "framework/core/lengua.h"
+#include "framework/core/listex.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
-#include "framework/core/lengua.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/intern/pintor.h"
 #include "framework/sys/Archivo.h"
@@ -432,10 +432,28 @@ int Cdibimp::imprime_objeto(Cemf& hoja)
     }
     if (inicia_pagina() != 0)
         return -1;
-    Crec r(pagina.izq - imprimible.izq, pagina.sup - imprimible.sup,
-           pagina.der - imprimible.izq, pagina.inf - imprimible.sup);
+    Crec r(pagina.izq - imprimible.izq, pagina.sup - imprimible.sup, pagina.der - imprimible.izq,
+           pagina.inf - imprimible.sup);
     hoja.dibuja(hdc, r);
     return termina_pagina();
+}
+
+int imprime_objeto_defecto(Cemf& hoja)
+{
+    Cdibimp dc(nullptr);
+    const int r = dc.imprime_objeto(hoja);
+    const int r2 = dc.libera_impresora();
+    return r ? r : r2;
+}
+
+int imprime_pagina_blanca()
+{
+    Cdibimp dc(nullptr);
+    int r = dc.abre(DIBIMP_TRABAJO);
+    if (r == 0)
+        r = dc.inicia_pagina();
+    const int r2 = dc.libera_impresora(); // ends the page and the document
+    return r ? r : r2;
 }
 
 int lista_impresoras(Clistex& nombres)
@@ -494,8 +512,8 @@ int imprime_texto(const char* texto)
         dc.libera_impresora();
         return -1;
     }
-    const int32_t alto = std::max(1, dc.fuentes[1].interlinea > 0 ? dc.fuentes[1].interlinea
-                                                                    : dc.fuentes[1].alto);
+    const int32_t alto =
+        std::max(1, dc.fuentes[1].interlinea > 0 ? dc.fuentes[1].interlinea : dc.fuentes[1].alto);
     int32_t y = sup;
     const std::string todo = texto ? texto : "";
     size_t desde = 0;

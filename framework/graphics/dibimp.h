@@ -59,7 +59,7 @@ public:
     Cdibfon fuentes[5];
     Cmodo_impresora modo;
     std::string archivo_destino; // a job printed into this file (PDF) instead of the printer
-    double margenes[5] = {}; // cm: top, bottom, left, right, binding
+    double margenes[5] = {};     // cm: top, bottom, left, right, binding
     Crec contenido;
     bool documento_abierto = false;
     bool pagina_abierta = false;
@@ -86,6 +86,11 @@ int busca_impresora(const char* nombre, Cmodo_impresora* modo, bool defecto);
 /// margins, in font 1, breaking pages before a line that would not fit; progress and Escape
 /// through the person. 0 or the first error (recorded).
 int imprime_texto(const char* texto);
+/// Prints a recorded page as one page of a job on the default configuration. 0 or the first
+/// error (recorded).
+int imprime_objeto_defecto(Cemf& hoja);
+/// A job on the default configuration of one blank page. 0 or the first error (recorded).
+int imprime_pagina_blanca();
 /// Length typed in the configuration dialog, in centimetres ("3cm", "1in", "10pt", "2lines").
 double lee_longitud(const char* texto);
 /// The output file of the next job (`imparcdes`) and of the next PDF (`imparcpdf`).

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/Cadena.h"
 #include "framework/core/lis.h"
 #include "framework/core/utf8.h"
 #include "framework/graphics/Cdibdc.h"
 #include "framework/sys/caminos.h"
+#include "framework/sys/escritorio.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 
@@ -481,21 +483,42 @@ int Cdibdc::icono_mascara(const char* ref, int x, int y, int ancho, int alto, in
     return 0;
 }
 
+QImage icono_tipo_archivo(const char* archivo, int lado)
+{
+    if (!archivo || !*archivo || lado < 1)
+        return {};
+    QMimeDatabase mimes;
+    const QString nombre = QString::fromUtf8(a_utf8(archivo));
+    const QMimeType tipo = mimes.mimeTypeForFile(nombre, QMimeDatabase::MatchExtension);
+    if (!tipo.isValid() || tipo.isDefault())
+        return {};
+    QIcon propio = QIcon::fromTheme(tipo.iconName());
+    if (propio.isNull())
+        propio = QIcon::fromTheme(tipo.genericIconName());
+    if (propio.isNull())
+        return {};
+    return propio.pixmap(lado, lado).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage icono_asociado(const char* archivo, int lado)
+{
+    const char* icono = archivo ? icono_programa_asociado(Cadena(archivo)) : nullptr;
+    if (!icono || lado < 1)
+        return {};
+    const QString n = QString::fromUtf8(a_utf8(icono));
+    // A desktop entry names a theme icon, or an image file by its path.
+    QIcon i = n.startsWith('/') ? QIcon(n) : QIcon::fromTheme(n);
+    if (i.isNull())
+        return {};
+    return i.pixmap(lado, lado).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 int Cdibdc::icono_archivo(const char* archivo, int x, int y)
 {
     if (!hdc || !archivo)
         return 1;
-    QMimeDatabase mimes;
-    QString nombre = QString::fromUtf8(a_utf8(archivo));
-    QMimeType tipo = mimes.mimeTypeForFile(nombre, QMimeDatabase::MatchExtension);
-    QIcon propio;
-    if (tipo.isValid() && !tipo.isDefault()) {
-        propio = QIcon::fromTheme(tipo.iconName());
-        if (propio.isNull())
-            propio = QIcon::fromTheme(tipo.genericIconName());
-    }
-    if (!propio.isNull()) {
-        QImage img = propio.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage img = icono_tipo_archivo(archivo, 32);
+    if (!img.isNull()) {
         hdc->DrawImage(x, y, 32, 32, img, 0, 0, img.width(), img.height(), SRCCOPY);
     } else {
         const char* ext = arcextension(archivo);

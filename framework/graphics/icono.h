@@ -25,6 +25,12 @@ void libera_mapa_de_icono(const char* ref, HBITMAP m);
 /// Size of the icon: the cell, the image, the bitmap; 0 and 0 when nothing loads. Leading
 /// badge marks ("*", "#") are skipped as when drawing.
 int mide_icono(const char* ref, int* ancho, int* alto, const Clis* datos);
+/// The icon of the file's type among the desktop's MIME icons (by the name's extension),
+/// `lado` pixels square; an empty picture when the type has none.
+QImage icono_tipo_archivo(const char* archivo, int lado = 32);
+/// The icon of the program that opens the file (its desktop entry's icon), `lado` pixels
+/// square; an empty picture when there is none.
+QImage icono_asociado(const char* archivo, int lado = 32);
 /// A picture of the artwork by name (empty when missing).
 QImage imagen_recurso(const char* nombre);
 /// A pointer of the artwork by name ("SPLITH", "CABECERA.CUR", "cruz" ...); the arrow when

@@ -1,6 +1,7 @@
 #include "framework/sys/escritorio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
 #include "framework/sys/caminos.h"
+#include "framework/sys/errole.h"
 #include "framework/sys/intern/proceso.h"
 #include "framework/sys/nota_version.h"
 #include "framework/sys/programa.h"
@@ -198,7 +200,8 @@ std::string argumento_exec(const std::string& utf8)
 }
 
 // The program named by the Exec key of a desktop entry of the data folders, or "".
-std::string programa_de_entrada(const std::string& entrada)
+// The value of a key ("Exec=", "Icon=") of the desktop entry named, in the data folders.
+std::string valor_de_entrada(const std::string& entrada, const char* clave)
 {
     std::vector<std::string> carpetas{a_utf8(xdg_datos())};
     const char* dirs = std::getenv("XDG_DATA_DIRS");
@@ -214,15 +217,30 @@ std::string programa_de_entrada(const std::string& entrada)
     for (const std::string& c : carpetas) {
         std::ifstream f(c + "/applications/" + entrada);
         std::string linea;
-        while (f && std::getline(f, linea)) {
-            if (linea.compare(0, 5, "Exec=") != 0)
-                continue;
-            std::vector<std::string> a = separa_argumentos(linea.c_str() + 5);
-            if (!a.empty())
-                return proceso::en_path(a[0]);
-        }
+        const size_t n = std::strlen(clave);
+        while (f && std::getline(f, linea))
+            if (linea.compare(0, n, clave) == 0)
+                return linea.substr(n);
     }
     return "";
+}
+
+std::string programa_de_entrada(const std::string& entrada)
+{
+    std::vector<std::string> a = separa_argumentos(valor_de_entrada(entrada, "Exec=").c_str());
+    return a.empty() ? "" : proceso::en_path(a[0]);
+}
+
+// The desktop entry that opens the file (xdg-mime), or "".
+std::string entrada_asociada(const std::string& nativo)
+{
+    std::string tipo, entrada;
+    if (proceso::ejecuta({"xdg-mime", "query", "filetype", de_utf8(nativo)}, tipo) != 0)
+        return "";
+    tipo = tipo.substr(0, tipo.find_first_of(";\n"));
+    if (tipo.empty() || proceso::ejecuta({"xdg-mime", "query", "default", tipo}, entrada) != 0)
+        return "";
+    return entrada.substr(0, entrada.find('\n'));
 }
 } // namespace
 
@@ -291,19 +309,22 @@ const char* ejecutable_asociado(const Cadena& archivo)
         if (const char* p = programa_asociado(f.c_str()))
             return p;
     }
-    std::string tipo, entrada;
-    if (proceso::ejecuta({"xdg-mime", "query", "filetype", de_utf8(nativo)}, tipo) == 0) {
-        tipo = tipo.substr(0, tipo.find_first_of(";\n"));
-        if (!tipo.empty() &&
-            proceso::ejecuta({"xdg-mime", "query", "default", tipo}, entrada) == 0) {
-            entrada = entrada.substr(0, entrada.find('\n'));
-            const std::string p = entrada.empty() ? "" : programa_de_entrada(entrada);
-            if (!p.empty())
-                return texto_temporal(de_utf8(p).c_str());
-        }
-    }
+    const std::string entrada = entrada_asociada(nativo);
+    const std::string p = entrada.empty() ? "" : programa_de_entrada(entrada);
+    if (!p.empty())
+        return texto_temporal(de_utf8(p).c_str());
     no_encontrado(f);
     return nullptr;
+}
+
+const char* icono_programa_asociado(const Cadena& archivo)
+{
+    const std::string nativo = ruta_nativa(sin_comillas(archivo.texto()));
+    if (nativo.empty() || !existe_nativo(nativo))
+        return nullptr;
+    const std::string entrada = entrada_asociada(nativo);
+    const std::string icono = entrada.empty() ? "" : valor_de_entrada(entrada, "Icon=");
+    return icono.empty() ? nullptr : texto_temporal(de_utf8(icono).c_str());
 }
 
 int notifica_asociaciones()
@@ -321,7 +342,7 @@ const char* pidl_de_camino(const char* camino)
     const std::string nativo = ruta_nativa(camino ? camino : "");
     char absoluto[PATH_MAX];
     if (nativo.empty() || !::realpath(nativo.c_str(), absoluto)) {
-        error_sistema(camino ? camino : "", 0);
+        error_ole(hresult_de_errno(nativo.empty() ? ENOENT : errno));
         return nullptr;
     }
     return texto_temporal(de_utf8(absoluto).c_str());

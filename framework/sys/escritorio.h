@@ -21,10 +21,13 @@ int abre_asociado(const Cadena& archivo, const char* parametros, const char* ver
 /// The program that opens the file (the file itself when it is a program) as a temporary
 /// text, or null after recording the same message as abre_asociado.
 const char* ejecutable_asociado(const Cadena& archivo);
+/// The icon (a theme name or a path, 1252) of the desktop entry that opens the file, as a
+/// temporary text; null when the file, its program or the icon is missing.
+const char* icono_programa_asociado(const Cadena& archivo);
 /// Tells the desktop that the program's desktop entries changed. 0.
 int notifica_asociaciones();
 /// Folders stand for shell item lists: the absolute path of an existing file or folder as a
-/// temporary text, or null after recording the system error.
+/// temporary text, or null after recording the OLE error text (error_ole).
 const char* pidl_de_camino(const char* camino);
 /// The path of a folder chosen in a folder browser, as a temporary text; null after
 /// recording "Error al seleccionar directorio" for a null or empty one.

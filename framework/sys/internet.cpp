@@ -1,5 +1,6 @@
 #include "framework/sys/internet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <curl/curl.h>
 #include <fnmatch.h>
 
+#include "framework/core/colacion.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -18,6 +20,8 @@
 #include "framework/core/rutanat.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
+#include "framework/sys/carpetas.h"
 #include "framework/sys/programa.h"
 
 namespace
@@ -417,6 +421,84 @@ int Cinternet::ftp_lista(const char* patron, int, std::vector<Centrada_ftp>& ent
     if (int e = corre(p, "FtpFindFirstFile"))
         return e;
     analiza_mlsd(texto, n, entradas);
+    return 0;
+}
+
+int Cinternet::lista_ftp(const char* patron, int modo, std::vector<Centrada_ftp>& entradas)
+{
+    entradas.clear();
+    if (const int e = ftp_lista(patron, modo, entradas))
+        return e;
+    if (modo == 0 || modo == 1)
+        entradas.erase(
+            std::remove_if(entradas.begin(), entradas.end(),
+                           [&](const Centrada_ftp& e) { return e.carpeta != (modo == 1); }),
+            entradas.end());
+    std::stable_sort(entradas.begin(), entradas.end(),
+                     [](const Centrada_ftp& a, const Centrada_ftp& b) {
+                         return compara_texto(a.nombre.c_str(), b.nombre.c_str(), 0) < 0;
+                     });
+    return 0;
+}
+
+int Cinternet::nombres_ftp(const char* patron, int modo, std::vector<std::string>& nombres)
+{
+    std::vector<Centrada_ftp> l;
+    if (const int e = lista_ftp(patron, modo, l))
+        return e;
+    for (const Centrada_ftp& e : l)
+        nombres.push_back(e.nombre);
+    return 0;
+}
+
+int Cinternet::cuenta_ftp(const char* patron)
+{
+    std::vector<Centrada_ftp> l;
+    if (const int e = lista_ftp(patron, 2, l))
+        return e > 0 ? -e : e;
+    return static_cast<int>(l.size());
+}
+
+int Cinternet::baja_carpeta(const char* remota, const char* local)
+{
+    std::string r = remota ? remota : "";
+    for (char& c : r)
+        if (c == '\\')
+            c = '/';
+    while (r.size() > 1 && r.back() == '/')
+        r.pop_back();
+    const std::string base = r.empty() ? "" : (r == "/" ? r : r + "/");
+    std::vector<Centrada_ftp> l;
+    if (const int e = lista_ftp((base + "*").c_str(), 2, l))
+        return e;
+    const std::string destino = local ? local : "";
+    if (dircrea(destino.c_str(), true) != 0)
+        return error_mensaje("%s (%s)", LEN("No se puede crear la carpeta"), destino.c_str());
+    for (size_t i = 0; i < l.size(); ++i) {
+        const Centrada_ftp& e = l[i];
+        if (aviso_texto("%d / %d - %s", static_cast<int>(i + 1), static_cast<int>(l.size()),
+                        e.nombre.c_str()))
+            return INTERNET_INTERRUMPIDO;
+        // The remote name must stay a plain name inside the local folder.
+        if (e.nombre.empty() || e.nombre == "." || e.nombre == ".." ||
+            e.nombre.find_first_of("/\\") != std::string::npos)
+            continue;
+        const char* c = camino_absoluto(destino.c_str(), e.nombre.c_str(), nullptr);
+        const std::string destino_i = c ? c : destino + "/" + e.nombre;
+        int r_i = 0;
+        if (e.carpeta) {
+            r_i = baja_carpeta((base + e.nombre).c_str(), destino_i.c_str());
+            if (r_i == INTERNET_INTERRUMPIDO)
+                return r_i;
+        } else {
+            imprime_salida("Copiando %s\r\n", e.nombre.c_str());
+            r_i = ftp_lee_archivo((base + e.nombre).c_str(), destino_i.c_str());
+            if (r_i == INTERNET_INTERRUMPIDO)
+                return r_i;
+        }
+        if (r_i != 0)
+            imprime_salida("AVISO: %s (%s)\r\n", ultimo_error, e.nombre.c_str());
+    }
     return 0;
 }
 

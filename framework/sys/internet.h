@@ -70,6 +70,18 @@ public:
     /// The entries of the current folder (or of the folder part of the pattern) whose names
     /// match the pattern ("*" and "?", without regard to case); "." and ".." left out.
     int ftp_lista(const char* patron, int modo, std::vector<Centrada_ftp>& entradas);
+    /// ftp_lista of one kind: 0 files only, 1 folders only, any other both; sorted by name
+    /// in the program's text order.
+    int lista_ftp(const char* patron, int tipo, std::vector<Centrada_ftp>& entradas);
+    /// The names of lista_ftp's entries, appended to `nombres`.
+    int nombres_ftp(const char* patron, int tipo, std::vector<std::string>& nombres);
+    /// The number of entries of every kind; the listing's status when it fails (negative).
+    int cuenta_ftp(const char* patron);
+    /// Copies the remote folder tree `remota` into the local folder `local` (made when
+    /// missing). Each file is logged as "Copiando <name>" to the output channel; one that
+    /// fails is logged as "AVISO: <error> (<name>)" and the copy goes on. 0, the listing's
+    /// failure, or INTERNET_INTERRUMPIDO.
+    int baja_carpeta(const char* remota, const char* local);
 
 private:
     struct Peticion;

@@ -1,16 +1,24 @@
 #include "framework/sys/xml.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <sstream>
 
+#include <libxml/parser.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
 #include "framework/core/utf8.h"
+#include "platform/automation/Variant.h"
 
 namespace
 {
@@ -203,6 +211,108 @@ int Cxml::texto_xml(std::string& texto) const
     return 1;
 }
 
+namespace
+{
+
+// A libxml2 document of a pugixml one, parsed without the network, DTDs or entity expansion.
+xmlDocPtr doc_libxml(const pugi::xml_document& d)
+{
+    std::ostringstream s;
+    d.save(s, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string t = s.str();
+    return xmlReadMemory(t.data(), static_cast<int>(t.size()), "cubrel.xml", "UTF-8",
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+// The messages of the transform library, collected instead of printed.
+void junta_error_xslt(void* dato, const char* formato, ...)
+{
+    auto* t = static_cast<std::string*>(dato);
+    char buf[512];
+    va_list ap;
+    va_start(ap, formato);
+    std::vsnprintf(buf, sizeof buf, formato, ap);
+    va_end(ap);
+    if (t->size() < 1024)
+        *t += buf;
+}
+
+// Points the library's messages at a text while it lives.
+class Cerrores_xslt
+{
+public:
+    Cerrores_xslt()
+    {
+        xsltSetGenericErrorFunc(&texto, junta_error_xslt);
+        xmlSetGenericErrorFunc(&texto, junta_error_xslt);
+    }
+    ~Cerrores_xslt()
+    {
+        xsltSetGenericErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+    }
+    Cerrores_xslt(const Cerrores_xslt&) = delete;
+    Cerrores_xslt& operator=(const Cerrores_xslt&) = delete;
+    /// Records the first line of what was said (or `defecto`). 0.
+    int registra(const char* defecto) const
+    {
+        std::string l = texto.substr(0, texto.find('\n'));
+        (void)error_mensaje("XSLT: %s", l.empty() ? defecto : de_utf8(l).c_str());
+        return 0;
+    }
+    std::string texto;
+};
+
+} // namespace
+
+int Cxml::transforma(const Cxml& estilo, std::string& resultado) const
+{
+    resultado.clear();
+    if (!m_doc || !estilo.m_doc)
+        return 0;
+    Cerrores_xslt errores;
+    xmlDocPtr hoja = doc_libxml(*estilo.m_doc);
+    if (!hoja)
+        return 0;
+    xsltStylesheetPtr xsl = xsltParseStylesheetDoc(hoja); // owns `hoja` from here
+    if (!xsl) {
+        xmlFreeDoc(hoja);
+        return errores.registra("hoja de estilo incorrecta");
+    }
+    int r = 0;
+    xmlDocPtr entrada = doc_libxml(*m_doc);
+    xsltSecurityPrefsPtr seguridad = xsltNewSecurityPrefs();
+    xsltTransformContextPtr ctx = entrada ? xsltNewTransformContext(xsl, entrada) : nullptr;
+    if (ctx && seguridad &&
+        xsltSetSecurityPrefs(seguridad, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid) == 0 &&
+        xsltSetSecurityPrefs(seguridad, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid) == 0 &&
+        xsltSetSecurityPrefs(seguridad, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid) == 0 &&
+        xsltSetSecurityPrefs(seguridad, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid) == 0 &&
+        xsltSetCtxtSecurityPrefs(seguridad, ctx) == 0) {
+        xmlDocPtr salida = xsltApplyStylesheetUser(xsl, entrada, nullptr, nullptr, nullptr, ctx);
+        if (salida && ctx->state == XSLT_STATE_OK) {
+            xmlChar* texto = nullptr;
+            int largo = 0;
+            if (xsltSaveResultToString(&texto, &largo, salida, xsl) == 0) {
+                resultado = de_utf8(std::string(texto ? reinterpret_cast<const char*>(texto) : "",
+                                                static_cast<size_t>(largo)));
+                r = 1;
+            }
+            xmlFree(texto);
+        }
+        xmlFreeDoc(salida);
+    }
+    if (ctx)
+        xsltFreeTransformContext(ctx);
+    if (seguridad)
+        xsltFreeSecurityPrefs(seguridad);
+    xmlFreeDoc(entrada);
+    xsltFreeStylesheet(xsl);
+    if (r == 0)
+        (void)errores.registra("transformación fallida");
+    return r;
+}
+
 int Cxml::raiz(Cnodo_xml& nodo) const
 {
     if (!m_doc)
@@ -249,6 +359,34 @@ int Cxml::agrega_texto(Cnodo_xml padre, const char* texto)
     if (!padre)
         return 0;
     return padre.append_child(pugi::node_pcdata).set_value(u8x(texto).c_str()) ? 1 : 0;
+}
+
+int pon_atributo(Cnodo_xml elemento, const char* nombre, const Variant& valor)
+{
+    std::string t;
+    switch (valor.tipo()) {
+    case VT_EMPTY:
+    case VT_NULL:
+        break;
+    case VT_R4:
+    case VT_R8:
+        t = real_texto(valor.tipo() == VT_R4 ? valor.r4() : valor.r8(), -1);
+        break;
+    default: {
+        Variant v;
+        if (cambia_tipo(v, valor, VT_BSTR) != 0)
+            return 0;
+        t = v.texto();
+        break;
+    }
+    }
+    if (!elemento || elemento.type() != pugi::node_element)
+        return 0;
+    const std::string n = u8x(nombre);
+    pugi::xml_attribute a = elemento.attribute(n.c_str());
+    if (!a)
+        a = elemento.append_attribute(n.c_str());
+    return a && a.set_value(u8x(t.c_str()).c_str()) ? 1 : 0;
 }
 
 int Cxml::pon_atributo_texto(Cnodo_xml elemento, const char* nombre, const char* valor)

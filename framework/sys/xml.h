@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+class Variant;
+
 /// A node of a document (null when absent); valid while its document lives.
 using Cnodo_xml = pugi::xml_node;
 /// Nodes selected by a path.
@@ -43,6 +45,10 @@ public:
     int raiz(Cnodo_xml& nodo) const;
     /// The document itself; null without one.
     pugi::xml_document* documento() { return m_doc.get(); }
+    /// Applies `estilo` as an XSL stylesheet to this document; the result as its output method
+    /// writes it (1252). The stylesheet may read local files but not the network, and may
+    /// write nothing. 0 without either document or when the transform fails.
+    int transforma(const Cxml& estilo, std::string& resultado) const;
     /// Every element named `etiqueta`, in document order.
     int etiquetas(const char* etiqueta, Cnodos_xml& nodos) const;
 
@@ -70,6 +76,10 @@ private:
     int carga(const pugi::xml_parse_result& r, const std::string& origen);
     std::unique_ptr<pugi::xml_document> m_doc;
 };
+
+/// Sets an attribute to a value of any kind, as its text (a real with the shortest exact
+/// decimals, a truth value as "-1" or "0", an empty value as the empty text).
+int pon_atributo(Cnodo_xml elemento, const char* nombre, const Variant& valor);
 
 /// The text of the node's first text child (the empty text first); 0 without one.
 int texto_nodo(Cnodo_xml nodo, std::string& texto);

@@ -559,6 +559,22 @@ bool en_lista(const char* lista, const char* texto, int modo)
     return false;
 }
 
+std::int32_t lista_selecciona_texto(Hventana ventana, std::int32_t id, const char* texto)
+{
+    Ccontrol* raiz = control_de(ventana);
+    if (!raiz || !texto)
+        return -1;
+    const std::int32_t n = raiz->lista_numero(id);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const char* t = raiz->lista_texto(id, i);
+        if (t && std::strcmp(t, texto) == 0) {
+            (void)raiz->lista_pon_actual(id, i);
+            return i;
+        }
+    }
+    return -1;
+}
+
 int texto_seleccionado(Hventana ventana, std::int32_t id, Clis& salida)
 {
     Ccontrol* raiz = control_de(ventana);

@@ -93,6 +93,9 @@ const char* expande_rangos(const char* rangos);
 /// Whether a comma-separated list holds the text (ignoring case): mode 0 equal, 1 also an
 /// item that begins the text, 2 also an item that begins with the text.
 bool en_lista(const char* lista, const char* texto, int modo);
+/// Makes the first row of the list `id` of the window whose text equals `texto` (exactly)
+/// the current one: its index, or -1 when no row has that text or there is no such list.
+std::int32_t lista_selecciona_texto(Hventana ventana, std::int32_t id, const char* texto);
 /// The selected part of the text of the edit field `id` of the window, appended to a
 /// one-byte list. 0, 1 when there is no such field.
 int texto_seleccionado(Hventana ventana, std::int32_t id, Clis& salida);

@@ -14,6 +14,7 @@
 #include "framework/ui/interfaces.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/venH.h"
 
 int (*gancho_confirma_edicion)() = nullptr;
 
@@ -518,6 +519,30 @@ template <class I> I* interfaz_hijo(Ccontrol* c, std::int32_t id, const char* cl
 }
 
 } // namespace
+
+std::int32_t Ccontrol::cabecera_valor(std::int32_t id)
+{
+    auto* h = interfaz_hijo<Ccabecera>(this, id, "H");
+    return h ? h->orden() : 0;
+}
+
+int Ccontrol::cabecera_pon(std::int32_t id, std::int32_t columna, std::int32_t ancho)
+{
+    auto* h = interfaz_hijo<Ccabecera>(this, id, "H");
+    return h ? h->pon_ancho(columna, ancho) : 0;
+}
+
+int Ccontrol::cabecera_llama(std::int32_t id, std::int32_t columna, const char* texto)
+{
+    auto* h = interfaz_hijo<Ccabecera>(this, id, "H");
+    return h ? h->pon_titulo(columna, texto) : 0;
+}
+
+std::int32_t Ccontrol::cabecera_ancho(std::int32_t id, std::int32_t columna, int marca)
+{
+    auto* h = interfaz_hijo<Ccabecera>(this, id, "H");
+    return h ? h->ancho(columna, marca) : 0;
+}
 
 std::int32_t Ccontrol::lista_actual(std::int32_t id)
 {

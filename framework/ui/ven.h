@@ -129,6 +129,13 @@ public:
     int contenedor_pon(std::int32_t id, std::int32_t pagina);
     std::int32_t contenedor_valor(std::int32_t id);
     int contenedor_llama(std::int32_t id, const char* texto, int marca);
+    /// "H" interface of a header child (or a grid's header): the sorted column, a column's
+    /// width, a column's caption, a column's width or left x (flag 1). Without the child or
+    /// the interface they do nothing and answer 0.
+    std::int32_t cabecera_valor(std::int32_t id);
+    int cabecera_pon(std::int32_t id, std::int32_t columna, std::int32_t ancho);
+    int cabecera_llama(std::int32_t id, std::int32_t columna, const char* texto);
+    std::int32_t cabecera_ancho(std::int32_t id, std::int32_t columna, int marca);
     /// "E" interface of a text field: commits it (forced); 0 without such a field.
     std::intptr_t edicion_marca(std::int32_t id);
     /// "L" interface of a list or grid child (interfaces.h); without the child or the

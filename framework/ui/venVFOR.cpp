@@ -13,7 +13,10 @@
 #include "framework/core/persona.h"
 #include "framework/graphics/colores.h"
 #include "framework/graphics/hdc.h"
+#include "framework/sys/Archivo.h"
+#include "framework/sys/caminos.h"
 #include "framework/ui/Cedita.h"
+#include "framework/ui/ayuda.h"
 #include "framework/ui/diacom.h"
 #include "framework/ui/disposicion.h"
 #include "framework/ui/impcnf.h"
@@ -802,4 +805,16 @@ int registra_venVFOR()
 {
     registra_creador("VFOR", nuevo_venVFOR);
     return registra_clase("venVFOR", venVFOR_wndproc, 0);
+}
+
+int edita_formulario(const Cformulario& f)
+{
+    const char* c = camino_informes(f.nombre.c_str(), "mac");
+    if (f.nombre.empty() || !c)
+        return error_mensaje("%s (%s)", LEN("No se puede grabar el formulario"), f.nombre.c_str());
+    const std::string camino = c;
+    const std::string t = texto_formulario(f);
+    if (arcgraba_bytes(camino.c_str(), t.data(), static_cast<std::int64_t>(t.size())) != 0)
+        return -1;
+    return abre_notepad(camino.c_str()) == 0 ? 0 : -1;
 }

@@ -107,3 +107,6 @@ private:
 };
 
 int registra_venVFOR();
+/// Writes the form's definition file ("<name>.mac" of the reports folder) and opens it in the
+/// text editor. 0, or -1 after recording the error.
+int edita_formulario(const Cformulario& f);

@@ -360,7 +360,9 @@ void Cventana_dibujo::rejilla()
 
 void Cventana_dibujo::compone()
 {
-    if (m_pendiente || !m_fondo.mapa)
+    // The back buffer is drawn again only when asked, or when the size or the level changed.
+    const int w = std::max(1, viewport()->width()), h = std::max(1, viewport()->height());
+    if (vista.necesita_pintar(w, h) || m_pendiente || !m_fondo.mapa)
         fondo();
     m_capa = imagen_mapa(m_fondo.mapa)->copy();
     if (m_modo == 0 || !dibujo)

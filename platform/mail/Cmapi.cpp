@@ -1,9 +1,5 @@
 #include "platform/mail/Cmapi.h"
 
-#include <curl/curl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <curl/curl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -124,10 +125,41 @@ std::vector<std::string> Cmapi::mensajes() const
                 r.push_back(std::string(sub) + "/" + e.path().filename().string());
     }
     // Maildir names start with the delivery time: name order is arrival order.
-    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
-        return a.substr(4) < b.substr(4);
-    });
+    std::sort(r.begin(), r.end(),
+              [](const std::string& a, const std::string& b) { return a.substr(4) < b.substr(4); });
     return r;
+}
+
+int32_t Cmapi::busca_asunto(const std::string& asunto, std::string& id,
+                            Cmensaje_correo& mensaje) const
+{
+    for (const std::string& m : mensajes()) {
+        Cmensaje_correo c;
+        if (lee(m, c) == MAPI_CORRECTO && c.asunto == asunto) {
+            id = m;
+            mensaje = std::move(c);
+            return MAPI_CORRECTO;
+        }
+    }
+    return 1;
+}
+
+bool Cmapi::instalado() const
+{
+    if (!m_config.smtp.empty())
+        return true;
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "";
+    for (size_t i = 0; i <= p.size();) {
+        size_t f = p.find(':', i);
+        if (f == std::string::npos)
+            f = p.size();
+        const std::string d = p.substr(i, f - i);
+        if (!d.empty() && ::access((d + "/xdg-email").c_str(), X_OK) == 0)
+            return true;
+        i = f + 1;
+    }
+    return false;
 }
 
 int32_t Cmapi::busca_siguiente(const std::string& actual, std::string& siguiente) const
@@ -222,7 +254,8 @@ int32_t Cmapi::envia(const std::string& nombre, const std::string& direccion,
 {
     if (!adjunto.empty() && !fs::is_regular_file(adjunto))
         return MAPI_E_ATTACHMENT_NOT_FOUND;
-    if (!linea_segura(nombre) || !linea_segura(direccion) || direccion.find_first_of("<>,") != std::string::npos) {
+    if (!linea_segura(nombre) || !linea_segura(direccion) ||
+        direccion.find_first_of("<>,") != std::string::npos) {
         error = "recipient";
         return MAPI_E_FAILURE;
     }

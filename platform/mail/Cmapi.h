@@ -15,8 +15,8 @@ constexpr int32_t MAPI_E_NO_MESSAGES = 16;
 constexpr int32_t MAPI_E_INVALID_MESSAGE = 17;
 
 struct Cconfig_correo {
-    std::string maildir;   // folder with cur/ and new/; empty: $MAILDIR or ~/Maildir
-    std::string smtp;      // "smtp://host:port" or "smtps://..."; empty: the desktop program
+    std::string maildir; // folder with cur/ and new/; empty: $MAILDIR or ~/Maildir
+    std::string smtp;    // "smtp://host:port" or "smtps://..."; empty: the desktop program
     std::string usuario, clave, remitente;
 };
 
@@ -34,6 +34,13 @@ public:
     int32_t busca_siguiente(const std::string& actual, std::string& siguiente) const;
     /// Reads a message without marking it read. MAPI_CORRECTO or MAPI_E_INVALID_MESSAGE.
     int32_t lee(const std::string& id, Cmensaje_correo& mensaje) const;
+    /// The first message whose subject is exactly `asunto`, read (left unread): MAPI_CORRECTO
+    /// with its identifier and contents, else 1.
+    int32_t busca_asunto(const std::string& asunto, std::string& id,
+                         Cmensaje_correo& mensaje) const;
+    /// True when a mail route exists: an SMTP server is set or the desktop's mail program
+    /// (xdg-email) is on the PATH.
+    bool instalado() const;
     /// Deletes a message. MAPI_CORRECTO or MAPI_E_INVALID_MESSAGE.
     int32_t elimina(const std::string& id) const;
     /// Sends one message to one recipient, with one attached file when given.

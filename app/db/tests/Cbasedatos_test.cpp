@@ -1,15 +1,20 @@
 #include "app/db/Cbasedatos.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/db/Ctabla.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona_terminal.h"
+#include "framework/sys/regini.h"
 #include "tablas_prueba.h"
 
 namespace
@@ -146,3 +151,53 @@ TEST_P(Compacta, StoppedByTheUser)
 }
 
 } // namespace
+
+namespace
+{
+class Cpersona_sgbd : public Cpersona_terminal
+{
+public:
+    int mensaje(Ctipo_mensaje, const char*, const char* texto, const char*, const char*) override
+    {
+        visto = texto ? texto : "";
+        return 0;
+    }
+    std::string visto;
+};
+} // namespace
+
+// The database program receives the file as one argument, absolute; without a program the
+// error is recorded; a program that cannot start is shown.
+TEST(AbreSgbd, StartsTheProgramOnTheFileOrSaysWhyNot)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cubrel_sgbd_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "con espacio");
+    const std::filesystem::path programa = dir / "sgbd.sh", salida = dir / "argumentos.txt";
+    std::ofstream(programa) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << salida.string()
+                            << "'\n";
+    std::filesystem::permissions(programa, std::filesystem::perms::owner_all);
+    const std::string base = (dir / "con espacio" / "obra.qub").string();
+    std::ofstream(base) << "x";
+    Cpersona_sgbd p;
+    Cinstala_persona instala(p);
+    ASSERT_EQ(abre_en_sgbd(base.c_str(), (" " + programa.string() + " ").c_str()), 0)
+        << ultimo_error;
+    for (int i = 0; i < 100 && !std::filesystem::exists(salida); ++i)
+        usleep(20000);
+    usleep(50000);
+    std::ifstream f(salida);
+    std::string t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(t, "1|" + base);
+
+    const char* antes = std::getenv("PATH");
+    const std::string guardado = antes ? antes : "";
+    ::setenv("PATH", dir.c_str(), 1); // no desktop tools: no associated program
+    inigraba("pancoe", "sgbd", "");
+    EXPECT_EQ(abre_en_sgbd(base.c_str(), ""), -1);
+    EXPECT_STREQ(ultimo_error, "¡No se encuentra instalado el SGBD!");
+    ::setenv("PATH", guardado.c_str(), 1);
+    EXPECT_EQ(abre_en_sgbd(base.c_str(), (dir / "falta").string().c_str()), 0);
+    EXPECT_EQ(p.visto, "¡No encontrado! Access='" + (dir / "falta").string() + "'");
+    std::filesystem::remove_all(dir);
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -146,9 +148,8 @@ void graba(const std::string& ruta, const std::string& bytes)
 
 // The catalogue of the translated MURO and BLQ families (with the project library script
 // the script engine runs), appended to a few template bytes.
-std::string catalogo_muro(const std::string& libreria)
+std::string catalogo_muro(const std::string& libreria, std::string bytes = "MZ plantilla")
 {
-    std::string bytes = "MZ plantilla";
     std::vector<Cfamilia_cat> fam;
     for (const auto& [cod, pro] : {std::pair{"BLQ", BLOQUE}, std::pair{"MURO", MURO}})
         fam.push_back({cod, quita_comentarios(traduce(pro).substr(2)), 0, {}});
@@ -277,6 +278,41 @@ TEST(Cparint, ThreeEnginesPriceEveryCombinationAlike)
     llena_muro(catalogo, "DLL", "dll");
     catalogo.pon_ajuste("par_dll", "MUROS");
     catalogo.pon_carpeta(dir.ruta());
+    // The same catalogue after the program's own library (a private Macros folder holds the
+    // shipped copy): the manager loads it and its families answer through the library.
+    Cfuente_bc3 libreria;
+    llena_muro(libreria, "DLL", "dll");
+    libreria.pon_ajuste("par_dll", "PROPIA");
+    libreria.pon_carpeta(dir.ruta());
+    const std::filesystem::path macros = std::filesystem::path(carpeta_privada()) / "Macros";
+    std::error_code ec;
+    std::filesystem::copy(std::filesystem::path(carpeta_publica()) / "Macros", macros,
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    struct Cborra {
+        std::filesystem::path p;
+        ~Cborra()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    } borra{macros};
+    std::filesystem::copy_file(BASE_SO, macros / "libbase.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        gespar gg(guion);
+        ASSERT_EQ(gg.carga_libreria(), 0) << ultimo_error;
+        std::ifstream base(BASE_SO, std::ios::binary);
+        const std::string codigo((std::istreambuf_iterator<char>(base)),
+                                 std::istreambuf_iterator<char>());
+        graba(dir.ruta() + "/PROPIA.dll", catalogo_muro(gg.libreria_proyecto(), codigo));
+        gespar gl(libreria);
+        ASSERT_EQ(gl.carga_libreria(), 0) << ultimo_error;
+        EXPECT_TRUE(gl.libreria().abierta());
+        gespar gc(catalogo); // a catalogue without our code in front stays data
+        ASSERT_EQ(gc.carga_libreria(), 0) << ultimo_error;
+        EXPECT_FALSE(gc.libreria().abierta());
+    }
     gespar g(interprete);
     ASSERT_EQ(g.carga_libreria(), 0) << ultimo_error;
     Cparametrico f(&g, 0);
@@ -288,8 +324,8 @@ TEST(Cparint, ThreeEnginesPriceEveryCombinationAlike)
         const std::string codigo = f.codigo_derivado();
         SCOPED_TRACE(codigo);
         const Cderivado a = deriva(interprete, codigo);
-        for (Cfuente_bc3* otra : {&guion, &catalogo}) {
-            SCOPED_TRACE(otra == &guion ? "guion" : "catalogo");
+        for (Cfuente_bc3* otra : {&guion, &catalogo, &libreria}) {
+            SCOPED_TRACE(otra == &guion ? "guion" : otra == &catalogo ? "catalogo" : "libreria");
             const Cderivado b = deriva(*otra, codigo);
             EXPECT_EQ(a.estado, b.estado) << a.error << " / " << b.error;
             EXPECT_EQ(a.error, b.error);

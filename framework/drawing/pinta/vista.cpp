@@ -125,6 +125,15 @@ int32_t Cvista::calcula_nivel()
     return nivel;
 }
 
+int Cvista::necesita_pintar(int ancho, int alto)
+{
+    const int32_t ahora = std::clamp(nivel_escala(escala()) - (dibujo ? dibujo->mcal : 0), 0, 23);
+    const bool igual = ahora == nivel && ancho == ancho_visto && alto == alto_visto;
+    ancho_visto = ancho;
+    alto_visto = alto;
+    return igual ? 0 : 1;
+}
+
 const Ccap* Cvista::capa_especial(const char* cod) const
 {
     if (!dibujo)

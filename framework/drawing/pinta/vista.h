@@ -29,6 +29,7 @@ public:
     int32_t texto_pixeles = 0;
     LOGFONT fuente_capa; // font and height of the last layer style, for fitted texts
     double alto_capa = 0;
+    int ancho_visto = -1, alto_visto = -1; // client size at the last necesita_pintar
 
     int32_t escala() const;
     int32_t unidades(int pixeles) const;
@@ -36,6 +37,9 @@ public:
     void mapea_dibujo(Cdibdc* otro = nullptr);
     void mapea_pixeles(Cdibdc* otro = nullptr);
     int32_t calcula_nivel();
+    /// 1 unless the display level the view would compute now equals the stored one and the
+    /// client size (`ancho` x `alto` pixels) equals the size last seen, which it records.
+    int necesita_pintar(int ancho, int alto);
     /// Selects a layer style for the next layer (modes 0 normal, 1-4 overlays, 5 fill
     /// without outline, 6 outline only); `fonalt` is the layer's text height.
     void estilo(const Cestilo& capa, double fonalt, int modo);

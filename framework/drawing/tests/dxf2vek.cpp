@@ -1,6 +1,9 @@
 // dxf2vek IN.dxf OUT.vek: converts a DXF file into a native drawing and prints the import
 // log and the statistics report. dxf2vek --lista IN.dxf prints the entities of a DXF file,
-// one line each, as the writer's round-trip check compares them. Names are UTF-8.
+// one line each, as the writer's round-trip check compares them. dxf2vek --sombreado IN.dxf
+// prints, for each patterned hatch, the number of pattern pieces and their total length.
+// Names are UTF-8.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +60,35 @@ int lista(const char* nombre)
     return 0;
 }
 
+void suma_pieza(void* dato, const Cpuntod& a, const Cpuntod& b)
+{
+    double* t = static_cast<double*>(dato);
+    t[0] += 1;
+    t[1] += std::hypot(b.x - a.x, b.y - a.y);
+}
+
+/// Pieces of pattern line of each hatch of the model space, and their length.
+int sombreados(const char* nombre)
+{
+    Cdxf d;
+    if (d.lee_archivo(nombre))
+        return fallo(nombre);
+    for (const Cdxfent& e : d.blol[0].entl) {
+        if (e.tip != DXF_HATCH || e.patron.empty() || e.nombre == "SOLID")
+            continue;
+        std::vector<Cpuntosd> contornos;
+        for (const Cdxfent& p : e.bordes) {
+            contornos.emplace_back();
+            puntos_polilinea(p, contornos.back());
+        }
+        double t[2] = {0, 0};
+        for (const Cdxflinpat& l : e.patron)
+            (void)trazos_patron(contornos, l, 1000000, suma_pieza, t);
+        std::printf("%s %d %.3f\n", e.nombre.c_str(), static_cast<int>(t[0]), t[1]);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +96,8 @@ int main(int argc, char** argv)
     pon_modo_biblioteca(true);
     if (argc == 3 && !std::strcmp(argv[1], "--lista"))
         return lista(de_utf8(argv[2]).c_str());
+    if (argc == 3 && !std::strcmp(argv[1], "--sombreado"))
+        return sombreados(de_utf8(argv[2]).c_str());
     if (argc != 3) {
         std::fputs("uso: dxf2vek ENTRADA.dxf SALIDA.vek | dxf2vek --lista ENTRADA.dxf\n", stderr);
         return 2;

@@ -234,6 +234,82 @@ TEST(DxfLector, SombreadoSplineYExtrusion)
     EXPECT_DOUBLE_EQ(c.y[0], 3);
 }
 
+// The pattern lines a HATCH carries after its paths, as ezdxf reads them from the same file;
+// styles keep their font file.
+TEST(DxfLector, LineasDePatronYEstilos)
+{
+    Cdxf d;
+    ASSERT_EQ(d.lee_archivo(fixture("estilos.dxf").c_str()), 0);
+    std::vector<const Cdxfent*> h;
+    for (const Cdxfent& e : d.blol[0].entl)
+        if (e.tip == DXF_HATCH)
+            h.push_back(&e);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0]->nombre, "ANSI31");
+    ASSERT_EQ(h[0]->patron.size(), 1u);
+    EXPECT_DOUBLE_EQ(h[0]->patron[0].angulo, 45);
+    EXPECT_NEAR(h[0]->patron[0].dx, -4.4901280606, 1e-9);
+    EXPECT_NEAR(h[0]->patron[0].dy, 4.4901280606, 1e-9);
+    EXPECT_TRUE(h[0]->patron[0].trazos.empty());
+    EXPECT_EQ(h[0]->bordes.size(), 2u);
+    ASSERT_EQ(h[1]->patron.size(), 2u);
+    EXPECT_NEAR(h[1]->patron[1].x, 8.980256106, 1e-9);
+    EXPECT_EQ(h[1]->patron[1].trazos, (std::vector<double>{6.35, -3.175}));
+    // The header's extents are unset ($EXTMIN above $EXTMAX): they are measured instead.
+    EXPECT_NEAR(d.xmin, 0, 1e-9);
+    EXPECT_NEAR(d.ymin, 0, 1e-9);
+    EXPECT_NEAR(d.xmax, 100, 1e-9);
+    EXPECT_NEAR(d.ymax, 125, 1e-9);
+    const int estilo = d.busca_estilo("ANCHO", false);
+    ASSERT_GT(estilo, 0);
+    EXPECT_EQ(d.estl[estilo - 1].fuente, "arial.ttf");
+}
+
+// Pattern lines clipped by an outline with an island, dashes repeated from the base point.
+TEST(DxfGeometria, TrazosDePatronRecortados)
+{
+    const std::vector<Cpuntosd> cuadro = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                                          {{4, 4}, {6, 4}, {6, 6}, {4, 6}}};
+    auto piezas = [&](const Cdxflinpat& l, long limite, int* r = nullptr) {
+        std::vector<std::array<double, 4>> v;
+        auto guarda = [](void* dato, const Cpuntod& a, const Cpuntod& b) {
+            static_cast<std::vector<std::array<double, 4>>*>(dato)->push_back({a.x, a.y, b.x, b.y});
+        };
+        const int e = trazos_patron(cuadro, l, limite, guarda, &v);
+        if (r)
+            *r = e;
+        return v;
+    };
+    Cdxflinpat h; // horizontal lines every 2.5 units from y = 0.5
+    h.y = 0.5, h.dy = 2.5;
+    const auto lineas = piezas(h, 1000);
+    // y = 0.5, 3, 8: whole; y = 5.5 in two, around the island.
+    using P = std::array<double, 4>;
+    ASSERT_EQ(lineas.size(), 5u);
+    EXPECT_EQ(lineas[0], (P{0, 0.5, 10, 0.5}));
+    EXPECT_EQ(lineas[2], (P{0, 5.5, 4, 5.5}));
+    EXPECT_EQ(lineas[3], (P{6, 5.5, 10, 5.5}));
+    // A dash of 3, a dot between two gaps, from x = -1: 0-2 . 3-6 . 7-10 on y = 0.5.
+    h.x = -1, h.trazos = {3, -0.5, 0, -0.5};
+    const auto trazos = piezas(h, 1000);
+    ASSERT_GE(trazos.size(), 5u);
+    EXPECT_EQ(trazos[0], (P{0, 0.5, 2, 0.5}));
+    EXPECT_EQ(trazos[1], (P{2.5, 0.5, 2.5, 0.5}));
+    EXPECT_EQ(trazos[2], (P{3, 0.5, 6, 0.5}));
+    // Too many pieces: stops and says so; lines along themselves, or bad numbers, draw nothing.
+    int r = 0;
+    EXPECT_EQ(piezas(h, 6, &r).size(), 6u);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(piezas(h, 4, &r).empty()); // more lines than pieces allowed
+    EXPECT_EQ(r, 1);
+    Cdxflinpat mal;
+    mal.dx = 1; // offset along the lines
+    EXPECT_TRUE(piezas(mal, 1000, &r).empty());
+    EXPECT_EQ(r, 0);
+    mal.dy = NAN;
+    EXPECT_TRUE(piezas(mal, 1000, &r).empty());
+}
+
 TEST(DxfLector, CicloDeBloquesRechazado)
 {
     Cdibujo dib;

@@ -1,16 +1,18 @@
+#include "framework/graphics/dibimp.h"
+
+#include <QProcess>
+#include <QStringList>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
-#include <QProcess>
-#include <QStringList>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/core/mem.h"
-#include "framework/graphics/dibimp.h"
+#include "framework/graphics/emf.h"
+#include "framework/graphics/hdc.h"
 #include "framework/sys/programa.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +22,9 @@ class Configuracion : public testing::Test
 protected:
     void SetUp() override
     {
-        carpeta = fs::temp_directory_path() / ("cni_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()
-                                                   ->current_test_info()
-                                                   ->name());
+        carpeta = fs::temp_directory_path() /
+                  ("cni_" + std::to_string(::getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(carpeta);
         fs::create_directories(carpeta);
         pon_carpeta_informes(carpeta.string().c_str());
@@ -99,7 +100,8 @@ TEST_F(Configuracion, OtherMagicOrShortFileIsRefused)
     Cdibimp cfg(nullptr);
     EXPECT_EQ(cfg.lee_configuracion("mala"), CNI_ERROR);
     EXPECT_STREQ(ultimo_error, "CNI: Versiones distintas");
-    std::ofstream(carpeta / "corta.cni", std::ios::binary) << std::string("CNF19980127\0\0\0\0\0ab", 18);
+    std::ofstream(carpeta / "corta.cni", std::ios::binary)
+        << std::string("CNF19980127\0\0\0\0\0ab", 18);
     EXPECT_EQ(cfg.lee_configuracion("corta"), CNI_ERROR);
     EXPECT_EQ(cfg.lee_configuracion("nueva"), CNI_DEFECTO); // made and saved
 }
@@ -123,7 +125,7 @@ TEST(lee_longitud, Units)
         const char* texto;
         double cm;
     };
-    const Caso casos[] = {{"3cm", 3},   {"1in", 2.54}, {"10pt", 0.35277777777777775},
+    const Caso casos[] = {{"3cm", 3},   {"1in", 2.54},    {"10pt", 0.35277777777777775},
                           {"12", 12},   {"2lines", 5.08}, {"1440t", 2.54},
                           {"15mm", 1.5}};
     for (const Caso& c : casos) {
@@ -193,4 +195,32 @@ TEST_F(Configuracion, PrintedTextBreaksPagesBeforeTheLineThatDoesNotFit)
     const size_t l50 = todo.find("linea 50 ");
     ASSERT_NE(l50, std::string::npos);
     EXPECT_LT(todo.find("tabuladores", l50), todo.find('\n', l50));
+}
+
+// A recorded page and a blank page each make a job of one page on the default configuration.
+TEST_F(Configuracion, OnePageJobsOfAnObjectAndOfABlankPage)
+{
+    Cemf hoja;
+    Crec marco(0, 0, 999, 499);
+    HDC g = hoja.graba_inicio(nullptr, nullptr, &marco);
+    ASSERT_NE(g, HDC());
+    g->TextOut(100, 100, "pagina de objeto", 16);
+    ASSERT_EQ(hoja.cierra(), 0);
+    const fs::path objeto = carpeta / "objeto.pdf", blanca = carpeta / "blanca.pdf";
+    destino_pendiente() = objeto.string();
+    ASSERT_EQ(imprime_objeto_defecto(hoja), 0) << ultimo_error;
+    destino_pendiente() = blanca.string();
+    ASSERT_EQ(imprime_pagina_blanca(), 0) << ultimo_error;
+    ASSERT_TRUE(fs::exists(objeto));
+    ASSERT_TRUE(fs::exists(blanca));
+    const std::string info = poppler_dibimp("pdfinfo", {QString::fromStdString(blanca.string())});
+    if (info.empty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1);
+    const std::string t =
+        poppler_dibimp("pdftotext", {QString::fromStdString(objeto.string()), "-"});
+    EXPECT_NE(t.find("pagina de objeto"), std::string::npos);
+    EXPECT_EQ(poppler_dibimp("pdftotext", {QString::fromStdString(blanca.string()), "-"})
+                  .find_first_not_of(" \n\f"),
+              std::string::npos);
 }

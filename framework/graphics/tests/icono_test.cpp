@@ -1,8 +1,12 @@
 #include "framework/graphics/icono.h"
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/graphics/Cdibdc.h"
 #include "framework/graphics/tests/prueba.h"
@@ -178,4 +182,39 @@ TEST(Recursos, PointersAndHighColourPreference)
     HBITMAP m = carga_mapa("BAR3");
     ASSERT_NE(m, 0u);
     borra_mapa(m);
+}
+
+// File-type icons come from the desktop's icon theme by the MIME type of the name; a type
+// without an icon, or no type at all, gives an empty picture (and the artwork cell is drawn).
+TEST(Cdibdc_icono, FileTypeIconsFromTheDesktopTheme)
+{
+    const QDir tema = QDir::temp().filePath(QString("iconos_%1").arg(::getpid()));
+    ASSERT_TRUE(tema.mkpath("prueba/32x32/mimetypes"));
+    {
+        QFile indice(tema.filePath("prueba/index.theme"));
+        ASSERT_TRUE(indice.open(QIODevice::WriteOnly));
+        indice.write("[Icon Theme]\nName=prueba\nDirectories=32x32/mimetypes\n\n"
+                     "[32x32/mimetypes]\nSize=32\nContext=MimeTypes\nType=Fixed\n");
+    }
+    QImage verde(32, 32, QImage::Format_ARGB32);
+    verde.fill(qRgb(0, 200, 0));
+    ASSERT_TRUE(verde.save(tema.filePath("prueba/32x32/mimetypes/text-plain.png")));
+    const QStringList rutas = QIcon::themeSearchPaths();
+    const QString nombre = QIcon::themeName();
+    QIcon::setThemeSearchPaths({tema.path()});
+    QIcon::setThemeName("prueba");
+    const QImage t = icono_tipo_archivo("notas.txt", 32);
+    const QImage nada = icono_tipo_archivo("sin_tipo.zzqx", 32);
+    Cdibdc dc;
+    lienzo_blanco(dc, 40, 40);
+    dc.icono_archivo("NOTAS.TXT", 0, 0);
+    QIcon::setThemeName(nombre);
+    QIcon::setThemeSearchPaths(rutas);
+    QDir(tema).removeRecursively();
+    ASSERT_FALSE(t.isNull());
+    EXPECT_EQ(t.size(), QSize(32, 32));
+    EXPECT_EQ(t.pixel(16, 16) & 0xFFFFFF, 0x00C800u);
+    EXPECT_TRUE(nada.isNull());
+    EXPECT_EQ(imagen_de(dc).pixel(16, 16) & 0xFFFFFF, 0x00C800u);
+    EXPECT_TRUE(icono_asociado("/no/existe.txt", 32).isNull());
 }

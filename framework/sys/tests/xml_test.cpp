@@ -1,11 +1,13 @@
 #include "framework/sys/xml.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "framework/core/mem.h"
 #include "framework/sys/tests/carpeta_prueba.h"
+#include "platform/automation/Variant.h"
 
 TEST(Cxml, BuildSaveIndentedAndReadBack)
 {
@@ -80,4 +82,66 @@ TEST(Cxml, ParseErrorGivesLineAndKeepsPreviousDocument)
     t.escribe("m.xml", "<a>\n<b>\n<c></b>");
     EXPECT_EQ(x.abre((t / "m.xml").c_str()), 0);
     EXPECT_EQ(x.raiz(r), 0);
+}
+
+// A stylesheet turns the document into text (1252 both ways); one that tries to write a file
+// or read from the network fails and writes nothing.
+TEST(Cxml, TransformaConHojaXsl)
+{
+    CarpetaPrueba t;
+    Cxml doc, hoja;
+    ASSERT_EQ(doc.analiza_texto("<bc4><con cod=\"A1\">Año</con><con cod=\"B2\">Pie</con></bc4>"),
+              1);
+    ASSERT_EQ(hoja.analiza_texto("<xsl:stylesheet version=\"1.0\" "
+                                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                 "<xsl:output method=\"text\"/>"
+                                 "<xsl:template match=\"/\"><xsl:for-each select=\"bc4/con\">"
+                                 "<xsl:value-of select=\"@cod\"/>=<xsl:value-of select=\".\"/>;"
+                                 "</xsl:for-each></xsl:template></xsl:stylesheet>"),
+              1);
+    std::string r = "x";
+    ASSERT_EQ(doc.transforma(hoja, r), 1);
+    EXPECT_EQ(r, "A1=Año;B2=Pie;");
+
+    const std::string fuera = t / "fuera.txt";
+    Cxml escribe;
+    ASSERT_EQ(escribe.analiza_texto(("<xsl:stylesheet version=\"1.1\" "
+                                     "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                     "<xsl:template match=\"/\"><xsl:document href=\"" +
+                                     fuera + "\">x</xsl:document></xsl:template></xsl:stylesheet>")
+                                        .c_str()),
+              1);
+    EXPECT_EQ(doc.transforma(escribe, r), 0);
+    EXPECT_FALSE(std::filesystem::exists(fuera));
+    EXPECT_EQ(std::string(ultimo_error).rfind("XSLT: ", 0), 0u) << ultimo_error;
+
+    Cxml vacio, mala;
+    EXPECT_EQ(vacio.transforma(hoja, r), 0);
+    ASSERT_EQ(mala.analiza_texto("<raiz/>"), 1); // not a stylesheet
+    EXPECT_EQ(doc.transforma(mala, r), 0);
+}
+
+TEST(Cxml, AtributoDeCualquierTipo)
+{
+    Cxml x;
+    ASSERT_EQ(x.crea("r"), 1);
+    Cnodo_xml r;
+    ASSERT_EQ(x.raiz(r), 1);
+    const struct {
+        Variant v;
+        const char* texto;
+    } casos[] = {
+        {Variant::de_texto("Año"), "Año"},
+        {Variant::de_i4(-12), "-12"},
+        {Variant::de_r8(2.5), "2.5"},
+        {Variant::de_logico(true), "-1"},
+        {Variant(), ""},
+    };
+    for (const auto& c : casos) {
+        ASSERT_EQ(pon_atributo(r, "a", c.v), 1);
+        std::string t;
+        ASSERT_EQ(atributo(r, "a", t), 1);
+        EXPECT_EQ(t, c.texto);
+    }
+    EXPECT_EQ(pon_atributo(Cnodo_xml(), "a", Variant::de_i4(1)), 0);
 }

@@ -16,6 +16,7 @@
 #include "framework/sys/regini.h"
 #include "framework/ui/marco.h"
 #include "framework/ui/sisven.h"
+#include "framework/ui/utiles.h"
 #include "framework/ui/ven.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,12 @@ TEST_F(ConfiguracionImpresion, ShowsTheConfigurationItWasGiven)
     EXPECT_EQ(texto_ventana_sis(h), std::string(nombre_programa()) + " - Configuración impresora");
     EXPECT_EQ(v->lista_numero(100), 2);
     EXPECT_STREQ(v->lista_texto(100, v->lista_actual(100)), "ancha");
+    // A row found by its whole text becomes the current one.
+    const std::int32_t antes_fila = v->lista_actual(100);
+    EXPECT_EQ(lista_selecciona_texto(h, 100, "anch"), -1);
+    EXPECT_EQ(lista_selecciona_texto(h, 99, "ancha"), -1);
+    EXPECT_EQ(lista_selecciona_texto(h, 100, "ancha"), antes_fila);
+    EXPECT_EQ(v->lista_actual(100), antes_fila);
     const struct {
         std::int32_t id;
         const char* texto;

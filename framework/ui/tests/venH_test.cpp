@@ -375,3 +375,22 @@ TEST(venH, AGroupHeaderCoversSpansOfItsLowerHeader)
     if (const char* g = std::getenv("CUBREL_GUARDA_GRUPO"))
         img.save(g);
 }
+
+// The window's shortcuts reach the header by id: caption, width, left x and sorted column;
+// an id without a header answers 0.
+TEST(venH, WindowShortcutsReachTheHeaderById)
+{
+    borra_estado("Hatajo.1.5");
+    auto v = con_cabecera("Hatajo", "HS", "A,10 B,20");
+    ASSERT_TRUE(v);
+    venH* h = cabecera(*v);
+    EXPECT_EQ(v->cabecera_llama(5, 1, "Precio"), h->pon_titulo(1, "Precio"));
+    EXPECT_STREQ(h->titulo(1), "Precio");
+    (void)v->cabecera_pon(5, 0, 40);
+    EXPECT_EQ(v->cabecera_ancho(5, 0, 0), h->ancho(0, 0));
+    EXPECT_EQ(v->cabecera_ancho(5, 1, 1), h->ancho(1, 1));
+    (void)h->pon_orden(2);
+    EXPECT_EQ(v->cabecera_valor(5), h->orden());
+    EXPECT_EQ(v->cabecera_valor(99), 0);
+    EXPECT_EQ(v->cabecera_llama(99, 0, "x"), 0);
+}

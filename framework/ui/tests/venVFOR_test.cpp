@@ -14,8 +14,10 @@
 #include "framework/core/mem.h"
 #include "framework/core/numtex.h"
 #include "framework/core/persona.h"
+#include "framework/sys/Archivo.h"
 #include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
+#include "framework/ui/ayuda.h"
 #include "framework/ui/sisven.h"
 
 namespace fs = std::filesystem;
@@ -254,4 +256,28 @@ TEST_F(DisenoFormulario, PrintsThePageShown)
     EXPECT_EQ(persona().respuestas_pendientes(), 0);
     ASSERT_TRUE(fs::exists(salida));
     EXPECT_GT(fs::file_size(salida), 500u);
+}
+
+// The definition file is written in the reports folder and opened in the text editor.
+TEST_F(DisenoFormulario, EditingWritesTheDefinitionAndOpensIt)
+{
+    static std::string abierto;
+    auto anterior = gancho_abre_url;
+    gancho_abre_url = [](const char* c) {
+        abierto = c;
+        return 0;
+    };
+    f.nombre = "factura";
+    EXPECT_EQ(edita_formulario(f), 0) << ultimo_error;
+    gancho_abre_url = anterior;
+    const fs::path mac = carpeta / "factura.mac";
+    EXPECT_EQ(abierto, mac.string());
+    Cformulario leido;
+    Clis t(1);
+    ASSERT_EQ(arclee(mac.string().c_str(), t), 0);
+    ASSERT_EQ(lee_formulario(leido, std::string(t.datos(), t.numero()).c_str(), 1), 0);
+    ASSERT_EQ(leido.campos.size(), f.campos.size());
+    EXPECT_EQ(texto_formulario(leido), texto_formulario(f));
+    Cformulario sin_nombre;
+    EXPECT_EQ(edita_formulario(sin_nombre), -1);
 }

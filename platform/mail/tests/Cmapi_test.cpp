@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/mail/Cmapi.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/mail/Cmapi.h"
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -15,7 +15,8 @@ struct Buzon : ::testing::Test {
         fs::create_directories(dir / "new");
         fs::create_directories(dir / "cur");
         fs::create_directories(dir / "tmp");
-        escribe("cur/1000.a:2,S", "From: Ana <ana@x>\r\nTo: yo@x\r\nSubject: uno\r\nDate: Mon, 1 Jan 2024\r\n\r\ncuerpo 1\r\n");
+        escribe("cur/1000.a:2,S", "From: Ana <ana@x>\r\nTo: yo@x\r\nSubject: uno\r\nDate: Mon, 1 "
+                                  "Jan 2024\r\n\r\ncuerpo 1\r\n");
         escribe("new/2000.b", "From: Luis <l@x>\nSubject: dos\n  sigue\n\ncuerpo 2\n");
         escribe("new/3000.c", "Subject: tres\n\ncuerpo 3\n");
     }
@@ -58,7 +59,8 @@ TEST_F(Buzon, compone_mime_con_adjunto_y_cabeceras_codificadas)
 {
     escribe("adj.bin", "ABC");
     Cmapi m({dir.string(), "smtp://127.0.0.1:1", "", "", "yo@x"});
-    std::string t = m.compone("Jos\xC3\xA9", "j@x", "A\xC3\xB1o", "hola", (dir / "adj.bin").string(), "F");
+    std::string t =
+        m.compone("Jos\xC3\xA9", "j@x", "A\xC3\xB1o", "hola", (dir / "adj.bin").string(), "F");
     EXPECT_NE(t.find("To: =?UTF-8?B?Sm9zw6k=?= <j@x>\r\n"), std::string::npos) << t;
     EXPECT_NE(t.find("Subject: =?UTF-8?B?QcOxbw==?=\r\n"), std::string::npos);
     EXPECT_NE(t.find("multipart/mixed; boundary=\"F\""), std::string::npos);
@@ -66,4 +68,22 @@ TEST_F(Buzon, compone_mime_con_adjunto_y_cabeceras_codificadas)
     std::string error;
     EXPECT_EQ(m.envia("x", "a@b\r\nBcc: c@d", "s", "t", "", error), MAPI_E_FAILURE);
     EXPECT_EQ(m.envia("x", "a@b", "s", "t", "/no/existe", error), MAPI_E_ATTACHMENT_NOT_FOUND);
+}
+
+TEST_F(Buzon, busca_por_asunto_exacto_y_dice_si_hay_ruta_de_correo)
+{
+    Cmapi m({dir.string(), "", "", "", ""});
+    std::string id;
+    Cmensaje_correo c;
+    ASSERT_EQ(m.busca_asunto("tres", id, c), MAPI_CORRECTO);
+    EXPECT_EQ(id, "new/3000.c");
+    EXPECT_EQ(c.texto, "cuerpo 3\n");
+    EXPECT_EQ(m.busca_asunto("TRES", id, c), 1);
+    EXPECT_EQ(m.busca_asunto("dos", id, c), 1); // a subject is matched whole
+    EXPECT_TRUE(Cmapi({dir.string(), "smtp://localhost:2525", "", "", ""}).instalado());
+    const char* antes = std::getenv("PATH");
+    const std::string guardado = antes ? antes : "";
+    ::setenv("PATH", dir.c_str(), 1); // no mail program there
+    EXPECT_FALSE(m.instalado());
+    ::setenv("PATH", guardado.c_str(), 1);
 }

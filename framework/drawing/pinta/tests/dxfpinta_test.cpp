@@ -12,6 +12,7 @@
 #include "framework/graphics/emf.h"
 #include "framework/graphics/mapa.h"
 #include "framework/sys/Archivo.h"
+#include "framework/sys/regini.h"
 
 namespace
 {
@@ -141,4 +142,98 @@ TEST(DxfPinta, TextoMultipleSegunSuPuntoDeAnclaje)
     EXPECT_GE(arriba.top(), 100);
     EXPECT_NEAR(centro.center().x(), 100, 4);
     EXPECT_NEAR(centro.center().y(), 100, 8);
+}
+
+namespace
+{
+
+// estilos.dxf drawn 2 pixels a unit (x 0..100, y 0..125), the world's y up.
+struct Cestilos {
+    QImage imagen;
+    explicit Cestilos(int fondo = 0)
+    {
+        Cdxf d;
+        EXPECT_EQ(d.lee_archivo(dato_prueba("dxf/estilos.dxf").c_str()), 0);
+        d.mfon = fondo;
+        Cdibdc dc;
+        EXPECT_EQ(dc.bitmap(200, 250, false, 96), 0);
+        const double v[4] = {0, 0, 100, 125};
+        EXPECT_EQ(dibuja_dxf(d, dc, v, Crec(0, 0, 200, 250), 0), 0);
+        imagen = imagen_mapa(dc.mapa)->copy();
+        imagen.save(QStringLiteral("dxf_estilos.png"));
+    }
+    QRgb en(double x, double y) const
+    {
+        return imagen.pixel(int(x * 2), int(250 - y * 2)) & 0xFFFFFF;
+    }
+    int cuenta(QRect r, QRgb c) const
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += (imagen.pixel(x, y) & 0xFFFFFF) == c;
+        return n;
+    }
+};
+
+} // namespace
+
+// Pens take the line weight of the layer: 0.50 mm walls are 5 pixels wide, a 0.13 mm line 1.
+TEST(DxfPinta, GrosoresDeLinea)
+{
+    const Cestilos e;
+    // A column across the top wall (y = 60 is device row 130).
+    EXPECT_GE(e.cuenta(QRect(100, 120, 1, 20), 0xFF0000), 4);
+    // A column across the thin green line at y = 70 (device row 110).
+    EXPECT_EQ(e.cuenta(QRect(100, 100, 1, 20), 0x00FF00), 1);
+}
+
+// ANSI31 draws its 45-degree lines inside the outline and around the island, not a fill.
+TEST(DxfPinta, SombreadoConLineasDePatron)
+{
+    const Cestilos e;
+    const QRect dentro(24, 154, 52, 52); // x 12..38, y 22..48: between outline and island
+    const QRect isla(86, 174, 28, 32);   // x 43..57, y 22..38
+    const int azul = e.cuenta(dentro, 0x0000FF);
+    EXPECT_GT(azul, 52 * 52 / 20);
+    EXPECT_LT(azul, 52 * 52 / 3);
+    EXPECT_EQ(e.cuenta(isla, 0x0000FF), 0);
+    // Across a row the lines come and go: about three lines 9 units apart, not a fill.
+    int cambios = 0;
+    for (int x = 24; x < 76; ++x)
+        cambios += (e.imagen.pixel(x, 180) & 0xFFFFFF) != (e.imagen.pixel(x + 1, 180) & 0xFFFFFF);
+    EXPECT_GE(cambios, 4);
+    // The dashed ANSI33 hatch in magenta is drawn too.
+    EXPECT_GT(e.cuenta(QRect(0, 0, 80, 60), 0xFF00FF), 100);
+}
+
+// A text in a style of width factor 2 runs about twice as long as the same text plain.
+TEST(DxfPinta, TextoConEstiloYAncho)
+{
+    const Cestilos e;
+    auto ancho = [&](int fila_sup, int fila_inf) {
+        int izq = 1000, der = -1;
+        for (int y = fila_sup; y <= fila_inf; ++y)
+            for (int x = 0; x < e.imagen.width(); ++x)
+                if ((e.imagen.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                    izq = std::min(izq, x), der = std::max(der, x);
+        return der - izq;
+    };
+    const int ancha = ancho(250 - 2 * 82, 250 - 2 * 75), normal = ancho(250 - 2 * 92, 250 - 2 * 85);
+    ASSERT_GT(normal, 20);
+    // Not exactly 2: the plain text is in the default face, the styled one in the style's.
+    EXPECT_GT(double(ancha) / normal, 1.6);
+    EXPECT_LT(double(ancha) / normal, 2.8);
+}
+
+// Black and white mode: over a white background, with "dxf_byn" set, full colours darken.
+TEST(DxfPinta, ModoBlancoYNegro)
+{
+    const Cestilos normal(1);
+    EXPECT_GT(normal.cuenta(QRect(0, 200, 200, 50), 0xFF0000), 50);
+    inigraba_entero("dxf", "byn", 1);
+    const Cestilos byn(1);
+    inigraba_entero("dxf", "byn", 0);
+    EXPECT_EQ(byn.cuenta(QRect(0, 200, 200, 50), 0xFF0000), 0);
+    EXPECT_GT(byn.cuenta(QRect(0, 200, 200, 50), 0xBF0000), 50);
 }

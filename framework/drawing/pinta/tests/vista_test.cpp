@@ -40,6 +40,25 @@ TEST(Vista, LevelTable)
     EXPECT_EQ(nivel_escala(50000000), 23);
 }
 
+// A view needs painting until it has seen the same level and size twice; a zoom (another
+// level) or another size asks again.
+TEST(Vista, NeedsPaintingOnlyWhenLevelOrSizeChanged)
+{
+    Cdibujo d;
+    Cvista v(&d);
+    v.dispositivo = Crec(0, 0, 400, 300);
+    v.visible = {0, 0, 100000, 75000};
+    v.calcula_nivel();
+    EXPECT_EQ(v.necesita_pintar(400, 300), 1); // first look
+    EXPECT_EQ(v.necesita_pintar(400, 300), 0);
+    EXPECT_EQ(v.necesita_pintar(401, 300), 1);
+    EXPECT_EQ(v.necesita_pintar(401, 300), 0);
+    v.visible = {0, 0, 100000000, 75000000}; // zoomed far out: another level
+    EXPECT_EQ(v.necesita_pintar(401, 300), 1);
+    v.calcula_nivel();
+    EXPECT_EQ(v.necesita_pintar(401, 300), 0);
+}
+
 TEST(Vista, FixtureDrawingMatchesItsReference)
 {
     Cdibujo d;
