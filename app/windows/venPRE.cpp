@@ -13,6 +13,7 @@
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/importacion.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/windows/fichas_obra.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venHOF.h"
 #include "app/windows/venAMB.h"
@@ -443,14 +444,10 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
         return t ? 1 : 0;
     if (proyecto().tipos().ventana(tipo))
         return 1;
+    if (const int r = abre_ficha_obra(*this, tipo, posicion))
+        return r;
     switch (tipo) {
     case 2:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
     case 12:
         return pendiente(0, LEN("Fichas de tipos de concepto"));
     default:
