@@ -289,8 +289,13 @@ int venCNT::construye(const char* posicion)
     guarda(std::move(lin));
     l += formatea("900  905:TV,'%s'\n", LEN("Recursos"));
     agrega_disposicion(l, rec);
-    l += formatea("905,Tl0,,,:0  594:B,'%s...' 595:B,'%s...'\n", LEN("Precios recursos"),
-                  LEN("Precios contrato"));
+    l += formatea("905,Tl0,,,:0  596:B,'%s...'\n",
+                  LEN("Monta nuevo contrato con las líneas seleccionadas"));
+    l += formatea("905,Tl0,,,:0  590:B,'%s' 591:B,'%s' 592:B,'%s'\n",
+                  LEN("Recursos sin contratar"), LEN("Recursos multicontratados"),
+                  LEN("Recursos sin utilizar"));
+    l += formatea("905,Tl0,,,:0  593:B,'%s' 594:B,'%s...' 595:B,'%s...'\n",
+                  LEN("Cantidades pendientes"), LEN("Precios recursos"), LEN("Precios contrato"));
 
     Clis docs(1);
     auto d = std::make_unique<Clisrut>(ventana().ventana_lista(), panel_lista(), "doc.cnt", 0);
@@ -416,6 +421,72 @@ std::intptr_t venCNT::mensaje(Cmensaje& m)
             if (pregunta(LEN("Adjudicar oferta"), texto.c_str()) == 0)
                 (void)fallo(adjudica_oferta(documento(), concepto(), oferta));
             refresca();
+            return 1;
+        }
+        case 590:
+        case 591:
+        case 592: {
+            std::vector<std::int32_t> ides;
+            int st = 0;
+            if (m.id == 590 && venta) {
+                (void)dialogo_error("%s", LEN("Solamente puede calcular recursos sin contratar en "
+                                              "contratos de compra de recusrsos"));
+                return 1;
+            }
+            if (m.id == 590) {
+                std::vector<Ccantidad_recurso> l;
+                st = recursos_sin_contratar(documento(), l);
+                for (const Ccantidad_recurso& x : l)
+                    ides.push_back(x.concepto);
+            } else if (m.id == 591) {
+                st = recursos_multicontratados(documento(), clase(), ides);
+            } else {
+                st = recursos_sin_utilizar(documento(), ides);
+            }
+            if (fallo(st) != 0)
+                return 1;
+            if (ides.empty() && m.id == 590) {
+                (void)dialogo_error("%s", LEN("No hay recursos sin contratar"));
+                return 1;
+            }
+            Clis l(4);
+            for (std::int32_t i : ides) {
+                const std::int32_t c = -i; // concepts, not lines
+                (void)l.agrega(&c);
+            }
+            ventana().pon_seleccion_lista(l, "rec2");
+            return 1;
+        }
+        case 593:
+            if (pregunta(LEN("Cantidades pendientes"),
+                         LEN("Quiere recalcular las cantidades pendientes de contratar")) == 0)
+                (void)fallo(recalcula_pendiente_contratar(documento(), concepto()));
+            refresca();
+            return 1;
+        case 596: {
+            Clis sel(4);
+            for (Clisreg* l : listas())
+                if (l->id_rejilla == 500)
+                    l->seleccionados(sel);
+            if (sel.numero() == 0) {
+                (void)dialogo_error("%s", LEN("No hay líneas seleccionadas"));
+                return 1;
+            }
+            if (pregunta(LEN("Desglosar contrato"),
+                         LEN("Quiere crear un nuevo contrato con las líneas seleccionadas.\nSe "
+                             "creará un nuevo contrato y tantos documento como tenga el "
+                             "actual,\nasociados al nuevo contrato y con las líneas "
+                             "seleccionadas.\nSe eliminarán las líneas seleccionadas del "
+                             "contrato actual y de sus documentos.")) != 0)
+                return 1;
+            std::vector<std::int32_t> lineas;
+            for (int i = 0; i < sel.numero(); ++i)
+                lineas.push_back(*sel.elemento<std::int32_t>(i));
+            std::int32_t nuevo = 0;
+            if (fallo(desglosa_contrato(documento(), concepto(), lineas, creador_ventana(ventana()),
+                                        nuevo)) == 0 &&
+                nuevo)
+                muestra_nuevo(nuevo);
             return 1;
         }
         case 594:

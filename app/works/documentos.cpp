@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "app/budget/Cpresupuesto.h"
 #include "app/budget/Ctabdoc.h"
+#include "app/budget/totales.h"
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
@@ -14,6 +16,7 @@
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
 #include "framework/core/persona.h"
+#include "framework/core/redondeo.h"
 #include "platform/ado/Valor.h"
 
 namespace
@@ -377,4 +380,183 @@ int copia_precios_contrato(Cpresupuesto& doc, int32_t contrato, bool a_contrato)
         if (const int st = lin.recalcula_documento(contrato))
             return st;
     return tr.confirma();
+}
+
+namespace
+{
+
+// A quantity rounded up as contracts take it: to the significant figures of "ciscat" when
+// set, else to the decimals of yields.
+double redondea_contrato(Cpresupuesto& doc, double x)
+{
+    const int32_t ciscat = doc.entero_cabecera("ciscat");
+    return ciscat > 0 ? redondea_significativas(x, ciscat, true)
+                      : redondea_modo(x, doc.ajustes().decr, true);
+}
+
+// The total quantity of every concept of the budget.
+int totales_dm(Cpresupuesto& doc, std::vector<Ctotal>& t)
+{
+    return cantidades_totales(doc, t, 1, 0, false, false, false);
+}
+
+// The quantity of each component in purchase contracts (leaving one contract out).
+int contratado_dm(Cpresupuesto& doc, int32_t salvo, std::map<int32_t, double>& q)
+{
+    q.clear();
+    const ado::Valor p[] = {ado::Valor(salvo), ado::Valor(TIPO_CONTRATO), ado::Valor(1)};
+    Cconsulta c(doc);
+    if (c.ejecuta("select des,sum(can) from doclin where com<>? and com in (select ide from con "
+                  "where tip=? and cla=?) group by des",
+                  p) != 0)
+        return -1;
+    for (; !c.fin(); (void)c.siguiente()) {
+        Cdato d[2];
+        (void)c.lee_columna(0, d[0]);
+        (void)c.lee_columna(1, d[1]);
+        q[d[0].entero()] = d[1].real();
+    }
+    return 0;
+}
+
+} // namespace
+
+int recursos_sin_contratar(Cpresupuesto& doc, std::vector<Ccantidad_recurso>& lista)
+{
+    lista.clear();
+    std::vector<Ctotal> t;
+    std::map<int32_t, double> q;
+    if (const int e = totales_dm(doc, t))
+        return e;
+    if (const int e = contratado_dm(doc, 0, q))
+        return e;
+    for (const Ctotal& x : t) {
+        if (x.tip != TIPO_RECURSO)
+            continue;
+        const auto it = q.find(x.ide);
+        const double r = redondea_contrato(doc, x.can - (it == q.end() ? 0 : it->second));
+        if (r > 0.00001)
+            lista.push_back({x.ide, r});
+    }
+    return 0;
+}
+
+int recursos_sin_utilizar(Cpresupuesto& doc, std::vector<int32_t>& lista)
+{
+    lista.clear();
+    std::vector<Ctotal> t;
+    if (const int e = totales_dm(doc, t))
+        return e;
+    for (const Ctotal& x : t)
+        if (x.tip == TIPO_RECURSO && std::fabs(x.acu) < 0.00001)
+            lista.push_back(x.ide);
+    return 0;
+}
+
+int recalcula_pendiente_contratar(Cpresupuesto& doc, int32_t contrato)
+{
+    Ccontab& con = doc.conceptos();
+    if (con.tip(contrato) != TIPO_CONTRATO || con.cla(contrato) != 1)
+        return error_pon(LEN("Solamente puede calcular cantidades pendientes en contratos de "
+                             "compra de recusrsos"));
+    std::vector<int32_t> lineas;
+    if (const int e =
+            ides_dm(doc, "select ide from doclin where com=? order by des", contrato, lineas))
+        return e;
+    std::map<int32_t, double> otros;
+    if (const int e = contratado_dm(doc, contrato, otros))
+        return e;
+    std::vector<Ctotal> t;
+    if (const int e = totales_dm(doc, t))
+        return e;
+    std::map<int32_t, double> total;
+    for (const Ctotal& x : t)
+        total[x.ide] = x.can;
+    Ctabdoclin& lin = lineas_dm(doc);
+    Ctransaccion tr(doc);
+    if (tr.inicia() != 0)
+        return -1;
+    for (int32_t l : lineas) {
+        const int32_t des = entero_dm(lin, "des", l);
+        const double d = total[des] - (otros.count(des) ? otros[des] : 0);
+        if (d - real_dm(lin, "can", l) > 0.00001)
+            if (const int e = lin.graba_campo_ide(
+                    l, "can", Cdato::Cdato_doble(redondea_contrato(doc, d), -1)))
+                return e;
+    }
+    if (const int e = lin.recalcula_documento(contrato))
+        return e;
+    return tr.confirma();
+}
+
+int desglosa_contrato(Cpresupuesto& doc, int32_t contrato, const std::vector<int32_t>& lineas,
+                      const Ccreador& crea, int32_t& nuevo)
+{
+    nuevo = 0;
+    if (lineas.empty())
+        return error_pon(LEN("No hay líneas seleccionadas"));
+    Ctabdoclin& lin = lineas_dm(doc);
+    Ccontab& con = doc.conceptos();
+    std::vector<int32_t> componentes;
+    for (int32_t l : lineas)
+        componentes.push_back(entero_dm(lin, "des", l));
+    std::vector<int32_t> documentos;
+    if (const int e = ides_dm(doc, "select ide from doc where cnt=?", contrato, documentos))
+        return e;
+    Ctransaccion tr(doc);
+    if (tr.inicia() != 0)
+        return -1;
+    Celige e(&doc, con.tip(contrato), con.cla(contrato));
+    e.resumen = con.res(contrato) ? con.res(contrato) : "";
+    e.nota = LEN("Nuevo contrato para desglosar del actual");
+    const int32_t k = crea(e);
+    if (k == 0)
+        return 0;
+    Cproceso_persona proceso(LEN("Desglosando"));
+    if (const int st = mueve_lineas(doc, componentes, contrato, k))
+        return st;
+    Ctabla& tdoc = *doc.tabla("doc");
+    const int32_t n = static_cast<int32_t>(documentos.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t d = documentos[static_cast<size_t>(i)];
+        (void)aviso_avance(i, n, "%s: %d / %d", LEN("Documento"), i + 1, n);
+        const int32_t clase = con.cla(d);
+        const std::string codigo = con.nuevo_codigo("", TIPO_DOCUMENTO, clase);
+        const int32_t d2 = con.crea(TIPO_DOCUMENTO, clase, codigo.c_str());
+        if (d2 <= 0)
+            return -1;
+        Cdato fec, res;
+        if (con.lee_valor("fec", d, fec) != 0 || con.lee_valor("res", d, res) != 0)
+            return -1;
+        const char* nc[] = {"fec", "res"};
+        const Cdato vc[] = {Cdato::Cdato_copia(fec), Cdato::Cdato_copia(res)};
+        if (const int st = con.graba_campos_ide(d2, nc, vc))
+            return st;
+        const char* nd[] = {"cnt", "ent"};
+        const Cdato vd[] = {Cdato::Cdato_entero(k), Cdato::Cdato_entero(entero_dm(tdoc, "ent", d))};
+        if (const int st = tdoc.graba_campos_ide(d2, nd, vd))
+            return st;
+        if (const int st = mueve_lineas(doc, componentes, d, d2))
+            return st;
+    }
+    if (const int st = tr.confirma())
+        return st;
+    nuevo = k;
+    return 0;
+}
+
+int recursos_multicontratados(Cpresupuesto& doc, int32_t clase, std::vector<int32_t>& lista)
+{
+    lista.clear();
+    Clis l(4);
+    const ado::Valor p[] = {ado::Valor(TIPO_RECURSO), ado::Valor(TIPO_CONTRATO), ado::Valor(clase)};
+    if (const int e = consulta_enteros(
+            "select ide from con where tip=? and 1 < (select count(*) from doclin where "
+            "doclin.des=con.ide and com in (select ide from con where tip=? and cla=?)) order by "
+            "cla,cod",
+            doc, l, p))
+        return e;
+    for (int i = 0; i < l.numero(); ++i)
+        lista.push_back(*l.elemento<int32_t>(i));
+    return 0;
 }

@@ -61,3 +61,27 @@ double pendiente_contrato(const Cestado_contrato& e, int32_t clase);
 /// Copies the components' prices into the contract's lines (`a_contrato`), or the lines'
 /// nonzero prices into the components through the checked write. 0 or the error.
 [[nodiscard]] int copia_precios_contrato(Cpresupuesto& doc, int32_t contrato, bool a_contrato);
+
+/// A concept and a quantity.
+struct Ccantidad_recurso {
+    int32_t concepto = 0;
+    double cantidad = 0;
+};
+/// The resources of the budget whose total quantity is not yet in purchase contracts, with
+/// what is left rounded up. 0 or the error.
+[[nodiscard]] int recursos_sin_contratar(Cpresupuesto& doc, std::vector<Ccantidad_recurso>& lista);
+/// The resources of the budget without quantity. 0 or the error.
+[[nodiscard]] int recursos_sin_utilizar(Cpresupuesto& doc, std::vector<int32_t>& lista);
+/// Raises (never lowers) the quantities of a purchase contract to what the budget needs
+/// less what other purchase contracts hold. 0, or the error (nothing changed).
+[[nodiscard]] int recalcula_pendiente_contratar(Cpresupuesto& doc, int32_t contrato);
+/// Splits the lines `lineas` of a contract into a new contract, with a document for each
+/// of the contract's documents holding the lines of those components. The new contract in
+/// `nuevo` (0 when none was made). 0, or the error (nothing changed).
+[[nodiscard]] int desglosa_contrato(Cpresupuesto& doc, int32_t contrato,
+                                    const std::vector<int32_t>& lineas, const Ccreador& crea,
+                                    int32_t& nuevo);
+/// The resources in more than one contract of class `clase`, by class and code. 0 or the
+/// error.
+[[nodiscard]] int recursos_multicontratados(Cpresupuesto& doc, int32_t clase,
+                                            std::vector<int32_t>& lista);

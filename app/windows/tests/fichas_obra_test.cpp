@@ -70,6 +70,8 @@ std::int32_t entero_fo(Cpresupuesto& doc, const char* sql, std::int32_t k)
     return entero_sql(doc, sql, p);
 }
 
+} // namespace
+
 class FichasObra : public Cventana_ancla<>
 {
 protected:
@@ -108,8 +110,6 @@ protected:
         return r;
     }
 };
-
-} // namespace
 
 TEST_F(FichasObra, SupplierOrderDeliveryNoteAndPurchaseValuation)
 {
@@ -234,6 +234,16 @@ TEST_F(FichasObra, ContractAndCostCentreWindows)
     ASSERT_GT(ped, 0);
     EXPECT_EQ(con.cla(ped), DOC_PEDIDO);
     EXPECT_DOUBLE_EQ(con.pre(ped), 1250);
+
+    // "Recursos sin contratar": the budget's resources, none of them in a contract yet.
+    pagina(*pc, 905);
+    pulsa_fo(*pc, 590);
+    EXPECT_GT(v->lineas().numero(), 0);
+    procesa_pendientes();
+    if (const char* c = std::getenv("CUBREL_CAPTURAS")) {
+        EXPECT_TRUE(captura(v->m_hwnd).save(QString::fromStdString(std::string(c) + "/rec2.png")));
+    }
+    graba_captura(*pc, "ficha_contrato_recursos.png");
 
     const std::int32_t cec = con.crea(TIPO_CEC, 1, "ALM1");
     auto* pe = panel<venCEC>(cec, TIPO_CEC);

@@ -447,4 +447,44 @@ TEST_P(Registros, BankBalancesByPeriod)
             << m.modo << " " << m.boton;
 }
 
+TEST_P(Registros, ContractSplitAndQuantitiesPendingToContract)
+{
+    // The budget needs 8 of M1 (2 x 2 x 2 down the fixture's tree).
+    const int32_t k = concepto(TIPO_CONTRATO, 1, "K");
+    const int32_t r2 = concepto(TIPO_RECURSO, 3, "R2");
+    const int32_t l1 = linea(k, m_m1, 5, 10);
+    const int32_t l2 = linea(k, r2, 7, 3);
+    std::vector<Ccantidad_recurso> sin;
+    ASSERT_EQ(recursos_sin_contratar(m_doc, sin), 0) << ultimo_error;
+    ASSERT_EQ(sin.size(), 1u);
+    EXPECT_EQ(sin[0].concepto, m_m1);
+    EXPECT_DOUBLE_EQ(sin[0].cantidad, 3);
+    const int32_t otro = concepto(TIPO_CONTRATO, 1, "K2");
+    linea(otro, m_m1, 1, 10);
+    ASSERT_EQ(recalcula_pendiente_contratar(m_doc, k), 0) << ultimo_error;
+    EXPECT_DOUBLE_EQ(col(l1, "can"), 7); // 8 less the other contract's 1
+    linea(otro, m_m1, 4, 10);
+    ASSERT_EQ(recalcula_pendiente_contratar(m_doc, k), 0);
+    EXPECT_DOUBLE_EQ(col(l1, "can"), 7); // never lowered
+    EXPECT_NE(recalcula_pendiente_contratar(m_doc, concepto(TIPO_CONTRATO, 2, "V")), 0);
+
+    // Splitting the R2 line: a new contract and a new order with the R2 lines.
+    const int32_t ped = documento(DOC_PEDIDO, "P1", 20240110, k);
+    linea(ped, m_m1, 2);
+    linea(ped, r2, 4);
+    int32_t nuevo = 0;
+    ASSERT_EQ(desglosa_contrato(m_doc, k, {l2}, crea_automatico, nuevo), 0) << ultimo_error;
+    ASSERT_GT(nuevo, 0);
+    EXPECT_EQ(con().cla(nuevo), 1);
+    EXPECT_EQ(entero(formatea("select com from doclin where ide=%d", l2)), nuevo);
+    EXPECT_EQ(entero(formatea("select count(*) from doclin where com=%d", k)), 1);
+    const int32_t ped2 = entero(formatea("select ide from doc where cnt=%d", nuevo));
+    ASSERT_GT(ped2, 0);
+    EXPECT_EQ(con().cla(ped2), DOC_PEDIDO);
+    EXPECT_EQ(entero(formatea("select fec from con where ide=%d", ped2)), 20240110);
+    EXPECT_EQ(entero(formatea("select des from doclin where com=%d", ped2)), r2);
+    EXPECT_EQ(entero(formatea("select count(*) from doclin where com=%d", ped)), 1);
+    EXPECT_DOUBLE_EQ(real(formatea("select pre from con where ide=%d", nuevo)), 21);
+}
+
 MOTORES_BD(Registros);
