@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/budget/Ccontab.h"
+#include "app/budget/Ctabdoc.h"
 #include "app/budget/Ctabrccpre.h"
 #include "app/budget/ambitos.h"
 #include "app/budget/conpar.h"
@@ -54,6 +55,14 @@ std::unique_ptr<Ctabla> fabrica_presupuesto(Cbasedatos& bd, const Ctabla_esq& es
         return std::make_unique<Ctabpar>(bd, def);
     if (std::strcmp(esquema.nombre(), "tar") == 0)
         return std::make_unique<Ctabtar>(bd, def);
+    if (std::strcmp(esquema.nombre(), "doclin") == 0)
+        return std::make_unique<Ctabdoclin>(bd, def);
+    if (std::strcmp(esquema.nombre(), "doc") == 0)
+        return std::make_unique<Ctabdoc>(bd, def, esquema.tipo_concepto);
+    if (std::strcmp(esquema.nombre(), "cnt") == 0)
+        return std::make_unique<Ctabcnt>(bd, def, esquema.tipo_concepto);
+    if (std::strcmp(esquema.nombre(), "cec") == 0)
+        return std::make_unique<Ctabcec>(bd, def, esquema.tipo_concepto);
     return nullptr;
 }
 

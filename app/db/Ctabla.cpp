@@ -547,6 +547,8 @@ int Ctabla::modifica_campo(int32_t clave, const char* nombre_campo, Cdato& valor
         return error_campo(clave, nombre_campo, valor);
     if (!c->tabla)
         c->tabla = this;
+    if (const int e = prepara_valor(clave, *c, valor))
+        return e;
     if (!c->calculado()) {
         const uint8_t tipo = tipo_variante(c->clase);
         if (tipo == DATO_BYTE && valor.tipo() != DATO_VACIO) {

@@ -186,6 +186,12 @@ public:
     [[nodiscard]] virtual int valor_descriptor(int32_t clave, Ccampo& campo, Cdato& valor);
     /// The value of a name that is not in the dictionary: empty and 0 here.
     [[nodiscard]] virtual int valor_calculado(int32_t clave, const char* nombre, Cdato& valor);
+    /// A value about to be written by modifica_campo, before it is converted to the field's
+    /// kind: a class may read a typed text its own way. 0, or the error (nothing written).
+    [[nodiscard]] virtual int prepara_valor(int32_t /*clave*/, Ccampo& /*campo*/, Cdato& /*valor*/)
+    {
+        return 0;
+    }
     /// Writes a converted value into a field of a record (the raw writer here).
     [[nodiscard]] virtual int graba_descriptor(int32_t ide, Ccampo& campo, Cdato& valor);
     /// A write of a name outside the dictionary: "No encontrado campo".

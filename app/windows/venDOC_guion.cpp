@@ -11,6 +11,7 @@
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/guiones/seleccion.h"
 #include "app/windows/nucleo/estado_ventanas.h"
+#include "app/windows/fichas_obra.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venROT.h"
 #include "app/windows/venAUX.h"
@@ -190,7 +191,19 @@ int32_t venDOC::miembro_ventana(Cscript&, int32_t id, const Parametros& p, Varia
             (void)muestra_error(1);
         return S_OK;
     }
-    case ID_PANNUECREA:
+    case ID_PANNUECREA: {
+        // type, class, mode, date, code, summary
+        int32_t tipo = 1, clase = 0, modo = 10, fecha = 0;
+        if (n > 6 || !entero_opcional(p, 0, 1, tipo) || !entero_opcional(p, 1, 0, clase) ||
+            !entero_opcional(p, 2, 10, modo) || !entero_opcional(p, 3, 0, fecha) ||
+            (n > 4 && p.arg(4).tipo() != VT_BSTR) || (n > 5 && p.arg(5).tipo() != VT_BSTR))
+            return DISP_E_BADPARAMCOUNT;
+        const std::string codigo = n > 4 ? p.arg(4).texto() : std::string();
+        const std::string resumen = n > 5 ? p.arg(5).texto() : std::string();
+        return resultado(pide_nuevo_concepto_texto(*this, tipo, clase, modo, fecha,
+                                                   codigo.c_str(), resumen.c_str()),
+                         r);
+    }
     case ID_PANVENLEE:
     case ID_PANABRE:
     default: {

@@ -14,6 +14,7 @@
 #include "app/shell/importacion.h"
 #include "app/windows/fichas_planificacion.h"
 #include "app/windows/nucleo/apertura.h"
+#include "app/windows/fichas_obra.h"
 #include "app/windows/ordenes_obra.h"
 #include "app/windows/venAJU.h"
 #include "app/windows/venHOF.h"
@@ -444,14 +445,10 @@ int venPRE::abre_panel_tipo(std::int32_t tipo, const char* posicion)
         muestra_ventana_sis(f->m_hwnd, true);
         return 1;
     }
+    if (const int r = abre_ficha_obra(*this, tipo, posicion))
+        return r;
     switch (tipo) {
     case 2:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
     case 12:
         return pendiente(0, LEN("Fichas de tipos de concepto"));
     default:

@@ -1,7 +1,7 @@
 // Totals of document lines: percentage lines on the amounts before them, discounts, rounding,
 // and the write of a percentage line's price only when it changed and the document is in
 // edit mode.
-#include "app/exchange/lineas_documento.h"
+#include "app/budget/lineas_documento.h"
 
 #include <vector>
 
@@ -92,6 +92,12 @@ TEST_F(LineasDocumento, PercentagePriceIsWrittenOnlyWhenChangedInEditMode)
     graba(a, "can", 2);
     graba(a, "pre", 100);
     graba(p, "can", 0.05);
+    // The stored price (the line table shows it rounded).
+    auto guardado = [&](int32_t l) {
+        Cdato d;
+        EXPECT_EQ(doclin.lee_valor("pre", l, d), 0);
+        return d.real();
+    };
     auto calcula = [&] {
         std::vector<Clinea_documento> l;
         EXPECT_EQ(lee_lineas_documento(doc(), documento, l), 0) << ultimo_error;
@@ -101,7 +107,7 @@ TEST_F(LineasDocumento, PercentagePriceIsWrittenOnlyWhenChangedInEditMode)
     // Within 0.00001 of the base: not written, the record still takes the base.
     graba(p, "pre", 199.999995);
     EXPECT_DOUBLE_EQ(calcula(), 210);
-    EXPECT_DOUBLE_EQ(doclin.lee_campo(p, "pre").real(), 199.999995);
+    EXPECT_DOUBLE_EQ(guardado(p), 199.999995);
 
     // Not in edit mode: same totals, nothing written.
     graba(p, "pre", 150);
@@ -109,9 +115,9 @@ TEST_F(LineasDocumento, PercentagePriceIsWrittenOnlyWhenChangedInEditMode)
     doc().modo_edicion = 0;
     EXPECT_DOUBLE_EQ(calcula(), 210);
     doc().modo_edicion = edicion;
-    EXPECT_DOUBLE_EQ(doclin.lee_campo(p, "pre").real(), 150);
+    EXPECT_DOUBLE_EQ(guardado(p), 150);
 
     ASSERT_TRUE(doc().modo_edicion);
     EXPECT_DOUBLE_EQ(calcula(), 210);
-    EXPECT_DOUBLE_EQ(doclin.lee_campo(p, "pre").real(), 200);
+    EXPECT_DOUBLE_EQ(guardado(p), 200);
 }

@@ -12,7 +12,7 @@
 #include "app/budget/tabtip.h"
 #include "app/db/Ctabla.h"
 #include "app/db/Ctransaccion.h"
-#include "app/exchange/lineas_documento.h"
+#include "app/budget/lineas_documento.h"
 #include "app/navigation/portapapeles.h"
 #include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/decimales_documento.h"

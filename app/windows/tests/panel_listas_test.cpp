@@ -298,7 +298,9 @@ TEST(PanelListas, BankLinesAndDocumentLinesAreTypedIntoNewRows)
     // Document lines: the priced-line list with its default columns.
     const std::int32_t documento = doc.conceptos().crea(9, 0, "D1");
     ASSERT_GT(documento, 0) << ultimo_error;
-    const std::int32_t recurso = conceptos_tipo_listas(doc, 7);
+    // A resource that is not an auxiliary means (class 4 lines are priced by the total).
+    const std::int32_t recurso =
+        entero(doc, "select ide from con where tip=? and cla<>4 order by cod", 7);
     ASSERT_GT(recurso, 0);
     panPRU* d = panel_lineas(*v, 9, 0, [v](panPRU& p, Clis& salida, std::int32_t pagina) {
         auto l = std::make_unique<Clislin>(*v->documento().tabla("doclin"), v->ventana_lista(),

@@ -8,6 +8,7 @@
 #include "app/windows/listas/Clistas.h"
 #include "app/windows/listas/tests/panel_prueba.h"
 #include "framework/core/numtex.h"
+#include "framework/core/persona.h"
 #include "framework/sys/csv.h"
 
 using namespace prueba_listas;
@@ -126,16 +127,21 @@ TEST_F(LineasMoneda, PriceCellShowsBothCurrenciesAndTheTotalFollowsEdits)
     ASSERT_EQ(edita_celda(m, 0, TEX, "texto"), 0);
     EXPECT_EQ(m_panel.textos.count(G + 21), 0u);
     ASSERT_EQ(edita_celda(m, 0, CAN, "3"), 0);
-    EXPECT_EQ(m_panel.textos[G + 21], "(Dólares estadounidenses)  125,00 USD [100,00 \x80]");
+    // The quantity recalculated the document: 3 at 10.
+    EXPECT_EQ(m_panel.textos[G + 21], "(Dólares estadounidenses)  37,50 USD [30,00 \x80]");
 
-    // A factor of 0 leaves the converted total empty.
+    // A factor of 0 leaves the converted total empty (changing the code of a document with
+    // lines is asked first).
+    persona().agrega_respuesta(0);
     moneda("USD", 0);
+    EXPECT_EQ(persona().respuestas_pendientes(), 0);
     m.muestra_total();
-    EXPECT_EQ(m_panel.textos[G + 21], "(Dólares estadounidenses)   USD [100,00 \x80]");
+    EXPECT_EQ(m_panel.textos[G + 21], "(Dólares estadounidenses)   USD [30,00 \x80]");
 }
 
 TEST_F(LineasMoneda, WithoutCurrencyCellsAndTotalArePlain)
 {
+    doc().ajustes().decp = 2;
     Clislin m(*doc().busca_tabla("doclin"), m_ventana, m_panel, 0, 0, 0);
     Clis s(1);
     ASSERT_EQ(m.disposicion_columnas(s, 5, G, "Lineas", nullptr, 0), 0);
@@ -173,10 +179,12 @@ TEST_F(LineasMoneda, NetAndAmountColumnsAreTheDocumentTotals)
     EXPECT_EQ(pinta(m, 1, NET), "40,00");
     EXPECT_EQ(pinta(m, 1, IMP), "80,00");
     // The percentage line is priced at the amounts before it; a paint writes nothing.
+    Ctabla& doclin = *doc().busca_tabla("doclin");
+    const int32_t p = *m.filas.elemento<int32_t>(2);
+    ASSERT_EQ(doclin.graba_campo_ide(p, "pre", Cdato::Cdato_doble(0, -1)), 0);
     EXPECT_EQ(pinta(m, 2, NET), "200,00");
     EXPECT_EQ(pinta(m, 2, IMP), "10,00");
-    EXPECT_DOUBLE_EQ(
-        doc().busca_tabla("doclin")->lee_campo(*m.filas.elemento<int32_t>(2), "pre").real(), 0);
+    EXPECT_DOUBLE_EQ(doclin.lee_campo(p, "pre").real(), 0);
 }
 
 TEST_F(LineasMoneda, FilterFieldMustBeAReference)

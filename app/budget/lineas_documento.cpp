@@ -1,4 +1,4 @@
-#include "app/exchange/lineas_documento.h"
+#include "app/budget/lineas_documento.h"
 
 #include <cmath>
 
