@@ -16,6 +16,9 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/caminos.h"
+#ifdef CUBREL_DIALOGO_VENTANA
+#include "framework/script/herramientas.h"
+#endif
 
 namespace
 {
@@ -135,6 +138,20 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
         l->libera();
         return S_OK;
     }
+#ifdef CUBREL_DIALOGO_VENTANA
+    case 1200: // DEBUG: the debugger panel on this host
+        abre_depurador(nullptr, *this);
+        return S_OK;
+    case 10010: { // prin: also a line of the debug panel
+        const int32_t e = Cscript_base_apl::invoca_funcion_script(id, modo, p, r);
+        if (e == S_OK && p.numero() == 1) {
+            const Cdato d = Cdato::Cdato_variant(p.arg(0));
+            const char* t = d.texto_formato(false, true, true);
+            depura("%s", t ? t : "");
+        }
+        return e;
+    }
+#endif
     case ID_RETVAL:
         if (p.numero() > 1)
             return DISP_E_BADPARAMCOUNT;
