@@ -39,6 +39,7 @@
 #include "framework/script/herramientas.h"
 #include "framework/script/informes/previa.h"
 #include "framework/sys/caminos.h"
+#include "framework/sys/programa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/sisven.h"
 #include "framework/ui/tests/apoyo.h"
@@ -391,6 +392,18 @@ TEST_F(Ordenes, BudgetReportToThePreviewAndToAPdf)
 {
     if (!abierta())
         return;
+    // The reports folder is the user's: a copy, since the catalogue writes beside a report.
+    const std::string antes = carpeta_informes() ? carpeta_informes() : "";
+    const fs::path informes = fs::path(obra.ruta()).parent_path() / "Informes";
+    fs::create_directories(informes);
+    const char* informe = camino_informes("presupuesto", "xjs");
+    ASSERT_NE(informe, nullptr);
+    fs::copy_file(fs::path(a_utf8(informe)), informes / "presupuesto.xjs");
+    pon_carpeta_informes(informes.c_str());
+    struct Crestaura {
+        std::string carpeta;
+        ~Crestaura() { pon_carpeta_informes(carpeta.c_str()); }
+    } restaura{antes};
     // The catalogue through its command, the budget report selected there.
     (void)orden(*v, 9204);
     venINF* cat = catalogo_informes_abierto(v->numero(), false);
