@@ -1,5 +1,6 @@
 #include "app/windows/venCOP.h"
 
+#include <QWidget>
 #include <ctime>
 #include <string>
 
@@ -61,6 +62,9 @@ int venCOP::crea()
               "01011616TIPOS");
     (void)notifica(0, 0);
     muestra();
+    // Without a saved place the grid gets room for its two columns.
+    if (QWidget* w = widget_ventana(m_hwnd); w && (w->width() < 480 || w->height() < 300))
+        mueve(w->x(), w->y(), 560, 360, true, true);
     return 0;
 }
 
