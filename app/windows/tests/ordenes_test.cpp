@@ -449,8 +449,18 @@ TEST_F(Ordenes, BudgetReportToThePreviewAndToAPdf)
     QTimer vigia;
     vigia.setSingleShot(true);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (vista)
+        if (vista) {
             vista->cierra_previa();
+            return;
+        }
+        // Something else waits for the person: kept to look at, then closed.
+        if (QWidget* w = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                           : QApplication::activeWindow()) {
+            w->grab().toImage().save(
+                QString::fromStdString((carpeta_capturas() / "vista_previa_espera.png").string()));
+            w->close();
+        }
+        vigia.start(5000);
     });
     vigia.start(30000);
     reloj.start(30);
