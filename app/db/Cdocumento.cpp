@@ -586,7 +586,7 @@ int Cdocumento::evento_base(const char* nombre)
 {
     if (!hay_evento(nombre, nullptr))
         return 0;
-    return ejecuta_evento(nombre, {});
+    return ejecuta_evento(*this, nombre, {});
 }
 
 // The write path
@@ -677,7 +677,7 @@ int32_t Cdocumento::crea_registro(Ctabla& tabla, const Cdato& clave1, int32_t cl
         default:
             break;
         }
-        if (ejecuta_evento(std::string(t->nombre()) + "_crea", a) != 0)
+        if (ejecuta_evento(*this, std::string(t->nombre()) + "_crea", a) != 0)
             return 0;
     }
     return Cbasedatos::crea_registro(tabla, clave1, clave2, clave3);
@@ -703,7 +703,7 @@ int Cdocumento::elimina_registro(Ctabla& tabla, int32_t ide)
     }
     if (hay_evento(t->nombre(), "elimina")) {
         const Cdato a[] = {Cdato::Cdato_entero(ide)};
-        if (const int e = ejecuta_evento(std::string(t->nombre()) + "_elimina", a))
+        if (const int e = ejecuta_evento(*this, std::string(t->nombre()) + "_elimina", a))
             return e;
     }
     return Cbasedatos::elimina_registro(tabla, ide);
@@ -733,7 +733,7 @@ int Cdocumento::graba_campo(int32_t ide, Ccampo& campo, Cdato& valor)
     }
     if (hay_evento(t->nombre(), campo.nombre)) {
         const Cdato a[] = {Cdato::Cdato_entero(ide), Cdato::Cdato_copia(valor)};
-        if (const int e = ejecuta_evento(std::string(t->nombre()) + "_" + campo.nombre, a))
+        if (const int e = ejecuta_evento(*this, std::string(t->nombre()) + "_" + campo.nombre, a))
             return e;
     }
     return Cbasedatos::graba_campo(ide, campo, valor);

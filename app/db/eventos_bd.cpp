@@ -33,7 +33,8 @@ std::string recorta_eventos(const std::string& t)
 
 } // namespace
 
-int Canfitrion_eventos::ejecuta_funcion(const char*, const char*, std::span<const Cdato>, Cdato&)
+int Canfitrion_eventos::ejecuta_funcion(Cdocumento&, const char*, const char*,
+                                        std::span<const Cdato>, Cdato&)
 {
     return EVENTO_SIN_MANEJADOR;
 }
@@ -55,15 +56,21 @@ void pon_archivo_eventos(const char* ruta)
     g_eventos.lista.clear();
 }
 
+std::string archivo_eventos()
+{
+    if (!g_eventos.archivo.empty())
+        return g_eventos.archivo;
+    const char* ruta = camino_informes("eventos", "xjs");
+    return ruta ? ruta : "";
+}
+
 int carga_eventos()
 {
     if (g_eventos.cargado)
         return 0;
     g_eventos.cargado = true;
     g_eventos.lista.clear();
-    const std::string archivo = g_eventos.archivo.empty()
-                                    ? std::string(camino_informes("eventos", "xjs"))
-                                    : g_eventos.archivo;
+    const std::string archivo = archivo_eventos();
     {
         Csilencio silencio; // no events file: no events
         if (arctipo(archivo.c_str()) != ARCTIPO_ARCHIVO)
@@ -111,12 +118,13 @@ int hay_evento(const char* nombre, const char* sub)
     return g_eventos.lista.find(buscado) != std::string::npos ? 1 : 0;
 }
 
-int ejecuta_evento(const std::string& nombre, std::span<const Cdato> argumentos)
+int ejecuta_evento(Cdocumento& documento, const std::string& nombre,
+                   std::span<const Cdato> argumentos)
 {
     Cdato resultado;
     ultimo_error[0] = 0;
     g_eventos.corriendo = true;
-    const int e = anfitrion_eventos().ejecuta_funcion("eventos", ("evento_" + nombre).c_str(),
+    const int e = anfitrion_eventos().ejecuta_funcion(documento, "eventos", ("evento_" + nombre).c_str(),
                                                       argumentos, resultado);
     g_eventos.corriendo = false;
     if (e == EVENTO_SIN_MANEJADOR)

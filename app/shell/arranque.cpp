@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/parametric/fuente_proyecto.h"
+#include "app/shell/guiones/eventos_guion.h"
 #include "app/shell/linea.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/programa.h"
@@ -48,6 +50,12 @@ std::string busca_publica_arr()
 
 } // namespace
 
+void registra_servicios()
+{
+    registra_familias_parametricas();
+    instala_eventos_guion();
+}
+
 void inicia_sin_ventana(const Clinea_ordenes* ordenes)
 {
     const bool con_publica = ordenes && !ordenes->publica.empty();
@@ -58,4 +66,5 @@ void inicia_sin_ventana(const Clinea_ordenes* ordenes)
     else if (con_publica)
         privada = publica; // "pub=" makes the data folder the same
     pon_programa(de_utf8(publica).c_str(), de_utf8(privada).c_str(), nullptr);
+    registra_servicios();
 }

@@ -10,3 +10,8 @@ struct Clinea_ordenes;
 /// else the default). Given folders are made absolute against the working folder. `ordenes`
 /// may be null.
 void inicia_sin_ventana(const Clinea_ordenes* ordenes);
+
+/// What every run of the program registers before it reads or imports anything: the
+/// parametric family lookup of the import and the script host of the database events.
+/// Called by inicia_sin_ventana and by the desktop start-up.
+void registra_servicios();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/budget/Cpresupuesto.h"
+#include "app/db/Cdeshacer.h"
 #include "app/navigation/carpetas.h"
 #include "app/windows/venCAR_carpeta.h"
 #include "app/windows/venREF.h"
@@ -25,6 +26,7 @@
 #include "app/windows/fichas_planificacion.h"
 #include "app/windows/listas_ventana.h"
 #include "app/windows/venCON.h"
+#include "app/windows/venCOP.h"
 #include "app/windows/venPLA.h"
 #include "framework/core/lengua.h"
 #include "framework/core/mem.h"
@@ -89,7 +91,8 @@ void pon_modo_visor(bool si)
 }
 
 venDOC::venDOC(Cpresupuesto& documento, venPRI* principal, int numero)
-    : m_documento(&documento), m_principal(principal), m_numero(numero == 0 ? 0 : 1),
+    : m_documento(&documento), m_deshacer(std::make_unique<Cdeshacer>()),
+      m_principal(principal), m_numero(numero == 0 ? 0 : 1),
       m_referencias(std::make_unique<Creferencias>(documento)),
       m_nivel_refs(std::make_unique<Creferencias>(documento))
 {
@@ -98,6 +101,8 @@ venDOC::venDOC(Cpresupuesto& documento, venPRI* principal, int numero)
         otra->m_paralela = this;
     }
     m_documento->ventana_guion = this;
+    // The field writes of the window's database are recorded for undo while it lives.
+    m_deshacer->vincula(m_documento);
 }
 
 venDOC::~venDOC()
@@ -121,6 +126,10 @@ venDOC::~venDOC()
         m_paralela->m_paralela = nullptr;
     m_paralela = nullptr;
     (void)venDOC::cierra_archivo();
+    m_deshacer->vincula(nullptr);
+    // The history and backups windows show this window's: they go with it.
+    cierra_copias(*this);
+    delete dynamic_cast<Cventana*>(m_deshacer->vista);
     // The global parametric window outlives a closed file, not its window.
     delete m_paneles[static_cast<int>(Cpanel_doc::global_parametrica)];
     // The catalogue window outlives closing the database, not the window.
@@ -636,6 +645,7 @@ int venDOC::cierra_archivo()
         (void)m_documento->cierra();
         m_camino.clear();
     }
+    m_deshacer->vacia();
     m_lineas.libera();
     m_nuevos.clear();
     m_referencias->entradas.libera();

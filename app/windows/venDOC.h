@@ -20,6 +20,7 @@
 #include "framework/ui/menu.h"
 #include "framework/ui/ven.h"
 
+class Cdeshacer;
 class Cpresupuesto;
 class Cdocumento;
 class Creferencias;
@@ -216,6 +217,8 @@ public:
     int nivel_disponible() const { return m_nivel; }
 
     Cpresupuesto& documento() const { return *m_documento; }
+    /// The undo history of the window's database (bound for the window's life).
+    Cdeshacer& deshacer() { return *m_deshacer; }
     venPRI* principal() const { return m_principal; }
     int numero() const { return m_numero; }
     venDOC* paralela() const { return m_paralela; }
@@ -383,8 +386,21 @@ protected:
     int orden_marcadores(std::int32_t id);
     /// Refills the bookmarks menu whenever it opens.
     void engancha_menu_marcadores();
+    /// The file commands: save as and the copies (9002, 9010, 9011, 9012), the FIEBDC-3
+    /// imports (9013, 9360, 9361, 9396, 9849, 9861) and the undo history (9122 to 9124), as
+    /// comando answers.
+    int orden_archivo(std::int32_t id);
+    /// Save as (9002) and the compressed copies (9010, 9011). 0, 1 cancelled, or the error.
+    int guarda_como(std::int32_t id);
+    /// The concept's panels and icon, moving concepts, the window arrangements, the videos
+    /// and the scripts of the utility menus, as comando answers.
+    int orden_ventana(std::int32_t id);
+    /// Opens the product's web page (with `seccion` after it when given) in the browser. 0
+    /// or the error.
+    int abre_pagina_producto(const char* seccion);
 
     Cpresupuesto* m_documento;
+    std::unique_ptr<Cdeshacer> m_deshacer;
     venPRI* m_principal;
     int m_numero;
     std::int32_t m_modo_envio = 0;

@@ -22,6 +22,7 @@
 #include "app/windows/nucleo/copia_auto.h"
 #include "app/windows/nucleo/mantenimiento.h"
 #include "app/windows/venCAR.h"
+#include "app/windows/venCOP.h"
 #include "app/windows/venDOC.h"
 #include "app/windows/venPAR.h"
 #include "app/windows/venNUE.h"
@@ -94,33 +95,10 @@ struct Cpendiente {
     const char* que;
 };
 constexpr Cpendiente PENDIENTES[] = {
-    {200, 200, "Búsqueda General"},
-    {204, 204, "Búsqueda rápida"},
-    {1000, 1003, "Navegación"},
-    {1005, 1005, "Traslada selección"},
-    {1006, 1006, "Padres"},
     {1100, 1119, "Orígenes de datos"},
-    {1200, 1206, "Enviar por correo electrónico"},
-    {6000, 6089, "Videos de aprendizaje"},
-    {9002, 9002, "Guardar como"},
-    {9010, 9012, "Copias del archivo"},
-    {9100, 9105, "Ventanas asociadas"},
-    {9120, 9124, "Portapapeles y deshacer"},
-    {9150, 9151, "Utilidades de conceptos"},
-    {9200, 9205, "Ventanas del proyecto"},
-    {9210, 9213, "Búsquedas"},
-    {9220, 9224, "Tipos y clasificaciones"},
-    {9250, 9250, "Actualiza con paralelo"},
-    {9330, 9330, "Reconstruir ventanas"},
-    {9390, 9392, "Organización de conceptos"},
-    {9400, 9499, "Marcadores"},
-    {9503, 9505, "Estados de ventanas"},
-    {9810, 9819, "Formato de conceptos"},
-    {9825, 9831, "Ventanas asociadas"},
-    {9832, 9833, "Edición de conceptos"},
+    {9201, 9201, "Ventana Parámetros generales"},
+    {9300, 9300, "Modos traslada"},
     {9843, 9843, "Modificar etiqueta"},
-    {9849, 9850, "Importar en nivel actual"},
-    {9851, 9899, "Utilidades de concepto"},
     {9912, 9912, "Consejos de utilización"},
     {9999, 9999, "Acerca de"},
 };
@@ -427,11 +405,24 @@ int venDOC::comando(Cmensaje& m)
         (void)cierra_archivo();
         actualiza(5);
         return 1;
+    case 9002:
+    case 9010:
+    case 9011:
+    case 9012:
     case 9013:
+    case 9122:
+    case 9123:
+    case 9124:
     case 9360:
     case 9361:
     case 9396:
-        return pendiente(id, LEN("Importa FIEBDC-3"));
+    case 9849:
+    case 9861:
+        return orden_archivo(id);
+    case 9015:
+        if (!abre_copias(*this))
+            (void)muestra_error(1);
+        return 1;
     case 9014: {
         // An open database is copied through its own backup, never as a file.
         std::string copia;
@@ -457,9 +448,6 @@ int venDOC::comando(Cmensaje& m)
     case 9828:
         abre_panel_clave("GRA", nullptr);
         return 1;
-    case 9107:
-    case 9807:
-        return pendiente(id, LEN("Propiedades"));
     case 9100:
     case 9825:
         abre_panel_clave("TEX", nullptr);
@@ -627,8 +615,6 @@ int venDOC::comando(Cmensaje& m)
                                         id == 9860 ? SELECCION_BANDEJA : SELECCION_ARCHIVO);
         return 1;
     }
-    case 9861:
-        return pendiente(id, LEN("Pegar de portapapeles (FIEBDC-3)"));
     case 9900:
         muestra_ayuda("PROGRAMA");
         return 1;
@@ -650,7 +636,8 @@ int venDOC::comando(Cmensaje& m)
         return 1;
     case 9910:
     case 9911:
-        return pendiente(id, LEN("Páginas del fabricante"));
+        (void)muestra_error(abre_pagina_producto(id == 9910 ? "noticias" : "soporte"));
+        return 1;
     default:
         break;
     }
@@ -739,10 +726,11 @@ int venDOC::comando(Cmensaje& m)
         abre_panel_clave("AUX", nullptr);
         return 0;
     }
+    if (id == 9102 || id == 9107 || id == 9330 || id == 9503 || id == 9505 || id == 9807 ||
+        id == 9810 || id == 9827 || id == 9829 || id == 9832 || (id >= 6000 && id <= 6089) ||
+        (id >= 9851 && id <= 9899) || m_utilidades.nombre(id))
+        return orden_ventana(id);
     if (const char* que = que_pendiente(id))
         return pendiente(id, que);
-    // User commands of the utility menus.
-    if (const char* guion = m_utilidades.nombre(id))
-        return pendiente(id, guion);
     return 1;
 }

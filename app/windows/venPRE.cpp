@@ -13,6 +13,7 @@
 #include "app/shell/guiones/servicios.h"
 #include "app/shell/importacion.h"
 #include "app/windows/fichas_planificacion.h"
+#include "app/windows/importaciones.h"
 #include "app/windows/nucleo/apertura.h"
 #include "app/windows/fichas_obra.h"
 #include "app/windows/ordenes_obra.h"
@@ -343,13 +344,24 @@ int venPRE::comando(Cmensaje& m)
         actualiza(2);
         return 1;
     case 8360:
+        (void)importa_fie1(m_hwnd, doc);
+        actualiza(4);
+        return 0;
     case 8361:
+        (void)importa_epre(m_hwnd, doc);
+        actualiza(4);
+        return 0;
     case 8362:
+        (void)importa_mydas(m_hwnd, doc);
+        actualiza(4);
+        return 0;
     case 8364:
-        (void)pendiente(id, LEN("Importaciones de otros formatos"));
+        (void)dialogo_importa_allplan(m_hwnd, doc);
+        actualiza(4);
         return 0;
     case 8801:
-        (void)pendiente(id, LEN("Imprimir concepto"));
+        if (informe_concepto(concepto_actual(), nullptr) != 0)
+            (void)dialogo_error_cad(Cadena(ultimo_error));
         return venDOC::comando(m);
     case 8811:
     case 8812:
@@ -365,7 +377,7 @@ int venPRE::comando(Cmensaje& m)
         (void)selector_ambito(id);
         return 0;
     case 8850:
-        (void)pendiente(id, LEN("Página del producto"));
+        (void)muestra_error(abre_pagina_producto(nullptr));
         return 0;
     case 9000: {
         char archivo[256] = {};

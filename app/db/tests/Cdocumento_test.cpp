@@ -25,8 +25,8 @@
 class AnfitrionPrueba : public Canfitrion_eventos
 {
 public:
-    int ejecuta_funcion(const char* archivo, const char* funcion, std::span<const Cdato> argumentos,
-                        Cdato& resultado) override
+    int ejecuta_funcion(Cdocumento&, const char* archivo, const char* funcion,
+                        std::span<const Cdato> argumentos, Cdato& resultado) override
     {
         EXPECT_STREQ(archivo, "eventos");
         std::string llamada = std::string(funcion) + "(";

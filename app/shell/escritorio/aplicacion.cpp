@@ -6,11 +6,14 @@
 
 #include "app/budget/caracteristicas.h"
 #include "app/budget/pinta/rasterizador_qt.h"
+#include "app/shell/arranque.h"
 #include "app/shell/escritorio/servicio_bus.h"
 #include "app/shell/escritorio/venPRI.h"
 #include "app/shell/linea.h"
 #include "app/shell/registro.h"
 #include "framework/core/fecha.h"
+#include "framework/script/herramientas.h"
+#include "framework/script/informes/previa.h"
 #include "framework/sys/regini.h"
 #include "framework/ui/marco.h"
 
@@ -25,6 +28,15 @@ void ocioso_aplicacion()
 
 } // namespace
 
+void instala_servicios_escritorio()
+{
+    registra_servicios();
+    // Reports printed to destino 0 show in the preview window; edit fields offer the
+    // calculator.
+    pon_fabrica_previa(crea_preliminar);
+    instala_calculadora();
+}
+
 int inicia_aplicacion(int argc, char** argv, const Clinea_ordenes& ordenes)
 {
     (void)elige_plataforma_grafica();
@@ -34,6 +46,7 @@ int inicia_aplicacion(int argc, char** argv, const Clinea_ordenes& ordenes)
     gancho_ocioso = ocioso_aplicacion;
     // Graphics stored by any window or import get their previews drawn.
     (void)instala_rasterizador_qt();
+    instala_servicios_escritorio();
     // Started by the bus: no file argument and no keys.
     char* solo_programa[] = {argv[0], nullptr};
     if (int e = ordenes.automatizacion ? inicia_marco(1, solo_programa, nullptr, false)

@@ -16,9 +16,22 @@
 #include "framework/core/mem.h"
 #include "framework/core/utf8.h"
 #include "framework/sys/caminos.h"
+#ifdef CUBREL_DIALOGO_VENTANA
+#include <QApplication>
+
+#include "framework/script/herramientas.h"
+#endif
 
 namespace
 {
+
+#ifdef CUBREL_DIALOGO_VENTANA
+// A run with windows (the desktop program), not a command-line one.
+bool hay_ventanas_apl()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+#endif
 
 struct Global_apl {
     const char* nombre;
@@ -135,6 +148,21 @@ int32_t Cscriptapl::invoca_funcion_script(int32_t id, uint16_t modo, const Param
         l->libera();
         return S_OK;
     }
+#ifdef CUBREL_DIALOGO_VENTANA
+    case 1200: // DEBUG: the debugger panel on this host, where there are windows
+        if (hay_ventanas_apl())
+            abre_depurador(nullptr, *this);
+        return S_OK;
+    case 10010: { // prin: also a line of the debug panel
+        const int32_t e = Cscript_base_apl::invoca_funcion_script(id, modo, p, r);
+        if (e == S_OK && p.numero() == 1 && hay_ventanas_apl()) {
+            const Cdato d = Cdato::Cdato_variant(p.arg(0));
+            const char* t = d.texto_formato(false, true, true);
+            depura("%s", t ? t : "");
+        }
+        return e;
+    }
+#endif
     case ID_RETVAL:
         if (p.numero() > 1)
             return DISP_E_BADPARAMCOUNT;

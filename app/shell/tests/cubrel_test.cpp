@@ -11,9 +11,9 @@
 #include "app/budget/Cpresupuesto.h"
 #include "app/db/consultas.h"
 #include "app/exchange/importa.h"
+#include "app/shell/tests/ejecuta_programa.h"
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
-#include "app/shell/tests/ejecuta_programa.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +120,8 @@ TEST_F(Programa, ImportLettersLeaveOutMeasurements)
 {
     const Cejecucion r = ejecuta_cub(m_dir, CUBREL, {"/importa_d1m3", m_bc3.string()});
     ASSERT_EQ(r.estado, 0) << r.errores;
-    const Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
+    const Cejecucion d =
+        ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", (m_dir / "reforma.qub").string()});
     ASSERT_EQ(d.estado, 0) << d.errores;
     const size_t med = d.salida.find("[mediciones]\n");
     ASSERT_NE(med, std::string::npos);
@@ -158,7 +159,8 @@ TEST_F(Programa, ToolImportsTwiceIntoIdenticalProjects)
             ejecuta_cub(m_dir, CUBREL_TOOL, {"import", m_bc3.string(), "--project", p, "--log", l});
         ASSERT_EQ(r.estado, 0) << r.errores;
         EXPECT_NE(r.salida.find("[Conceptos]\n"), std::string::npos) << r.salida;
-        EXPECT_NE(lee_archivo_prueba(l).find("Encontrados los siguientes registros"), std::string::npos);
+        EXPECT_NE(lee_archivo_prueba(l).find("Encontrados los siguientes registros"),
+                  std::string::npos);
         const Cejecucion d = ejecuta_cub(m_dir, CUBREL_TOOL, {"dump", p});
         ASSERT_EQ(d.estado, 0) << d.errores;
         volcados[i] = d.salida;
@@ -202,5 +204,43 @@ TEST(Herramienta, ImportAndDumpArguments)
         EXPECT_EQ(r.salida, "");
     }
     EXPECT_FALSE(fs::exists(dir / "no.qub"));
+    fs::remove_all(dir);
+}
+
+// The program's import mode and the tool's import register the same lookups (the parametric
+// families among them): every anchor file gives the same project through both.
+TEST(Anclas, ProgramAndToolImportIdenticalProjects)
+{
+    const fs::path anclas = ANCLAS_BC3;
+    if (anclas.empty() || !fs::is_directory(anclas))
+        GTEST_SKIP() << "sin las anclas";
+    const fs::path dir = fs::temp_directory_path() / ("cubrel_anclas_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int comparados = 0;
+    for (const auto& e : fs::directory_iterator(anclas)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (ext != ".bc3")
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        const fs::path bc3 = dir / ("a" + std::to_string(comparados) + ".bc3");
+        fs::copy_file(e.path(), bc3, fs::copy_options::overwrite_existing);
+        const Cejecucion programa = ejecuta_cub(dir, CUBREL, {"/importa", bc3.string()});
+        const fs::path herramienta = dir / ("h" + std::to_string(comparados) + ".qub");
+        const Cejecucion tool = ejecuta_cub(
+            dir, CUBREL_TOOL, {"import", bc3.string(), "--project", herramienta.string()});
+        ++comparados;
+        ASSERT_EQ(programa.estado, tool.estado) << programa.errores << tool.errores;
+        if (programa.estado != 0)
+            continue;
+        const Cejecucion a = ejecuta_cub(
+            dir, CUBREL_TOOL, {"dump", fs::path(bc3).replace_extension(".qub").string()});
+        const Cejecucion b = ejecuta_cub(dir, CUBREL_TOOL, {"dump", herramienta.string()});
+        ASSERT_EQ(a.estado, 0) << a.errores;
+        ASSERT_EQ(b.estado, 0) << b.errores;
+        EXPECT_TRUE(a.salida == b.salida) << "the dumps differ";
+    }
+    EXPECT_GT(comparados, 0);
     fs::remove_all(dir);
 }

@@ -7,7 +7,6 @@
 
 #include "app/db/Ctabla.h"
 #include "app/shell/arranque.h"
-#include "app/parametric/fuente_proyecto.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
 #include "framework/core/mem.h"
@@ -159,7 +158,6 @@ int main(int argc, char** argv)
     interrupcion_pide_parada(terminal);
     comodines_activos = 1;
     inicia_sin_ventana(nullptr);
-    registra_familias_parametricas();
 
     if (argc < 2)
         return uso_her();
