@@ -4,7 +4,7 @@
 #include "app/budget/fases_relacion.h"
 #include "app/budget/recalculo.h"
 #include "app/windows/venCEN.h"
-#include "app/windows/venCOPSEG.h"
+#include "app/windows/venCOP.h"
 #include "app/windows/venERP.h"
 #include "app/windows/venFAS.h"
 #include "app/windows/venPRE.h"

@@ -23,7 +23,7 @@
 #include "app/windows/tests/obra_ancla.h"
 #include "app/windows/tests/panel_prueba.h"
 #include "app/windows/venCOE.h"
-#include "app/windows/venCOPSEG.h"
+#include "app/windows/venCOP.h"
 #include "app/windows/venERP.h"
 #include "app/windows/venFAS.h"
 #include "app/windows/venINFBC3.h"
@@ -351,11 +351,11 @@ TEST_F(VentanasObra, BackupRestoreOpensTheSecondCopy)
     }
     ASSERT_EQ(v->abre_archivo(ruta.c_str(), ""), 0) << ultimo_error;
     (void)orden_documento(*v, 9015);
-    auto* c = dynamic_cast<venCOPSEG*>(v->panel(Cpanel_doc::otro25));
+    venCOP* c = abre_copias(*v);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->copias().numero(), 3);
     ASSERT_TRUE(espera_mostrada(c->m_hwnd));
-    graba_captura(*c, "venCOPSEG.png");
+    graba_captura(*c, "venCOP.png");
     const std::string segunda = c->copias().texto(1);
     (void)c->lista_pon_actual(600, 1);
     (void)pulsa_orden(*c, 1000);
