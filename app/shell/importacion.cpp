@@ -165,14 +165,22 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
     // A packed file is unpacked into the folder named after it and read there, beside the
     // files it carries.
     fs::path bc3 = fuente;
+    Clistex rechazados; // items of the archive left out, for the log
     if (bcz) {
         const fs::path carpeta = fuente.parent_path() / fuente.stem();
         std::string leido;
         if (extrae_bcz(de_utf8(fuente.string()).c_str(), de_utf8(carpeta.string()).c_str(), leido,
-                       nullptr) != 0)
+                       &rechazados) != 0)
             return sin_log(-1);
         bc3 = fs::path(a_utf8(leido));
     }
+    // A failed import takes away the FIEBDC-3 file it extracted.
+    const auto quita_extraido = [&]() {
+        if (bcz) {
+            std::error_code e;
+            fs::remove(bc3, e);
+        }
+    };
 
     // An existing project waits aside until the import has succeeded.
     fs::path aparte;
@@ -193,6 +201,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         const std::string e = ultimo_error;
         (void)doc.cierra();
         deshaz();
+        quita_extraido();
         return sin_log(error_mensaje("%s (%s): %s", LEN("No se puede crear el proyecto"),
                                      destino_1252.c_str(), e.c_str()));
     }
@@ -209,6 +218,8 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
     int r = opciones.importador(doc, archivos, &modos, false, false, &log, &resultados,
                                 &incidencias, false, 0);
     std::string error_texto = r != 0 ? std::string(ultimo_error) : std::string();
+    for (int i = 0; i < rechazados.numero(); ++i)
+        (void)log.agrega(formatea("AVISO: %s", rechazados.texto(i)));
     if (r == 0) {
         // An interrupted count keeps the import: the rows counted so far are shown.
         std::vector<Cfila_censo> censo;
@@ -224,6 +235,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         (void)persona().mensaje(Ctipo_mensaje::error, nullptr, ultimo_error);
     if (r != 0) {
         deshaz();
+        quita_extraido();
         informe.clear();
         (void)error_pon(error_texto.c_str());
         return r;
