@@ -22,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         fuzz::fallo("a text refused without a reason");
     }
     for (const char* clave : {"Password", "Pwd"}) {
-        // Hidden, the value read back no longer holds the password (junk after a quoted
-        // value is no part of it, and is left).
-        const std::string valor = ado::clave_conexion(texto, clave);
         const std::string oculta = ado::clave_conexion(ado::oculta_clave(texto), clave);
-        if (valor.size() >= 4 && valor.find_first_not_of('*') != std::string::npos &&
-            oculta.find(valor) != std::string::npos)
+        if (!oculta.empty() && oculta != "****")
             fuzz::fallo("a password left visible");
         if (!ado::clave_conexion(ado::quita_clave(texto), clave).empty())
             fuzz::fallo("a password left in place");
