@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
     }();
     (void)listo;
     g_ajustes.clear();
-    const auto lineas = fuzz::partes(fuzz::texto(datos, tam), "\n");
+    const std::string texto = fuzz::texto(datos, tam);
+    const auto lineas = fuzz::partes(texto, "\n");
     for (size_t i = 0; i < lineas.size() && i < 64; ++i)
         g_ajustes["origenData_data" + std::to_string(i)] = std::string(lineas[i]);
     Ctextos t;
