@@ -11,6 +11,7 @@
 
 #include "framework/core/listex.h"
 #include "framework/core/mem.h"
+#include "framework/core/utf8.h"
 #include "framework/sys/programa.h"
 #include "fuzz/apoyo.h"
 
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
             fuzz::fallo("an archive refused without a message");
     } else {
         std::error_code ec;
-        if (bc3.rfind(destino + "/", 0) != 0 || !std::filesystem::is_regular_file(bc3, ec))
+        // The answer is a 1252 path; the file has its native (UTF-8) name.
+        if (bc3.rfind(destino + "/", 0) != 0 || !std::filesystem::is_regular_file(a_utf8(bc3), ec))
             fuzz::fallo("the FIEBDC-3 file is not in the folder");
     }
     std::error_code ec;
