@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fuzz
 {
 
@@ -13,11 +15,14 @@ namespace
 {
 
 std::string g_carpeta;
+pid_t g_duenyo = 0;
 
+// Only the process that made the folder removes it: a child forked after it was made (the
+// fork server's) leaves it to its parent.
 void borra_carpeta()
 {
     std::error_code ec;
-    if (!g_carpeta.empty())
+    if (!g_carpeta.empty() && ::getpid() == g_duenyo)
         std::filesystem::remove_all(g_carpeta, ec);
 }
 
@@ -33,6 +38,7 @@ const std::string& carpeta()
             std::abort();
         }
         g_carpeta = plantilla;
+        g_duenyo = ::getpid();
         std::atexit(borra_carpeta);
     }
     return g_carpeta;

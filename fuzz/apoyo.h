@@ -10,8 +10,9 @@
 namespace fuzz
 {
 
-/// The process's private folder (made on first use, removed at exit); ASCII, so the path is
-/// also a 1252 text.
+/// The process's private folder (made on first use, removed at exit by the process that
+/// made it); ASCII, so the path is also a 1252 text. Make it in the first input, not at
+/// start-up: under afl-fuzz the start-up runs once, before the fork server.
 const std::string& carpeta();
 /// Writes the bytes to that name inside the folder (replacing the file) and returns its path.
 std::string archivo(const char* nombre, std::string_view bytes);

@@ -38,14 +38,17 @@ struct Controles : Ccontroles_ruta {
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     pon_modo_biblioteca(true);
-    g_doc = std::make_unique<Cproyecto>();
-    if (g_doc->crea(fuzz::archivo("obra.qub", "").c_str()) != 0)
-        fuzz::fallo("the project cannot be made");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
+    // The project is made by the process that runs the inputs, after the fork server.
+    if (!g_doc) {
+        g_doc = std::make_unique<Cproyecto>();
+        if (g_doc->crea(fuzz::archivo("obra.qub", "").c_str()) != 0)
+            fuzz::fallo("the project cannot be made");
+    }
     const std::string entrada = fuzz::texto(datos, tam);
     const auto p = fuzz::partes(entrada, "\n--\n");
     const std::string ruta(p.size() > 0 ? p[0] : std::string_view());

@@ -1,9 +1,11 @@
 // FIEBDC-3 files imported into one budget project that lives for the whole run. The input is
 // one file, or several joined by "#BC3#" imported together. Broken properties: a failed
 // import without a message, a decomposition line whose parent or child is not a concept,
-// a concept code longer than the code column, a log line with a line end inside it.
+// a concept code longer than the code column, a log line with a line end inside it, a price
+// that is no number, more concepts than the records may create.
 #include "app/exchange/importa.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,7 @@ namespace
 {
 
 std::unique_ptr<Cpresupuesto> g_obra;
+int32_t g_registros = 0; // records of the inputs imported into the project so far
 
 } // namespace
 
@@ -54,5 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         fuzz::fallo("a decomposition line without its concepts");
     if (entero_sql(*g_obra, "select count(*) from con where length(cod)>20") != 0)
         fuzz::fallo("a concept code longer than its column");
+    if (entero_sql(*g_obra, "select count(*) from con where pre in (9e999,-9e999)") != 0)
+        fuzz::fallo("a price that is no number");
+    // One record creates at most 10,000 concepts for children no record defined.
+    const int32_t registros = static_cast<int32_t>(std::count(datos, datos + tam, '~'));
+    if (entero_sql(*g_obra, "select count(*) from con") > 2 + 10001 * (registros + g_registros))
+        fuzz::fallo("a record created concepts without limit");
+    g_registros += registros;
     return 0;
 }

@@ -19,12 +19,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     pon_modo_biblioteca(true);
     static QGuiApplication app(*argc, *argv);
-    pon_carpeta_informes(fuzz::carpeta().c_str());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
+    // The folder of the process that runs the inputs (made here, after the fork server).
+    pon_carpeta_informes(fuzz::carpeta().c_str());
     std::string_view todo(reinterpret_cast<const char*>(datos), tam);
     std::vector<std::string_view> p = fuzz::partes(todo, "\n--\n");
     std::string formato(p.empty() ? std::string_view() : p[0]);

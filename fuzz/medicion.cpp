@@ -1,6 +1,7 @@
 // Measurement texts: the stored text of a relation's measurement (plain or compressed), the
 // FIEBDC-3 `~M` line group and record, and pasted tab-separated text. The first byte picks
 // the reader (bits 0-1) and the record flag (bit 2); the rest is the text.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
         std::copy(texto.begin(), texto.end(), b.datos());
         if (descomprime_lista(b) != 0)
             return 0;
-        if (m.analiza(std::string_view(b.datos(), static_cast<size_t>(b.numero()))) != 0)
+        const std::string_view guardada(b.datos(), static_cast<size_t>(b.numero()));
+        if (m.analiza(guardada) != 0)
             return 0;
+        if (m.lineas.size() >
+            static_cast<size_t>(std::count(guardada.begin(), guardada.end(), '\n')))
+            fuzz::fallo("more lines than the stored text holds");
         (void)m.calcula();
         const std::string guardado = m.texto_guardado();
         gesmed l(documento_fz());

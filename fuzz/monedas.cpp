@@ -27,19 +27,22 @@ std::unique_ptr<Cpresupuesto> g_doc;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     pon_modo_biblioteca(true);
-    std::filesystem::create_directories(fuzz::carpeta() + "/Macros/csv");
-    pon_programa("/nonexistent", fuzz::carpeta().c_str(), "cubrel");
-    g_doc = std::make_unique<Cpresupuesto>();
-    if (g_doc->crea((fuzz::carpeta() + "/obra.qub").c_str()) != 0)
-        fuzz::fallo("the project cannot be made");
-    for (const char* k : {"deci", "decp", "decu"})
-        if (g_doc->cabecera().pon_valor_entero(k, 2) != 0)
-            fuzz::fallo("the settings cannot be written");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
+    // Folder and project belong to the process that runs the inputs, after the fork server.
+    if (!g_doc) {
+        std::filesystem::create_directories(fuzz::carpeta() + "/Macros/csv");
+        pon_programa("/nonexistent", fuzz::carpeta().c_str(), "cubrel");
+        g_doc = std::make_unique<Cpresupuesto>();
+        if (g_doc->crea((fuzz::carpeta() + "/obra.qub").c_str()) != 0)
+            fuzz::fallo("the project cannot be made");
+        for (const char* k : {"deci", "decp", "decu"})
+            if (g_doc->cabecera().pon_valor_entero(k, 2) != 0)
+                fuzz::fallo("the settings cannot be written");
+    }
     (void)fuzz::archivo("Macros/csv/monedas.csv", {reinterpret_cast<const char*>(datos), tam});
     if (recarga_monedas() != 0)
         return 0;

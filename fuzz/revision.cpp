@@ -14,13 +14,17 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     pon_modo_biblioteca(true);
-    std::filesystem::create_directories(fuzz::carpeta() + "/Macros/csv");
-    pon_programa(fuzz::carpeta().c_str(), (fuzz::carpeta() + "/privada").c_str(), nullptr);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam)
 {
+    // The folders of the process that runs the inputs (named here, after the fork server).
+    static const bool listo = [] {
+        pon_programa(fuzz::carpeta().c_str(), (fuzz::carpeta() + "/privada").c_str(), nullptr);
+        return true;
+    }();
+    (void)listo;
     const auto partes = fuzz::partes({reinterpret_cast<const char*>(datos), tam}, "\n====\n");
     const std::string carpeta = fuzz::carpeta() + "/Macros/csv/";
     std::filesystem::create_directories(carpeta);

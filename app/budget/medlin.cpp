@@ -250,10 +250,11 @@ void Cmedlin::calcula_uno(int32_t ambito, const Cajustes& a)
             if (l.aplica_a(lineas[j].cod))
                 suma += lineas[j].importe;
         l.base = suma;
-        if (distinto_ml(suma, l.precio)) {
+        // The amount with the parent's price decimals whether or not the base moved: a second
+        // calculation over the base the first one wrote gives the same amount.
+        if (distinto_ml(suma, l.precio))
             l.precio = suma;
-            l.importe = redondea(l.can * l.precio, a.dec_precio(tip));
-        }
+        l.importe = redondea(l.can * l.precio, a.dec_precio(tip));
     }
     precio = 0;
     for (const Clinmed& l : lineas)

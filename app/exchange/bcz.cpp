@@ -1,5 +1,7 @@
 #include "app/exchange/bcz.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@
 
 namespace
 {
+
+// Largest size of the items of an archive once extracted, and largest expansion of an item
+// above BCZ_SIN_RAZON bytes (FIEBDC-3 text packs about ten to one).
+constexpr uint64_t BCZ_TAMANO_MAXIMO = uint64_t{1} << 30;
+constexpr uint64_t BCZ_SIN_RAZON = uint64_t{16} << 20;
+constexpr uint64_t BCZ_RAZON_MAXIMA = 200;
 
 std::string extension_bcz(const std::string& nombre)
 {
@@ -36,6 +44,22 @@ int extrae_bcz(const char* archivo, const char* carpeta, std::string& bc3, Clist
         return -1;
     const char* n = arcnombre(archivo, false);
     const std::string raiz = n ? n : "";
+    // The sizes the archive declares bound what extraction writes: checked for every item
+    // before any is written.
+    uint64_t total = 0;
+    for (int i = 0; i < zip.numero(); ++i) {
+        Citemzip it;
+        if (zip.item(i, it) != 0)
+            return -1;
+        if (it.carpeta || !nombre_zip_seguro(it.nombre))
+            continue;
+        total += it.tamano;
+        const bool hinchado = it.tamano > BCZ_SIN_RAZON &&
+                              it.tamano / BCZ_RAZON_MAXIMA > std::max<uint64_t>(it.comprimido, 1);
+        if (it.tamano > BCZ_TAMANO_MAXIMO || total > BCZ_TAMANO_MAXIMO || hinchado)
+            return error_mensaje("%s (%s: %s)", LEN("El archivo BCZ es demasiado grande"), archivo,
+                                 it.nombre.c_str());
+    }
     std::string propio, unico;
     int candidatos = 0;
     for (int i = 0; i < zip.numero(); ++i) {

@@ -11,7 +11,8 @@ class Clistex;
 /// "bc3", else the only item with the extension "bc3" or "bdc" (ignoring case). Items whose
 /// names are absolute, hold a drive or ".." are not extracted; a line for each goes to
 /// `rechazados` (may be null). 0; -1 after recording the error (not an archive or a damaged
-/// one, an item that cannot be extracted, no FIEBDC-3 file), `bc3` untouched.
+/// one, items that would take over 1 GiB or expand over 200 times, an item that cannot be
+/// extracted, no FIEBDC-3 file), `bc3` untouched.
 [[nodiscard]] int extrae_bcz(const char* archivo, const char* carpeta, std::string& bc3,
                              Clistex* rechazados = nullptr);
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/works/gesmed.h"
 #include "framework/core/colacion.h"
 #include "framework/core/fecha.h"
 #include "framework/core/lengua.h"
@@ -707,10 +710,8 @@ int fieBC3base::valida_codigo(char* codigo, bool estricto)
     }
     if (!ultimo)
         return 1;
-    // The byte is printed as the signed char it was, read as unsigned.
     anota_aviso("%s ASCII(%u) %s", LEN("Código con caracteres incorrectos"),
-                static_cast<unsigned>(static_cast<int>(static_cast<signed char>(ultimo))),
-                antes.c_str());
+                static_cast<unsigned>(static_cast<unsigned char>(ultimo)), antes.c_str());
     return -1;
 }
 
@@ -736,6 +737,11 @@ int fieBC3base::valida_numero(char* texto, bool entero)
                         static_cast<unsigned char>(c), texto);
             return -1;
         }
+    }
+    // A number beyond what an amount may hold (1e308 times a price is infinite) is refused.
+    if (!entero && !(std::fabs(std::strtod(texto, nullptr)) <= MED_VALOR_MAXIMO)) {
+        anota_error("%s %s", LEN("Número fuera de rango"), texto);
+        return -1;
     }
     return 1;
 }

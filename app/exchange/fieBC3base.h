@@ -164,9 +164,11 @@ public:
     bool contenido_utf8() const { return m_contenido_utf8; }
     /// Year of the header's "FIEBDC-3/YYYY" (two digits widened: 95 is 1995); 0 without it.
     int anio_version() const { return m_anio; }
-    /// The coefficients record is read in the layout of 2007: the header says 2002, or any
-    /// year from 2004 on.
-    bool k_formato_2007() const { return m_anio == 2002 || m_anio >= 2004; }
+    /// The third field of the coefficients record is read: the header says 2002, 2004, 2007
+    /// or a later year (later files keep the layout of 2007).
+    bool k_formato_moderno() const { return m_anio == 2002 || m_anio == 2004 || m_anio >= 2007; }
+    /// That field holds the 14 decimals of 2007 (2002 and 2004 hold 12).
+    bool k_formato_2007() const { return m_anio >= 2007; }
     /// Number of price scopes (1 at construction; the coefficients record may set more).
     int32_t ambitos() const { return m_ambitos; }
     void pon_ambitos(int32_t n) { m_ambitos = n; }

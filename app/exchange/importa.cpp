@@ -59,6 +59,8 @@ namespace
 
 constexpr char PUNTO_MEDIO = '\xB7';
 constexpr double CERO = 0.00001;
+// Concepts one decomposition record may create for children no record defined.
+constexpr int32_t ALTAS_POR_REGISTRO = 10000;
 
 bool es_cero(double x)
 {
@@ -342,7 +344,8 @@ private:
     std::unordered_map<int32_t, std::vector<Cpar_ides>> m_lineas;
     std::map<std::pair<int32_t, std::string>, int32_t> m_rotulos;
     int32_t m_anonimo = 0;
-    int m_fichero = 0; // the file's position in the per-phase mode
+    int32_t m_altas = 0; // concepts created for codes no record had defined
+    int m_fichero = 0;   // the file's position in the per-phase mode
     int32_t m_seccion_defecto = 0;
     int m_recuerda_grafico = 2; // an existing graphic of the same code is overwritten
     char m_nada[1] = {};
@@ -610,6 +613,7 @@ int32_t fieBC3::busca_concepto(const char* codigo_in, int modo)
             "AVISO:", formatea("%s (%s)", LEN("Concepto inexistente dado de alta"), codigo.c_str()),
             3, 1);
     }
+    ++m_altas;
     if (const int32_t derivado = crea_derivado(codigo))
         return derivado;
     if (m_tipo == 0) {
@@ -842,7 +846,9 @@ int fieBC3::lee_V(char* t)
     (void)campo(c, '\\');
     for (int n = 0;; ++n) {
         char* r = campo(c, '\\');
-        if (!r && n > 0)
+        // Without the option the first label is taken even when absent; with it only the
+        // labels there are.
+        if (!r && (n > 0 || m_op.mamb))
             break;
         if (n > 0 && !m_op.mamb)
             break;
@@ -880,8 +886,7 @@ int fieBC3::lee_K(char* t)
     char* antiguo = campo(p, '|');
     char* coef = campo(p, '|');
     char* moderno = campo(p, '|');
-    const bool usa_moderno =
-        moderno && *moderno && anio_version() >= 2002 && (nuevo || anio_version() == 2004);
+    const bool usa_moderno = moderno && *moderno && k_formato_moderno();
     std::string divisa;
     const auto lee_dec = [&](char* s, const char* nom, bool avisa, bool& defecto) -> int32_t {
         defecto = false;
@@ -1043,6 +1048,12 @@ int fieBC3::lee_K(char* t)
         }
         if (!con_divisa)
             divisa = recorta(campo(m, '\\'));
+        // Without their own decimals, subtotals follow the dimensions and auxiliary prices
+        // the amounts.
+        if (!es2007) {
+            (void)ajuste_entero("decs", m_doc.ajustes().decd);
+            (void)ajuste_entero("decdec", m_doc.ajustes().decp);
+        }
     }
     // Currency.
     Ccsv& monedas = tabla_monedas();
@@ -1289,8 +1300,8 @@ int fieBC3::lee_C(char* t)
     if (con_precios && !precio_escrito) {
         char* pc = precios;
         double anterior = 0;
-        const int32_t tipo = m_con->tip(ide);
-        const bool descompuesto = tipo == 1 || tipo == 2 || tipo == 3;
+        // A price read from a file is not one the person typed: no scope entry gets "r".
+        const bool descompuesto = false;
         if (m_ambitos.empty()) {
             const double x = lee_numero(campo(pc, '\\'));
             if (graba_precio(Cdato::Cdato_doble(x, -1), con, ide, 0, descompuesto, true) != 0)
@@ -1505,6 +1516,10 @@ int fieBC3::lee_D(char* t, bool y)
     }
     const bool sin_duplicados = std::strcmp(registro(), "Y-") == 0;
     char* l = lineas ? lineas : m_nada;
+    // One record creates at most ALTAS_POR_REGISTRO missing children; the rest are left out
+    // and counted in one error line.
+    const int32_t altas_antes = m_altas;
+    int32_t omitidos = 0;
     for (;;) {
         char* hijo_codigo = campo(l, '\\');
         if (!hijo_codigo)
@@ -1514,9 +1529,13 @@ int fieBC3::lee_D(char* t, bool y)
         if (!*hijo_codigo || valida(hijo_codigo) == 0)
             continue;
         m_tipo = m_clase = 0;
-        const int32_t hijo = busca_concepto(hijo_codigo, 1);
+        const bool tope = m_altas - altas_antes >= ALTAS_POR_REGISTRO;
+        const int32_t hijo = busca_concepto(hijo_codigo, tope ? 0 : 1);
         if (!hijo) {
-            anota_error("%s", "");
+            if (tope)
+                ++omitidos;
+            else
+                anota_error("%s", "");
             continue;
         }
         double factor = es_cero(factor_leido - 1) ? 0 : factor_leido;
@@ -1559,6 +1578,12 @@ int fieBC3::lee_D(char* t, bool y)
             graba_real(rcc, relacion, "can", rendimiento) != 0 ||
             graba_real(rcc, relacion, "bc3can", rendimiento) != 0)
             continue;
+    }
+    if (omitidos > 0) {
+        const std::string t = formatea("%s (%s): %d", LEN("Demasiados conceptos inexistentes"),
+                                       codigo, static_cast<int>(omitidos));
+        anota_error("%s", t.c_str());
+        incidencia("ERROR:", t.c_str(), 3, 2);
     }
     return BC3_APLICADO;
 }

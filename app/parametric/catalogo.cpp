@@ -266,7 +266,7 @@ int Ccatalogo_par::abre_datos(std::string datos)
         return dano(LEN("final"));
     // Index: the count fits the index block before anything is kept.
     uint32_t n = 0;
-    if (!u32(m_i, n) || (cola - m_i - 4) / 16 < n)
+    if (!u32(m_i, n) || cola - m_i < 4 || (cola - m_i - 4) / 16 < n)
         return dano(LEN("índice"));
     m_indice.reserve(n);
     for (uint32_t k = 0; k < n; ++k) {

@@ -177,6 +177,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
     // A packed file is unpacked into a new folder named after it and read there, beside the
     // files it carries.
     fs::path bc3 = fuente;
+    Clistex rechazados; // items of the archive left out, for the log
     if (bcz) {
         const fs::path carpeta = carpeta_nueva_imp(fuente);
         std::string leido;
@@ -184,10 +185,17 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
             return sin_log(error_mensaje("%s (%s)", LEN("Existe el archivo"),
                                          de_utf8(fuente.stem().string()).c_str()));
         if (extrae_bcz(de_utf8(fuente.string()).c_str(), de_utf8(carpeta.string()).c_str(), leido,
-                       nullptr) != 0)
+                       &rechazados) != 0)
             return sin_log(-1);
         bc3 = fs::path(a_utf8(leido));
     }
+    // A failed import takes away the FIEBDC-3 file it extracted.
+    const auto quita_extraido = [&]() {
+        if (bcz) {
+            std::error_code e;
+            fs::remove(bc3, e);
+        }
+    };
 
     // The project is made under a temporary name beside its place and put there only once
     // complete: an existing project stays as it was until then, and a crash leaves at most the
@@ -202,6 +210,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         doc.abre(temporal_1252.c_str(), 1, 0) != 0) {
         const std::string e = ultimo_error;
         (void)doc.cierra();
+        quita_extraido();
         return sin_log(error_mensaje("%s (%s): %s", LEN("No se puede crear el proyecto"),
                                      destino_1252.c_str(), e.c_str()));
     }
@@ -218,6 +227,8 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
     int r = opciones.importador(doc, archivos, &modos, false, false, &log, &resultados,
                                 &incidencias, false, 0);
     std::string error_texto = r != 0 ? std::string(ultimo_error) : std::string();
+    for (int i = 0; i < rechazados.numero(); ++i)
+        (void)log.agrega(formatea("AVISO: %s", rechazados.texto(i)));
     if (r == 0) {
         // An interrupted count keeps the import: the rows counted so far are shown.
         std::vector<Cfila_censo> censo;
@@ -243,6 +254,7 @@ int importa_archivo_nuevo(const std::string& archivo, const Copciones_importacio
         error_texto = ultimo_error;
     }
     if (r != 0) {
+        quita_extraido();
         informe.clear();
         (void)error_pon(error_texto.c_str());
         return r;

@@ -18,7 +18,6 @@
 #include "framework/script/Cexpresion.h"
 #include "framework/sys/comprime.h"
 
-
 namespace
 {
 
@@ -192,11 +191,12 @@ int gesmed::analiza(std::string_view texto)
     if (n > MED_LINEAS_MAXIMO)
         return error_mensaje("%s (%d)", LEN("Medición incorrecta"), n);
     const uint8_t m = static_cast<uint8_t>(medicion::lee_entero(campo_med(cab, 1)));
-    std::vector<Clinmed> l(static_cast<size_t>(n));
+    // The declared count only caps the lines read: the ones present are kept, so a short
+    // text cannot make a long list.
+    std::vector<Clinmed> l;
     size_t pos = fin == std::string_view::npos ? texto.size() : fin + 1;
-    for (Clinmed& x : l) {
-        if (pos >= texto.size())
-            break;
+    while (static_cast<int32_t>(l.size()) < n && pos < texto.size()) {
+        Clinmed& x = l.emplace_back();
         fin = texto.find('\n', pos);
         std::string_view linea =
             texto.substr(pos, fin == std::string_view::npos ? std::string_view::npos : fin - pos);

@@ -22,6 +22,9 @@ inline constexpr uint8_t MED_TODAS = 15;
 inline constexpr int MED_PROFUNDIDAD = 10;
 /// Most lines a stored text may announce (a larger count is a damaged text).
 inline constexpr int32_t MED_LINEAS_MAXIMO = 1 << 20;
+/// Largest magnitude of a value read from an exchange file: beyond it a product of four
+/// values no longer holds cents, and a few of them overflow.
+inline constexpr double MED_VALOR_MAXIMO = 1e15;
 
 /// Statuses of the reference operations.
 inline constexpr int MED_SIN_RELACION = -1; // a reference line names no relation

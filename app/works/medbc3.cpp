@@ -1,6 +1,7 @@
 // Measurement lines as the FIEBDC-3 `~M` line group: the writer, the reader and the
 // conversion of tab-separated text.
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ int gesmed::importa_bc3(std::string_view texto, bool registro)
             if (v.empty())
                 continue;
             l.valor[j] = medicion::lee_real(v);
+            if (!(std::fabs(l.valor[j]) <= MED_VALOR_MAXIMO))
+                return error_mensaje("%s (%s)", LEN("Número fuera de rango"),
+                                     std::string(v.substr(0, 64)).c_str());
             mascara |= static_cast<uint8_t>(1 << j);
         }
         lineas.push_back(std::move(l));

@@ -594,6 +594,7 @@ int Clector::lee()
                 break;
             if (v == "SECTION") {
                 sec = Seccion::nombre;
+                en_registro = false;
                 continue;
             }
             if (v == "ENDSEC") {
@@ -714,7 +715,10 @@ void Clector::tablas(int c, std::string& v)
             tabla = v == "LTYPE" ? 1 : v == "LAYER" ? 2 : v == "STYLE" ? 3 : 0;
         return;
     }
-    if (!en_registro)
+    // A record belongs to the table it was opened in; a table opened again in a later
+    // section starts with none.
+    if (!en_registro || (tabla == 1 && d.tipl.empty()) || (tabla == 2 && d.capl.empty()) ||
+        (tabla == 3 && d.estl.empty()) || tabla < 1 || tabla > 3)
         return;
     const double x = numero(v.c_str());
     if (tabla == 1) {
@@ -1715,8 +1719,13 @@ int completa(Cdxf& d)
             default:
                 imprime_salida("Extrusión no soportada: %d (ext: %.15g %.15g %.15g)\n", e.tip,
                                e.ext[0], e.ext[1], e.ext[2]);
-                d.registro.push_back(std::string(LEN("Extrusión no soportada")) + ": " +
-                                     nombre_entidad_dxf(e.tip, 0));
+                {
+                    const char* nombre = nombre_entidad_dxf(e.tip, 0);
+                    d.registro.push_back(std::string(LEN("Extrusión no soportada")) + ": " +
+                                         (nombre               ? std::string(nombre)
+                                          : e.tip == DXF_HATCH ? std::string("HATCH")
+                                                               : std::to_string(e.tip)));
+                }
                 borra[i] = true;
                 break;
             }

@@ -266,6 +266,10 @@ void Cdxf2vek::puntos_arco_combado(std::vector<Cpuntod>& l, const Cdxfver& p, co
     if (p.combado < 0 && a1 <= a2)
         a1 += 360;
     const double F = std::fmod(a2 - a1, 360.0);
+    // A coordinate out of range gives no arc, not a count taken from a NaN.
+    if (!std::isfinite(F) || !std::isfinite(a1) || !std::isfinite(arco.r) ||
+        !std::isfinite(arco.x[0]) || !std::isfinite(arco.y[0]))
+        return;
     const int g = paso_arco(arco.r);
     int n = static_cast<int>(std::round(std::fabs(F))) / g;
     if (n < 1)

@@ -215,6 +215,8 @@ int Carczip::item(int i, Citemzip& salida)
     salida.atributos = it.atributos;
     salida.hora = it.hora;
     salida.carpeta = it.carpeta;
+    salida.tamano = it.tamano;
+    salida.comprimido = it.comprimido;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // separators; names here are 1252 texts. Item names that would leave the target folder
 // (absolute, "..", drive letters) are refused. No Qt.
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ struct Citemzip {
     unsigned atributos = 0;
     std::tm hora{}; // local time
     bool carpeta = false;
+    uint64_t tamano = 0;     // bytes once extracted, as the archive declares them
+    uint64_t comprimido = 0; // bytes stored in the archive
 };
 
 class Carczip

@@ -58,9 +58,9 @@ protected:
         case QEvent::DragMove: {
             auto* d = static_cast<QDragMoveEvent*>(e);
             const QPoint p = d->position().toPoint();
-            const int r = m_a.entra(*d->mimeData(), teclas_qt(d->modifiers()), p.x(), p.y(),
-                                    efecto_qt(d->proposedAction()),
-                                    e->type() == QEvent::DragMove ? 1 : 0);
+            const int r =
+                m_a.entra(*d->mimeData(), teclas_qt(d->modifiers()), p.x(), p.y(),
+                          efecto_qt(d->proposedAction()), e->type() == QEvent::DragMove ? 1 : 0);
             if (r == DROPEFFECT_NONE) {
                 d->ignore();
             } else {
@@ -153,10 +153,13 @@ int Carrastre_escritorio::suelta(const QMimeData& datos, unsigned teclas, int x,
                     continue;
                 const QString ruta = u.toLocalFile();
                 const std::string r = de_utf8(ruta.toStdString());
+                // A name holding the separator cannot be told apart in the list: left out.
+                if (r.empty() || r.find('|') != std::string::npos)
+                    continue;
                 if (primero) {
                     const QFileInfo i(ruta);
-                    carpeta = de_utf8((i.isDir() ? i.absoluteFilePath() : i.absolutePath())
-                                          .toStdString());
+                    carpeta = de_utf8(
+                        (i.isDir() ? i.absoluteFilePath() : i.absolutePath()).toStdString());
                     primero = false;
                 }
                 lista += r + "|";

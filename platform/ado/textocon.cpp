@@ -1,5 +1,6 @@
 #include "platform/ado/textocon.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ado/intern/texto.h"
@@ -149,7 +150,11 @@ std::string oculta_clave(std::string_view texto)
             continue;
         r.append(texto.substr(desde, p.valor_ini - desde));
         if (secreta) {
+            // Whatever follows a quoted value up to the pair's end is hidden with it.
             r += "****";
+            const size_t fin = p.fin > p.valor_fin && texto[p.fin - 1] == ';' ? p.fin - 1 : p.fin;
+            desde = std::max(fin, p.valor_fin);
+            continue;
         } else {
             const std::string_view bruto = texto.substr(p.valor_ini, p.valor_fin - p.valor_ini);
             const bool comillas = !bruto.empty() && (bruto[0] == '"' || bruto[0] == '\'');

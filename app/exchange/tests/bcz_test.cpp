@@ -92,6 +92,30 @@ TEST(extrae_bcz, RefusesEscapingNamesAndDamagedArchives)
                  ("El archivo BCZ no contiene un archivo FIEBDC-3 (" + sin + ")").c_str());
 }
 
+// An item that would expand far beyond its packed size is refused before anything is
+// written; a large item that packs as text does is extracted.
+TEST(extrae_bcz, RefusesArchivesThatExpandBeyondTheLimits)
+{
+    prueba_bc3::Ccarpeta d;
+    const std::string bomba =
+        crea_bcz(d, "bomba.bcz", {{"bomba.bc3", std::string(20u << 20, '\0')}, {"a.txt", "x"}});
+    std::string bc3 = "sin tocar";
+    EXPECT_NE(extrae_bcz(bomba.c_str(), (d.ruta() + "/b").c_str(), bc3), 0);
+    EXPECT_EQ(bc3, "sin tocar");
+    EXPECT_EQ(std::string(ultimo_error).rfind("El archivo BCZ es demasiado grande", 0), 0u)
+        << ultimo_error;
+    EXPECT_FALSE(std::filesystem::exists(d.ruta() + "/b/a.txt"));
+
+    std::string texto;
+    for (int i = 0; texto.size() < (17u << 20); ++i)
+        texto += "~C|U" + std::to_string(i * 7919 % 1000003) + "|m2|Partida " +
+                 std::to_string(i * 104729) + "|" + std::to_string(i % 977) + "." +
+                 std::to_string(i % 89) + "|\r\n";
+    const std::string grande = crea_bcz(d, "grande.bcz", {{"grande.bc3", texto}});
+    ASSERT_EQ(extrae_bcz(grande.c_str(), (d.ruta() + "/g").c_str(), bc3), 0) << ultimo_error;
+    EXPECT_EQ(std::filesystem::file_size(bc3), texto.size());
+}
+
 TEST(ruta_adjunta, NamesBesideTheFileOnly)
 {
     struct Caso {

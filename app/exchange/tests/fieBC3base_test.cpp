@@ -255,16 +255,19 @@ TEST(fieBC3base, VersionOfTheHeaderChoosesTheCoefficientsLayout)
     struct Caso {
         const char* version;
         int anio;
+        bool moderno;
         bool formato_2007;
     };
     const Caso casos[] = {
-        {"FIEBDC-3/95", 1995, false},
-        {"FIEBDC-3/98\\180900", 1998, false},
-        {"FIEBDC-3/2002", 2002, true},
-        {"FIEBDC-3/2004", 2004, true},
-        {"FIEBDC-3/2020\\15062023", 2020, true},
-        {"fiebdc-3/2016", 2016, true},
-        {"otra cosa", 0, false},
+        {"FIEBDC-3/95", 1995, false, false},
+        {"FIEBDC-3/98\\180900", 1998, false, false},
+        {"FIEBDC-3/2002", 2002, true, false},
+        {"FIEBDC-3/2003", 2003, false, false},
+        {"FIEBDC-3/2004", 2004, true, false},
+        {"FIEBDC-3/2007", 2007, true, true},
+        {"FIEBDC-3/2020\\15062023", 2020, true, true},
+        {"fiebdc-3/2016", 2016, true, true},
+        {"otra cosa", 0, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.version);
@@ -274,6 +277,7 @@ TEST(fieBC3base, VersionOfTheHeaderChoosesTheCoefficientsLayout)
         Clector r;
         ASSERT_EQ(prueba_bc3::lee(r, {f}), 0);
         EXPECT_EQ(r.anio_version(), c.anio);
+        EXPECT_EQ(r.k_formato_moderno(), c.moderno);
         EXPECT_EQ(r.k_formato_2007(), c.formato_2007);
     }
 }
@@ -369,7 +373,7 @@ TEST(fieBC3base, CodeValidation)
          true, -1,
          "\xB6"
          "B",
-         "Código con caracteres incorrectos ASCII(4294967233) \xC1"
+         "Código con caracteres incorrectos ASCII(193) \xC1"
          "B"},
         {"11",
          "\xD1"

@@ -71,6 +71,13 @@ public:
     ~Cobra() { (void)m_doc.cierra(); }
     bool creada() const { return m_creada; }
     Cpresupuesto& doc() { return m_doc; }
+    /// Closes and opens the project again for editing, as the recalculation command does.
+    int reabre()
+    {
+        if (const int e = m_doc.cierra())
+            return e;
+        return m_doc.abre(m_ruta.c_str(), 1, 0);
+    }
 
     Cimportacion importa(const std::vector<std::string>& archivos, Ctraslada* opciones = nullptr)
     {
@@ -259,6 +266,24 @@ TEST(ImportaBc3, ArchivosReales)
             EXPECT_NE(r.importe_calculado, r.importe_fichero) << "explained but equal";
             EXPECT_TRUE(alarma);
         }
+        // The import's recalculation is the one of the recalculation command: opened again
+        // and recalculated (showing the differences), the project stays as imported.
+        const std::string importado = obra.volcado();
+        ASSERT_EQ(obra.reabre(), 0) << ultimo_error;
+        EXPECT_EQ(obra.volcado(), importado) << "changed by opening";
+        ASSERT_EQ(obra.doc().conceptos().recalcula_todo(1), 0) << ultimo_error;
+        const std::string recalculado = obra.volcado();
+        if (recalculado != importado) {
+            std::istringstream a(importado), b(recalculado);
+            std::string la, lb;
+            int mostradas = 0;
+            while (std::getline(a, la) && std::getline(b, lb) && mostradas < 10)
+                if (la != lb) {
+                    ADD_FAILURE() << la << "\n  >>> " << lb;
+                    ++mostradas;
+                }
+        }
+        EXPECT_EQ(recalculado.size(), importado.size());
     }
     EXPECT_GE(vistos, 14);
 }
@@ -642,4 +667,116 @@ TEST(ImportaBc3, NumerosFueraDeRango)
     EXPECT_EQ(obra.cuenta("select count(*) from rcc where can>1e300 or can<-1e300"), 0);
     EXPECT_EQ(obra.cuenta("select count(*) from con where cod='A' and res='Bien'"), 1);
     EXPECT_EQ(obra.cuenta("select count(*) from con where cod='C' and res='Sin rango'"), 1);
+namespace
+{
+
+std::string texto_sql(Cpresupuesto& doc, const char* sql)
+{
+    Cconsulta q(doc);
+    ado::Valor v;
+    if (q.ejecuta(sql) != 0 || q.fin() || q.valor_columna_n(0, v) != 0)
+        return "?";
+    return std::string(v.bytes());
+}
+
+} // namespace
+
+// Scope prices read from a file are not typed by hand: a concept without lines keeps the
+// file's scope price unflagged, and a decomposed one takes what its lines give in every
+// scope, whatever the file stated. A header whose scope field has no labels leaves the base
+// scope as it was, with the option to take every label as without it.
+TEST(ImportaBc3, AmbitosDelArchivo)
+{
+    prueba_bc3::Ccarpeta carpeta;
+    const std::string bc3 = carpeta.archivo("ambitos.bc3", "~V||FIEBDC-3/2007|x|\\A\\B\\|ANSI|\r\n"
+                                                           "~C|O##|ud|Obra|20\\999|\r\n"
+                                                           "~C|P1|ud|Partida|999\\999||0|\r\n"
+                                                           "~C|R1|h|Oficial|10\\20||1|\r\n"
+                                                           "~C|R2|h|Peon|12\\12||1|\r\n"
+                                                           "~D|O##|P1\\1\\1\\|\r\n"
+                                                           "~D|P1|R1\\1\\1\\R2\\1\\0\\|\r\n");
+    Cobra obra(carpeta);
+    ASSERT_TRUE(obra.creada()) << ultimo_error;
+    const Cimportacion r = obra.importa({bc3});
+    ASSERT_EQ(r.estado, 0) << r.error;
+    const int32_t b = obra.cuenta("select ide from amb where res='B'");
+    ASSERT_GT(b, 0) << r.log;
+    const std::string a = "a" + std::to_string(b) + "v";
+    EXPECT_EQ(texto_sql(obra.doc(), "select amb from con where cod='R1'"), a + "20");
+    EXPECT_EQ(texto_sql(obra.doc(), "select amb from con where cod='R2'"), "");
+    EXPECT_EQ(texto_sql(obra.doc(), "select amb from con where cod='P1'"), a + "20");
+    EXPECT_EQ(obra.cuenta("select count(*) from con where cod='P1' and pre=10"), 1);
+
+    for (const int32_t mamb : {1, 0}) {
+        SCOPED_TRACE(mamb);
+        prueba_bc3::Ccarpeta otra;
+        const std::string sin =
+            otra.archivo("sin.bc3", "~V||FIEBDC-3/2007|x|\\|ANSI|\r\n~C|R1|h|Oficial|10||1|\r\n");
+        Cobra o(otra);
+        ASSERT_TRUE(o.creada()) << ultimo_error;
+        const std::string antes = texto_sql(o.doc(), "select res from cab where cod='ambres'");
+        Ctraslada opciones;
+        opciones.mamb = mamb;
+        const Cimportacion s = o.importa({sin}, &opciones);
+        ASSERT_EQ(s.estado, 0) << s.error;
+        EXPECT_EQ(o.cuenta("select count(*) from con where cod='R1' and pre=10"), 1);
+        if (mamb) {
+            // No label to take: no error and no renamed scope.
+            EXPECT_EQ(s.log.find("vacio"), std::string::npos) << s.log;
+            EXPECT_EQ(texto_sql(o.doc(), "select res from cab where cod='ambres'"), antes);
+        } else {
+            // The first label is taken even when absent.
+            EXPECT_NE(s.log.find("R\xF3tulo vacio"), std::string::npos) << s.log;
+        }
+    }
+}
+
+// The decimals of ~K by the header's version: 2007 and later files read 14 of them; 2004
+// and 2002 files 12, with warnings for an empty DRO or DFO, and subtotals and auxiliary
+// prices follow DD and DI; older versions ignore the third field and read the first.
+TEST(ImportaBc3, DecimalesPorVersion)
+{
+    const struct {
+        const char* version;
+        const char* k;
+        const char* esperado; // decd decs decp decdec decu
+        bool avisos;
+    } casos[] = {
+        {"FIEBDC-3/2007",
+         "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0|3\\2\\\\3\\3\\\\4\\5\\2\\2\\6\\3\\7\\8\\EUR\\|",
+         "6 7 5 8 4", false},
+        {"FIEBDC-3/2016",
+         "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0|3\\2\\\\3\\3\\\\4\\5\\2\\2\\6\\3\\7\\8\\EUR\\|",
+         "6 7 5 8 4", false},
+        {"FIEBDC-3/2004",
+         "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0|3\\2\\\\3\\3\\\\4\\5\\2\\2\\6\\3\\EUR\\|", "6 6 5 5 4",
+         true},
+        {"FIEBDC-3/2002",
+         "~K|\\2\\3\\3\\2\\2\\2\\2\\EUR\\|0|3\\2\\\\3\\3\\\\4\\5\\2\\2\\6\\3\\EUR\\|", "6 6 5 5 4",
+         true},
+        // Older versions read the first field when the third is empty.
+        {"FIEBDC-3/98", "~K|\\4\\3\\3\\5\\2\\6\\2\\EUR\\|0|", "4 4 5 5 6", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        prueba_bc3::Ccarpeta carpeta;
+        const std::string bc3 = carpeta.archivo("k.bc3", std::string("~V||") + c.version +
+                                                             "|x||ANSI|\r\n" + c.k + "\r\n");
+        Cobra obra(carpeta);
+        ASSERT_TRUE(obra.creada()) << ultimo_error;
+        const Cimportacion r = obra.importa({bc3});
+        ASSERT_EQ(r.estado, 0) << r.error;
+        const Cajustes& a = obra.doc().ajustes();
+        EXPECT_EQ(std::to_string(a.decd) + " " + std::to_string(a.decs) + " " +
+                      std::to_string(a.decp) + " " + std::to_string(a.decdec) + " " +
+                      std::to_string(a.decu),
+                  c.esperado);
+        // The stored settings and the copy agree.
+        EXPECT_EQ(texto_sql(obra.doc(), "select res from cab where cod='decs'"),
+                  std::to_string(a.decs));
+        EXPECT_EQ(r.log.find("Campo [DRO]: No tiene informaci\xF3n") != std::string::npos, c.avisos)
+            << r.log;
+        EXPECT_EQ(r.log.find("Campo [[DFO]]: No tiene informaci\xF3n") != std::string::npos,
+                  c.avisos);
+    }
 }

@@ -16,7 +16,7 @@ namespace
 {
 
 // Columns read through the concept table by field name, after the key text.
-constexpr const char* CAMPOS_VOL[] = {"tip",  "cla",    "pre",     "amb",    "_can",
+constexpr const char* CAMPOS_VOL[] = {"tip",  "cla",     "pre",     "amb", "_can",
                                       "_acu", "_impcan", "_impacu", "_num"};
 
 // A value as a stable text: reals with at most six decimals and no trailing zeros.
@@ -38,9 +38,11 @@ std::string texto_vol(const Cdato& d)
 
 std::string real_volcado(double x)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", x);
-    std::string s = buf;
+    // Sized by a first pass: a double written with six decimals may take over 300 bytes.
+    const int n = std::snprintf(nullptr, 0, "%.6f", x);
+    std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::snprintf(s.data(), s.size() + 1, "%.6f", x);
     while (!s.empty() && s.back() == '0')
         s.pop_back();
     if (!s.empty() && s.back() == '.')

@@ -199,10 +199,11 @@ TEST(gesmed, ParsesStoredText)
     };
     constexpr Caso CASOS[] = {
         {"1.1", "1|7|\r\nE;2;3|a*b*2|1|2.5|0|0\r\n", 1, 7},
-        {"1.2", "2|3|\n|x|1\n", 2, 3},              // the second line is missing: zeroed
-        {"1.3", " 1|", 1, 0},                       // no mask, no lines
-        {"1.4", "|", 0, 0},                         // no count
-        {"1.5", "-4|15|\r\n|a|1|1|1|1\r\n", 0, 15}, // a negative count is none
+        {"1.2", "2|3|\n|x|1\n", 1, 3}, // the second line is missing: an empty line is not kept
+        {"1.3", " 1|", 0, 0},          // no mask, no lines
+        {"1.7", "1048576|15|", 0, 15}, // a count with no lines makes no list of empty lines
+        {"1.4", "|", 0, 0},            // no count
+        {"1.5", "-4|15|\r\n|a|1|1|1|1\r\n", 0, 15},              // a negative count is none
         {"1.6", "1|15|\r\n|a|1|1|1|1\r\n|b|2|2|2|2\r\n", 1, 15}, // lines beyond the count
     };
     for (const Caso& c : CASOS) {
@@ -220,11 +221,11 @@ TEST(gesmed, ParsesStoredText)
     EXPECT_EQ(m.lineas[0].texto, "a b"); // control characters blank, trailing blanks cut
     EXPECT_DOUBLE_EQ(m.lineas[0].valor[1], 2.5);
     EXPECT_DOUBLE_EQ(m.lineas[0].valor[2], 0);
-    EXPECT_TRUE(m.lineas[1].vacia());
+    EXPECT_EQ(m.lineas.size(), 1u);
 
     // A damaged count fails instead of asking for memory without end; the list stays.
     EXPECT_NE(m.analiza("2000000000|15|\r\n"), 0);
-    EXPECT_EQ(m.lineas.size(), 2u);
+    EXPECT_EQ(m.lineas.size(), 1u);
 }
 
 TEST(gesmed, CompressedTextRoundTrip)

@@ -1,6 +1,7 @@
 #include "framework/sys/intern/zipfac.h"
 
 #include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,6 +223,7 @@ int Lector::item(int i, Item& salida)
     it.hora.tm_year = fi.tmu_date.tm_year - 1900;
     it.hora.tm_isdst = -1;
     it.tamano = fi.uncompressed_size;
+    it.comprimido = fi.compressed_size;
     it.carpeta =
         (!it.nombre.empty() && (it.nombre.back() == '/' || it.nombre.back() == '\\')) ||
         (((fi.version >> 8) == 0 || (fi.version >> 8) == 11) && (it.atributos & ATR_CARPETA));

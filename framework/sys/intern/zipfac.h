@@ -30,9 +30,10 @@ struct Item {
     int indice = 0;
     std::string nombre; // stored bytes (code page 850 for our archives), "/" separators
     uint32_t atributos = 0;
-    std::tm hora{}; // local time, two-second grain
-    uint64_t tamano = 0;
-    bool carpeta = false; // name ends in "/" or the directory attribute is set
+    std::tm hora{};          // local time, two-second grain
+    uint64_t tamano = 0;     // bytes once extracted
+    uint64_t comprimido = 0; // bytes stored in the archive
+    bool carpeta = false;    // name ends in "/" or the directory attribute is set
 };
 
 class Escritor

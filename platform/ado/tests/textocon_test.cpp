@@ -50,6 +50,8 @@ TEST(OcultaClave, PasswordsNeverShow)
         {"4", "Jet OLEDB:Database Password=zz;Data Source=b",
          "Jet OLEDB:Database Password=****;Data Source=b", "Data Source=b"},
         {"5", "DSN=obra", "DSN=obra", "DSN=obra"},
+        // Text after a quoted value, up to the pair's end, is hidden with it.
+        {"6", "DSN=obra;PWD={pa;ss}ss};UID=ana", "DSN=obra;PWD=****;UID=ana", "DSN=obra;UID=ana"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);

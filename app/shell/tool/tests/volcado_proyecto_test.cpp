@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,4 +166,17 @@ TEST_F(VolcadoProyecto, SameBudgetWithOtherIdesDumpsTheSame)
                               "1\xC2\xB7U1 pos=2\t00002\t-\tBa\xC3\xB1o\t2\t0.75\t0\t0\n"),
               std::string::npos)
         << mediciones;
+}
+
+// Reals are written whole, however long: the largest doubles too.
+TEST(RealVolcado, WritesEveryDigit)
+{
+    EXPECT_EQ(real_volcado(1.5), "1.5");
+    EXPECT_EQ(real_volcado(-0.0000001), "0");
+    EXPECT_EQ(real_volcado(20158338.52), "20158338.52");
+    for (const double x : {1e308, -1.7976931348623157e308}) {
+        const std::string t = real_volcado(x);
+        EXPECT_EQ(t.size(), x > 0 ? 309u : 310u);
+        EXPECT_EQ(std::strtod(t.c_str(), nullptr), x);
+    }
 }
