@@ -667,6 +667,8 @@ TEST(ImportaBc3, NumerosFueraDeRango)
     EXPECT_EQ(obra.cuenta("select count(*) from rcc where can>1e300 or can<-1e300"), 0);
     EXPECT_EQ(obra.cuenta("select count(*) from con where cod='A' and res='Bien'"), 1);
     EXPECT_EQ(obra.cuenta("select count(*) from con where cod='C' and res='Sin rango'"), 1);
+}
+
 namespace
 {
 
