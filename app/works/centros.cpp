@@ -12,6 +12,7 @@
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
 #include "app/works/fases.h"
+#include "app/works/intern/campos_obra.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/colacion.h"
 #include "framework/core/fecha.h"
@@ -24,23 +25,6 @@
 
 namespace
 {
-
-bool cero_cc(double x)
-{
-    return std::fabs(x) < 0.00001;
-}
-
-double real_cc(Ctabla& t, const char* campo, int32_t ide)
-{
-    Cdato d;
-    return ide && t.lee_valor(campo, ide, d) == 0 ? d.real() : 0;
-}
-
-int32_t entero_cc(Ctabla& t, const char* campo, int32_t ide)
-{
-    Cdato d;
-    return ide && t.lee_valor(campo, ide, d) == 0 ? d.entero() : 0;
-}
 
 std::string codigo_cc(Ccontab& con, int32_t ide)
 {
@@ -77,7 +61,7 @@ int documentos_cc(Cpresupuesto& doc, const char* campo, int32_t cec, int32_t des
         Cdato d[4];
         for (int i = 0; i < 4; ++i)
             (void)q.lee_columna(i, d[i]);
-        if (cero_cc(d[2].real()))
+        if (cero_obra(d[2].real()))
             continue;
         int col = -1;
         switch (d[1].entero()) {
@@ -131,9 +115,9 @@ int teoricos_cc(Cpresupuesto& doc, int32_t cec, int32_t clase, int32_t n, bool o
         const auto it = q_total.find(d[0].entero());
         const double Q = it == q_total.end() ? 0 : it->second;
         double c = d[2].real();
-        if (cero_cc(Q) || cero_cc(c))
+        if (cero_obra(Q) || cero_obra(c))
             continue;
-        if (!cero_cc(d[3].real()))
+        if (!cero_obra(d[3].real()))
             c *= redondea(d[3].real(), a.decdfs);
         const double x =
             ciscat > 0 ? redondea_significativas(c * Q, ciscat, false) : redondea(c * Q, a.decr);
@@ -186,10 +170,10 @@ int situacion_cec(Cpresupuesto& doc, int32_t cec, bool origen, std::vector<Csitu
 
 std::string porcentaje_diferencia(double t, double c)
 {
-    if (cero_cc(t) || cero_cc(c))
+    if (cero_obra(t) || cero_obra(c))
         return {};
     const double d = (c - t) / t;
-    if (cero_cc(d))
+    if (cero_obra(d))
         return {};
     return formatea("%s %%", real_texto_miles(100 * d, 2));
 }
@@ -270,7 +254,7 @@ int calcula_amortizacion(Cpresupuesto& doc, int32_t n, std::vector<Camortizacion
             Cdato d[4];
             for (int i = 0; i < 4; ++i)
                 (void)q.lee_columna(i, d[i]);
-            if (cero_cc(d[2].real()))
+            if (cero_obra(d[2].real()))
                 continue;
             Camortizacion a;
             a.cuenta = d[0].entero();
@@ -292,7 +276,7 @@ int calcula_amortizacion(Cpresupuesto& doc, int32_t n, std::vector<Camortizacion
             Cdato d[3];
             for (int i = 0; i < 3; ++i)
                 (void)q.lee_columna(i, d[i]);
-            if (cero_cc(d[2].real()))
+            if (cero_obra(d[2].real()))
                 continue;
             const int32_t c = d[0].entero(), k = d[1].entero();
             auto it = std::lower_bound(lista.begin(), lista.end(), std::make_pair(c, k),
@@ -307,7 +291,7 @@ int calcula_amortizacion(Cpresupuesto& doc, int32_t n, std::vector<Camortizacion
             it->salida = d[2].real();
         }
     }
-    const double b = real_cc(presupuesto.conceptos(), "pre", 1);
+    const double b = real_obra(presupuesto.conceptos(), "pre", 1);
     const double an = importe_fase_cc(presupuesto, n);
     const double an1 = importe_fase_cc(presupuesto, n - 1);
     const int32_t deci = doc.ajustes().deci;
@@ -320,14 +304,14 @@ int calcula_amortizacion(Cpresupuesto& doc, int32_t n, std::vector<Camortizacion
             continue;
         if (a.cuenta != cuenta) {
             cuenta = a.cuenta;
-            uni = entero_cc(cec, "uni", cuenta);
-            per = real_cc(cec, "per", cuenta);
-            coe = real_cc(cec, "coe", cuenta);
+            uni = entero_obra(cec, "uni", cuenta);
+            per = real_obra(cec, "per", cuenta);
+            coe = real_obra(cec, "coe", cuenta);
         }
         a.destino = uni;
         texto += formatea("%s - %s : ", codigo_cc(con, a.cuenta).c_str(),
                           codigo_cc(con, a.componente).c_str());
-        if (!cero_cc(coe)) {
+        if (!cero_obra(coe)) {
             a.cantidad = 1;
             a.precio = redondea((an - an1) * coe, deci);
             texto += formatea("( %s - ", numero_cc(an));
@@ -335,7 +319,7 @@ int calcula_amortizacion(Cpresupuesto& doc, int32_t n, std::vector<Camortizacion
             texto += numero_cc(coe);
         } else {
             double parte = 0;
-            if (!cero_cc(per)) {
+            if (!cero_obra(per)) {
                 parte = a.entrada / per;
                 texto += formatea("( %s / ", numero_cc(a.entrada));
                 texto += formatea("%s )", numero_cc(per));
@@ -379,7 +363,7 @@ int monta_amortizacion(Cpresupuesto& doc, const Ccreador& crea, int32_t& nuevo)
     if (const int e = calcula_amortizacion(doc, n, lista, texto, *q))
         return e;
     if (std::all_of(lista.begin(), lista.end(),
-                    [](const Camortizacion& a) { return cero_cc(a.cantidad); }))
+                    [](const Camortizacion& a) { return cero_obra(a.cantidad); }))
         return error_pon(LEN("Nada pendiente de amortizar"));
     const int32_t dn = fecha_fase(doc, n);
     const int32_t dn1 = n > 1 ? fecha_fase(doc, n - 1) : 0;

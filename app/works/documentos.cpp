@@ -11,6 +11,7 @@
 #include "app/db/Cconsulta.h"
 #include "app/db/Ctransaccion.h"
 #include "app/db/consultas.h"
+#include "app/works/intern/campos_obra.h"
 #include "framework/core/Cdato.h"
 #include "framework/core/lengua.h"
 #include "framework/core/lis.h"
@@ -21,23 +22,6 @@
 
 namespace
 {
-
-bool cero_dm(double x)
-{
-    return std::fabs(x) < 0.00001;
-}
-
-int32_t entero_dm(Ctabla& t, const char* campo, int32_t ide)
-{
-    Cdato d;
-    return ide && t.lee_valor(campo, ide, d) == 0 ? d.entero() : 0;
-}
-
-double real_dm(Ctabla& t, const char* campo, int32_t ide)
-{
-    Cdato d;
-    return ide && t.lee_valor(campo, ide, d) == 0 ? d.real() : 0;
-}
 
 // The ids a query with one bound integer gives, in order.
 int ides_dm(Cpresupuesto& doc, const char* sql, int32_t valor, std::vector<int32_t>& ides)
@@ -193,7 +177,7 @@ int monta_pendiente(Cpresupuesto& doc, int32_t contrato,
     if (d == 0)
         return 0;
     Ctabla& tdoc = *doc.tabla("doc");
-    const int32_t ent = entero_dm(*doc.tabla("cnt"), "ent", contrato);
+    const int32_t ent = entero_obra(*doc.tabla("cnt"), "ent", contrato);
     const char* nombres[] = {"cnt", "ent"};
     const Cdato valores[] = {Cdato::Cdato_entero(contrato), Cdato::Cdato_entero(ent)};
     if (const int st = tdoc.graba_campos_ide(d, nombres, valores))
@@ -255,7 +239,7 @@ int monta_documento(Cpresupuesto& doc, int32_t documento, bool siguiente, int32_
     Ctabcec* cec = static_cast<Ctabcec*>(doc.tabla("cec"));
     const bool albaran = k == DOC_ALBARAN || k == DOC_ALBARAN_VENTA;
     for (int32_t l : lineas) {
-        const int32_t des = entero_dm(lin, "des", l);
+        const int32_t des = entero_obra(lin, "des", l);
         const int32_t copia = lin.Ctabrellin::crea_relacion(d, des);
         if (copia <= 0)
             return -1;
@@ -303,7 +287,7 @@ int mueve_lineas(Cpresupuesto& doc, const std::vector<int32_t>& componentes, int
     if (tr.inicia() != 0)
         return -1;
     for (int32_t l : lineas) {
-        const int32_t des = entero_dm(lin, "des", l);
+        const int32_t des = entero_obra(lin, "des", l);
         if (std::find(componentes.begin(), componentes.end(), des) == componentes.end())
             continue;
         if (const int st = lin.graba_campo_ide(l, "com", Cdato::Cdato_entero(destino)))
@@ -322,7 +306,7 @@ int adjudica_oferta(Cpresupuesto& doc, int32_t contrato, int32_t oferta)
     if (con.tip(oferta) != TIPO_DOCUMENTO ||
         (con.cla(oferta) != DOC_OFERTA && con.cla(oferta) != DOC_OFERTA_VENTA))
         return error_pon(LEN("La línea seleccionada no es una oferta"));
-    const int32_t ent = entero_dm(*doc.tabla("doc"), "ent", oferta);
+    const int32_t ent = entero_obra(*doc.tabla("doc"), "ent", oferta);
     if (ent == 0)
         return error_pon(LEN("La oferta seleccionada no tiene entidad"));
     Ctabdoclin& lin = lineas_dm(doc);
@@ -338,9 +322,9 @@ int adjudica_oferta(Cpresupuesto& doc, int32_t contrato, int32_t oferta)
     if (const int st = doc.tabla("cnt")->modifica_campo(contrato, "ent", v, nullptr))
         return st;
     for (int32_t a : mias) {
-        const int32_t des = entero_dm(lin, "des", a);
+        const int32_t des = entero_obra(lin, "des", a);
         auto b = std::find_if(suyas.begin(), suyas.end(),
-                              [&](int32_t s) { return entero_dm(lin, "des", s) == des; });
+                              [&](int32_t s) { return entero_obra(lin, "des", s) == des; });
         if (b == suyas.end())
             continue;
         if (const int st = copia_columnas_dm(
@@ -363,14 +347,14 @@ int copia_precios_contrato(Cpresupuesto& doc, int32_t contrato, bool a_contrato)
     if (tr.inicia() != 0)
         return -1;
     for (int32_t l : lineas) {
-        const int32_t des = entero_dm(lin, "des", l);
+        const int32_t des = entero_obra(lin, "des", l);
         if (a_contrato) {
             if (const int st = lin.graba_campo_ide(l, "pre", Cdato::Cdato_doble(con.pre(des), -1)))
                 return st;
             continue;
         }
-        const double p = real_dm(lin, "pre", l);
-        if (cero_dm(p))
+        const double p = real_obra(lin, "pre", l);
+        if (cero_obra(p))
             continue;
         Cdato v = Cdato::Cdato_doble(p, -1);
         if (const int st = con.modifica_campo(des, "pre", v, nullptr))
@@ -477,9 +461,9 @@ int recalcula_pendiente_contratar(Cpresupuesto& doc, int32_t contrato)
     if (tr.inicia() != 0)
         return -1;
     for (int32_t l : lineas) {
-        const int32_t des = entero_dm(lin, "des", l);
+        const int32_t des = entero_obra(lin, "des", l);
         const double d = total[des] - (otros.count(des) ? otros[des] : 0);
-        if (d - real_dm(lin, "can", l) > 0.00001)
+        if (d - real_obra(lin, "can", l) > 0.00001)
             if (const int e = lin.graba_campo_ide(
                     l, "can", Cdato::Cdato_doble(redondea_contrato(doc, d), -1)))
                 return e;
@@ -499,7 +483,7 @@ int desglosa_contrato(Cpresupuesto& doc, int32_t contrato, const std::vector<int
     Ccontab& con = doc.conceptos();
     std::vector<int32_t> componentes;
     for (int32_t l : lineas)
-        componentes.push_back(entero_dm(lin, "des", l));
+        componentes.push_back(entero_obra(lin, "des", l));
     std::vector<int32_t> documentos;
     if (const int e = ides_dm(doc, "select ide from doc where cnt=?", contrato, documentos))
         return e;
@@ -533,7 +517,8 @@ int desglosa_contrato(Cpresupuesto& doc, int32_t contrato, const std::vector<int
         if (const int st = con.graba_campos_ide(d2, nc, vc))
             return st;
         const char* nd[] = {"cnt", "ent"};
-        const Cdato vd[] = {Cdato::Cdato_entero(k), Cdato::Cdato_entero(entero_dm(tdoc, "ent", d))};
+        const Cdato vd[] = {Cdato::Cdato_entero(k),
+                            Cdato::Cdato_entero(entero_obra(tdoc, "ent", d))};
         if (const int st = tdoc.graba_campos_ide(d2, nd, vd))
             return st;
         if (const int st = mueve_lineas(doc, componentes, d, d2))

@@ -230,7 +230,7 @@ def concurrencia(raiz):
     # A writer holds the project: a second writer, an import over it and a compaction are
     # all refused with the reason, and the project keeps the first writer's work.
     antes = volcado(qub)
-    dueno = subprocess.Popen([TOOL, "nuevos", qub, "M.00001", "--numero", "1500",
+    dueno = subprocess.Popen([TOOL, "nuevos", qub, "M.00001", "--numero", "15000",
                               "--resumen", "Largo"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=ENTORNO)
     try:
