@@ -39,10 +39,11 @@ namespace
 {
 
 std::mutex g_mutex_bloqueo;
+// Never destroyed: connections kept in static objects close after the exit handlers ran.
 std::vector<std::unique_ptr<Presencia::Entrada>>& entradas_bloqueo()
 {
-    static std::vector<std::unique_ptr<Presencia::Entrada>> e;
-    return e;
+    static auto* e = new std::vector<std::unique_ptr<Presencia::Entrada>>;
+    return *e;
 }
 
 // Sets one byte's lock without waiting; true when it holds.

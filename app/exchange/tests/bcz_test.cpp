@@ -107,7 +107,7 @@ TEST(extrae_bcz, RefusesArchivesThatExpandBeyondTheLimits)
     EXPECT_FALSE(std::filesystem::exists(d.ruta() + "/b/a.txt"));
 
     std::string texto;
-    for (int i = 0; texto.size() < (17u << 20); ++i)
+    for (long long i = 0; texto.size() < (17u << 20); ++i)
         texto += "~C|U" + std::to_string(i * 7919 % 1000003) + "|m2|Partida " +
                  std::to_string(i * 104729) + "|" + std::to_string(i % 977) + "." +
                  std::to_string(i % 89) + "|\r\n";
