@@ -370,6 +370,35 @@ bool toma_vertices(const Clis& bytes, int& pos, int32_t cuenta, std::vector<P>& 
     return true;
 }
 
+// The byte form of a set: the polygon count (int32), then each polygon's vertex count (int32)
+// and its x, y pairs in the set's own coordinate type.
+template <class P> void escribe_poligonos(const std::vector<P>& lista, Clis& bytes)
+{
+    pon_bytes(bytes, static_cast<int32_t>(lista.size()));
+    for (const auto& p : lista) {
+        pon_bytes(bytes, static_cast<int32_t>(p.v.size()));
+        for (const auto& q : p.v)
+            pon_bytes(bytes, q.x), pon_bytes(bytes, q.y);
+    }
+}
+
+// Appends the polygons read at `pos`; those read before a failure stay.
+template <class T, class P> int lee_poligonos(std::vector<P>& lista, const Clis& bytes, int& pos)
+{
+    int32_t cuenta = 0;
+    if (!toma_bytes(bytes, pos, cuenta) || cuenta < 0)
+        return danado();
+    for (int32_t i = 0; i < cuenta; ++i) {
+        int32_t nv = 0;
+        P p;
+        if (!toma_bytes(bytes, pos, nv) || !toma_vertices<T>(bytes, pos, nv, p.v))
+            return danado();
+        p.recalcula_caja();
+        lista.push_back(std::move(p));
+    }
+    return 0;
+}
+
 double diagonal2_d(const Crectd& c)
 {
     return Cdobles::diagonal2(c);
@@ -453,30 +482,12 @@ void Cpoligonos::agrega_conjunto(const Cpoligonos& otro)
 
 void Cpoligonos::escribe(Clis& bytes) const
 {
-    pon_bytes(bytes, static_cast<int32_t>(poligonos.size()));
-    for (const auto& p : poligonos) {
-        pon_bytes(bytes, static_cast<int32_t>(p.v.size()));
-        for (const auto& q : p.v)
-            pon_bytes(bytes, q.x), pon_bytes(bytes, q.y);
-    }
+    escribe_poligonos(poligonos, bytes);
 }
 
 int Cpoligonos::lee(const Clis& bytes, int& pos)
 {
-    int32_t cuenta = 0;
-    int estado = 0;
-    if (!toma_bytes(bytes, pos, cuenta) || cuenta < 0)
-        estado = danado();
-    for (int32_t i = 0; estado == 0 && i < cuenta; ++i) {
-        int32_t nv = 0;
-        Cpoligono p;
-        if (!toma_bytes(bytes, pos, nv) || !toma_vertices<int32_t>(bytes, pos, nv, p.v)) {
-            estado = danado();
-            break;
-        }
-        p.recalcula_caja();
-        poligonos.push_back(std::move(p));
-    }
+    const int estado = lee_poligonos<int32_t>(poligonos, bytes, pos);
     recalcula_caja();
     return estado;
 }
@@ -554,31 +565,13 @@ void Cconjunto_poligonos::agrega_conjunto(const Cconjunto_poligonos& otro)
 
 void Cconjunto_poligonos::escribe(Clis& bytes) const
 {
-    pon_bytes(bytes, static_cast<int32_t>(poligonos.size()));
-    for (const auto& p : poligonos) {
-        pon_bytes(bytes, static_cast<int32_t>(p.v.size()));
-        for (const auto& q : p.v)
-            pon_bytes(bytes, q.x), pon_bytes(bytes, q.y);
-    }
+    escribe_poligonos(poligonos, bytes);
 }
 
 int Cconjunto_poligonos::lee(const Clis& bytes, int& pos)
 {
     poligonos.clear();
-    int32_t cuenta = 0;
-    int estado = 0;
-    if (!toma_bytes(bytes, pos, cuenta) || cuenta < 0)
-        estado = danado();
-    for (int32_t i = 0; estado == 0 && i < cuenta; ++i) {
-        int32_t nv = 0;
-        Cpoligonod p;
-        if (!toma_bytes(bytes, pos, nv) || !toma_vertices<double>(bytes, pos, nv, p.v)) {
-            estado = danado();
-            break;
-        }
-        p.recalcula_caja();
-        poligonos.push_back(std::move(p));
-    }
+    const int estado = lee_poligonos<double>(poligonos, bytes, pos);
     recalcula_caja();
     return estado;
 }
