@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -393,6 +394,34 @@ int asocia_actividad_tarea(Cpresupuesto& doc, int32_t tarea, int32_t relacion)
     return tar->modifica_campo(tarea, "rcc", v, nullptr);
 }
 
+namespace
+{
+
+// Each resource row of a person or piece of equipment that has its own record, with the table
+// of that record ("per" or "equ"); the first failure ends the walk.
+int recorre_disponibles(Cpresupuesto& doc, Cplanificacion& plan,
+                        const std::function<int(const char*, Cfila_recurso&)>& disponibilidad)
+{
+    Clis personas(4), equipos(4);
+    if (const int e = consulta_enteros("select distinct rec from per order by rec", doc, personas))
+        return e;
+    if (const int e = consulta_enteros("select distinct rec from equ order by rec", doc, equipos))
+        return e;
+    for (Cfila_recurso& f : plan.recursos) {
+        if (f.clase_fila != 2)
+            continue;
+        const char* tabla = f.clase == 1 && contiene(personas, f.recurso)  ? "per"
+                            : f.clase == 2 && contiene(equipos, f.recurso) ? "equ"
+                                                                           : nullptr;
+        if (tabla)
+            if (const int e = disponibilidad(tabla, f))
+                return e;
+    }
+    return 0;
+}
+
+} // namespace
+
 int calcula_recursos_mensual(Cpresupuesto& doc, Cplanificacion& plan, int32_t fecha,
                              bool sin_sabados, bool sin_domingos, int modo)
 {
@@ -409,24 +438,10 @@ int calcula_recursos_mensual(Cpresupuesto& doc, Cplanificacion& plan, int32_t fe
     if (modo & RECURSOS_DISPONIBLES) {
         char tipos[DIAS_TABLA_MES];
         tipos_dia_mes(doc, primero, tipos);
-        Clis personas(4), equipos(4);
-        if (const int e =
-                consulta_enteros("select distinct rec from per order by rec", doc, personas))
+        if (const int e = recorre_disponibles(doc, plan, [&](const char* tabla, Cfila_recurso& f) {
+                return disponibilidad_mes(doc, tabla, f.recurso, primero, f.valores, tipos);
+            }))
             return e;
-        if (const int e =
-                consulta_enteros("select distinct rec from equ order by rec", doc, equipos))
-            return e;
-        for (Cfila_recurso& f : plan.recursos) {
-            if (f.clase_fila != 2)
-                continue;
-            const char* tabla = f.clase == 1 && contiene(personas, f.recurso)  ? "per"
-                                : f.clase == 2 && contiene(equipos, f.recurso) ? "equ"
-                                                                               : nullptr;
-            if (tabla)
-                if (const int e =
-                        disponibilidad_mes(doc, tabla, f.recurso, primero, f.valores, tipos))
-                    return e;
-        }
     }
     if (modo & RECURSOS_DEMANDA) {
         const auto recursos = indice_recursos(plan);
@@ -469,24 +484,10 @@ int calcula_recursos_anual(Cpresupuesto& doc, Cplanificacion& plan, int32_t anyo
     if (modo & RECURSOS_DISPONIBLES) {
         char tipos[DIAS_TABLA_ANYO];
         tipos_dia_anyo(doc, anyo, tipos);
-        Clis personas(4), equipos(4);
-        if (const int e =
-                consulta_enteros("select distinct rec from per order by rec", doc, personas))
+        if (const int e = recorre_disponibles(doc, plan, [&](const char* tabla, Cfila_recurso& f) {
+                return disponibilidad_meses(doc, tabla, f.recurso, anyo, f.valores, tipos);
+            }))
             return e;
-        if (const int e =
-                consulta_enteros("select distinct rec from equ order by rec", doc, equipos))
-            return e;
-        for (Cfila_recurso& f : plan.recursos) {
-            if (f.clase_fila != 2)
-                continue;
-            const char* tabla = f.clase == 1 && contiene(personas, f.recurso)  ? "per"
-                                : f.clase == 2 && contiene(equipos, f.recurso) ? "equ"
-                                                                               : nullptr;
-            if (tabla)
-                if (const int e =
-                        disponibilidad_meses(doc, tabla, f.recurso, anyo, f.valores, tipos))
-                    return e;
-        }
     }
     if (modo & RECURSOS_DEMANDA) {
         const auto recursos = indice_recursos(plan);
